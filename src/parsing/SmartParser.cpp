@@ -145,6 +145,12 @@ void TFSmartParser::SetDBFInfo(int64_t RecCount, int32_t RecLen, uint8_t CodePag
 void TFSmartParser::SetIndexFieldList(std::vector<TIndexField> List, int32_t CountField) {
   fIndexFieldList = std::move(List);
   fCountField = CountField;
+  const int32_t covered = std::min(fCountField, static_cast<int32_t>(fIndexFieldList.size()));
+  fIndexFieldsInPlace = true;
+  for (int32_t i = 0; i < covered; ++i) {
+    const TIndexField& f = fIndexFieldList[static_cast<size_t>(i)];
+    if (f.NotUsed || f.NumPosInMeta != i) fIndexFieldsInPlace = false;
+  }
 }
 
 void TFSmartParser::SetRecXML(std::unique_ptr<TMDControlTag> Control) { RecXML = std::move(Control); }
@@ -670,8 +676,11 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
   // TXTWholeFieldSlow. A header's field list renumbers the fields and
   // leaves some out, as TXTFieldRef does.
   const TIndexField* const map = fIndexFieldList.data();
-  const int32_t mapCount = std::min(fCountField, static_cast<int32_t>(fIndexFieldList.size()));
   const bool mapped = !fIndexFieldList.empty();
+  // A list that keeps the fields in place only ends them: one compare.
+  const bool remapped = mapped && !fIndexFieldsInPlace;
+  const int32_t mapCount =
+      mapped ? std::min(fCountField, static_cast<int32_t>(fIndexFieldList.size())) : INT32_MAX;
   const bool trimLeft = FTrimLeft, trimRight = FTrimRight;
   bool slow = r.FPendingEmptyRows > 0;
   int32_t pos = CurrPos;
@@ -687,20 +696,25 @@ bool TFSmartParser::TXTWholeFields(const char* BuffStr, int32_t& CurrPos, int64_
       return;
     }
     int32_t no = ++fldNo;
-    if (mapped) [[unlikely]] {
-      if (no > mapCount) return;
+    if (no > mapCount) [[unlikely]]
+      return;
+    if (remapped) [[unlikely]] {
       const TIndexField& f = map[no - 1];
       if (f.NotUsed) return;
       no = f.NumPosInMeta + 1;
     }
-    TTXTBlanks blanks{0, n};
-    if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]]
-      blanks = MeasureTXTBlanks(v, n, trimLeft, trimRight);
     q->Value = v;
     q->FieldNo = no;
     q->Len = n;
-    q->TrimLeftPos = blanks.Left;
-    q->RealLen = blanks.Real;
+    if (n == 0 || v[0] == ' ' || v[n - 1] == ' ') [[unlikely]] {
+      const TTXTBlanks blanks = MeasureTXTBlanks(v, n, trimLeft, trimRight);
+      q->TrimLeftPos = blanks.Left;
+      q->RealLen = blanks.Real;
+    } else {
+      // No blank at either end: all of it is data.
+      q->TrimLeftPos = 0;
+      q->RealLen = n;
+    }
     ++q;
   };
   bits.Seek(pos);

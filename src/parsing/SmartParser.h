@@ -346,6 +346,9 @@ class TFSmartParser {
   TBuffList FBuffList{32008, 10};
   std::vector<TIndexField> fIndexFieldList;
   int32_t fCountField = 0;
+  // Whether the header's list leaves every field it covers in its place
+  // (none left out): a field then keeps its number up to the list's end.
+  bool fIndexFieldsInPlace = false;
   TOperThreadBlockDescriptor* FBlockDscr = nullptr;
   // Set from the writer thread as well when a running block loses its
   // validity: the parser then stops after the record it is on.

@@ -335,6 +335,11 @@ namespace {
 bool IsPlainSpacingShort(const char* P, int32_t Len) { return PlainSpacingShort(P, Len); }
 
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
+  bool whole = false;
+  return ReadPointNumberText(P, Len, Value, whole);
+}
+
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& Whole) {
   // Short texts of few digits: a loop of one compare a digit costs less
   // than masking two words.
   if (Len < 1 || Len > 16) return false;
@@ -358,6 +363,7 @@ bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
   const int32_t digits = Len - (negative ? 1 : 0) - (point ? 1 : 0);
   if (digits < 1) return false;
   const int32_t fraction = point ? static_cast<int32_t>(e - point - 1) : 0;
+  Whole = !point;
   if (fraction == 0) {
     NormalizedValue(negative, m, 0, Value);
     return true;
@@ -557,6 +563,35 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 
+[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextShape(const char* V, int32_t Len) {
+  // A plain text ends in no blank, so it is no single blank (empty) either.
+  return Len != 0 && !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && PlainSpacingShort(V, Len);
+}
+
+[[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len,
+                                                                   int32_t RawLen) {
+  if (V[Len] != 0) V[Len] = 0;
+  fValueForFileLen = 0;
+  fValueForFile[0] = 0;
+  ControlStepByKO();
+  F.BeforeAddValueStringLen = 0;
+  F.FieldIsNull = 0;
+  F.FieldIsNepred = 0;
+  F.ValueStringLen = Len;
+  F.ValueStrSrcLen = RawLen;
+  fParts.Reset();
+  if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
+  F.FieldIsEmpty = 0;
+  F.FieldIsNone = false;
+}
+
+[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextPassesWidth(const TMDODatasetKOField& F,
+                                                                        int32_t Len) const {
+  // A text that is not the zero of an INN, within the width and without a
+  // length mask passes the width checks: nothing to call.
+  return Len != static_cast<int32_t>(fZero.size()) && F.CountVariantMask < 0 && Len <= F.WidthRec.m;
+}
+
 [[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
   // The plan was made together with the number's (ConvertPlainNumber runs
   // first and renews both).
@@ -564,29 +599,11 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   const int32_t len = std::clamp(F.ValueStringLen, 0, kBuff - 1);
   const int32_t rawLen = std::clamp(F.ValueStrSrcLen, 0, kBuff - 1);
   char* v = F.ValueString.data();
-  // No value, a value the reader trimmed (a note), a dash (not presented)
-  // and texts the normaliser changes go the general way; a plain text ends
-  // in no blank, so it is no single blank (empty) either.
-  if (len == 0 || rawLen != len || IsBlankChar(v[0]) || IsBlankChar(v[len - 1]) ||
-      Same(F.ValueStrSrc.data(), rawLen, fDash))
-    return false;
-  if (!PlainSpacingShort(v, len)) return false;
-  if (v[len] != 0) v[len] = 0;
-  fValueForFileLen = 0;
-  fValueForFile[0] = 0;
-  ControlStepByKO();
-  F.BeforeAddValueStringLen = 0;
-  F.FieldIsNull = 0;
-  F.FieldIsNepred = 0;
-  F.ValueStringLen = len;
-  F.ValueStrSrcLen = rawLen;
-  fParts.Reset();
-  if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
-  F.FieldIsEmpty = 0;
-  F.FieldIsNone = false;
-  // A text that is not the zero of an INN, within the width and without a
-  // length mask passes the width checks: nothing to call.
-  if (len != static_cast<int32_t>(fZero.size()) && F.CountVariantMask < 0 && len <= F.WidthRec.m) {
+  // A value the reader trimmed (a note), a dash (not presented) and texts
+  // the normaliser changes go the general way.
+  if (rawLen != len || Same(F.ValueStrSrc.data(), rawLen, fDash) || !PlainTextShape(v, len)) return false;
+  PlainTextStates(F, v, len, rawLen);
+  if (PlainTextPassesWidth(F, len)) {
     F.isZeroINN = false;
     return true;
   }
@@ -604,6 +621,23 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
 // ---- The course of a field
 
 void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
+  // The plain text course where it calls nothing, ahead of the whole entry:
+  // most fields of a delimited file are such texts, and the entry's frame
+  // and its failure wrapping cost more than the course itself. Any other
+  // field, or a text that needs a call, takes the whole entry, which
+  // decides again from the start.
+  const int32_t len = F.ValueStringLen;
+  if (F.ConvPlanPlainText && F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
+      len > 0 && len <= 32 && len < kBuff && F.ValueStrSrcLen == len && len != static_cast<int32_t>(fDash.size()) &&
+      PlainTextPassesWidth(F, len) && PlainTextShape(F.ValueString.data(), len)) {
+    PlainTextStates(F, F.ValueString.data(), len, len);
+    F.isZeroINN = false;
+    return;
+  }
+  ConvertFieldWhole(F);
+}
+
+void TKOFieldConverter::ConvertFieldWhole(TMDODatasetKOField& F) {
   try {
     if (!ConvertPlainNumber(F) && !ConvertPlainText(F)) Convert(F);
   } catch (...) {

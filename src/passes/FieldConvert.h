@@ -215,6 +215,15 @@ class TKOFieldConverter {
   // was: the same states and findings as Convert. False, with nothing
   // changed, for any other field or value.
   bool ConvertPlainText(TMDODatasetKOField& F);
+  // Its parts: whether the Len characters at V are plain (no blank at
+  // either end, no control character, no pair of blanks), the states the
+  // course leaves for the value V of Len characters (RawLen raw), and
+  // whether the width checks can find nothing in it without their call.
+  static bool PlainTextShape(const char* V, int32_t Len);
+  void PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len, int32_t RawLen);
+  bool PlainTextPassesWidth(const TMDODatasetKOField& F, int32_t Len) const;
+  // ConvertField's every course, under the failure wrapping.
+  [[gnu::noinline]] void ConvertFieldWhole(TMDODatasetKOField& F);
   // Its width checks, for a text that may fail one (a length mask, more
   // than the width, the length of an INN's zero).
   void PlainTextWidth(TMDODatasetKOField& F);
@@ -322,5 +331,8 @@ bool IsPlainSpacingShort(const char* P, int32_t Len);
 // general reader (TextToExtendedA with a point separator) gives for it, bit
 // for bit; false for any other text, which the caller reads the general way.
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value);
+// The same, telling also whether the text it read holds no point (digits,
+// a "-" in front of them allowed); Whole is left as it was where it is false.
+bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& Whole);
 
 }  // namespace zavek

@@ -283,6 +283,16 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   F.FormatConvPos = K.FormatConvPos;
 }
 
+[[gnu::always_inline]] inline void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
+  SetOut(F, K.ValueString.data(), std::max(K.ValueStringLen, 0));
+  fIsText = true;
+  if (!fRemoveDelims) return;
+  // Delimiters that start with a control character (line ends, tabs) are
+  // not in a text without one, which most texts are.
+  if (fDelimsStartControl && !HoldsControlByte(F.ValueStrOut.data(), F.ValueStrOutLen)) return;
+  RemoveDelims(F);
+}
+
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
   if (F.ValuesPlanStamp != fStamp) {
     F.ValuesPlanPlainNumber = PlainNumberPlan(F);
@@ -303,10 +313,19 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   // A text is read as the general course reads it; one that is no number
   // takes that course and its finding.
   TExtendedX87 read;
-  if (fromText && (K.ValueStringLen <= 0 || !(ReadPointNumberText(K.ValueString.data(), K.ValueStringLen, read) ||
-                                             TextToExtendedA(K.ValueString.data(), K.ValueStringLen, read,
-                                                             PointSettings()))))
-    return false;
+  // Whether the text is digits alone, as the short reading found it: 1 or
+  // 0, and -1 where it did not read it (a number field, a text the general
+  // reader took).
+  int32_t whole = -1;
+  if (fromText) {
+    const char* t = K.ValueString.data();
+    bool w = false;
+    if (K.ValueStringLen <= 0) return false;
+    if (ReadPointNumberText(t, K.ValueStringLen, read, w))
+      whole = w ? 1 : 0;
+    else if (!TextToExtendedA(t, K.ValueStringLen, read, PointSettings()))
+      return false;
+  }
 
   fIsText = false;
   TakePresentValue(F, info, K, fromText ? read : K.ValueCurrency);
@@ -321,7 +340,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   const char* kv = K.ValueString.data();
   const int32_t kLen = std::max(K.ValueStringLen, 0);
   if (kLen >= 1 && kLen <= 16 && !IsDigit(sep0) && !IsDigit(D.DecimalSep) && D.DecimalSep != '-' &&
-      (kv[0] != '0' || kLen == 1) && IsWholeNumberText(kv, kLen)) {
+      (kv[0] != '0' || kLen == 1) && (whole >= 0 ? whole == 1 : IsWholeNumberText(kv, kLen))) {
     // Digits alone: no separator to replace, no zero to trim; the copy is
     // the text.
     MoveFieldText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
@@ -429,7 +448,20 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
 }
 
 void TDSFieldValues::ProcessField(TMDODatasetField& F) {
-  if (ProcessPlainNumber(F) || ProcessPlainText(F) || ProcessPlainDate(F)) return;
+  TMDODatasetField* const one = &F;
+  ProcessFields(&one, 1);
+}
+
+void TDSFieldValues::ProcessFields(TMDODatasetField* const* Fields, size_t Count) {
+  // The plain courses in line in the one loop: a call a field would save
+  // and restore the loop's registers around each of them.
+  for (size_t i = 0; i < Count; ++i) {
+    TMDODatasetField& F = *Fields[i];
+    if (!(ProcessPlainNumber(F) || ProcessPlainText(F) || ProcessPlainDate(F))) ProcessGeneral(F);
+  }
+}
+
+void TDSFieldValues::ProcessGeneral(TMDODatasetField& F) {
   F.FieldIsNepred = 1;
   fFlags = {};
   fIsText = false;
@@ -711,14 +743,8 @@ bool TDSFieldValues::ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K) {
 
 // ---- Texts
 
-void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
-  SetOut(F, K.ValueString.data(), std::max(K.ValueStringLen, 0));
-  fIsText = true;
-  if (!fRemoveDelims) return;
+void TDSFieldValues::RemoveDelims(TMDODatasetField& F) {
   int len = F.ValueStrOutLen;
-  // Delimiters that start with a control character (line ends, tabs) are
-  // not in a text without one, which most texts are.
-  if (fDelimsStartControl && !HoldsControlByte(F.ValueStrOut.data(), len)) return;
   if (fDelimStarts.MayHold(F.ValueStrOut.data(), len) &&
       ReplaceSubstrings(F.ValueStrOut.data(), len, kBuff, fDelims, "")) {
     F.ValueStrOutLen = len;

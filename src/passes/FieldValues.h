@@ -55,6 +55,8 @@ class TDSFieldValues {
   // The whole course for one field: source, conversion, checks, output
   // copy.
   void ProcessField(TMDODatasetField& F);
+  // ProcessField of each of Count fields in turn.
+  void ProcessFields(TMDODatasetField* const* Fields, size_t Count);
 
   // The source among several: JOIN takes the first with a value; other
   // operations take the first with a value and report differing values as
@@ -138,10 +140,14 @@ class TDSFieldValues {
   // output settings.
   void RenewCopyIdle();
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
+  // The course of a field the plain courses leave, out of line behind them.
+  [[gnu::noinline]] void ProcessGeneral(TMDODatasetField& F);
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
   bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
 
   void ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
+  // The data set's delimiters taken out of F's output text, where it may hold one.
+  void RemoveDelims(TMDODatasetField& F);
   bool ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K);
   bool DecodeOrFail(TMDODatasetField& F, TMDODatasetKOField& K, const TDateTimeFormat& Fmt);
   // Out: the prepared output format of a time or date-time (null for a

@@ -123,10 +123,14 @@ std::string DataSetFieldValuesForLog(const TMDEDataSet& DS) {
   return out;
 }
 
-void NewRecordProcess_IndexesA(TNewRecordPass& P, int32_t N) {
+namespace {
+
+// The record's steps with its field count's verdict (FieldCountWrong) taken
+// once for the record.
+void IndexesA(TNewRecordPass& P, bool countWrong) {
   TMDEOperation& O = *P.Oper;
   if (O.RowStateDSKO() == rsNoValid) return;
-  if (FieldCountWrong(P, N)) return;
+  if (countWrong) return;
   TMDEIndexes* xs = IndexesOf(*P.DSKO);
   if (!xs || !P.Join) return;
   O.SetIsIndexesMode(true);
@@ -139,9 +143,8 @@ void NewRecordProcess_IndexesA(TNewRecordPass& P, int32_t N) {
   }
 }
 
-void NewRecordProcess_DataSets(TNewRecordPass& P, int32_t N) {
+void DataSets(TNewRecordPass& P, int32_t N, bool countWrong) {
   P.DSKO->RowNumber = P.RowNumber;
-  const bool countWrong = FieldCountWrong(P, N);
   TMDEDataSets& list = P.Oper->DataSets();
   for (int32_t i = 0; i < list.Count(); ++i) {
     TMDEDataSet& D = *list.Items(i);
@@ -155,6 +158,12 @@ void NewRecordProcess_DataSets(TNewRecordPass& P, int32_t N) {
     }
   }
 }
+
+}  // namespace
+
+void NewRecordProcess_IndexesA(TNewRecordPass& P, int32_t N) { IndexesA(P, FieldCountWrong(P, N)); }
+
+void NewRecordProcess_DataSets(TNewRecordPass& P, int32_t N) { DataSets(P, N, FieldCountWrong(P, N)); }
 
 void NewRecordProcess_InitAfterRow(TMDEOperation& O) {
   try {
@@ -243,12 +252,13 @@ void NewRecord(TNewRecordPass& P, int64_t R, int32_t N) {
   } shape{O.DataSets()};
   // A record of a wrong field count goes to the negative output with the
   // fields it held, no more and no fewer.
-  if (FieldCountWrong(P, N)) shape.List.SourceFieldsRead = N;
+  const bool countWrong = FieldCountWrong(P, N);
+  if (countWrong) shape.List.SourceFieldsRead = N;
   try {
     if (P.DSKO->HasMappedOrCalcFields) P.Host->ProcessHeaderAndMapFields();
-    if (const TMDEIndexes* xs = IndexesOf(*P.DSKO); xs && xs->IndexAExists) NewRecordProcess_IndexesA(P, N);
+    if (const TMDEIndexes* xs = IndexesOf(*P.DSKO); xs && xs->IndexAExists) IndexesA(P, countWrong);
     if (O.FieldLinks().ItemsCalcExist) O.FieldLinks().CalcByRule(P.StrDll);
-    NewRecordProcess_DataSets(P, N);
+    DataSets(P, N, countWrong);
     O.DataSets().SaveRec(P.NumBlock);
     NewRecordProcess_InitAfterRow(O);
     NewRecordProcess_LogLimit(O, *P.Host);

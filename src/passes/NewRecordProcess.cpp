@@ -128,7 +128,7 @@ void TDataSetFieldControl::FieldValues(TFSmartParserOper& Parser, TMDEDataSet& D
   TDataSetHost& host = HostOf(Parser, DS);
   // The file texts go into a record only through these writers.
   host.Values().SetFileTextsWanted(DS.BuffWrite || DS.BuffWriteBad || DS.BuffWriteExcl);
-  for (TMDODatasetField* f : DS.OutFields) host.Values().ProcessField(*f);
+  host.Values().ProcessFields(DS.OutFields.data(), DS.OutFields.size());
 }
 
 void TDataSetFieldControl::RefreshSavedVarFields(TFSmartParserOper& Parser, TMDEDataSet& DS) {

@@ -200,42 +200,50 @@ void TFSmartParserOper::OperReset() {
 
 // ---- Hooks ------------------------------------------------------------------------------
 
-// One field of the driving set; ByFormatDef is the file setting's format
-// definition switch, looked up once for a whole record by NewFields.
-[[gnu::always_inline]] inline void TFSmartParserOper::OperField(TMDEDataSetKO& ds, bool ByFormatDef, int32_t FieldNo,
+// One field of the driving set; the batch's shape holds the file setting's
+// format definition switch, looked up once for a whole record by NewFields.
+[[gnu::always_inline]] inline void TFSmartParserOper::OperField(const TBatchShape& S, int32_t FieldNo,
                                                                 const char* Value, int32_t Len, int32_t TrimLeftPos,
                                                                 int32_t RealLen) {
-  if (FieldNo > ds.Fields.Count()) [[unlikely]] {
-    if (Format() == ffXML && RecXML &&
+  TMDEDataSetKO& ds = S.DS;
+  if (FieldNo > S.FieldCount) [[unlikely]] {
+    if (S.Format == ffXML && RecXML &&
         AsciiSameText(std::string_view(RecXML->fOpenTagName.Data(), static_cast<size_t>(RecXML->fOpenTagName.Len())),
                       kRcrExceptionTag))
       throw Exception(StrFormat("ОШИБКА: RCR_EXCEPTION - специальный технический элемент. Номер строки: %lld",
                                 static_cast<long long>(RecXML->fCounterRowNum)));
     // A delimited record longer than described keeps its surplus fields
     // for the negative output, which writes the record as delivered.
-    if (Format() == ffTXT && ds.FormatDefOn == fdoSetOff && FOPI) {
+    if (S.Format == ffTXT && ds.FormatDefOn == fdoSetOff && FOPI) {
       TMDEDataSets& out = FOPI->DataSets();
       out.SourceFieldsExtra.append(out.SourceDelim).append(Value, static_cast<size_t>(std::max(Len, 0)));
     }
     return;
   }
-  if (ByFormatDef) [[unlikely]] {
+  if (S.ByFormatDef) [[unlikely]] {
     NewFieldByFormatDef(Value, Len, fddOperation, kOperFieldKinds);
     return;
   }
-  if (FieldNo < 1 || FieldNo > static_cast<int32_t>(ds.FieldsUsed.size())) return;
-  TMDEField* f = ds.FieldsUsed[static_cast<size_t>(FieldNo - 1)];
+  if (FieldNo < 1 || FieldNo > S.UsedCount) return;
+  TMDEField* f = S.Used[FieldNo - 1];
   if (!f || !f->fFieldKO) return;
   TMDODatasetKOField& k = *f->fFieldKO;
   const bool used = !(f->FieldUsed * kOperFieldKinds).Empty();
   int32_t start = 0, len = Len;
-  if (used && Format() == ffXML && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
-    // Read inside the record: the attribute belongs to the record.
-    k.FieldKind = fkRecAttr;
-    k.ExternalCalcLen = 0;
-    k.ExternalCalcVal.ClearText();
-  } else if (Format() == ffDBF) {
-    DBFFieldTextBounds(k.TypeField, start, len, TrimLeftPos, RealLen);
+  if (S.Format == ffXML) [[unlikely]] {
+    if (used && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
+      // Read inside the record: the attribute belongs to the record.
+      k.FieldKind = fkRecAttr;
+      k.ExternalCalcLen = 0;
+      k.ExternalCalcVal.ClearText();
+    }
+  } else if (S.Format == ffDBF) [[unlikely]] {
+    // Bounds of their own: the call takes them by reference, which would
+    // keep every field's start and length in memory.
+    int32_t dbfStart = 0, dbfLen = Len;
+    DBFFieldTextBounds(k.TypeField, dbfStart, dbfLen, TrimLeftPos, RealLen);
+    start = dbfStart;
+    len = dbfLen;
   }
   if (!used) {
     TakeSourceText(k, Value + start, len);
@@ -255,9 +263,18 @@ void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len
 // up once, each field as NewField takes it.
 void TFSmartParserOper::NewFields(const TFieldRef* Fields, int32_t Count) {
   try {
-    EachRecordField(Fields, Count, [this](TMDEDataSetKO& ds, bool byFormatDef, const TFieldRef& r) {
-      OperField(ds, byFormatDef, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
-    });
+    TMDEDataSetKO* ds = FDSKOI;
+    if (!ds) return;
+    const TBatchShape shape{*ds,
+                            FieldsByFormatDef(),
+                            Format(),
+                            ds->Fields.Count(),
+                            static_cast<int32_t>(ds->FieldsUsed.size()),
+                            ds->FieldsUsed.data()};
+    for (int32_t i = 0; i < Count; ++i) {
+      const TFieldRef& r = Fields[i];
+      OperField(shape, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
+    }
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой обработки значения очередного поля. Строка: %lld", static_cast<long long>(FRowNumber)));
   }

@@ -93,8 +93,18 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
                    int64_t rowNumber, const std::string& text) override;
 
  private:
-  void OperField(TMDEDataSetKO& ds, bool ByFormatDef, int32_t FieldNo, const char* Value, int32_t Len,
-                 int32_t TrimLeftPos, int32_t RealLen);
+  // What every field of a record's batch reads of the set and the parser,
+  // read once for the batch: nothing a field's conversion does changes it.
+  struct TBatchShape {
+    TMDEDataSetKO& DS;
+    bool ByFormatDef;
+    enumFormatFile Format;
+    int32_t FieldCount;  // the set's fields
+    int32_t UsedCount;   // entries of its used-field list
+    TMDEField* const* Used;
+  };
+  void OperField(const TBatchShape& S, int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
+                 int32_t RealLen);
   std::vector<TFileBufferManager*> FBMS;  // created here; the pool holds them
   std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>> FBReaders;
   bool fSequenceMode = false;

@@ -241,13 +241,10 @@ void TMDEDataSetKO::SetNumbInOper(int32_t value) {
     if (TMDEDataSetKO* copy = Indexes->Item(i)->OwnDataSetKO()) copy->SetNumbInOper(value);
 }
 
-int32_t TMDEDataSetKO::VirtualFieldsCount() {
-  if (fVirtualFieldsCount == 0 && fVirtualFieldsCountedOf != Fields.Count()) {
-    fVirtualFieldsCountedOf = Fields.Count();
-    for (const auto& f : Fields)
-      if (f->fFieldKO && f->fFieldKO->IsVirtual()) ++fVirtualFieldsCount;
-  }
-  return fVirtualFieldsCount;
+void TMDEDataSetKO::CountVirtualFields() {
+  fVirtualFieldsCountedOf = Fields.Count();
+  for (const auto& f : Fields)
+    if (f->fFieldKO && f->fFieldKO->IsVirtual()) ++fVirtualFieldsCount;
 }
 
 int32_t TMDEDataSetKO::DBFFieldLen(int32_t index) const {

@@ -146,8 +146,11 @@ class TMDEDataSetKO : public IParserDataSetKO {
   void SetBIndexesCount(int32_t value) { fBIndexesCount = value; }
   // Fields whose Id begins with "$"; counted again while the count is 0
   // and the field list has changed since it was last counted (every record
-  // asks).
-  int32_t VirtualFieldsCount();
+  // asks: the count in line, its renewal out of line).
+  int32_t VirtualFieldsCount() {
+    if (fVirtualFieldsCount == 0 && fVirtualFieldsCountedOf != Fields.Count()) CountVirtualFields();
+    return fVirtualFieldsCount;
+  }
 
   // The run-time data set as the evaluation context reads it.
   IRunDataSetKO& RunView() { return *fRunView; }
@@ -173,6 +176,7 @@ class TMDEDataSetKO : public IParserDataSetKO {
   int64_t fXMLRecId_Def = 0;
   int64_t fXMLRecIdRowNumbNL_Def = 0;
   int32_t fBIndexesCount = 0;
+  void CountVirtualFields();
   int32_t fVirtualFieldsCount = 0;
   int32_t fVirtualFieldsCountedOf = -1;  // the field count of the last count
   std::unique_ptr<IRunDataSetKO> fRunView;

@@ -78,18 +78,22 @@ struct TTextShape {
   char Quote;
   bool TrimLeft, TrimRight;
   int64_t RowsInSess;
-  // A header's field list of four entries renumbers and leaves out fields;
-  // this many of them count (0: no list).
+  // A header's field list of four entries renumbers and leaves out fields,
+  // or (InPlace) keeps each of them in its place; this many of them count
+  // (0: no list), and the fields behind them are left out.
   int32_t Mapped;
+  bool InPlace;
 };
 
 const TTextShape kTextShapes[] = {
-    {";", "\r\n", 0, true, true, 0, 0},   {";", "\r\n", '"', true, true, 0, 0},
-    {";", "\n", 0, false, true, 0, 0},    {";", "\r", '"', true, false, 0, 0},
-    {"\t", "\r\n", 0, false, false, 0, 0}, {";", "\r\n", 0, true, true, 7, 0},
-    {";", "\r\n", '"', true, true, 0, 4}, {";", "\r\n", 0, true, true, 0, 4},
-    {";", "\r\n", 0, false, true, 0, 3}, {";", "\r\r", 0, true, true, 0, 0},
-    {";", "ab", 0, true, true, 0, 0},     {"||", "\r\n", 0, true, true, 0, 0},
+    {";", "\r\n", 0, true, true, 0, 0, false},    {";", "\r\n", '"', true, true, 0, 0, false},
+    {";", "\n", 0, false, true, 0, 0, false},     {";", "\r", '"', true, false, 0, 0, false},
+    {"\t", "\r\n", 0, false, false, 0, 0, false}, {";", "\r\n", 0, true, true, 7, 0, false},
+    {";", "\r\n", '"', true, true, 0, 4, false},  {";", "\r\n", 0, true, true, 0, 4, false},
+    {";", "\r\n", 0, false, true, 0, 3, false},  {";", "\r\r", 0, true, true, 0, 0, false},
+    {";", "ab", 0, true, true, 0, 0, false},      {"||", "\r\n", 0, true, true, 0, 0, false},
+    {";", "\r\n", 0, true, true, 0, 4, true},    {";", "\r\n", '"', true, true, 0, 2, true},
+    {";", "\r\n", 0, true, true, 5, 1, true},
 };
 
 // Texts of every way a value ends and begins: blanks at either end, blank
@@ -107,15 +111,16 @@ std::string RandomText(uint32_t Seed) {
 }
 
 TEST(FieldRuns, DelimitedTextGivesTheHooksOfTheByteWalkAtAnyShape) {
-  std::vector<TIndexField> list(4);
+  std::vector<TIndexField> list(4), inPlace(4);
   list[0].NumPosInMeta = 2;
   list[1].NotUsed = true;
   list[2].NumPosInMeta = 0;
   list[3].NumPosInMeta = 5;
+  for (int32_t i = 0; i < 4; ++i) inPlace[static_cast<size_t>(i)].NumPosInMeta = i;
   for (const TTextShape& s : kTextShapes) {
     SCOPED_TRACE(std::string(s.Fld) + " / " + s.Row + " / quote " + std::to_string(s.Quote) + " / trim " +
                  std::to_string(s.TrimLeft) + std::to_string(s.TrimRight) + " / rows " + std::to_string(s.RowsInSess) +
-                 (s.Mapped ? " / mapped " + std::to_string(s.Mapped) : ""));
+                 (s.Mapped ? " / mapped " + std::to_string(s.Mapped) + (s.InPlace ? " in place" : "") : ""));
     auto configure = [&](TFSmartParser& p, TFakeDataSetKO&) {
       p.InitFF(ffTXT);
       p.SetDelimFldTXT(s.Fld);
@@ -124,7 +129,7 @@ TEST(FieldRuns, DelimitedTextGivesTheHooksOfTheByteWalkAtAnyShape) {
       p.FTrimLeft = s.TrimLeft;
       p.FTrimRight = s.TrimRight;
       if (s.RowsInSess > 0) p.SetRowsInSess(s.RowsInSess);
-      if (s.Mapped) p.SetIndexFieldList(list, s.Mapped);
+      if (s.Mapped) p.SetIndexFieldList(s.InPlace ? inPlace : list, s.Mapped);
     };
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(seed);

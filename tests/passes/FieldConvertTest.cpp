@@ -498,7 +498,8 @@ TEST(IsPlainSpacingShort, AgreesWithTheGeneralTest) {
 // The short reading of a data-set number's text against the general
 // reader: every text it takes must read the same bits there, and the texts
 // of its shape (a sign, digits, one point, 1 to 16 characters) must all be
-// taken; signs, blanks, commas, two points and longer texts are left.
+// taken, each telling whether it holds the point; signs, blanks, commas, two
+// points and longer texts are left.
 TEST(ReadPointNumberText, GivesTheGeneralReadersValueBitForBit) {
   const TFormatSettings point = PointFormat();
   uint64_t state = 977;
@@ -524,10 +525,12 @@ TEST(ReadPointNumberText, GivesTheGeneralReadersValueBitForBit) {
     const bool digits = t.find_first_of("0123456789") != std::string::npos;
     const bool shape = len <= 16 && digits && points <= 1 && t.find('-', 1) == std::string::npos;
     TExtendedX87 fast, general;
-    const bool read = ReadPointNumberText(buf, len, fast);
+    bool whole = points != 0;  // the opposite of what a reading must tell
+    const bool read = ReadPointNumberText(buf, len, fast, whole);
     ASSERT_EQ(shape, read);
     if (!read) continue;
     ++taken;
+    EXPECT_EQ(whole, points == 0);
     ASSERT_TRUE(TextToExtendedA(t.data(), len, general, point));
     EXPECT_EQ(std::memcmp(fast.AsBytes, general.AsBytes, 10), 0);
   }

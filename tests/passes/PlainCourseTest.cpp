@@ -15,6 +15,7 @@
 #include "passes/FieldPassFakes.h"
 #include "passes/FieldValues.h"
 #include "runtime/MDEFields.h"
+#include "runtime/MDEOperation.h"
 
 namespace zavek::testing {
 namespace {
@@ -43,6 +44,9 @@ struct FileSetup {
   const char* outMask = "";  // the output field's
   std::vector<std::string> outList = {};  // the output field's permitted values
   std::vector<std::string> delims = {};   // the data set's delimiters a text must not hold
+  // The operation whose control step the conversion sets itself, as a
+  // pass's converter does, instead of asking the host.
+  bool stepOperation = false;
 };
 
 // One external field linked to one output field, with its converter and
@@ -58,6 +62,7 @@ struct Rig {
   TRecordingDSHost DSHost;
   TKOFieldConvertEnv KOEnv;
   TDSFieldEnv DSEnv;
+  TMDEOperation Oper;
   std::vector<char> SepList;
   std::unique_ptr<TKOFieldConverter> Conv;
   std::unique_ptr<TDSFieldValues> Values;
@@ -105,6 +110,7 @@ struct Rig {
     KOEnv.OutDecimalSep = s.outSep;
     KOEnv.FormatSettings = &Fmt;
     KOEnv.Host = &KOHost;
+    if (s.stepOperation) KOEnv.StepOperation = &Oper;
     DSEnv.DataSet = &DS;
     DSEnv.FileFormat = s.format;
     DSEnv.IsJoin = s.join;
@@ -132,6 +138,7 @@ struct Rig {
 
   void Record(const std::string& raw, bool noRaw, bool rowReset) {
     Read(raw, noRaw);
+    Oper.SetControlTehnologyStep(ctsControlByDSCheckInfo);
     Conv->ConvertField(*K);
     Values->ProcessField(*F);
     if (rowReset) KE.InitAfterRow_KO();
@@ -172,6 +179,7 @@ std::string State(const Rig& r) {
   add("fpos", num(f.FormatConvPos));
   add("active", num(f.PFieldKOInfoActive ? f.PFieldKOInfoActive - f.PFieldsKOInfo.data() : -1));
   add("steps", num(r.KOHost.Steps));
+  add("step", num(r.Oper.ControlTehnologyStep()));
   add("row", num(r.DSHost.State));
   for (const std::string& c : r.KOHost.Seen) add("ko", c);
   for (const std::string& c : r.DSHost.Seen) add("ds", c);
@@ -361,6 +369,13 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outWidth = {12, 0},
        .koId = "DT_EXT_INN",
        .koMask = "\\d{10}|\\d{12}"},
+      {.name = "an INN without a mask",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {12, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .koId = "DT_EXT_INN"},
       {.name = "an output length mask",
        .format = ffTXT,
        .koType = tfSTRING,
@@ -483,8 +498,16 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   }
   // Numbers written as texts, for the number fields they feed.
   for (const std::string& t : Texts()) texts.push_back(t);
+  // Each setup with the host asked for the control step and with the
+  // operation set straight, as a pass's converter has it.
+  std::vector<FileSetup> runs;
   for (const FileSetup& s : setups) {
-    SCOPED_TRACE(s.name);
+    runs.push_back(s);
+    runs.push_back(s);
+    runs.back().stepOperation = true;
+  }
+  for (const FileSetup& s : runs) {
+    SCOPED_TRACE(std::string(s.name) + (s.stepOperation ? ", step set on the operation" : ""));
     Rig plain(s, true), general(s, false);
     bool plainSeen = false, outPlainSeen = false, outTextSeen = false;
     for (size_t i = 0; i < texts.size(); ++i) {
