@@ -20,31 +20,9 @@ bool IsBinaryKind(uint8_t kind) { return kind >= steps::skMul && kind <= steps::
 
 // The functions whose inputs are the bound buffers of fields, variables and
 // constants alone, never a cell a step writes, and that never stop a run:
-// their lexemes run as they stand inside a tree.
-bool FunctionTaken(uint8_t oper) {
-  switch (oper) {
-    case 13:  // COPY
-    case 14:  // CHECKVALUE
-    case 15:  // ISEMPTY
-    case 16:  // ISNULL
-    case 19:  // STRCOMP
-    case 20:  // STRCOUNT
-    case 21:  // STRPARTCOUNT
-    case 23:  // LTRCOMP
-    case 24:  // DTDIFF
-    case 25:  // DTRNDDIFF
-    case 26:  // GETDATE
-    case 27:  // GETTIME
-    case 28:  // STRSML
-    case 30:  // STRFND
-    case 34:  // CONCAT
-    case 35:  // ISNOSTATUTORY
-    case 38:  // EQS
-    case 39:  // EQSI
-      return true;
-    default: return false;
-  }
-}
+// those with a body of their own (steps::kFunctionBodies), which a node
+// calls straight.
+bool FunctionTaken(uint8_t oper) { return oper < steps::kFunctionBodies.size() && steps::kFunctionBodies[oper]; }
 
 // The kernel's weighing of a pair the quick comparison leaves open, over
 // the ten bytes of each value: a leaf's own cell, or the register's value
@@ -234,10 +212,10 @@ __attribute__((always_inline)) inline LD StrLen(const TPiNode& n) {
 
 LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return StrLen(n); }
 
-// A comparison against a constant over a node of two leaves or a STRLEN:
-// the node below evaluated in place, with its marks as its own evaluation
-// sets them.
-// (Neither with marks of its own.)
+// A comparison against a constant over a node of two leaves or a STRLEN,
+// the node below evaluated in place: the comparison's marks and the
+// arithmetic's fall on the sink, STRLEN's own mark is set as its evaluation
+// sets it.
 template <uint8_t Kind>
 bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
   return Band<false>(n, ArithLeaves<Kind, false>(*n.Left));
@@ -246,17 +224,11 @@ bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return Band<false>(
 
 // An AND or OR of two comparisons of a leaf against a constant, none of
 // them with marks.
-bool TruthAndOfBandLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
-  return Band<false>(*n.Left, LoadX87(*n.Left->A)) && Band<false>(*n.Right, LoadX87(*n.Right->A));
+bool TruthAndOfBandLeaves(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return TruthBandLeaf<false>(P, *n.Left, strDll) && TruthBandLeaf<false>(P, *n.Right, strDll);
 }
-bool TruthOrOfBandLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
-  return Band<false>(*n.Left, LoadX87(*n.Left->A)) || Band<false>(*n.Right, LoadX87(*n.Right->A));
-}
-
-LD ValueFunction(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  P.i_Lex = n.Pos;
-  steps::ExecFunctionLexeme(P, *n.Lex, strDll);
-  return LoadX87(*n.Lex->rez);
+bool TruthOrOfBandLeaves(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return TruthBandLeaf<false>(P, *n.Left, strDll) || TruthBandLeaf<false>(P, *n.Right, strDll);
 }
 
 // A comparison against a constant over the node below: in place where that
@@ -292,11 +264,11 @@ constexpr auto EvaluationOf() -> decltype(TPiNode::Value) {
   if constexpr (steps::kFunctionBodies[Oper] != nullptr)
     return ValueCall<Oper>;
   else
-    return ValueFunction;
+    return nullptr;
 }
 
-// A function node's evaluation by the function's code: its body's own where
-// the function has one, else the interpreter's switch.
+// A function node's evaluation by the function's code: its body's own (a
+// tree takes no function without one, FunctionTaken).
 template <size_t... Oper>
 constexpr auto FunctionEvaluations(std::index_sequence<Oper...>) {
   return std::array<decltype(TPiNode::Value), sizeof...(Oper)>{EvaluationOf<Oper>()...};
@@ -304,9 +276,7 @@ constexpr auto FunctionEvaluations(std::index_sequence<Oper...>) {
 constexpr auto kFunctionEvaluations =
     FunctionEvaluations(std::make_index_sequence<steps::kFunctionBodies.size()>());
 
-auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) {
-  return oper < kFunctionEvaluations.size() ? kFunctionEvaluations[oper] : ValueFunction;
-}
+auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) { return kFunctionEvaluations[oper]; }
 
 // The evaluation of a node's shape; sink is where the steps mark an operand
 // that is no variable.
@@ -318,9 +288,10 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skCompare:
     case steps::skSame:
     case steps::skDiffer:
-      n.Truth = n.Band     ? (n.Left ? BandOverNode(*n.Left, marks) : marks ? TruthBandLeaf<true> : TruthBandLeaf<false>)
-                : leaves ? TruthCompareLeaves
-                         : TruthCompare;
+      if (n.Band)
+        n.Truth = n.Left ? BandOverNode(*n.Left, marks) : marks ? TruthBandLeaf<true> : TruthBandLeaf<false>;
+      else
+        n.Truth = leaves ? TruthCompareLeaves : TruthCompare;
       break;
     case steps::skAnd:
     case steps::skOr:

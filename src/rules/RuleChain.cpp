@@ -267,8 +267,9 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
 }
 
 // What a fulfilled rule registers, by the criticality its run gave.
-__attribute__((always_inline)) inline void RegisterFulfilled(TExpressionContext& context, TChainTarget& target, int64_t rowNumber,
-                                         TMDORule& rule, enumErrorCriticalLevel critical, TStrDll* strDll) {
+__attribute__((always_inline)) inline void RegisterFulfilled(TExpressionContext& context, TChainTarget& target,
+                                                             int64_t rowNumber, TMDORule& rule,
+                                                             enumErrorCriticalLevel critical, TStrDll* strDll) {
   if (rule.ErrorCode == -1) {
     target.DataSet.SetRowState(rsExclude);
     return;
@@ -300,29 +301,6 @@ __attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext
   return true;
 }
 
-// The whole run of an active rule whose program is a bare truth (no marks to
-// clear, no text, no format) and that asks for no variables' failures: its
-// root's truth, kept as the rule's result. False, with nothing kept, when the
-// run failed (a failed run is not a finding).
-__attribute__((always_inline)) inline bool BareRuleTruth(TMDORule& rule, pi::TPiProc& program, TStrDll* strDll,
-                                                         bool& truth) {
-  try {
-    truth = pi::tree::RunTreeBare(program, strDll);
-  } catch (...) {
-    return false;
-  }
-  rule.ResultCurrency = truth ? kTruthOne : kTruthZero;
-  rule.ResultStrPtr = nullptr;
-  return true;
-}
-
-// The general course of a rule the bare course does not take, out of the
-// walk's loop.
-__attribute__((always_inline)) inline bool RuleCheckRowGeneral(TExpressionContext& context, TChainTarget& target, int64_t rowNumber,
-                                           TMDORule& rule, TStrDll* strDll) {
-  return RuleCheckRowInline(context, target, rowNumber, rule, strDll);
-}
-
 }  // namespace
 
 bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalLevel& critical, TStrDll* strDll) {
@@ -344,18 +322,7 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   for (TMDORule* rule = rules->RuleStart; rule;) {
     // Index: the rule's position, set by the list's Prep.
     if (const int32_t index = rule->Index; index >= 0 && !visits.Visit(index)) return;
-    bool fulfilled;
-    auto* program = static_cast<pi::TPiProc*>(rule->EngineRun);
-    if (rule->IsActive != raActiveOn) {
-      fulfilled = false;
-    } else if (program && program->TreeBare && !rule->PRecVarSetAssign && rule->VarErrorRS != rveON) [[likely]] {
-      bool truth;
-      fulfilled = BareRuleTruth(*rule, *program, strDll, truth) && truth;
-      if (fulfilled) RegisterFulfilled(context, target, rowNumber, *rule, eclContinue, strDll);
-    } else {
-      fulfilled = RuleCheckRowGeneral(context, target, rowNumber, *rule, strDll);
-    }
-    if (fulfilled) {
+    if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, target, rowNumber, *rule, strDll)) {
       if (rule->ActionTrueStop) return;
       rule = rule->ActionTrueNextRule;
     } else {
