@@ -7,6 +7,14 @@
 // same way; the fulfilled rules of every record are checked equal before
 // timing. Report: ns per record; the ratio is Chain / Lambdas.
 //
+// TreesAlone is a floor of our side, not a way to run rules: the record
+// copy, the variables and each rule's tree called straight from a list, in
+// the chain's order, with no walk over the rules, no result kept and no
+// finding registered. Chain / TreesAlone is what the walk costs; TreesAlone
+// / Lambdas what the tree evaluation of the rules' semantics costs against
+// compiled code that ignores them (exact comparisons instead of tolerant
+// 80-bit ones, no marks, no failure positions).
+//
 // Goal: the chain within twice the time of the compiled lambdas (ratio >=
 // 0.5).
 #include <benchmark/benchmark.h>
@@ -23,7 +31,9 @@
 
 #include "AllocationCounter.h"
 #include "rules/ModelRig.h"
+#include "rules/ModelEngine.h"
 #include "rules/PiFunctions.h"
+#include "rules/PiTree.h"
 
 namespace zavek::test {
 namespace {
@@ -275,6 +285,57 @@ void BM_Lambdas(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lambdas)->Unit(benchmark::kMillisecond);
+
+// Each rule's program and the root of its tree, when the tree's root is a
+// truth; empty when any rule has none (the floor then measures nothing).
+struct TRuleTree {
+  pi::TPiProc* Program;
+  const pi::TPiNode* Root;
+};
+std::vector<TRuleTree> RuleTrees(TChainRun& c) {
+  std::vector<TRuleTree> trees;
+  for (int i = 0; i < kRuleCount; ++i) {
+    TMDORule& rule = *c.Rig.Rules.Items(i);
+    pi::TPiProc* program = EngineProgram(rule.PiCod.get());
+    if (!program || !program->TreeTruth || !program->TreeRoot) return {};
+    trees.push_back({program, program->TreeRoot});
+  }
+  return trees;
+}
+
+uint32_t TreesAlone(TChainRun& c, const std::vector<TRuleTree>& trees) {
+  RunVarALL_DataSetRowControl(c.Rig.Context, c.DSI, 1, nullptr);
+  uint32_t mask = 0;
+  for (size_t i = 0; i < trees.size(); ++i)
+    mask |= static_cast<uint32_t>(trees[i].Root->Truth(*trees[i].Program, *trees[i].Root, nullptr)) << i;
+  return mask;
+}
+
+void BM_TreesAlone(benchmark::State& state) {
+  TChainRun& c = Chain();
+  const std::vector<TRuleTree> trees = RuleTrees(c);
+  if (trees.empty()) {
+    state.SkipWithError("a rule's program is no tree with a truth at its root");
+    return;
+  }
+  for (const TRecord& r : Records()) {
+    c.Load(r);
+    if (TreesAlone(c, trees) != Lambdas(c.F)) {
+      state.SkipWithError("the trees' results differ from the lambdas'");
+      return;
+    }
+  }
+  uint64_t acc = 0;
+  for (auto _ : state)
+    for (const TRecord& r : Records()) {
+      c.Load(r);
+      acc += TreesAlone(c, trees);
+    }
+  benchmark::DoNotOptimize(acc);
+  state.counters["ns/record"] = benchmark::Counter(static_cast<double>(kRecords) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TreesAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zavek::test
