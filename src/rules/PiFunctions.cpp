@@ -101,8 +101,14 @@ size_t SharedPrefix(const char* a, const char* b, size_t n) {
 // without the full weighing's loop.
 int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase) {
   const size_t n = std::min(a.size(), b.size());
-  const size_t i = SharedPrefix(a.data(), b.data(), n);
   const TCollationTable* t = gCollationBuilt.load(std::memory_order_acquire);
+  // Most pairs of words part at their first byte: no pass over shared bytes.
+  if (n && t && a[0] != b[0]) [[likely]] {
+    const uint16_t x = t->Primary[static_cast<unsigned char>(a[0])];
+    const uint16_t y = t->Primary[static_cast<unsigned char>(b[0])];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  const size_t i = SharedPrefix(a.data(), b.data(), n);
   if (i < n && t) [[likely]] {
     const uint16_t x = t->Primary[static_cast<unsigned char>(a[i])];
     const uint16_t y = t->Primary[static_cast<unsigned char>(b[i])];

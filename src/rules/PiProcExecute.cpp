@@ -426,18 +426,29 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
   Mark(L.Var2Usage);
 }
 
-}  // namespace
+// COPY's number of a part other than the usual digits: up to a slash.
+[[gnu::noinline]] LD CopyNumber(std::string_view part) {
+  // A part that reads as a short decimal with a point other than the slash
+  // has no slash in it: the number is the whole part, read once.
+  const char point = FixedNumberSettings().DecimalSeparator;
+  TShortDecimalA d;
+  if (point != '/' && ReadWordDecimalA(part.data(), static_cast<int>(part.size()), point, d))
+    return ShortDecimalToExtendedA(d).Value();
+  std::string_view number = part;
+  if (const size_t slash = number.find('/'); slash != std::string_view::npos) number = number.substr(0, slash);
+  return NumberFromText(number).Value();
+}
 
 // ---- The functions' bodies (kFunctionBodies), for the interpreter, the
 // compact run and a tree's nodes alike.
 
 // COPY: the substring of the field's current value, and its number up to a
 // slash. Only the field's current value is read: positions beyond it are
-// absent.
-void steps::ExecCopy(TPiProc& P, TLexema& L) {
+// absent. The value is the result cell's after the call.
+__attribute__((always_inline)) inline LD Copy(TPiProc& P, TLexema& L) {
   if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
     Put(L.rez, 0);
-    return;
+    return 0;
   }
   const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
   const int32_t start = std::max(L.copyfor2, 0);
@@ -445,25 +456,26 @@ void steps::ExecCopy(TPiProc& P, TLexema& L) {
   const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
                                                            : std::string_view();
   SetBuffer(L, part);
-  if (P.SignStrExpression) return;
-  // A part that reads as a short decimal with a point other than the slash
-  // has no slash in it: the number is the whole part, read once.
-  const char point = FixedNumberSettings().DecimalSeparator;
-  TShortDecimalA d;
-  if (point != '/' && ReadWordDecimalA(part.data(), static_cast<int>(part.size()), point, d)) [[likely]] {
-    Put(L.rez, ShortDecimalToExtendedA(d).Value());
-    return;
+  if (P.SignStrExpression) return L.rez ? LoadX87(*L.rez) : 0;
+  // The usual part, one to eight digits, is the whole number they read as
+  // by any decimal point: one word, no sign or point to look for.
+  LD r;
+  if (uint64_t digits; EightDigitsA(part.data(), static_cast<int>(part.size()), digits)) [[likely]] {
+    r = static_cast<LD>(digits);
+  } else {
+    r = CopyNumber(part);
   }
-  std::string_view number = part;
-  if (const size_t slash = number.find('/'); slash != std::string_view::npos) number = number.substr(0, slash);
-  Put(L.rez, NumberFromText(number).Value());
+  Put(L.rez, r);
+  return r;
 }
 
-void steps::ExecStrComp(TPiProc&, TLexema& L) {
-  Put(L.rez, CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
-                          false));
+__attribute__((always_inline)) inline LD StrComp(TLexema& L) {
+  const LD r = CompareTexts(ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),
+                            false);
+  Put(L.rez, r);
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);
+  return r;
 }
 
 // DTDIFF. Its usual operands are two date values bound at loading (fields)
@@ -472,17 +484,28 @@ void steps::ExecStrComp(TPiProc&, TLexema& L) {
 // in integers at once. Any other call takes the general course, which
 // keeps the difference by its operands' bytes (the months and years take
 // the calendar's walk).
-void steps::ExecDtDiff(TPiProc& P, TLexema& L) {
+__attribute__((always_inline)) inline LD DtDiff(TPiProc& P, TLexema& L) {
   int64_t r;
   if (L.arg1 && L.arg2 && L.ValueBuffFChPtr && WholeDaysDiff(*L.arg1, *L.arg2, L.ValueBuffFChPtr[0], r))
       [[likely]] {
-    Put(L.rez, static_cast<LD>(r));
+    const LD v = static_cast<LD>(r);
+    Put(L.rez, v);
     Mark(L.Var1Usage);
     Mark(L.Var2Usage);
-    return;
+    return v;
   }
   ExecDateDiff(P, L, false);
+  return L.rez ? LoadX87(*L.rez) : 0;
 }
+
+}  // namespace
+
+void steps::ExecCopy(TPiProc& P, TLexema& L) { Copy(P, L); }
+void steps::ExecStrComp(TPiProc&, TLexema& L) { StrComp(L); }
+void steps::ExecDtDiff(TPiProc& P, TLexema& L) { DtDiff(P, L); }
+LD steps::CopyValue(TPiProc& P, TLexema& L) { return Copy(P, L); }
+LD steps::StrCompValue(TPiProc&, TLexema& L) { return StrComp(L); }
+LD steps::DtDiffValue(TPiProc& P, TLexema& L) { return DtDiff(P, L); }
 
 void steps::ExecConcat(TPiProc&, TLexema& L) {
   SetBuffer(L, ArgText(L.strfuncfor1, L.lenptrstrfuncfor1), ArgText(L.strfuncfor2, L.lenptrstrfuncfor2),

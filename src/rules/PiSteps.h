@@ -130,22 +130,24 @@ enum TPiStepKind : uint8_t {
   skTextAdd,   // a text '+': the interpreter's body over the lexeme
   skFunction,  // any other function: the interpreter's body over the lexeme
 };
-// The last function code a lexeme may carry, and STRFMT's.
+// The last function code a lexeme may carry, STRFMT's, and those of the
+// functions of a rule's usual shapes.
 constexpr uint8_t kLastFunctionOper = 39;
 constexpr uint8_t kOpStrFmt = 29;
+constexpr uint8_t kOpCopy = 13, kOpStrComp = 19, kOpDtDiff = 24;
 // The body of each function above by its code; null for the others, which
 // ExecFunctionLexeme's switch runs.
 inline constexpr std::array<TFunctionBody, kLastFunctionOper + 1> kFunctionBodies = [] {
   std::array<TFunctionBody, kLastFunctionOper + 1> t{};
-  t[13] = ExecCopy;
+  t[kOpCopy] = ExecCopy;
   t[14] = ExecCheckValue;
   t[15] = ExecIsEmpty;
   t[16] = ExecIsNull;
-  t[19] = ExecStrComp;
+  t[kOpStrComp] = ExecStrComp;
   t[20] = ExecStrCount;
   t[21] = ExecStrPartCount;
   t[23] = ExecLtrComp;
-  t[24] = ExecDtDiff;
+  t[kOpDtDiff] = ExecDtDiff;
   t[25] = ExecDtRndDiff;
   t[26] = ExecGetDate;
   t[27] = ExecGetTime;
@@ -155,6 +157,21 @@ inline constexpr std::array<TFunctionBody, kLastFunctionOper + 1> kFunctionBodie
   t[35] = ExecIsNoStatutory;
   t[38] = ExecEqs;
   t[39] = ExecEqsi;
+  return t;
+}();
+// The bodies above that also give the value they write to their lexeme's
+// result cell (which the lexeme must have): a tree's node takes it as it
+// is, without loading the ten bytes just stored. COPY, STRCOMP and DTDIFF,
+// the functions of a rule's usual shapes; null for the others.
+using TFunctionValue = long double (*)(TPiProc& P, TLexema& L);
+long double CopyValue(TPiProc& P, TLexema& L);
+long double StrCompValue(TPiProc& P, TLexema& L);
+long double DtDiffValue(TPiProc& P, TLexema& L);
+inline constexpr std::array<TFunctionValue, kLastFunctionOper + 1> kFunctionValues = [] {
+  std::array<TFunctionValue, kLastFunctionOper + 1> t{};
+  t[kOpCopy] = CopyValue;
+  t[kOpStrComp] = StrCompValue;
+  t[kOpDtDiff] = DtDiffValue;
   return t;
 }();
 // A comparison's jump after it (TPiStep::JumpNext): taken on a truth value

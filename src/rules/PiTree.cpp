@@ -115,6 +115,9 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
     // One branch for either side: which side is the data's own choice.
     const bool above = a > n.BandHi;
     if (above || a < n.BandLo) return above ? n.BandAbove : n.BandBelow;
+    // The constant itself, as a text's comparison or a count often gives
+    // it: equal, with no tolerance to weigh.
+    if (a == LoadX87(*n.B)) return n.BandEqual;
   }
   return SettleInBand(n, a);
 }
@@ -231,8 +234,34 @@ bool TruthOrOfBandLeaves(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return TruthBandLeaf<false>(P, *n.Left, strDll) || TruthBandLeaf<false>(P, *n.Right, strDll);
 }
 
+// A function with a body of its own, called straight: no switch over the
+// operations between the node and the function's work. The value as the
+// body gives it, or from the cell it wrote.
+template <size_t Oper>
+__attribute__((always_inline)) inline LD Call(TPiProc& P, const TPiNode& n) {
+  P.i_Lex = n.Pos;
+  if constexpr (steps::kFunctionValues[Oper] != nullptr) {
+    return steps::kFunctionValues[Oper](P, *n.Lex);
+  } else {
+    steps::kFunctionBodies[Oper](P, *n.Lex);
+    return LoadX87(*n.Lex->rez);
+  }
+}
+
+template <size_t Oper>
+LD ValueCall(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return Call<Oper>(P, n);
+}
+
+// A comparison against a constant over a function's call, the call made in
+// place: the comparison's marks fall on the sink.
+template <size_t Oper>
+bool TruthBandCall(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return Band<false>(n, Call<Oper>(P, *n.Left));
+}
+
 // A comparison against a constant over the node below: in place where that
-// node is two leaves' arithmetic or a STRLEN.
+// node is two leaves' arithmetic, a STRLEN or a call that gives its value.
 using TTruthEval = bool (*)(TPiProc&, const TPiNode&, TStrDll*);
 TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (marks) return TruthBandNode<true>;
@@ -241,22 +270,15 @@ TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (below.Value == ValueArithLeaves<steps::skAdd, false>) return TruthBandArithLeaves<steps::skAdd>;
   if (below.Value == ValueArithLeaves<steps::skSub, false>) return TruthBandArithLeaves<steps::skSub>;
   if (below.Value == ValueStrLen) return TruthBandStrLen;
+  if (below.Value == ValueCall<steps::kOpCopy>) return TruthBandCall<steps::kOpCopy>;
+  if (below.Value == ValueCall<steps::kOpStrComp>) return TruthBandCall<steps::kOpStrComp>;
+  if (below.Value == ValueCall<steps::kOpDtDiff>) return TruthBandCall<steps::kOpDtDiff>;
   return TruthBandNode<false>;
 }
 
 template <uint8_t Kind>
 auto ArithLeavesOf(bool marks) {
   return marks ? ValueArithLeaves<Kind, true> : ValueArithLeaves<Kind, false>;
-}
-
-// A function with a body of its own, called straight: no switch over the
-// operations between the node and the function's work.
-template <size_t Oper>
-LD ValueCall(TPiProc& P, const TPiNode& n, TStrDll*) {
-  constexpr steps::TFunctionBody body = steps::kFunctionBodies[Oper];
-  P.i_Lex = n.Pos;
-  body(P, *n.Lex);
-  return LoadX87(*n.Lex->rez);
 }
 
 template <size_t Oper>
@@ -400,6 +422,8 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.Band = S.Band;
   node.BandAbove = S.BandAbove;
   node.BandBelow = S.BandBelow;
+  // Equal: the same, and neither greater nor less.
+  node.BandEqual = S.Kind == steps::skCompare ? (S.Accept >> 1) & 1 : S.Kind == steps::skSame;
   node.BandLo = FloatBelow(S.BandLo);
   node.BandHi = FloatAbove(S.BandHi);
   node.A = S.A;

@@ -51,6 +51,9 @@ struct alignas(64) TPiNode {
   // (AND) or 1 (OR): the jump around the second operand.
   bool ShortCut = false;
   bool Band = false, BandAbove = false, BandBelow = false;  // as the step's
+  // A comparison against a constant: its result for a first operand equal
+  // to the constant, within the bounds and exactly.
+  bool BandEqual = false;
 
   const TPiNode* Right = nullptr;
   const bool* NoneB = nullptr;

@@ -2,6 +2,7 @@
 // translated, loaded and run on one record of the rig's fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -567,7 +568,9 @@ TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
   rig.AddConst("$TWO", tcSTRING, "2");
   const char* const expressions[] = {
       "STRCOMP(P,T)", "STRCOMP(P,T) = 1", "STRCOMP($V,T) = -1", "STRCOMP(T,$SEP) <> 0",
-      "P{1,5}", "P{1,5} = 40817", "P{3,4} + 1 > 0", "P{20,3} = 0",
+      "STRCOMP(P,T) <= 0", "STRCOMP(P,T) >= 1", "STRCOMP(P,T) < -1",
+      "P{1,5}", "P{1,5} = 40817", "P{3,4} + 1 > 0", "P{20,3} = 0", "P{1,5} <> 40817", "P{1,2} >= 40",
+      "P{1,1} = 0", "DTDIFF(D1,D2,$DAYS) >= 0", "DTDIFF(D1,D2,$HOURS) = 24",
       "CONCAT(P,$SEP,T)", "CONCAT(P,$V,T)", "CONCAT($E,P,$E)",
       "DTDIFF(D1,D2,$DAYS)", "DTDIFF(D1,D2,$DAYS) > 300", "DTDIFF(D2,D1,$HOURS)", "DTDIFF(D1,D2,$MINUTES)",
       "DTDIFF(D1,D2,$SECONDS)", "DTDIFF(D1,D2,$MS)", "DTDIFF(D1,D2,$MONTHS) < 2", "DTDIFF(D2,D1,$YEARS)",
@@ -582,7 +585,8 @@ TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
   };
   const std::string longText(100, 'W');
   const char* const kTexts[] = {"", "40817810", "40817", "12/5", "-3", "1.5", "abc", "\xc0\xe0", "ABCDEFGHIJKLMNOPQRST",
-                                " 12", "0000000000000000000012", "01.02.2020 10:30", "abc abc"};
+                                " 12", "0000000000000000000012", "01.02.2020 10:30", "abc abc", "0", "-0",
+                                "99999999", "40817.", "A", "a"};
   constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
   const long double kDates[] = {43861,  43889, 43890.5L, 0,       -0.0L,   -693593, 2958465, 2958465.5L,
                                 -1,     44197, 2999999,  3000000, 1e30L,   kRunInfinity, 43000, 45000};
@@ -664,11 +668,17 @@ TEST(PiCodeRun, SubstringNumberIsThePartUpToASlash) {
   } cases[] = {{"40817", 40817},     {"12/5", 12},      {"-3", -3},         {"1.5", 1.5L},  {"abc", 0},
                {"-", 0},             {"/5", 0},         {" 12", 12},        {"1,5", 0},     {"12345678", 12345678},
                {"123456789", 123456789}, {"-1234567", -1234567}, {"1.2/3", 1.2L}, {"00012", 12}, {"1e3", 1000},
-               {"+7", 7}};
+               {"+7", 7},
+               // Around the usual part of one to eight digits: zeros of either
+               // sign, the largest, a point or a slash after them.
+               {"0", 0}, {"-0", -0.0L}, {"00000000", 0}, {"99999999", 99999999}, {"1234567.", 1234567},
+               {"0/5", 0}, {"-00", -0.0L}, {"7 ", 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     rig.Field("P").Set(c.Text);
-    EXPECT_EQ(rig.Run(*p), c.Number);
+    const long double r = rig.Run(*p);
+    EXPECT_EQ(r, c.Number);
+    EXPECT_EQ(std::signbit(r), std::signbit(c.Number));
   }
 }
 
