@@ -82,20 +82,21 @@ __attribute__((always_inline)) inline void Operands(TPiProc& P, const TPiNode& n
   }
 }
 
-// A comparison over its operands' values, the marks set.
-__attribute__((always_inline)) inline bool Settle(const TPiNode& n, LD a, LD b) {
+// A comparison of the kind given over its operands' values.
+__attribute__((always_inline)) inline bool SettleAs(const TPiNode& n, uint8_t kind, LD a, LD b) {
   if (*n.NoneA || *n.NoneB) return true;
   const TExtendedX87* x = n.Left ? nullptr : n.A;
   const TExtendedX87* y = n.Right ? nullptr : n.B;
-  if (n.Kind == steps::skCompare) {
+  if (kind == steps::skCompare) {
     int8_t c = steps::CompareQuick(a, b);
     if (c == steps::kUndecided) c = CompareKernel(a, b, x, y, false);
     return (n.Accept >> (c + 1)) & 1;
   }
   int8_t s = steps::SameQuick(a, b);
   if (s == steps::kUndecided) s = CompareKernel(a, b, x, y, true);
-  return (s != 0) == (n.Kind == steps::skSame);
+  return (s != 0) == (kind == steps::skSame);
 }
+__attribute__((always_inline)) inline bool Settle(const TPiNode& n, LD a, LD b) { return SettleAs(n, n.Kind, a, b); }
 
 // A first operand within a constant's bounds: the general comparison.
 [[gnu::noinline]] bool SettleInBand(const TPiNode& n, LD a) { return Settle(n, a, LoadX87(*n.B)); }
@@ -134,11 +135,21 @@ bool TruthBandNode(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return Band<Marks>(n, n.Left->Value(P, *n.Left, strDll));
 }
 
+// A comparison of two leaves, its kind fixed; without marks where both
+// fall on the sink.
+template <uint8_t Kind, bool Marks>
 bool TruthCompareLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
   const LD a = LoadX87(*n.A), b = LoadX87(*n.B);
-  *n.UseA = true;
-  *n.UseB = true;
-  return Settle(n, a, b);
+  if constexpr (Marks) {
+    *n.UseA = true;
+    *n.UseB = true;
+  }
+  return SettleAs(n, Kind, a, b);
+}
+
+template <uint8_t Kind>
+auto CompareLeavesOf(bool marks) {
+  return marks ? TruthCompareLeaves<Kind, true> : TruthCompareLeaves<Kind, false>;
 }
 
 bool TruthCompare(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
@@ -200,12 +211,16 @@ LD ValueArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
   return ArithLeaves<Kind, Marks>(n);
 }
 
+// Arithmetic over a node below on either side or both, its kind fixed.
+template <uint8_t Kind, bool Marks>
 LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   LD a, b;
   Operands(P, n, strDll, a, b);
-  *n.UseA = true;
-  *n.UseB = true;
-  return steps::StepArith(n.Kind, a, b);
+  if constexpr (Marks) {
+    *n.UseA = true;
+    *n.UseB = true;
+  }
+  return steps::StepArith(Kind, a, b);
 }
 
 __attribute__((always_inline)) inline LD StrLen(const TPiNode& n) {
@@ -277,8 +292,9 @@ TTruthEval BandOverNode(const TPiNode& below, bool marks) {
 }
 
 template <uint8_t Kind>
-auto ArithLeavesOf(bool marks) {
-  return marks ? ValueArithLeaves<Kind, true> : ValueArithLeaves<Kind, false>;
+auto ArithOf(bool leaves, bool marks) {
+  if (leaves) return marks ? ValueArithLeaves<Kind, true> : ValueArithLeaves<Kind, false>;
+  return marks ? ValueArith<Kind, true> : ValueArith<Kind, false>;
 }
 
 template <size_t Oper>
@@ -313,7 +329,10 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
       if (n.Band)
         n.Truth = n.Left ? BandOverNode(*n.Left, marks) : marks ? TruthBandLeaf<true> : TruthBandLeaf<false>;
       else
-        n.Truth = leaves ? TruthCompareLeaves : TruthCompare;
+        n.Truth = !leaves                         ? TruthCompare
+                  : n.Kind == steps::skSame       ? CompareLeavesOf<steps::skSame>(marks)
+                  : n.Kind == steps::skDiffer     ? CompareLeavesOf<steps::skDiffer>(marks)
+                                                  : CompareLeavesOf<steps::skCompare>(marks);
       break;
     case steps::skAnd:
     case steps::skOr:
@@ -325,10 +344,10 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
                       : (n.Kind == steps::skAnd ? TruthAndOfTruths : TruthOrOfTruths);
       break;
     case steps::skNot: n.Truth = TruthNot; break;
-    case steps::skMul: n.Value = leaves ? ArithLeavesOf<steps::skMul>(marks) : ValueArith; break;
-    case steps::skDiv: n.Value = leaves ? ArithLeavesOf<steps::skDiv>(marks) : ValueArith; break;
-    case steps::skAdd: n.Value = leaves ? ArithLeavesOf<steps::skAdd>(marks) : ValueArith; break;
-    case steps::skSub: n.Value = leaves ? ArithLeavesOf<steps::skSub>(marks) : ValueArith; break;
+    case steps::skMul: n.Value = ArithOf<steps::skMul>(leaves, marks); break;
+    case steps::skDiv: n.Value = ArithOf<steps::skDiv>(leaves, marks); break;
+    case steps::skAdd: n.Value = ArithOf<steps::skAdd>(leaves, marks); break;
+    case steps::skSub: n.Value = ArithOf<steps::skSub>(leaves, marks); break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
     default: n.Value = FunctionEvaluation(n.Lex->oper); break;
   }
