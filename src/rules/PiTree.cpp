@@ -179,15 +179,6 @@ bool TruthLogical(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return isOr ? !(za && zb) : !(za || zb);
 }
 
-// An AND or OR with its short cut over two truths, whose own marks fall on
-// no variable: the first truth alone decides when the short cut is taken.
-bool TruthAndOfTruths(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  return n.Left->Truth(P, *n.Left, strDll) && n.Right->Truth(P, *n.Right, strDll);
-}
-bool TruthOrOfTruths(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  return n.Left->Truth(P, *n.Left, strDll) || n.Right->Truth(P, *n.Right, strDll);
-}
-
 bool TruthNot(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   const bool z = LogicalOperand(P, n.Left, n.A, 0, strDll).Zero;
   *n.UseA = true;
@@ -240,14 +231,61 @@ bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
 }
 bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return Band<false>(n, StrLen(*n.Left)); }
 
-// An AND or OR of two comparisons of a leaf against a constant, none of
-// them with marks.
-bool TruthAndOfBandLeaves(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  return TruthBandLeaf<false>(P, *n.Left, strDll) && TruthBandLeaf<false>(P, *n.Right, strDll);
+using TTruthEval = bool (*)(TPiProc&, const TPiNode&, TStrDll*);
+
+// A node's truth by the evaluation given, in place; null: its own, called.
+template <TTruthEval Eval>
+__attribute__((always_inline)) inline bool TruthBy(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  if constexpr (Eval == nullptr)
+    return n.Truth(P, n, strDll);
+  else
+    return Eval(P, n, strDll);
 }
-bool TruthOrOfBandLeaves(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  return TruthBandLeaf<false>(P, *n.Left, strDll) || TruthBandLeaf<false>(P, *n.Right, strDll);
+
+// An AND or OR with its short cut over two truths, whose own marks fall on
+// no variable: the first truth alone decides when the short cut is taken.
+// The truths below of the usual shapes are evaluated in place.
+template <bool IsAnd, TTruthEval Left, TTruthEval Right>
+bool TruthLogicalOf(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  if constexpr (IsAnd)
+    return TruthBy<Left>(P, *n.Left, strDll) && TruthBy<Right>(P, *n.Right, strDll);
+  else
+    return TruthBy<Left>(P, *n.Left, strDll) || TruthBy<Right>(P, *n.Right, strDll);
 }
+
+// A NOT of a truth whose own mark falls on no variable.
+template <TTruthEval Below>
+bool TruthNotOf(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return !TruthBy<Below>(P, *n.Left, strDll);
+}
+
+// The truths an AND, OR or NOT evaluates in place, and null for any other.
+constexpr TTruthEval kInPlace[] = {TruthBandLeaf<false>, TruthBandStrLen,
+                                   TruthLogicalOf<true, TruthBandLeaf<false>, TruthBandLeaf<false>>, nullptr};
+constexpr size_t kInPlaceCount = sizeof kInPlace / sizeof kInPlace[0];
+
+// The place of a node's truth among them; the last, null, for any other.
+size_t InPlaceIndex(TTruthEval eval) {
+  size_t i = 0;
+  while (i + 1 < kInPlaceCount && kInPlace[i] != eval) ++i;
+  return i;
+}
+
+template <size_t... I>
+constexpr auto LogicalEvaluations(std::index_sequence<I...>) {
+  constexpr size_t n = kInPlaceCount;
+  return std::array<std::array<TTruthEval, n * n>, 2>{
+      {{TruthLogicalOf<false, kInPlace[I / n], kInPlace[I % n]>...},
+       {TruthLogicalOf<true, kInPlace[I / n], kInPlace[I % n]>...}}};
+}
+// By AND, then the places of the first and the second truth.
+constexpr auto kLogicalEvaluations = LogicalEvaluations(std::make_index_sequence<kInPlaceCount * kInPlaceCount>());
+
+template <size_t... I>
+constexpr auto NotEvaluations(std::index_sequence<I...>) {
+  return std::array<TTruthEval, kInPlaceCount>{TruthNotOf<kInPlace[I]>...};
+}
+constexpr auto kNotEvaluations = NotEvaluations(std::make_index_sequence<kInPlaceCount>());
 
 // A function with a body of its own, called straight: no switch over the
 // operations between the node and the function's work. The value as the
@@ -277,7 +315,6 @@ bool TruthBandCall(TPiProc& P, const TPiNode& n, TStrDll*) {
 
 // A comparison against a constant over the node below: in place where that
 // node is two leaves' arithmetic, a STRLEN or a call that gives its value.
-using TTruthEval = bool (*)(TPiProc&, const TPiNode&, TStrDll*);
 TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (marks) return TruthBandNode<true>;
   if (below.Value == ValueArithLeaves<steps::skMul, false>) return TruthBandArithLeaves<steps::skMul>;
@@ -339,11 +376,13 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
       n.Truth = TruthLogical;
       if (n.ShortCut && !n.RightFirst && n.Left && n.Right && IsTruthKind(n.Left->Kind) &&
           IsTruthKind(n.Right->Kind) && n.UseA == sink && n.UseB == sink)
-        n.Truth = n.Left->Truth == TruthBandLeaf<false> && n.Right->Truth == TruthBandLeaf<false>
-                      ? (n.Kind == steps::skAnd ? TruthAndOfBandLeaves : TruthOrOfBandLeaves)
-                      : (n.Kind == steps::skAnd ? TruthAndOfTruths : TruthOrOfTruths);
+        n.Truth = kLogicalEvaluations[n.Kind == steps::skAnd][InPlaceIndex(n.Left->Truth) * kInPlaceCount +
+                                                              InPlaceIndex(n.Right->Truth)];
       break;
-    case steps::skNot: n.Truth = TruthNot; break;
+    case steps::skNot:
+      n.Truth = n.Left && IsTruthKind(n.Left->Kind) && n.UseA == sink ? kNotEvaluations[InPlaceIndex(n.Left->Truth)]
+                                                                      : TruthNot;
+      break;
     case steps::skMul: n.Value = ArithOf<steps::skMul>(leaves, marks); break;
     case steps::skDiv: n.Value = ArithOf<steps::skDiv>(leaves, marks); break;
     case steps::skAdd: n.Value = ArithOf<steps::skAdd>(leaves, marks); break;
