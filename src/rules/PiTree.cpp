@@ -204,7 +204,7 @@ LD ValueArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
 
 // Arithmetic over a node below on either side or both, its kind fixed.
 template <uint8_t Kind, bool Marks>
-LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+__attribute__((always_inline)) inline LD ArithOverNode(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   LD a, b;
   Operands(P, n, strDll, a, b);
   if constexpr (Marks) {
@@ -212,6 +212,11 @@ LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
     *n.UseB = true;
   }
   return steps::StepArith(Kind, a, b);
+}
+
+template <uint8_t Kind, bool Marks>
+LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return ArithOverNode<Kind, Marks>(P, n, strDll);
 }
 
 __attribute__((always_inline)) inline LD StrLen(const TPiNode& n) {
@@ -230,6 +235,11 @@ bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
   return Band<false>(n, ArithLeaves<Kind, false>(*n.Left));
 }
 bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return Band<false>(n, StrLen(*n.Left)); }
+// The same over arithmetic with a node below, that node called.
+template <uint8_t Kind>
+bool TruthBandArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  return Band<false>(n, ArithOverNode<Kind, false>(P, *n.Left, strDll));
+}
 
 using TTruthEval = bool (*)(TPiProc&, const TPiNode&, TStrDll*);
 
@@ -314,13 +324,17 @@ bool TruthBandCall(TPiProc& P, const TPiNode& n, TStrDll*) {
 }
 
 // A comparison against a constant over the node below: in place where that
-// node is two leaves' arithmetic, a STRLEN or a call that gives its value.
+// node is arithmetic, a STRLEN or a call that gives its value.
 TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (marks) return TruthBandNode<true>;
   if (below.Value == ValueArithLeaves<steps::skMul, false>) return TruthBandArithLeaves<steps::skMul>;
   if (below.Value == ValueArithLeaves<steps::skDiv, false>) return TruthBandArithLeaves<steps::skDiv>;
   if (below.Value == ValueArithLeaves<steps::skAdd, false>) return TruthBandArithLeaves<steps::skAdd>;
   if (below.Value == ValueArithLeaves<steps::skSub, false>) return TruthBandArithLeaves<steps::skSub>;
+  if (below.Value == ValueArith<steps::skMul, false>) return TruthBandArith<steps::skMul>;
+  if (below.Value == ValueArith<steps::skDiv, false>) return TruthBandArith<steps::skDiv>;
+  if (below.Value == ValueArith<steps::skAdd, false>) return TruthBandArith<steps::skAdd>;
+  if (below.Value == ValueArith<steps::skSub, false>) return TruthBandArith<steps::skSub>;
   if (below.Value == ValueStrLen) return TruthBandStrLen;
   if (below.Value == ValueCall<steps::kOpCopy>) return TruthBandCall<steps::kOpCopy>;
   if (below.Value == ValueCall<steps::kOpStrComp>) return TruthBandCall<steps::kOpStrComp>;
