@@ -332,6 +332,12 @@ TEST(PiCodeRun, TheCompactRunAgreesWithTheInterpreterBitForBit) {
       "A + B + C > 200 OR C < 1", "(A > 20 AND B > 20) OR (C > 900 AND $X < 10)", "B <> C",
       "STRLEN(S) > 2 AND A <= B", "A / B * C - $X", "A >= B", "A - B < 0", "B + 1 <= A * 2", "NOT A OR NOT (B = C)", "$X + A = 2 * B",
       "A * A - B > 0",
+      // Truths below an AND, OR or NOT in every place, and arithmetic over a
+      // node below on either side, against a constant.
+      "STRLEN(S) > 2 OR A < 5", "NOT (STRLEN(S) > 2)", "NOT (A > 1 AND B < 2)", "NOT (A = B)",
+      "(A > 1 AND B < 2) AND STRLEN(S) <= 3", "A < 5 AND (B >= 1 AND C <= 2)", "A - B * C >= 1",
+      "(A + B) * C > 10", "(A + B) - (B + C) = 0", "A * 2 - B < 0 OR (A > 1 AND B < 2)",
+      "$X - A * 2 > 0", "NOT ($X > 0) OR A = 0",
   };
   const auto setChain = [&](int r) {
     // Every pair of values for A and B, so that each comparison meets its
