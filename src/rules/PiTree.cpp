@@ -82,11 +82,11 @@ __attribute__((always_inline)) inline void Operands(TPiProc& P, const TPiNode& n
   }
 }
 
-// A comparison of the kind given over its operands' values.
-__attribute__((always_inline)) inline bool SettleAs(const TPiNode& n, uint8_t kind, LD a, LD b) {
+// A comparison of the kind given over its operands' values, and the cells
+// that hold them (null for a value in a register).
+__attribute__((always_inline)) inline bool SettleAs(const TPiNode& n, uint8_t kind, LD a, LD b,
+                                                    const TExtendedX87* x, const TExtendedX87* y) {
   if (*n.NoneA || *n.NoneB) return true;
-  const TExtendedX87* x = n.Left ? nullptr : n.A;
-  const TExtendedX87* y = n.Right ? nullptr : n.B;
   if (kind == steps::skCompare) {
     int8_t c = steps::CompareQuick(a, b);
     if (c == steps::kUndecided) c = CompareKernel(a, b, x, y, false);
@@ -96,7 +96,9 @@ __attribute__((always_inline)) inline bool SettleAs(const TPiNode& n, uint8_t ki
   if (s == steps::kUndecided) s = CompareKernel(a, b, x, y, true);
   return (s != 0) == (kind == steps::skSame);
 }
-__attribute__((always_inline)) inline bool Settle(const TPiNode& n, LD a, LD b) { return SettleAs(n, n.Kind, a, b); }
+__attribute__((always_inline)) inline bool Settle(const TPiNode& n, LD a, LD b) {
+  return SettleAs(n, n.Kind, a, b, n.Left ? nullptr : n.A, n.Right ? nullptr : n.B);
+}
 
 // A first operand within a constant's bounds: the general comparison.
 [[gnu::noinline]] bool SettleInBand(const TPiNode& n, LD a) { return Settle(n, a, LoadX87(*n.B)); }
@@ -144,7 +146,7 @@ bool TruthCompareLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
     *n.UseA = true;
     *n.UseB = true;
   }
-  return SettleAs(n, Kind, a, b);
+  return SettleAs(n, Kind, a, b, n.A, n.B);
 }
 
 template <uint8_t Kind>
