@@ -12,6 +12,7 @@
 #include "Common/kernel/FixedConstsA.h"
 #include "platform/FileIO.h"
 #include "platform/StrFormat.h"
+#include "rules/PiCodeSupport.h"
 #include "rules/PiCompare.h"
 #include "rules/PiFunctions.h"
 #include "rules/PiTree.h"
@@ -685,6 +686,39 @@ TEST(PiCodeRun, SubstringNumberIsThePartUpToASlash) {
     const long double r = rig.Run(*p);
     EXPECT_EQ(r, c.Number);
     EXPECT_EQ(std::signbit(r), std::signbit(c.Number));
+  }
+}
+
+// A part of one to eight digits is read as one word: its number is, bit for
+// bit, the general reading of the part up to a slash, for digits of every
+// place and length around eight, with a byte just outside the digits ('/',
+// ':'), a blank, a point or a sign in each place.
+TEST(PiCodeRun, SubstringOfDigitsReadsAsTheGeneralReading) {
+  TPiRig rig;
+  rig.AddField("P");
+  TPiProcPtr p = rig.Compile("P{1,30}");
+  const auto general = [](const std::string& part) {
+    const std::string number = part.substr(0, part.find('/'));
+    TExtendedX87 v;
+    if (number.empty() ||
+        !TextToExtendedPlainA(number.data(), static_cast<int>(number.size()), v, FixedNumberSettings()))
+      v = TExtendedX87();
+    return std::string(reinterpret_cast<const char*>(v.AsBytes), 10);
+  };
+  std::vector<std::string> parts;
+  for (const char* digits : {"0", "7", "00000000", "99999999", "10000000", "12345678", "90817", "123456789"})
+    for (size_t n = 1; n <= std::strlen(digits); ++n) {
+      const std::string d(digits, n);
+      parts.push_back(d);
+      for (size_t at = 0; at < n; ++at)
+        for (char c : {'/', ':', ' ', '.', '-', '+'}) parts.push_back(d.substr(0, at) + c + d.substr(at + 1));
+    }
+  for (const std::string& part : parts) {
+    SCOPED_TRACE(part);
+    rig.Field("P").Set(part);
+    TExtendedX87 r;
+    StoreX87(r, rig.Run(*p));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.AsBytes), 10), general(part));
   }
 }
 
