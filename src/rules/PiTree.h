@@ -12,7 +12,8 @@
 // result, marks, text and failure position bit for bit; only the result
 // cells of its arithmetic, comparison and logical nodes stay unwritten
 // (Unwritten), which nothing but the next step ever read. A function node
-// runs its function's body (steps::kFunctionBodies) over its lexeme, which
+// runs its function's body (steps::kFunctionBodies, or the same body that
+// also gives its value, steps::kFunctionValues) over its lexeme, which
 // writes its cell as before.
 #include <cstdint>
 #include <cstring>
