@@ -381,11 +381,12 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skDiffer:
       if (n.Band)
         n.Truth = n.Left ? BandOverNode(*n.Left, marks) : marks ? TruthBandLeaf<true> : TruthBandLeaf<false>;
+      else if (!leaves)
+        n.Truth = TruthCompare;
       else
-        n.Truth = !leaves                         ? TruthCompare
-                  : n.Kind == steps::skSame       ? CompareLeavesOf<steps::skSame>(marks)
-                  : n.Kind == steps::skDiffer     ? CompareLeavesOf<steps::skDiffer>(marks)
-                                                  : CompareLeavesOf<steps::skCompare>(marks);
+        n.Truth = n.Kind == steps::skSame     ? CompareLeavesOf<steps::skSame>(marks)
+                  : n.Kind == steps::skDiffer ? CompareLeavesOf<steps::skDiffer>(marks)
+                                              : CompareLeavesOf<steps::skCompare>(marks);
       break;
     case steps::skAnd:
     case steps::skOr:
