@@ -60,8 +60,12 @@ bool ResultNonZero(TMDORule& rule, long double value) {
   return NonZero(value);
 }
 
-// The ten bytes of a truth value, as a step stores them.
-const TExtendedX87 kTruthOne(1), kTruthZero(0);
+// The ten bytes of a truth value as a step stores it (1 or +0), written from
+// the truth itself: no branch on the rule's outcome and no constant to load.
+inline void StoreTruth(TExtendedX87& cell, bool truth) {
+  cell.AsExtRec80.Frac = uint64_t{truth} << 63;
+  cell.AsExtRec80.SignExp = static_cast<uint16_t>(-static_cast<int32_t>(truth) & 0x3FFF);
+}
 
 // A deferred failure of criticality eclStopOper: the rule's run ends.
 struct TRunAbandoned {};
@@ -199,6 +203,28 @@ inline bool RuleVarErrors(TMDORule& rule, enumErrorCriticalLevel& critical) {
   return rule.VarErrorRS == rveON && RuleVarErrorsCheck(rule, critical);
 }
 
+// A program whose tree has a truth at its root (a comparison or a logical
+// operation) run for the rule: the truth is its result, kept with the text
+// the run gives. Raises the program's failure, with nothing of the rule
+// changed.
+__attribute__((always_inline)) inline bool RunTruthTree(TMDORule& rule, pi::TPiProc& program,
+                                                        const pi::TPiNode& root, TStrDll* strDll) {
+  bool truth;
+  if (program.TreeBare) {
+    // No marks to clear and no text to give.
+    truth = pi::tree::RunTreeBare(program, root, strDll);
+    rule.ResultStrPtr = nullptr;
+  } else {
+    const char* text = nullptr;
+    int32_t len = 0;
+    truth = pi::tree::RunTreeTruth(program, root, text, len, strDll);
+    rule.ResultStrPtr = text;
+    if (program.TextResult) rule.ResultStrLen = text ? len : 0;
+  }
+  StoreTruth(rule.ResultCurrency, truth);
+  return truth;
+}
+
 // RuleExecute and RuleCheckRow as the chain runs them for every rule of
 // every record: inline, so that a rule's entry costs no calls of its own.
 __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enumErrorCriticalLevel& critical,
@@ -212,28 +238,18 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
       if (!program) return false;
       rule.EngineRun = program;
     }
-    if (!rule.PRecVarSetAssign && program->TreeBare) {
-      // A truth with no marks to clear and no text to give.
-      const bool truth = pi::tree::RunTreeBare(*program, strDll);
-      rule.ResultCurrency = truth ? kTruthOne : kTruthZero;
-      rule.ResultStrPtr = nullptr;
+    if (!rule.PRecVarSetAssign && program->TreeTruth) {
+      const bool truth = RunTruthTree(rule, *program, *program->TreeRoot, strDll);
       fulfilled = RuleVarErrors(rule, critical) || truth;
     } else if (!rule.PRecVarSetAssign) {
+      // A program whose tree or steps are made runs them here, within the
+      // walk.
       const char* text = nullptr;
       int32_t len = 0;
-      bool nonZero;
-      if (program->TreeTruth) {
-        // A comparison or a logical operation: its truth is the result.
-        nonZero = pi::tree::RunTreeTruth(*program, text, len, strDll);
-        rule.ResultCurrency = nonZero ? kTruthOne : kTruthZero;
-      } else {
-        // A program whose tree or steps are made runs them here, within
-        // the walk.
-        const long double value = program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
-                                  : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
-                                                            : pi::PiProcExecuteValue(*program, text, len, strDll);
-        nonZero = ResultNonZero(rule, value);
-      }
+      const long double value = program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
+                                : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                                          : pi::PiProcExecuteValue(*program, text, len, strDll);
+      const bool nonZero = ResultNonZero(rule, value);
       rule.ResultStrPtr = text;
       if (program->TextResult) rule.ResultStrLen = text ? len : 0;  // known once the program ran
       fulfilled = RuleVarErrors(rule, critical) || nonZero;
@@ -301,6 +317,26 @@ __attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext
   return true;
 }
 
+// What the walk reads of a rule's program before the rule runs: the program
+// the rule resolved at its first run and the root of its tree. Neither
+// changes while the rules before it run: a rule resolves its own program
+// only, and a program's tree, once made, stays.
+struct TRuleAhead {
+  pi::TPiProc* Program = nullptr;
+  const pi::TPiNode* Root = nullptr;
+};
+inline TRuleAhead ReadAhead(const TMDORule& rule) {
+  pi::TPiProc* const program = static_cast<pi::TPiProc*>(rule.EngineRun);
+  return {program, program ? program->TreeRoot : nullptr};
+}
+
+// The rules the walk does not take on its own course: out of line, so that
+// the walk keeps its registers to itself.
+[[gnu::noinline]] bool RuleCheckRowGeneral(TExpressionContext& context, TChainTarget& target, int64_t rowNumber,
+                                           TMDORule& rule, TStrDll* strDll) {
+  return RuleCheckRowInline(context, target, rowNumber, rule, strDll);
+}
+
 }  // namespace
 
 bool RuleExecute(TExpressionContext& context, TMDORule& rule, enumErrorCriticalLevel& critical, TStrDll* strDll) {
@@ -319,16 +355,47 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   if (!rules) return;
   TChainVisits visits;
   TChainTarget target(context, dsi);
-  for (TMDORule* rule = rules->RuleStart; rule;) {
+  TMDORule* rule = rules->RuleStart;
+  if (!rule) return;
+  TRuleAhead ahead = ReadAhead(*rule);
+  for (;;) {
     // Index: the rule's position, set by the list's Prep.
     if (const int32_t index = rule->Index; index >= 0 && !visits.Visit(index)) return;
-    if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, target, rowNumber, *rule, strDll)) {
+    // The rule a false outcome leads to, and what its run reads first: read
+    // before this rule's outcome is known, so that when both links lead
+    // there its run waits on no load a wrong guess of the outcome undoes.
+    TMDORule* const onFalse = rule->ActionFalseNextRule;
+    const TRuleAhead afterFalse = onFalse ? ReadAhead(*onFalse) : TRuleAhead{};
+    bool fulfilled = false;
+    if (rule->IsActive == raActiveOn) {
+      // The common rule: its program a tree with a truth at its root, over
+      // no value set, its variables' failures not asked for. It gives no
+      // criticality of its own, so a finding registers as the rule's
+      // message or an exclusion.
+      pi::TPiProc* const program = ahead.Program;
+      if (program && ahead.Root && program->TreeTruth && !program->HasStrFmt && !rule->PRecVarSetAssign &&
+          rule->VarErrorRS != rveON) [[likely]] {
+        try {
+          fulfilled = RunTruthTree(*rule, *program, *ahead.Root, strDll);
+        } catch (...) {
+          // A failed run is not a finding and carries no message of its own.
+        }
+        if (fulfilled) RegisterFulfilled(context, target, rowNumber, *rule, eclContinue, strDll);
+      } else {
+        fulfilled = RuleCheckRowGeneral(context, target, rowNumber, *rule, strDll);
+      }
+    }
+    TMDORule* next;
+    if (fulfilled) {
       if (rule->ActionTrueStop) return;
-      rule = rule->ActionTrueNextRule;
+      next = rule->ActionTrueNextRule;
     } else {
       if (rule->ActionFalseStop) return;
-      rule = rule->ActionFalseNextRule;
+      next = onFalse;
     }
+    if (!next) return;
+    ahead = next == onFalse ? afterFalse : ReadAhead(*next);
+    rule = next;
   }
 }
 
