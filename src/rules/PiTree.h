@@ -112,22 +112,18 @@ inline long double RunTree(TPiProc& P, const char*& resultText, int32_t& resultL
 }
 
 // The same for a tree whose root is a truth (TreeTruth): the result as a
-// truth. The root may be given as read ahead of the run: a program's tree
-// does not change once it is made.
-inline bool RunTreeTruth(TPiProc& P, const TPiNode& root, const char*& resultText, int32_t& resultLen,
-                         TStrDll* strDll) {
-  return RunAround(P, resultText, resultLen, [&] { return NodeTruth(P, root, strDll); });
-}
+// truth.
 inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
-  return RunTreeTruth(P, *P.TreeRoot, resultText, resultLen, strDll);
+  const TPiNode& root = *P.TreeRoot;
+  return RunAround(P, resultText, resultLen, [&] { return NodeTruth(P, root, strDll); });
 }
 
 // A run of a program whose tree is a truth with no marks to clear, no text
 // to give and no text result (TreeBare): its root's truth.
-inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
+inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) {
   bool truth;
   try {
-    truth = root.Truth(P, root, strDll);
+    truth = P.TreeRoot->Truth(P, *P.TreeRoot, strDll);
   } catch (...) {
     // A function's failure: it set the position it reports.
     steps::RaiseRunFailure(P);
@@ -135,7 +131,6 @@ inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
   P.i_Lex = P.StepCount - 1;
   return truth;
 }
-inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) { return RunTreeBare(P, *P.TreeRoot, strDll); }
 
 }  // namespace tree
 }  // namespace zavek::pi
