@@ -60,12 +60,11 @@ bool ResultNonZero(TMDORule& rule, long double value) {
   return NonZero(value);
 }
 
-// The ten bytes of a truth value as a step stores it (1 or +0), written from
-// the truth itself: no branch on the rule's outcome and no constant to load.
-inline void StoreTruth(TExtendedX87& cell, bool truth) {
-  cell.AsExtRec80.Frac = uint64_t{truth} << 63;
-  cell.AsExtRec80.SignExp = static_cast<uint16_t>(-static_cast<int32_t>(truth) & 0x3FFF);
-}
+// The ten bytes of a truth value, as a step stores them. Copied on either
+// side of the branch the walk takes on the outcome anyway: fewer
+// instructions than the bytes made from the truth without a branch.
+const TExtendedX87 kTruthOne(1), kTruthZero(0);
+inline void StoreTruth(TExtendedX87& cell, bool truth) { cell = truth ? kTruthOne : kTruthZero; }
 
 // A deferred failure of criticality eclStopOper: the rule's run ends.
 struct TRunAbandoned {};
