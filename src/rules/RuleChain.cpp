@@ -60,8 +60,11 @@ bool ResultNonZero(TMDORule& rule, long double value) {
   return NonZero(value);
 }
 
-// The ten bytes of a truth value, as a step stores them.
+// The ten bytes of a truth value, as a step stores them. Copied on either
+// side of the branch the walk takes on the outcome anyway: fewer
+// instructions than the bytes made from the truth without a branch.
 const TExtendedX87 kTruthOne(1), kTruthZero(0);
+inline void StoreTruth(TExtendedX87& cell, bool truth) { cell = truth ? kTruthOne : kTruthZero; }
 
 // A deferred failure of criticality eclStopOper: the rule's run ends.
 struct TRunAbandoned {};
@@ -69,33 +72,34 @@ struct TRunAbandoned {};
 // Which rules ran for the current record, by their index: the positions
 // below 64 in a word the walk keeps in a register, the others in a stamp per
 // rule, so that nothing is cleared or allocated per record once the table
-// has grown.
+// has grown. A rule of no position (-1) is never counted.
 class TChainVisits {
  public:
-  static constexpr int32_t kInWord = 64;
+  static constexpr uint32_t kInWord = 64;
   // False when the rule ran already for this record.
   bool Visit(int32_t index) {
-    if (index < kInWord) [[likely]] {
+    if (static_cast<uint32_t>(index) < kInWord) [[likely]] {
       const uint64_t bit = uint64_t{1} << index;
       if (FWord & bit) return false;
       FWord |= bit;
       return true;
     }
-    return VisitInTable(index);
+    if (index < 0) return true;
+    const bool firstOfRecord = !FTableTaken;
+    FTableTaken = true;
+    return VisitInTable(index, firstOfRecord);
   }
 
  private:
-  // The thread's table, taken at the record's first rule beyond the word.
-  [[gnu::noinline]] bool VisitInTable(int32_t index) {
+  // The thread's table, which a record's first rule beyond the word moves
+  // on to a stamp of its own.
+  [[gnu::noinline]] static bool VisitInTable(int32_t index, bool firstOfRecord) {
     thread_local TStampTable tableOfThread;
-    if (!FTable) {
-      FTable = &tableOfThread;
-      FTable->NextRecord();
-    }
-    return FTable->Visit(static_cast<size_t>(index));
+    if (firstOfRecord) tableOfThread.NextRecord();
+    return tableOfThread.Visit(static_cast<size_t>(index));
   }
   uint64_t FWord = 0;
-  TStampTable* FTable = nullptr;
+  bool FTableTaken = false;
 };
 
 // The data set's operation type and its agent, asked at the first finding of
@@ -118,25 +122,39 @@ class TChainTarget {
     }
     if (!FErrors.Items) return Context.ErrorByCode(code);
     const int64_t at = int64_t{code} - FErrors.Base;
-    return at >= 0 && at < FErrors.Count ? FErrors.Items[at] : nullptr;
+    return static_cast<uint64_t>(at) < static_cast<uint64_t>(FErrors.Count) ? FErrors.Items[at] : nullptr;
   }
-  enumTypeOperationData Type() {
-    if (!FTypeKnown) {
-      FType = DataSet.TypeOperationData();
-      FTypeKnown = true;
-    }
-    return FType;
+  // The level of a rule's message by the operation type, and the agent
+  // that registers it, both asked at the first rule message: false when the
+  // operation registers no rule messages.
+  bool RuleLevel(const TMDOError& err, enumLogLevel& level) {
+    if (FLevels == kLevelsNotAsked) [[unlikely]]
+      AskLevels();
+    if (FLevels == kLevelsNone) return false;
+    level = FLevels == kLevelsEVI ? err.LogLevelEVI : err.LogLevelESD;
+    return true;
   }
   ILoggerAgentDS& Agent() {
     if (!FAgent) FAgent = &DataSet.LAgent();
     return *FAgent;
   }
+  // Once RuleLevel gave true.
+  ILoggerAgentDS& AgentAsked() const { return *FAgent; }
 
  private:
+  enum : uint8_t { kLevelsNotAsked, kLevelsEVI, kLevelsESD, kLevelsNone };
+  [[gnu::noinline]] void AskLevels() {
+    switch (DataSet.TypeOperationData()) {
+      case todEVIasEVI: FLevels = kLevelsEVI; break;
+      case todESDasESD:
+      case todESDasEVI: FLevels = kLevelsESD; break;
+      default: FLevels = kLevelsNone; return;
+    }
+    Agent();
+  }
   ILoggerAgentDS* FAgent = nullptr;
   TExpressionContext::TDenseErrors FErrors;
-  enumTypeOperationData FType = todUNKNOWN;
-  bool FTypeKnown = false;
+  uint8_t FLevels = kLevelsNotAsked;
   bool FErrorsTaken = false;
 };
 
@@ -199,6 +217,27 @@ inline bool RuleVarErrors(TMDORule& rule, enumErrorCriticalLevel& critical) {
   return rule.VarErrorRS == rveON && RuleVarErrorsCheck(rule, critical);
 }
 
+// A program whose tree has a truth at its root (a comparison or a logical
+// operation) run for the rule: the truth is its result, kept with the text
+// the run gives. Raises the program's failure, with nothing of the rule
+// changed.
+__attribute__((always_inline)) inline bool RunTruthTree(TMDORule& rule, pi::TPiProc& program, TStrDll* strDll) {
+  bool truth;
+  if (program.TreeBare) {
+    // No marks to clear and no text to give.
+    truth = pi::tree::RunTreeBare(program, strDll);
+    rule.ResultStrPtr = nullptr;
+  } else {
+    const char* text = nullptr;
+    int32_t len = 0;
+    truth = pi::tree::RunTreeTruth(program, text, len, strDll);
+    rule.ResultStrPtr = text;
+    if (program.TextResult) rule.ResultStrLen = text ? len : 0;
+  }
+  StoreTruth(rule.ResultCurrency, truth);
+  return truth;
+}
+
 // RuleExecute and RuleCheckRow as the chain runs them for every rule of
 // every record: inline, so that a rule's entry costs no calls of its own.
 __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enumErrorCriticalLevel& critical,
@@ -212,28 +251,18 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
       if (!program) return false;
       rule.EngineRun = program;
     }
-    if (!rule.PRecVarSetAssign && program->TreeBare) {
-      // A truth with no marks to clear and no text to give.
-      const bool truth = pi::tree::RunTreeBare(*program, strDll);
-      rule.ResultCurrency = truth ? kTruthOne : kTruthZero;
-      rule.ResultStrPtr = nullptr;
+    if (!rule.PRecVarSetAssign && program->TreeTruth) {
+      const bool truth = RunTruthTree(rule, *program, strDll);
       fulfilled = RuleVarErrors(rule, critical) || truth;
     } else if (!rule.PRecVarSetAssign) {
+      // A program whose tree or steps are made runs them here, within the
+      // walk.
       const char* text = nullptr;
       int32_t len = 0;
-      bool nonZero;
-      if (program->TreeTruth) {
-        // A comparison or a logical operation: its truth is the result.
-        nonZero = pi::tree::RunTreeTruth(*program, text, len, strDll);
-        rule.ResultCurrency = nonZero ? kTruthOne : kTruthZero;
-      } else {
-        // A program whose tree or steps are made runs them here, within
-        // the walk.
-        const long double value = program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
-                                  : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
-                                                            : pi::PiProcExecuteValue(*program, text, len, strDll);
-        nonZero = ResultNonZero(rule, value);
-      }
+      const long double value = program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
+                                : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                                          : pi::PiProcExecuteValue(*program, text, len, strDll);
+      const bool nonZero = ResultNonZero(rule, value);
       rule.ResultStrPtr = text;
       if (program->TextResult) rule.ResultStrLen = text ? len : 0;  // known once the program ran
       fulfilled = RuleVarErrors(rule, critical) || nonZero;
@@ -284,13 +313,8 @@ __attribute__((always_inline)) inline void RegisterFulfilled(TExpressionContext&
     throw Exception(StrFormat("Код сообщения %d правила \"%s\" отсутствует в списке сообщений контекста.",
                               rule.ErrorCode, Cp1251ToUtf8(rule.ID).c_str()));
   enumLogLevel level;
-  switch (target.Type()) {
-    case todEVIasEVI: level = err->LogLevelEVI; break;
-    case todESDasESD:
-    case todESDasEVI: level = err->LogLevelESD; break;
-    default: return;
-  }
-  target.Agent().AddError_DS_RUL(target.DataSet, level, rowNumber, rule, context);
+  if (!target.RuleLevel(*err, level)) return;
+  target.AgentAsked().AddError_DS_RUL(target.DataSet, level, rowNumber, rule, context);
 }
 
 __attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext& context, TChainTarget& target,
@@ -299,6 +323,13 @@ __attribute__((always_inline)) inline bool RuleCheckRowInline(TExpressionContext
   if (!RuleExecuteInline(rule, critical, strDll)) return false;
   RegisterFulfilled(context, target, rowNumber, rule, critical, strDll);
   return true;
+}
+
+// The rules the walk does not take on its own course: out of line, so that
+// the walk keeps its registers to itself.
+[[gnu::noinline]] bool RuleCheckRowGeneral(TExpressionContext& context, TChainTarget& target, int64_t rowNumber,
+                                           TMDORule& rule, TStrDll* strDll) {
+  return RuleCheckRowInline(context, target, rowNumber, rule, strDll);
 }
 
 }  // namespace
@@ -321,8 +352,27 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   TChainTarget target(context, dsi);
   for (TMDORule* rule = rules->RuleStart; rule;) {
     // Index: the rule's position, set by the list's Prep.
-    if (const int32_t index = rule->Index; index >= 0 && !visits.Visit(index)) return;
-    if (rule->IsActive == raActiveOn && RuleCheckRowInline(context, target, rowNumber, *rule, strDll)) {
+    if (!visits.Visit(rule->Index)) return;
+    bool fulfilled = false;
+    if (rule->IsActive == raActiveOn) {
+      // The common rule: its program a tree with a truth at its root, over
+      // no value set, its variables' failures not asked for. It gives no
+      // criticality of its own, so a finding registers as the rule's
+      // message or an exclusion.
+      pi::TPiProc* const program = static_cast<pi::TPiProc*>(rule->EngineRun);
+      if (program && program->TreeTruth && !program->HasStrFmt && !rule->PRecVarSetAssign &&
+          rule->VarErrorRS != rveON) [[likely]] {
+        try {
+          fulfilled = RunTruthTree(*rule, *program, strDll);
+        } catch (...) {
+          // A failed run is not a finding and carries no message of its own.
+        }
+        if (fulfilled) RegisterFulfilled(context, target, rowNumber, *rule, eclContinue, strDll);
+      } else {
+        fulfilled = RuleCheckRowGeneral(context, target, rowNumber, *rule, strDll);
+      }
+    }
+    if (fulfilled) {
       if (rule->ActionTrueStop) return;
       rule = rule->ActionTrueNextRule;
     } else {
