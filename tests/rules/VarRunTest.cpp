@@ -321,6 +321,11 @@ TEST(VarRun, NumericTextOfAWholeNumberIsTheGeneralFormatsText) {
                                      -std::numeric_limits<long double>::infinity(),
                                      std::numeric_limits<long double>::quiet_NaN(),
                                      std::numeric_limits<long double>::denorm_min()};
+  // Every count up to 20,000, either sign: the edges of the digit pairs.
+  for (int k = 1; k <= 20000; ++k) {
+    values.push_back(static_cast<long double>(k));
+    values.push_back(static_cast<long double>(-k));
+  }
   uint64_t state = 20261219;
   for (int i = 0; i < 2000; ++i) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;

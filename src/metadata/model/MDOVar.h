@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,12 +77,41 @@ inline TVarWholeNumber VarWholeNumberOf(const TExtendedX87& value) {
   const uint64_t units = whole ? bits.Frac >> (63 - power) : 0;
   return {.Direct = plusZero || (whole && units < 1000000000000000ULL), .Minus = bits.Sign(), .Units = units};
 }
+// The digit pairs 00 to 99.
+inline constexpr std::array<char, 200> kVarDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
 // The text of a direct value: the minus sign and the digits only (fewer
-// than 17), into a buffer of at least 20 bytes.
+// than 17), into a buffer of at least 20 bytes. Up to four digits, the
+// usual count or day number, are written by pairs without a loop.
 inline int32_t VarWholeNumberText(char* buf, const TVarWholeNumber& number) {
   char* p = buf;
   if (number.Minus) *p++ = '-';
-  p = std::to_chars(p, buf + 20, number.Units).ptr;
+  const uint64_t u = number.Units;
+  auto pair = [&](uint64_t two) {
+    std::memcpy(p, &kVarDigitPairs[static_cast<size_t>(2 * two)], 2);
+    p += 2;
+  };
+  if (u < 10) {
+    *p++ = static_cast<char>('0' + u);
+  } else if (u < 100) {
+    pair(u);
+  } else if (u < 10000) {
+    const uint64_t high = u / 100;
+    if (high < 10)
+      *p++ = static_cast<char>('0' + high);
+    else
+      pair(high);
+    pair(u % 100);
+  } else {
+    p = std::to_chars(p, buf + 20, u).ptr;
+  }
   *p = 0;
   return static_cast<int32_t>(p - buf);
 }
