@@ -37,8 +37,7 @@ constexpr const char* kVarErrorTexts[] = {
 constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its terminator
 
 [[gnu::noinline]] const TVarRunFacts& ResolveFacts(TMDOVar& var) {
-  var.RunFacts = TVarRunFacts{.Resolved = true,
-                              .ForKind = var.VarKind,
+  var.RunFacts = TVarRunFacts{.ForKind = var.VarKind,
                               .ForProgram = var.PiCod.get(),
                               .ForRecord = var.LoadedVar.get(),
                               .EngineProgram = EngineProgram(var.PiCod.get()),
@@ -54,8 +53,7 @@ constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its 
 // variable of every record.
 inline const TVarRunFacts& FactsOf(TMDOVar& var) {
   const TVarRunFacts& f = var.RunFacts;
-  if (f.Resolved && f.ForProgram == var.PiCod.get() && f.ForRecord == var.LoadedVar.get() &&
-      f.ForKind == var.VarKind) [[likely]]
+  if (f.ForProgram == var.PiCod.get() && f.ForRecord == var.LoadedVar.get() && f.ForKind == var.VarKind) [[likely]]
     return f;
   return ResolveFacts(var);
 }
@@ -74,7 +72,7 @@ bool IsFieldNone(TMDOVar& var) {
 
 void Prepare(TMDOVar& var, bool resetTrust) {
   if (var.FlagSetValue == fsvSetOff) {
-    var.ValueCurrency = TExtendedX87(0);
+    var.ValueCurrency = TExtendedX87();  // plus zero
     var.ValueIsNone = true;
   } else {
     var.CurCountSubField = 1;
@@ -189,10 +187,33 @@ bool RunVarSprav(TMDOVar& var, TRowControl* row) {
   }
 }
 
+// The n bytes (sizeof(TWord) to twice that) as their two ends, which may
+// overlap: both are loaded before either is stored, as a move would.
+template <typename TWord>
+void MoveEnds(char* to, const char* from, size_t n) {
+  TWord head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies a text into a buffer of room bytes, cut to room - 1 and terminated.
+// A variable's text is mostly short: up to 16 bytes move without a call.
 int32_t CopyCut(char* to, int32_t room, const char* from, int32_t len) {
   const int32_t n = std::clamp(len, 0, room - 1);
-  if (n > 0) std::memmove(to, from, static_cast<size_t>(n));
+  const auto k = static_cast<size_t>(n);
+  if (k > 16) {
+    std::memmove(to, from, k);
+  } else if (k >= 8) {
+    MoveEnds<uint64_t>(to, from, k);
+  } else if (k >= 4) {
+    MoveEnds<uint32_t>(to, from, k);
+  } else if (k >= 2) {
+    MoveEnds<uint16_t>(to, from, k);
+  } else if (k == 1) {
+    to[0] = from[0];
+  }
   to[n] = 0;
   return n;
 }
@@ -286,6 +307,37 @@ bool VarTextMayReadAsDate(std::string_view text) {
 
 namespace {
 
+// The record's text of a numeric variable into its field's save buffer.
+void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
+  if (var.SaveValueBuffStr && multi && multi->ValueLen > 0)
+    *var.SaveValueBuffLen =
+        CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, multi->Value.data(), multi->ValueLen);
+}
+
+// The text and result of a numeric, date or time variable whose value has
+// no direct text: out of line, as whole numbers below 10^15 take the direct
+// course in line.
+[[gnu::noinline]] bool NumberResult(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt,
+                                    TExpressionContext* context) {
+  var.ValueIsExtended = rt == rtNumeric;
+  const long double v = var.ValueCurrency.Value();
+  if (!std::isfinite(static_cast<double>(v))) {
+    SetRecordText(multi, "", 0);
+    var.ValueIsNone = true;
+  } else if (rt != rtNumeric) {
+    SetDateTimeText(var, multi, rt, v);
+  } else if (multi && multi->Value.size() >= 64) {
+    // Straight into the record: the text is shorter than either buffer.
+    multi->ValueLen = VarNumberText(multi->Value.data(), var.ValueCurrency);
+  } else {
+    char buf[64];
+    SetRecordText(multi, buf, VarNumberText(buf, var.ValueCurrency));
+  }
+  SaveRecordText(var, multi);
+  VarSaveValueCurr(var, context);
+  return !pi::EqualsZero(var.ValueCurrency);
+}
+
 [[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context,
                                                   TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
@@ -302,6 +354,23 @@ namespace {
   var.ValueIsNone = false;
   TVarExecInfoMulti* const multi = facts.SimpleRecord;
   const enumResType rt = facts.ExpressionType;
+  if (rt == rtNumeric) {
+    const TVarWholeNumber number = VarWholeNumberOf(var.ValueCurrency);
+    if (!number.Direct) [[unlikely]]
+      return NumberResult(var, multi, rt, context);
+    var.ValueIsExtended = true;
+    if (multi && multi->Value.size() >= 64) {
+      multi->ValueLen = VarWholeNumberText(multi->Value.data(), number);
+    } else {
+      char buf[64];
+      SetRecordText(multi, buf, VarWholeNumberText(buf, number));
+    }
+    SaveRecordText(var, multi);
+    VarSaveValueCurr(var, context);
+    // Zero, or at least 1 in magnitude: clear of zero's tolerance.
+    return number.Units != 0;
+  }
+  if (rt == rtDate || rt == rtTime || rt == rtDtTm) return NumberResult(var, multi, rt, context);
   if (rt == rtString) {
     var.ValueIsExtended = false;
     if (text) {
@@ -320,24 +389,6 @@ namespace {
         if (TextToDateTimeByWords(value, d, 0, '.', ':') && d.Value() != 0) var.ValueCurrency = d;
       }
     }
-  } else if (rt == rtNumeric || rt == rtDate || rt == rtTime || rt == rtDtTm) {
-    var.ValueIsExtended = rt == rtNumeric;
-    const long double v = var.ValueCurrency.Value();
-    if (!std::isfinite(static_cast<double>(v))) {
-      SetRecordText(multi, "", 0);
-      var.ValueIsNone = true;
-    } else if (rt != rtNumeric) {
-      SetDateTimeText(var, multi, rt, v);
-    } else if (multi && multi->Value.size() >= 64) {
-      // Straight into the record: the text is shorter than either buffer.
-      multi->ValueLen = VarNumberText(multi->Value.data(), var.ValueCurrency);
-    } else {
-      char buf[64];
-      SetRecordText(multi, buf, VarNumberText(buf, var.ValueCurrency));
-    }
-    if (var.SaveValueBuffStr && multi && multi->ValueLen > 0)
-      *var.SaveValueBuffLen =
-          CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, multi->Value.data(), multi->ValueLen);
   }
   VarSaveValueCurr(var, context);
   return !pi::EqualsZero(var.ValueCurrency);
@@ -585,6 +636,42 @@ void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
   list.push_back(var);
 }
 
+// One variable of a data-set control run.
+[[gnu::always_inline]] inline void RunVarRow(TMDOVar& var, TRowControl& row, TStrDll* strDll) {
+  if (var.VarKind != vkVarExpression && !var.LoadedVar) [[unlikely]]
+    RaiseNotPrepared(var);
+  Prepare(var, false);
+  if (var.FlagSetValue == fsvSetOff) {
+    bool result = false;
+    switch (var.VarKind) {
+      case vkVarSprav: result = !IsFieldNone(var) && RunVarSprav(var, &row); break;
+      case vkVarExpression: result = RunVarExpression(var, strDll, &row.Context, &row); break;
+      case vkVarMetalang: result = !IsFieldNone(var) && RunVarMetalangRow(var, strDll, row); break;
+      default: throw Exception("Неизвестный вид переменной.");
+    }
+    if (row.Context.LogPartType == lptControlByDS && MessageDue(var, result)) {
+      const TVarExecInfoRec* rec = RecOf(var);
+      row.OwnMessage(var, rec ? std::string_view(rec->Id) : std::string_view(var.Id));
+    }
+  } else if (var.FlagSetValue == fsvSetOn && RecOf(var) && !IsFieldNone(var)) {
+    RunVarSetValue(var, &row);
+  }
+}
+
+// An analytic table's run: the variables saved into its fields and what
+// they read, or all of them where it saves none.
+[[gnu::noinline]] void RunVarsOfTable(const TMDOVars& vars, TRowControl& row, TStrDll* strDll) {
+  std::vector<const TMDOVar*> selection;
+  selection.reserve(static_cast<size_t>(vars.GetCount()));  // each variable once at most
+  for (const TExpressionContextFieldInfo& f : row.Context.ContextFields().Fields())
+    if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars.VarByID("$" + f.FieldDS->Id), selection);
+  for (size_t i = 0; i < VarCount(vars); ++i) {
+    TMDOVar& var = VarAt(vars, i);
+    if (selection.empty() || std::find(selection.begin(), selection.end(), &var) != selection.end())
+      RunVarRow(var, row, strDll);
+  }
+}
+
 }  // namespace
 
 bool VarSpravFind(TMDOVar& var, const TVarExecInfoRec& rec, int32_t key) {
@@ -641,39 +728,11 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
   try {
     TRowControl row{context, dsi, rowNumber};
     TMDOVars* vars = context.Vars();
-    std::vector<const TMDOVar*> selection;
-    if (dsi.OutDirect() == odrTable && vars) {
-      selection.reserve(static_cast<size_t>(vars->GetCount()));  // each variable once at most
-      for (const TExpressionContextFieldInfo& f : context.ContextFields().Fields())
-        if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars->VarByID("$" + f.FieldDS->Id), selection);
+    if (dsi.OutDirect() == odrTable && vars) [[unlikely]] {
+      RunVarsOfTable(*vars, row, strDll);
+      return;
     }
-    if (!vars) return;
-    for (size_t i = 0; i < VarCount(*vars); ++i) {
-      TMDOVar& var = VarAt(*vars, i);
-      if (!selection.empty() && std::find(selection.begin(), selection.end(), &var) == selection.end()) continue;
-      if (var.VarKind != vkVarExpression && !var.LoadedVar) [[unlikely]]
-        RaiseNotPrepared(var);
-      Prepare(var, false);
-      if (var.FlagSetValue == fsvSetOff) {
-        bool result = false;
-        switch (var.VarKind) {
-          case vkVarSprav:
-            result = !IsFieldNone(var) && RunVarSprav(var, &row);
-            break;
-          case vkVarExpression: result = RunVarExpression(var, strDll, &context, &row); break;
-          case vkVarMetalang:
-            result = !IsFieldNone(var) && RunVarMetalangRow(var, strDll, row);
-            break;
-          default: throw Exception("Неизвестный вид переменной.");
-        }
-        if (context.LogPartType == lptControlByDS && MessageDue(var, result)) {
-          const TVarExecInfoRec* rec = RecOf(var);
-          row.OwnMessage(var, rec ? std::string_view(rec->Id) : std::string_view(var.Id));
-        }
-      } else if (var.FlagSetValue == fsvSetOn && RecOf(var) && !IsFieldNone(var)) {
-        RunVarSetValue(var, &row);
-      }
-    }
+    for (size_t i = 0; vars && i < VarCount(*vars); ++i) RunVarRow(VarAt(*vars, i), row, strDll);
   } catch (...) {
     RaiseWrapped("Сбой вычисления переменных в процедуре RunVarALL_DataSetRowControl().");
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "ModelRig.h"
@@ -7,6 +9,7 @@
 #include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/NumTextA.h"
 #include "platform/FormatSettings.h"
+#include "rules/PiCompare.h"
 #include "rules/VarExecInfo.h"
 #include "rules/VarRun.h"
 
@@ -318,6 +321,11 @@ TEST(VarRun, NumericTextOfAWholeNumberIsTheGeneralFormatsText) {
                                      -std::numeric_limits<long double>::infinity(),
                                      std::numeric_limits<long double>::quiet_NaN(),
                                      std::numeric_limits<long double>::denorm_min()};
+  // Every count up to 20,000, either sign: the edges of the digit pairs.
+  for (int k = 1; k <= 20000; ++k) {
+    values.push_back(static_cast<long double>(k));
+    values.push_back(static_cast<long double>(-k));
+  }
   uint64_t state = 20261219;
   for (int i = 0; i < 2000; ++i) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -490,6 +498,76 @@ TEST(VarRun, TextLongerThanTheValueBufferFailsTheVariable) {
   EXPECT_EQ(rig.DSI.Calls,
             (Calls{"DS 102 L0 P1 - row 42 [Ошибка вычисления значения переменной для параметра \"$BIG\".] [] [$BIG] rule -1",
                    "DS 102 L2 P1 - row 42 [Значение переменной \"$BIG\" длиннее 9999 символов (12000).] [] [$BIG] rule -1"}));
+}
+
+// A numeric variable's value, none flag, text and truth (as its message
+// by truth shows it) against the general format and the tolerant zero test,
+// at the edges of the direct text: zeros of both signs, fractions, 10^15
+// either side, values beyond a double, infinities and NaN.
+TEST(VarRun, NumericVariableAgreesWithTheGeneralCourseAtTheEdgesOfTheDirectText) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double values[] = {0.0L, -0.0L, 1, -1, 7, 10, -99, 0.5L, -2.5L, 1e-20L,
+                                std::numeric_limits<long double>::denorm_min(), 562949953421311.0L,
+                                562949953421312.0L, 999999999999999.0L, -999999999999999.0L, 1e15L, -1e15L,
+                                1e15L + 1, 4503599627370497.0L, 12345678901234567.0L, 1e300L, 1e4000L, -1e4000L,
+                                inf, -inf, std::numeric_limits<long double>::quiet_NaN()};
+  TModelRig rig;
+  rig.AddField("A", tfINT);
+  TMDOVar& v = rig.AddVar("$V", vkVarExpression);
+  v.Expression = "A * 1";
+  v.ErrorCode = 1001;
+  v.ErrorOut = veoErrorOutByTrue;
+  rig.AddMessage(1001);
+  rig.Prepare();
+  const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
+  ASSERT_NE(data, nullptr);
+  for (const long double a : values) {
+    SCOPED_TRACE(static_cast<double>(a));
+    rig.Field("A").Set("x", a);
+    rig.DSI.Calls.clear();
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    const TExtendedX87 x = v.ValueCurrency;
+    // The product leaves every edge within the kernel's scale as it is;
+    // the kernel gives its own value for the others.
+    if (!pi::IsOffScale(a)) {
+      EXPECT_EQ(std::memcmp(x.AsBytes, TExtendedX87(a).AsBytes, 10), 0);
+    }
+    const bool none = !std::isfinite(static_cast<double>(x.Value()));
+    char general[kFloatTextBufferSize];
+    const int n = none ? 0 : FloatToTextA(general, x, ffGeneral, 18, 0, FormatSettings(), true);
+    EXPECT_EQ(v.ValueIsNone, none);
+    EXPECT_TRUE(v.ValueIsExtended);
+    EXPECT_FALSE(v.ExecErrorRS);
+    EXPECT_EQ(std::string(data->Value.data(), static_cast<size_t>(data->ValueLen)),
+              std::string(general, static_cast<size_t>(n)));
+    EXPECT_EQ(std::string(data->Value.data()), std::string(general, static_cast<size_t>(n)));
+    EXPECT_EQ(rig.DSI.Calls, pi::EqualsZero(x) ? Calls{} : Calls{"VAR $V 1001 L0 row 42"});
+  }
+}
+
+// A string variable's text at every short length, after longer ones: the
+// bytes and the terminator of each, nothing of the one before.
+TEST(VarRun, StringVariableTextAtEveryShortLength) {
+  TModelRig rig;
+  rig.AddField("S");
+  rig.AddConst("$E", tcSTRING, "");
+  TMDOVar& v = rig.AddVar("$T", vkVarExpression);
+  v.Expression = "CONCAT(S,$E,$E)";
+  rig.Prepare();
+  const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
+  ASSERT_NE(data, nullptr);
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int len = 26; len >= 0; --len) {
+    SCOPED_TRACE(len);
+    const std::string text = letters.substr(static_cast<size_t>(26 - len));  // each length its own bytes
+    rig.Field("S").Set(text);
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    EXPECT_EQ(data->ValueLen, len);
+    EXPECT_EQ(std::string(data->Value.data()), text);
+    EXPECT_FALSE(v.ValueIsNone);
+    EXPECT_FALSE(v.ValueIsExtended);
+  }
+  EXPECT_TRUE(rig.DSI.Calls.empty());
 }
 
 TEST(VarRun, UnpreparedVariableFailsThePass) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,9 +35,11 @@ std::string_view VarSpravCode(enumVarSprav sprav);
 // and forgotten wherever one of those is replaced (Init, Prep, GetLoadedVar,
 // Prep_Expression, SetValueFromTree, VarRowComplete). The evaluation also
 // compares the program, the record and the kind it resolved them for, so
-// that one put in place by hand is never read through stale facts.
+// that one put in place by hand is never read through stale facts. The
+// facts as they stand before any resolving are those of a variable with no
+// kind, program or record, so that the comparison alone tells when to
+// resolve.
 struct TVarRunFacts {
-  bool Resolved = false;
   enumVarKind ForKind = vkNONE;
   const TPiProc* ForProgram = nullptr;
   const TVarExecInfo* ForRecord = nullptr;
@@ -53,22 +56,68 @@ struct TVarRunFacts {
 // written into buf, which holds at least 64 bytes. In line, as a numeric
 // variable asks it on every record.
 int32_t VarNumberTextGeneral(char* buf, const TExtendedX87& value);
-inline int32_t VarNumberText(char* buf, const TExtendedX87& value) {
-  // Told from the value's bits, without loading it: a whole number below
-  // 10^15 has its integer bit set, a power of two from 0 to 49 and no bits
-  // below its units. Minus zero keeps the general path for its sign.
+
+// A value whose text is written directly: plus zero, or a whole number
+// below 10^15 (Units its magnitude, Minus its sign). Told from the value's
+// bits, without loading it: such a number has its integer bit set, a power
+// of two from 0 to 49 and no bits below its units. Minus zero keeps the
+// general format for its sign. A direct value is finite and, but for zero,
+// at least 1 in magnitude, which the evaluation reads instead of testing
+// the loaded value again.
+struct TVarWholeNumber {
+  bool Direct = false;
+  bool Minus = false;
+  uint64_t Units = 0;
+};
+inline TVarWholeNumber VarWholeNumberOf(const TExtendedX87& value) {
   const TExtRec80& bits = value.AsExtRec80;
   const int power = bits.Exp() - 16383;
   const bool plusZero = bits.SignExp == 0 && bits.Frac == 0;
   const bool whole = power >= 0 && power < 50 && (bits.Frac >> 63) != 0 && (bits.Frac << (power + 1)) == 0;
   const uint64_t units = whole ? bits.Frac >> (63 - power) : 0;
-  if (!plusZero && !(whole && units < 1000000000000000ULL)) return VarNumberTextGeneral(buf, value);
-  // The minus sign and the digits only (fewer than 17 here).
+  return {.Direct = plusZero || (whole && units < 1000000000000000ULL), .Minus = bits.Sign(), .Units = units};
+}
+// The digit pairs 00 to 99.
+inline constexpr std::array<char, 200> kVarDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// The text of a direct value: the minus sign and the digits only (fewer
+// than 17), into a buffer of at least 20 bytes. Up to four digits, the
+// usual count or day number, are written by pairs without a loop.
+inline int32_t VarWholeNumberText(char* buf, const TVarWholeNumber& number) {
   char* p = buf;
-  if (bits.Sign()) *p++ = '-';
-  p = std::to_chars(p, buf + 20, units).ptr;
+  if (number.Minus) *p++ = '-';
+  const uint64_t u = number.Units;
+  auto pair = [&](uint64_t two) {
+    std::memcpy(p, &kVarDigitPairs[static_cast<size_t>(2 * two)], 2);
+    p += 2;
+  };
+  if (u < 10) {
+    *p++ = static_cast<char>('0' + u);
+  } else if (u < 100) {
+    pair(u);
+  } else if (u < 10000) {
+    const uint64_t high = u / 100;
+    if (high < 10)
+      *p++ = static_cast<char>('0' + high);
+    else
+      pair(high);
+    pair(u % 100);
+  } else {
+    p = std::to_chars(p, buf + 20, u).ptr;
+  }
   *p = 0;
   return static_cast<int32_t>(p - buf);
+}
+inline int32_t VarNumberText(char* buf, const TExtendedX87& value) {
+  const TVarWholeNumber number = VarWholeNumberOf(value);
+  return number.Direct ? VarWholeNumberText(buf, number) : VarNumberTextGeneral(buf, value);
 }
 
 class TMDOVar : public TCommentedAtt {
