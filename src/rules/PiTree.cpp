@@ -538,7 +538,7 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
 
 std::unique_ptr<TPiTree> TTreeBuilder::Build() {
   const int32_t n = P.StepCount;
-  if (P.StepsState <= 0 || n <= 0 || static_cast<int32_t>(P.Steps.size()) != n || P.TextResult || P.HasStrFmt)
+  if (P.StepsState <= 0 || n <= 0 || static_cast<int32_t>(P.Steps.size()) != n || P.HasStrFmt)
     return nullptr;
   for (const TPiStep& S : P.Steps)
     if (S.Kind != steps::skJump && S.Lex->rez) Written.push_back(S.Lex->rez);

@@ -624,10 +624,7 @@ TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
         },
         &asTree);
     EXPECT_TRUE(steps);
-    // A text result keeps its steps; every other shape here is a tree's.
-    if (std::strncmp(e, "CONCAT", 6) != 0 && std::strcmp(e, "P{1,5}") != 0) {
-      EXPECT_TRUE(asTree);
-    }
+    EXPECT_TRUE(asTree);  // every shape here is a tree's, a text result's too
   }
 }
 
