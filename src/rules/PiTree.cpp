@@ -325,22 +325,31 @@ bool TruthBandCall(TPiProc& P, const TPiNode& n, TStrDll*) {
   return Band<false>(n, Call<Oper>(P, *n.Left));
 }
 
+// The in-place evaluation over arithmetic of each kind, or over a call of
+// each function, for the node below's own evaluation; null for none.
+template <uint8_t... Kind>
+TTruthEval BandOverArith(const TPiNode& below) {
+  TTruthEval found = nullptr;
+  ((found = below.Value == ValueArithLeaves<Kind, false> ? TruthBandArithLeaves<Kind>
+            : below.Value == ValueArith<Kind, false>     ? TruthBandArith<Kind>
+                                                         : found),
+   ...);
+  return found;
+}
+template <size_t... Oper>
+TTruthEval BandOverCall(const TPiNode& below) {
+  TTruthEval found = nullptr;
+  ((found = below.Value == ValueCall<Oper> ? TruthBandCall<Oper> : found), ...);
+  return found;
+}
+
 // A comparison against a constant over the node below: in place where that
 // node is arithmetic, a STRLEN or a call that gives its value.
 TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (marks) return TruthBandNode<true>;
-  if (below.Value == ValueArithLeaves<steps::skMul, false>) return TruthBandArithLeaves<steps::skMul>;
-  if (below.Value == ValueArithLeaves<steps::skDiv, false>) return TruthBandArithLeaves<steps::skDiv>;
-  if (below.Value == ValueArithLeaves<steps::skAdd, false>) return TruthBandArithLeaves<steps::skAdd>;
-  if (below.Value == ValueArithLeaves<steps::skSub, false>) return TruthBandArithLeaves<steps::skSub>;
-  if (below.Value == ValueArith<steps::skMul, false>) return TruthBandArith<steps::skMul>;
-  if (below.Value == ValueArith<steps::skDiv, false>) return TruthBandArith<steps::skDiv>;
-  if (below.Value == ValueArith<steps::skAdd, false>) return TruthBandArith<steps::skAdd>;
-  if (below.Value == ValueArith<steps::skSub, false>) return TruthBandArith<steps::skSub>;
   if (below.Value == ValueStrLen) return TruthBandStrLen;
-  if (below.Value == ValueCall<steps::kOpCopy>) return TruthBandCall<steps::kOpCopy>;
-  if (below.Value == ValueCall<steps::kOpStrComp>) return TruthBandCall<steps::kOpStrComp>;
-  if (below.Value == ValueCall<steps::kOpDtDiff>) return TruthBandCall<steps::kOpDtDiff>;
+  if (TTruthEval e = BandOverArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(below)) return e;
+  if (TTruthEval e = BandOverCall<steps::kOpCopy, steps::kOpStrComp, steps::kOpDtDiff>(below)) return e;
   return TruthBandNode<false>;
 }
 

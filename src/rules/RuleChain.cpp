@@ -217,6 +217,13 @@ inline bool RuleVarErrors(TMDORule& rule, enumErrorCriticalLevel& critical) {
   return rule.VarErrorRS == rveON && RuleVarErrorsCheck(rule, critical);
 }
 
+// The text a run of the rule's program gave, kept in the rule; its length
+// only for a program with a text result, known once the program ran.
+inline void KeepText(TMDORule& rule, const pi::TPiProc& program, const char* text, int32_t len) {
+  rule.ResultStrPtr = text;
+  if (program.TextResult) rule.ResultStrLen = text ? len : 0;
+}
+
 // A program whose tree has a truth at its root (a comparison or a logical
 // operation) run for the rule: the truth is its result, kept with the text
 // the run gives. Raises the program's failure, with nothing of the rule
@@ -231,8 +238,7 @@ __attribute__((always_inline)) inline bool RunTruthTree(TMDORule& rule, pi::TPiP
     const char* text = nullptr;
     int32_t len = 0;
     truth = pi::tree::RunTreeTruth(program, text, len, strDll);
-    rule.ResultStrPtr = text;
-    if (program.TextResult) rule.ResultStrLen = text ? len : 0;
+    KeepText(rule, program, text, len);
   }
   StoreTruth(rule.ResultCurrency, truth);
   return truth;
@@ -263,8 +269,7 @@ __attribute__((always_inline)) inline bool RuleExecuteInline(TMDORule& rule, enu
                                 : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
                                                           : pi::PiProcExecuteValue(*program, text, len, strDll);
       const bool nonZero = ResultNonZero(rule, value);
-      rule.ResultStrPtr = text;
-      if (program->TextResult) rule.ResultStrLen = text ? len : 0;  // known once the program ran
+      KeepText(rule, *program, text, len);
       fulfilled = RuleVarErrors(rule, critical) || nonZero;
     } else {
       TMDOVar* set = rule.PRecVarSet;

@@ -307,6 +307,19 @@ bool VarTextMayReadAsDate(std::string_view text) {
 
 namespace {
 
+// A number's text, written by write into a buffer of 64 bytes, into the
+// value record: straight into the record when it has that room (the text is
+// shorter than either buffer).
+template <typename TWrite>
+[[gnu::always_inline]] inline void SetRecordNumberText(TVarExecInfoMulti* multi, TWrite write) {
+  if (multi && multi->Value.size() >= 64) {
+    multi->ValueLen = write(multi->Value.data());
+  } else {
+    char buf[64];
+    SetRecordText(multi, buf, write(buf));
+  }
+}
+
 // The record's text of a numeric variable into its field's save buffer.
 void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
   if (var.SaveValueBuffStr && multi && multi->ValueLen > 0)
@@ -326,12 +339,8 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
     var.ValueIsNone = true;
   } else if (rt != rtNumeric) {
     SetDateTimeText(var, multi, rt, v);
-  } else if (multi && multi->Value.size() >= 64) {
-    // Straight into the record: the text is shorter than either buffer.
-    multi->ValueLen = VarNumberText(multi->Value.data(), var.ValueCurrency);
   } else {
-    char buf[64];
-    SetRecordText(multi, buf, VarNumberText(buf, var.ValueCurrency));
+    SetRecordNumberText(multi, [&](char* buf) { return VarNumberText(buf, var.ValueCurrency); });
   }
   SaveRecordText(var, multi);
   VarSaveValueCurr(var, context);
@@ -359,12 +368,7 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
     if (!number.Direct) [[unlikely]]
       return NumberResult(var, multi, rt, context);
     var.ValueIsExtended = true;
-    if (multi && multi->Value.size() >= 64) {
-      multi->ValueLen = VarWholeNumberText(multi->Value.data(), number);
-    } else {
-      char buf[64];
-      SetRecordText(multi, buf, VarWholeNumberText(buf, number));
-    }
+    SetRecordNumberText(multi, [&](char* buf) { return VarWholeNumberText(buf, number); });
     SaveRecordText(var, multi);
     VarSaveValueCurr(var, context);
     // Zero, or at least 1 in magnitude: clear of zero's tolerance.
