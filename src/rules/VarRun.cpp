@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,9 @@ constexpr const char* kVarErrorTexts[] = {
 };
 constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its terminator
 
+// The resolvings of the process, numbered from 1.
+std::atomic<uint64_t> gResolutions{0};
+
 [[gnu::noinline]] const TVarRunFacts& ResolveFacts(TMDOVar& var) {
   var.RunFacts = TVarRunFacts{.ForKind = var.VarKind,
                               .ForProgram = var.PiCod.get(),
@@ -44,7 +48,8 @@ constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its 
                               .FullRecord = FullRecordOf(var.LoadedVar.get()),
                               .SimpleRecord = SimpleRecordOf(var.LoadedVar.get()),
                               // The other kinds' type follows their value.
-                              .ExpressionType = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE};
+                              .ExpressionType = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE,
+                              .Resolution = gResolutions.fetch_add(1, std::memory_order_relaxed) + 1};
   return var.RunFacts;
 }
 
@@ -269,11 +274,9 @@ void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
 // The text of a date, time or date-time variable, whose value becomes the
 // double the text is made of.
 [[gnu::noinline]] void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
-  char buf[257];
-  const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
+  char buf[kVarDateTimeTextSize];
   var.ValueCurrency = TExtendedX87(static_cast<double>(v));
-  const int n = DateTimeToTextA(buf, sizeof buf, pattern, static_cast<double>(v));
-  SetRecordText(multi, buf, n);
+  SetRecordText(multi, buf, VarDateTimeText(buf, rt, static_cast<double>(v)));
 }
 
 }  // namespace
@@ -303,6 +306,50 @@ bool VarTextMayReadAsDate(std::string_view text) {
     if (wordsMay && (c == '.' || c == ':' || c == ' ') && ++separators == 2) return true;
   }
   return false;
+}
+
+int32_t VarDateTimeText(char* buf, enumResType rt, double value) {
+  const char* const pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
+  // Milliseconds rounded half away from zero, the day toward zero and the
+  // time of day from the magnitude, as the general writer splits a value.
+  const double x = value * static_cast<double>(MSecsPerDay);
+  if (!(std::fabs(x) < 0x1p62)) return DateTimeToTextA(buf, kVarDateTimeTextSize, pattern, value);
+  auto ms = static_cast<int64_t>(x);
+  const double frac = x - static_cast<double>(ms);
+  ms += static_cast<int64_t>(frac >= 0.5) - static_cast<int64_t>(frac <= -0.5);
+  const int64_t day = ms / MSecsPerDay;
+  constexpr int64_t kLastDayNumber = 3652059;  // 31.12.9999
+  if (rt != rtTime && (DateDelta + day <= 0 || DateDelta + day > kLastDayNumber))
+    return DateTimeToTextA(buf, kVarDateTimeTextSize, pattern, value);
+  char* p = buf;
+  auto pair = [&](int two) {
+    std::memcpy(p, &kVarDigitPairs[static_cast<size_t>(2 * two)], 2);
+    p += 2;
+  };
+  if (rt != rtTime) {
+    int year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(static_cast<double>(day), year, month, dayOfMonth);
+    pair(dayOfMonth);
+    *p++ = '.';
+    pair(month);
+    *p++ = '.';
+    pair(year / 100);
+    pair(year % 100);
+    if (rt == rtDate) {
+      *p = 0;
+      return static_cast<int32_t>(p - buf);
+    }
+    *p++ = ' ';
+  }
+  const char separator = FormatSettings().TimeSeparator;
+  const auto msOfDay = static_cast<int>((ms < 0 ? -ms : ms) % MSecsPerDay);
+  pair(msOfDay / 3600000);
+  if (separator) *p++ = separator;
+  pair(msOfDay / 60000 % 60);
+  if (separator) *p++ = separator;
+  pair(msOfDay / 1000 % 60);
+  *p = 0;
+  return static_cast<int32_t>(p - buf);
 }
 
 namespace {
@@ -347,10 +394,9 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
   return !pi::EqualsZero(var.ValueCurrency);
 }
 
-[[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context,
-                                                  TRowControl* row) {
+[[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, const TVarRunFacts& facts, TStrDll* strDll,
+                                                  TExpressionContext* context, TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
-  const TVarRunFacts& facts = FactsOf(var);
   auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);
   if (!program) [[unlikely]] RaiseNotPrepared(var);
   const char* text = nullptr;
@@ -388,7 +434,7 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
         var.ValueCurrency = TExtendedX87(0);
       }
       const std::string_view value(text, static_cast<size_t>(std::max(len, 0)));
-      if (context && context->DataSetModel() && VarTextMayReadAsDate(value)) {
+      if (context && context->ModelDataSet && VarTextMayReadAsDate(value)) {
         TExtendedX87 d;
         if (TextToDateTimeByWords(value, d, 0, '.', ':') && d.Value() != 0) var.ValueCurrency = d;
       }
@@ -649,7 +695,7 @@ void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
     bool result = false;
     switch (var.VarKind) {
       case vkVarSprav: result = !IsFieldNone(var) && RunVarSprav(var, &row); break;
-      case vkVarExpression: result = RunVarExpression(var, strDll, &row.Context, &row); break;
+      case vkVarExpression: result = RunVarExpression(var, FactsOf(var), strDll, &row.Context, &row); break;
       case vkVarMetalang: result = !IsFieldNone(var) && RunVarMetalangRow(var, strDll, row); break;
       default: throw Exception("Неизвестный вид переменной.");
     }
@@ -662,18 +708,43 @@ void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
   }
 }
 
-// An analytic table's run: the variables saved into its fields and what
-// they read, or all of them where it saves none.
-[[gnu::noinline]] void RunVarsOfTable(const TMDOVars& vars, TRowControl& row, TStrDll* strDll) {
+// Whether the kept selection of an analytic table still stands: made for
+// this list and field list, and no variable's facts taken again since.
+bool TableSelectionStands(const TMDOVars& vars, const TExpressionContext& context, const TVarRunKept& kept) {
+  if (kept.TableVars != &vars || kept.TableFieldsPrepared != context.FieldsPrepared() ||
+      kept.TableResolutions.size() != VarCount(vars))
+    return false;
+  for (size_t i = 0; i < VarCount(vars); ++i)
+    if (FactsOf(VarAt(vars, i)).Resolution != kept.TableResolutions[i]) return false;
+  return true;
+}
+
+// The variables saved into the table's fields and what they read, by
+// position in the list; all of them where the table saves none.
+[[gnu::noinline]] void MakeTableSelection(const TMDOVars& vars, const TExpressionContext& context,
+                                          TVarRunKept& kept) {
   std::vector<const TMDOVar*> selection;
-  selection.reserve(static_cast<size_t>(vars.GetCount()));  // each variable once at most
-  for (const TExpressionContextFieldInfo& f : row.Context.ContextFields().Fields())
+  selection.reserve(VarCount(vars));  // each variable once at most
+  for (const TExpressionContextFieldInfo& f : context.ContextFields().Fields())
     if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars.VarByID("$" + f.FieldDS->Id), selection);
+  kept.TableVars = &vars;
+  kept.TableFieldsPrepared = context.FieldsPrepared();
+  kept.TableResolutions.resize(VarCount(vars));
+  kept.TableSelected.resize(VarCount(vars));
   for (size_t i = 0; i < VarCount(vars); ++i) {
     TMDOVar& var = VarAt(vars, i);
-    if (selection.empty() || std::find(selection.begin(), selection.end(), &var) != selection.end())
-      RunVarRow(var, row, strDll);
+    kept.TableResolutions[i] = FactsOf(var).Resolution;
+    kept.TableSelected[i] =
+        selection.empty() || std::find(selection.begin(), selection.end(), &var) != selection.end();
   }
+}
+
+// An analytic table's run: the variables of its kept selection.
+[[gnu::noinline]] void RunVarsOfTable(const TMDOVars& vars, TRowControl& row, TStrDll* strDll) {
+  TVarRunKept& kept = row.Context.VarRunKept();
+  if (!TableSelectionStands(vars, row.Context, kept)) MakeTableSelection(vars, row.Context, kept);
+  for (size_t i = 0; i < VarCount(vars) && i < kept.TableSelected.size(); ++i)
+    if (kept.TableSelected[i]) RunVarRow(VarAt(vars, i), row, strDll);
 }
 
 }  // namespace
@@ -710,7 +781,7 @@ void RunVarALL(TExpressionContext& context, TStrDll* strDll) {
             if (IsFieldNone(var)) continue;
             result = RunVarSprav(var, nullptr);
             break;
-          case vkVarExpression: result = RunVarExpression(var, strDll, nullptr, nullptr); break;
+          case vkVarExpression: result = RunVarExpression(var, FactsOf(var), strDll, nullptr, nullptr); break;
           case vkVarMetalang:
             if (IsFieldNone(var)) continue;
             result = RunVarMetalang(var, strDll);
