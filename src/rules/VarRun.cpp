@@ -271,14 +271,6 @@ void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
   if (multi) multi->ValueLen = CopyCut(multi->Value.data(), static_cast<int32_t>(multi->Value.size()), text, len);
 }
 
-// The text of a date, time or date-time variable, whose value becomes the
-// double the text is made of.
-[[gnu::noinline]] void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
-  char buf[kVarDateTimeTextSize];
-  var.ValueCurrency = TExtendedX87(static_cast<double>(v));
-  SetRecordText(multi, buf, VarDateTimeText(buf, rt, static_cast<double>(v)));
-}
-
 }  // namespace
 
 namespace {
@@ -308,6 +300,31 @@ bool VarTextMayReadAsDate(std::string_view text) {
   return false;
 }
 
+namespace {
+
+struct TCivilDate {
+  int Year, Month, Day;
+};
+
+// The date of a day counted from 30.12.1899 (day 0), from 01.01.0001 on:
+// days since 01.03.0000 split into 400-year eras, years that start in
+// March (the leap day last) and five-month cycles, by unsigned divisions
+// that compile to multiplications.
+TCivilDate CivilDateOf(int64_t day) {
+  const auto z = static_cast<uint32_t>(day + 693899);  // 01.03.0000 is day -693899
+  const uint32_t era = z / 146097;
+  const uint32_t dayOfEra = z % 146097;
+  const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const auto month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  return {.Year = static_cast<int>(yearOfEra + 400 * era) + (month <= 2),
+          .Month = month,
+          .Day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1)};
+}
+
+}  // namespace
+
 int32_t VarDateTimeText(char* buf, enumResType rt, double value) {
   const char* const pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
   // Milliseconds rounded half away from zero, the day toward zero and the
@@ -327,14 +344,13 @@ int32_t VarDateTimeText(char* buf, enumResType rt, double value) {
     p += 2;
   };
   if (rt != rtTime) {
-    int year = 0, month = 0, dayOfMonth = 0;
-    DecodeDate(static_cast<double>(day), year, month, dayOfMonth);
-    pair(dayOfMonth);
+    const TCivilDate date = CivilDateOf(day);
+    pair(date.Day);
     *p++ = '.';
-    pair(month);
+    pair(date.Month);
     *p++ = '.';
-    pair(year / 100);
-    pair(year % 100);
+    pair(date.Year / 100);
+    pair(date.Year % 100);
     if (rt == rtDate) {
       *p = 0;
       return static_cast<int32_t>(p - buf);
@@ -354,17 +370,30 @@ int32_t VarDateTimeText(char* buf, enumResType rt, double value) {
 
 namespace {
 
-// A number's text, written by write into a buffer of 64 bytes, into the
-// value record: straight into the record when it has that room (the text is
+// A text that write puts into a buffer of kRoom bytes, into the value
+// record: straight into the record when it has that room (the text is
 // shorter than either buffer).
-template <typename TWrite>
-[[gnu::always_inline]] inline void SetRecordNumberText(TVarExecInfoMulti* multi, TWrite write) {
-  if (multi && multi->Value.size() >= 64) {
+template <size_t kRoom, typename TWrite>
+[[gnu::always_inline]] inline void SetRecordWrittenText(TVarExecInfoMulti* multi, TWrite write) {
+  if (multi && multi->Value.size() >= kRoom) {
     multi->ValueLen = write(multi->Value.data());
   } else {
-    char buf[64];
+    char buf[kRoom];
     SetRecordText(multi, buf, write(buf));
   }
+}
+// A number's text, written into a buffer of 64 bytes.
+template <typename TWrite>
+[[gnu::always_inline]] inline void SetRecordNumberText(TVarExecInfoMulti* multi, TWrite write) {
+  SetRecordWrittenText<64>(multi, write);
+}
+
+// The text of a date, time or date-time variable, whose value becomes the
+// double the text is made of.
+void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
+  var.ValueCurrency = TExtendedX87(static_cast<double>(v));
+  SetRecordWrittenText<kVarDateTimeTextSize>(
+      multi, [&](char* buf) { return VarDateTimeText(buf, rt, static_cast<double>(v)); });
 }
 
 // The record's text of a numeric variable into its field's save buffer.

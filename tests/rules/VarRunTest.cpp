@@ -713,7 +713,13 @@ TEST(VarRun, DateTimeTextIsTheGeneralWritersText) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     values.push_back(static_cast<double>(state >> 11) / 0x1p53 * 3652060.0 - 693594.0);
   }
-  for (double day = -693593; day <= 2958465; day += 97) values.push_back(day);
+  // Every day of the calendar.
+  for (double day = -693593; day <= 2958465; ++day) {
+    char general[kVarDateTimeTextSize], direct[kVarDateTimeTextSize];
+    const int n = DateTimeToTextA(general, sizeof general, "dd.mm.yyyy", day);
+    ASSERT_EQ(VarDateTimeText(direct, rtDate, day), n) << day;
+    ASSERT_EQ(std::memcmp(direct, general, static_cast<size_t>(n) + 1), 0) << day;
+  }
   for (const enumResType rt : {rtDate, rtTime, rtDtTm}) {
     const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
     for (const double v : values) {
