@@ -227,30 +227,12 @@ TEST(VarRun, OwnMessageOfAVariable) {
   EXPECT_TRUE(v.ExecErrorDS);
 }
 
+// An analytic table evaluates the variables saved into its fields and what
+// they read. The selection it keeps from record to record is made again
+// when what it was made from changes: the field list prepared again with
+// other saved fields, a variable's new program that reads another variable,
+// a program put in place by hand, the list with a variable less.
 TEST(VarRun, AnalyticTableEvaluatesOnlyTheSavedVariablesAndWhatTheyRead) {
-  TModelRig rig;
-  rig.AddField("A", tfINT).SetNumber("4");
-  rig.AddField("TOTAL", tfINT).Description.FieldUsedAsSaveVAR = true;
-  TMDOVar& base = rig.AddVar("$BASE", vkVarExpression);
-  base.Expression = "A + 1";
-  TMDOVar& other = rig.AddVar("$OTHER", vkVarExpression);
-  other.Expression = "A + 2";
-  TMDOVar& total = rig.AddVar("$TOTAL", vkVarExpression);
-  total.Expression = "$BASE * 10";
-  rig.Prepare();
-  rig.DSI.Out = odrTable;
-  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
-  EXPECT_EQ(total.ValueCurrency.Value(), 50.0L);
-  EXPECT_EQ(base.ValueCurrency.Value(), 5.0L);
-  EXPECT_EQ(other.ValueCurrency.Value(), 0.0L);  // not evaluated
-  EXPECT_TRUE(rig.DSI.Calls.empty());
-}
-
-// The kept selection of an analytic table is made again when what it was
-// made from changes: the field list prepared again with other saved fields,
-// a variable's new program that reads another variable, a program put in
-// place by hand, the list with a variable less.
-TEST(VarRun, AnalyticTableSelectionFollowsWhatItWasMadeFrom) {
   TModelRig rig;
   rig.AddField("A", tfINT).SetNumber("4");
   rig.AddField("TOTAL", tfINT).Description.FieldUsedAsSaveVAR = true;
@@ -271,7 +253,10 @@ TEST(VarRun, AnalyticTableSelectionFollowsWhatItWasMadeFrom) {
     for (TMDOVar* v : {&base, &other, &total}) out += v->ValueCurrency.Value() == -7 ? '-' : '+';
     return out;
   };
-  EXPECT_EQ(evaluated(), "+-+");
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(total.ValueCurrency.Value(), 50.0L);
+  EXPECT_EQ(base.ValueCurrency.Value(), 5.0L);
+  EXPECT_EQ(other.ValueCurrency.Value(), 0.0L);  // not evaluated
   EXPECT_EQ(evaluated(), "+-+");
   total.PiCod.reset();
   total.Expression = "$OTHER * 10";
