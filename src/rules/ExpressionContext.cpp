@@ -6,6 +6,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
+#include "rules/VarRun.h"
 
 namespace zavek {
 
@@ -87,6 +88,11 @@ TExpressionContext::TExpressionContext(const TBuffListFactory& buffLists)
 
 TExpressionContext::~TExpressionContext() = default;
 
+TVarRunKept& TExpressionContext::VarRunKept() {
+  if (!fVarRunKept) fVarRunKept = std::make_unique<TVarRunKept>();
+  return *fVarRunKept;
+}
+
 TExpressionContextKind TExpressionContext::Kind() const {
   if (FDataSet) return eckDataSet;
   if (FDataSetKO) return eckDataSetKO;
@@ -134,6 +140,7 @@ enumTypeSUBD TExpressionContext::GetSUBD() const {
 // ---- field lists
 
 void TExpressionContext::FieldsPrep_DS(const IContextDescription& ds) {
+  ++fFieldsPrepared;
   Wrapped("Сбой подготовки списка полей ЗНД.", [&] {
     FContextFields.Reset();
     FDataSet = &ds;
@@ -144,6 +151,7 @@ void TExpressionContext::FieldsPrep_DS(const IContextDescription& ds) {
 }
 
 void TExpressionContext::FieldsPrep_KO(const IContextDescription& ko) {
+  ++fFieldsPrepared;
   Wrapped("Сбой подготовки списка полей ВНД.", [&] {
     FContextFields.Reset();
     FDataSetKO = &ko;
@@ -154,6 +162,7 @@ void TExpressionContext::FieldsPrep_KO(const IContextDescription& ko) {
 }
 
 void TExpressionContext::FieldsPrep_OP(const IContextOperation& op) {
+  ++fFieldsPrepared;
   Wrapped("Сбой подготовки списка полей для ВНД операции.", [&] {
     FContextFields.Reset();
     FOperation = &op;
@@ -183,6 +192,7 @@ void TExpressionContext::AppendRunFields(const std::vector<IRunField*>& fields, 
 }
 
 void TExpressionContext::FieldsPrep_DSI(const IRunDataSet& dsi) {
+  ++fFieldsPrepared;
   Wrapped("Сбой подготовки списка полей ЗНД.", [&] {
     FContextFields.Reset();
     FDataSetInfo = &dsi;
@@ -191,6 +201,7 @@ void TExpressionContext::FieldsPrep_DSI(const IRunDataSet& dsi) {
 }
 
 void TExpressionContext::FieldsPrep_KOI(const IRunDataSetKO& dskoi) {
+  ++fFieldsPrepared;
   Wrapped("Сбой подготовки списка полей ВНД.", [&] {
     FDataSetKOInfo = &dskoi;
     const auto fields = dskoi.Fields();
@@ -210,6 +221,7 @@ void TExpressionContext::FieldsPrep_KOI(const IRunDataSetKO& dskoi) {
 }
 
 void TExpressionContext::FieldsPrep_OPI(const IRunOperation& opi) {
+  ++fFieldsPrepared;
   Wrapped("Сбой подготовки списка полей для ВНД операции.", [&] {
     FContextFields.Reset();
     FOperationInfo = &opi;

@@ -30,6 +30,7 @@
 namespace zavek {
 
 class TMDORules;
+struct TVarRunKept;
 
 std::string_view ExpressionContextKindName(TExpressionContextKind kind);
 
@@ -113,6 +114,14 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   // while Errors and its count stay as they were.
   void IndexErrors();
 
+  // Counts the preparations of the field list (FieldsPrep_*), so that what a
+  // run keeps from record to record about the fields is taken again after
+  // one.
+  uint64_t FieldsPrepared() const { return fFieldsPrepared; }
+  // What the evaluation of the variables keeps from record to record
+  // (rules/VarRun.h): it lives as long as the context.
+  TVarRunKept& VarRunKept();
+
   // The pointer getters: an item of the named field's live state; null in a
   // design-time context.
   void* FieldStatePtrGet(TFieldStateItem item, std::string_view fieldName);
@@ -170,6 +179,8 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   void AppendRunFields(const std::vector<IRunField*>& fields, const std::string& dataId, const std::string& indexId,
                        bool external);
 
+  uint64_t fFieldsPrepared = 0;
+  std::unique_ptr<TVarRunKept> fVarRunKept;
   TExpressionContextFields FContextFields;
   const IContextDescription* FDataSet = nullptr;
   const IContextDescription* FDataSetKO = nullptr;

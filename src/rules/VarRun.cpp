@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,9 @@ constexpr const char* kVarErrorTexts[] = {
 };
 constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its terminator
 
+// The resolvings of the process, numbered from 1.
+std::atomic<uint64_t> gResolutions{0};
+
 [[gnu::noinline]] const TVarRunFacts& ResolveFacts(TMDOVar& var) {
   var.RunFacts = TVarRunFacts{.ForKind = var.VarKind,
                               .ForProgram = var.PiCod.get(),
@@ -44,7 +48,8 @@ constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its 
                               .FullRecord = FullRecordOf(var.LoadedVar.get()),
                               .SimpleRecord = SimpleRecordOf(var.LoadedVar.get()),
                               // The other kinds' type follows their value.
-                              .ExpressionType = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE};
+                              .ExpressionType = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE,
+                              .Resolution = gResolutions.fetch_add(1, std::memory_order_relaxed) + 1};
   return var.RunFacts;
 }
 
@@ -266,16 +271,6 @@ void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
   if (multi) multi->ValueLen = CopyCut(multi->Value.data(), static_cast<int32_t>(multi->Value.size()), text, len);
 }
 
-// The text of a date, time or date-time variable, whose value becomes the
-// double the text is made of.
-[[gnu::noinline]] void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
-  char buf[257];
-  const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
-  var.ValueCurrency = TExtendedX87(static_cast<double>(v));
-  const int n = DateTimeToTextA(buf, sizeof buf, pattern, static_cast<double>(v));
-  SetRecordText(multi, buf, n);
-}
-
 }  // namespace
 
 namespace {
@@ -307,17 +302,98 @@ bool VarTextMayReadAsDate(std::string_view text) {
 
 namespace {
 
-// A number's text, written by write into a buffer of 64 bytes, into the
-// value record: straight into the record when it has that room (the text is
+struct TCivilDate {
+  int Year, Month, Day;
+};
+
+// The date of a day counted from 30.12.1899 (day 0), from 01.01.0001 on:
+// days since 01.03.0000 split into 400-year eras, years that start in
+// March (the leap day last) and five-month cycles, by unsigned divisions
+// that compile to multiplications.
+TCivilDate CivilDateOf(int64_t day) {
+  const auto z = static_cast<uint32_t>(day + 693899);  // 01.03.0000 is day -693899
+  const uint32_t era = z / 146097;
+  const uint32_t dayOfEra = z % 146097;
+  const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const auto month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  return {.Year = static_cast<int>(yearOfEra + 400 * era) + (month <= 2),
+          .Month = month,
+          .Day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1)};
+}
+
+}  // namespace
+
+int32_t VarDateTimeText(char* buf, enumResType rt, double value) {
+  const char* const pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
+  // Milliseconds rounded half away from zero, the day toward zero and the
+  // time of day from the magnitude, as the general writer splits a value.
+  const double x = value * static_cast<double>(MSecsPerDay);
+  if (!(std::fabs(x) < 0x1p62)) return DateTimeToTextA(buf, kVarDateTimeTextSize, pattern, value);
+  auto ms = static_cast<int64_t>(x);
+  const double frac = x - static_cast<double>(ms);
+  ms += static_cast<int64_t>(frac >= 0.5) - static_cast<int64_t>(frac <= -0.5);
+  const int64_t day = ms / MSecsPerDay;
+  constexpr int64_t kLastDayNumber = 3652059;  // 31.12.9999
+  if (rt != rtTime && (DateDelta + day <= 0 || DateDelta + day > kLastDayNumber))
+    return DateTimeToTextA(buf, kVarDateTimeTextSize, pattern, value);
+  char* p = buf;
+  auto pair = [&](int two) {
+    std::memcpy(p, &kVarDigitPairs[static_cast<size_t>(2 * two)], 2);
+    p += 2;
+  };
+  if (rt != rtTime) {
+    const TCivilDate date = CivilDateOf(day);
+    pair(date.Day);
+    *p++ = '.';
+    pair(date.Month);
+    *p++ = '.';
+    pair(date.Year / 100);
+    pair(date.Year % 100);
+    if (rt == rtDate) {
+      *p = 0;
+      return static_cast<int32_t>(p - buf);
+    }
+    *p++ = ' ';
+  }
+  const char separator = FormatSettings().TimeSeparator;
+  const auto msOfDay = static_cast<int>((ms < 0 ? -ms : ms) % MSecsPerDay);
+  pair(msOfDay / 3600000);
+  if (separator) *p++ = separator;
+  pair(msOfDay / 60000 % 60);
+  if (separator) *p++ = separator;
+  pair(msOfDay / 1000 % 60);
+  *p = 0;
+  return static_cast<int32_t>(p - buf);
+}
+
+namespace {
+
+// A text that write puts into a buffer of kRoom bytes, into the value
+// record: straight into the record when it has that room (the text is
 // shorter than either buffer).
-template <typename TWrite>
-[[gnu::always_inline]] inline void SetRecordNumberText(TVarExecInfoMulti* multi, TWrite write) {
-  if (multi && multi->Value.size() >= 64) {
+template <size_t kRoom, typename TWrite>
+[[gnu::always_inline]] inline void SetRecordWrittenText(TVarExecInfoMulti* multi, TWrite write) {
+  if (multi && multi->Value.size() >= kRoom) {
     multi->ValueLen = write(multi->Value.data());
   } else {
-    char buf[64];
+    char buf[kRoom];
     SetRecordText(multi, buf, write(buf));
   }
+}
+// A number's text, written into a buffer of 64 bytes.
+template <typename TWrite>
+[[gnu::always_inline]] inline void SetRecordNumberText(TVarExecInfoMulti* multi, TWrite write) {
+  SetRecordWrittenText<64>(multi, write);
+}
+
+// The text of a date, time or date-time variable, whose value becomes the
+// double the text is made of.
+void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
+  var.ValueCurrency = TExtendedX87(static_cast<double>(v));
+  SetRecordWrittenText<kVarDateTimeTextSize>(
+      multi, [&](char* buf) { return VarDateTimeText(buf, rt, static_cast<double>(v)); });
 }
 
 // The record's text of a numeric variable into its field's save buffer.
@@ -347,10 +423,9 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
   return !pi::EqualsZero(var.ValueCurrency);
 }
 
-[[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, TStrDll* strDll, TExpressionContext* context,
-                                                  TRowControl* row) {
+[[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, const TVarRunFacts& facts, TStrDll* strDll,
+                                                  TExpressionContext* context, TRowControl* row) {
   var.ExecNotTrusted = !VarChildVarsTrusted(var);
-  const TVarRunFacts& facts = FactsOf(var);
   auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);
   if (!program) [[unlikely]] RaiseNotPrepared(var);
   const char* text = nullptr;
@@ -388,7 +463,7 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
         var.ValueCurrency = TExtendedX87(0);
       }
       const std::string_view value(text, static_cast<size_t>(std::max(len, 0)));
-      if (context && context->DataSetModel() && VarTextMayReadAsDate(value)) {
+      if (context && context->ModelDataSet && VarTextMayReadAsDate(value)) {
         TExtendedX87 d;
         if (TextToDateTimeByWords(value, d, 0, '.', ':') && d.Value() != 0) var.ValueCurrency = d;
       }
@@ -649,7 +724,7 @@ void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
     bool result = false;
     switch (var.VarKind) {
       case vkVarSprav: result = !IsFieldNone(var) && RunVarSprav(var, &row); break;
-      case vkVarExpression: result = RunVarExpression(var, strDll, &row.Context, &row); break;
+      case vkVarExpression: result = RunVarExpression(var, FactsOf(var), strDll, &row.Context, &row); break;
       case vkVarMetalang: result = !IsFieldNone(var) && RunVarMetalangRow(var, strDll, row); break;
       default: throw Exception("Неизвестный вид переменной.");
     }
@@ -662,18 +737,43 @@ void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
   }
 }
 
-// An analytic table's run: the variables saved into its fields and what
-// they read, or all of them where it saves none.
-[[gnu::noinline]] void RunVarsOfTable(const TMDOVars& vars, TRowControl& row, TStrDll* strDll) {
+// Whether the kept selection of an analytic table still stands: made for
+// this list and field list, and no variable's facts taken again since.
+bool TableSelectionStands(const TMDOVars& vars, const TExpressionContext& context, const TVarRunKept& kept) {
+  if (kept.TableVars != &vars || kept.TableFieldsPrepared != context.FieldsPrepared() ||
+      kept.TableResolutions.size() != VarCount(vars))
+    return false;
+  for (size_t i = 0; i < VarCount(vars); ++i)
+    if (FactsOf(VarAt(vars, i)).Resolution != kept.TableResolutions[i]) return false;
+  return true;
+}
+
+// The variables saved into the table's fields and what they read, by
+// position in the list; all of them where the table saves none.
+[[gnu::noinline]] void MakeTableSelection(const TMDOVars& vars, const TExpressionContext& context,
+                                          TVarRunKept& kept) {
   std::vector<const TMDOVar*> selection;
-  selection.reserve(static_cast<size_t>(vars.GetCount()));  // each variable once at most
-  for (const TExpressionContextFieldInfo& f : row.Context.ContextFields().Fields())
+  selection.reserve(VarCount(vars));  // each variable once at most
+  for (const TExpressionContextFieldInfo& f : context.ContextFields().Fields())
     if (f.FieldDS && f.FieldDS->FieldUsedAsSaveVAR) AddWithChildren(vars.VarByID("$" + f.FieldDS->Id), selection);
+  kept.TableVars = &vars;
+  kept.TableFieldsPrepared = context.FieldsPrepared();
+  kept.TableResolutions.resize(VarCount(vars));
+  kept.TableSelected.resize(VarCount(vars));
   for (size_t i = 0; i < VarCount(vars); ++i) {
     TMDOVar& var = VarAt(vars, i);
-    if (selection.empty() || std::find(selection.begin(), selection.end(), &var) != selection.end())
-      RunVarRow(var, row, strDll);
+    kept.TableResolutions[i] = FactsOf(var).Resolution;
+    kept.TableSelected[i] =
+        selection.empty() || std::find(selection.begin(), selection.end(), &var) != selection.end();
   }
+}
+
+// An analytic table's run: the variables of its kept selection.
+[[gnu::noinline]] void RunVarsOfTable(const TMDOVars& vars, TRowControl& row, TStrDll* strDll) {
+  TVarRunKept& kept = row.Context.VarRunKept();
+  if (!TableSelectionStands(vars, row.Context, kept)) MakeTableSelection(vars, row.Context, kept);
+  for (size_t i = 0; i < VarCount(vars) && i < kept.TableSelected.size(); ++i)
+    if (kept.TableSelected[i]) RunVarRow(VarAt(vars, i), row, strDll);
 }
 
 }  // namespace
@@ -710,7 +810,7 @@ void RunVarALL(TExpressionContext& context, TStrDll* strDll) {
             if (IsFieldNone(var)) continue;
             result = RunVarSprav(var, nullptr);
             break;
-          case vkVarExpression: result = RunVarExpression(var, strDll, nullptr, nullptr); break;
+          case vkVarExpression: result = RunVarExpression(var, FactsOf(var), strDll, nullptr, nullptr); break;
           case vkVarMetalang:
             if (IsFieldNone(var)) continue;
             result = RunVarMetalang(var, strDll);

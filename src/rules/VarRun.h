@@ -11,6 +11,7 @@
 //   RulesChainRun(context, dataSet, dataSet.GetRowCountSaved() + 1, &strDll);
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "rules/RunSeams.h"
 #include "rules/VarExecInfo.h"
@@ -18,6 +19,18 @@
 namespace zavek {
 
 class TStrDll;
+
+// What a data-set control run keeps of its context's variables from record
+// to record: an analytic table's selection, by position in the list, made
+// for the context's field list as it was prepared then and for the facts of
+// each variable as they were resolved then (their Resolution). It is made
+// again whenever either was taken again, or the list is another.
+struct TVarRunKept {
+  const TMDOVars* TableVars = nullptr;
+  uint64_t TableFieldsPrepared = 0;
+  std::vector<uint64_t> TableResolutions;
+  std::vector<bool> TableSelected;
+};
 
 void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber,
                                  TStrDll* strDll);
@@ -37,5 +50,13 @@ bool VarSpravFind(TMDOVar& var, const TVarExecInfoRec& rec, int32_t key);
 // a digit 1 to 9. An integer word opens with a sign, a digit, "$", "x" or
 // "X". True leaves the text to the reading.
 bool VarTextMayReadAsDate(std::string_view text);
+
+// The text of a date (rtDate, "dd.mm.yyyy"), time (rtTime, "hh:nn:ss") or
+// date-time variable ("dd.mm.yyyy hh:nn:ss") as DateTimeToTextA writes it
+// with the program's settings, into a buffer of kVarDateTimeTextSize bytes;
+// returns the length. A value of the years 1 to 9999 (any value for a time)
+// is written directly, the others by DateTimeToTextA.
+inline constexpr int kVarDateTimeTextSize = 257;
+int32_t VarDateTimeText(char* buf, enumResType rt, double value);
 
 }  // namespace zavek

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <limits>
+#include <utility>
 
 #include "ModelRig.h"
 #include "TestSupport.h"
@@ -225,10 +227,16 @@ TEST(VarRun, OwnMessageOfAVariable) {
   EXPECT_TRUE(v.ExecErrorDS);
 }
 
+// An analytic table evaluates the variables saved into its fields and what
+// they read. The selection it keeps from record to record is made again
+// when what it was made from changes: the field list prepared again with
+// other saved fields, a variable's new program that reads another variable,
+// a program put in place by hand, the list with a variable less.
 TEST(VarRun, AnalyticTableEvaluatesOnlyTheSavedVariablesAndWhatTheyRead) {
   TModelRig rig;
   rig.AddField("A", tfINT).SetNumber("4");
   rig.AddField("TOTAL", tfINT).Description.FieldUsedAsSaveVAR = true;
+  rig.AddField("BASE", tfINT);
   TMDOVar& base = rig.AddVar("$BASE", vkVarExpression);
   base.Expression = "A + 1";
   TMDOVar& other = rig.AddVar("$OTHER", vkVarExpression);
@@ -237,11 +245,109 @@ TEST(VarRun, AnalyticTableEvaluatesOnlyTheSavedVariablesAndWhatTheyRead) {
   total.Expression = "$BASE * 10";
   rig.Prepare();
   rig.DSI.Out = odrTable;
+  // Which of base, other and total the record evaluated.
+  auto evaluated = [&] {
+    for (TMDOVar* v : {&base, &other, &total}) v->ValueCurrency = TExtendedX87(-7);
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    std::string out;
+    for (TMDOVar* v : {&base, &other, &total}) out += v->ValueCurrency.Value() == -7 ? '-' : '+';
+    return out;
+  };
   RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
   EXPECT_EQ(total.ValueCurrency.Value(), 50.0L);
   EXPECT_EQ(base.ValueCurrency.Value(), 5.0L);
   EXPECT_EQ(other.ValueCurrency.Value(), 0.0L);  // not evaluated
+  EXPECT_EQ(evaluated(), "+-+");
+  total.PiCod.reset();
+  total.Expression = "$OTHER * 10";
+  total.Prep_Expression(rig.Context);
+  EXPECT_EQ(evaluated(), "-++");
+  EXPECT_EQ(total.ValueCurrency.Value(), 60.0L);
+  rig.Field("TOTAL").Description.FieldUsedAsSaveVAR = false;
+  rig.Field("BASE").Description.FieldUsedAsSaveVAR = true;
+  rig.Context.FieldsPrep_DSI(rig.DataSet);
+  EXPECT_EQ(evaluated(), "+--");
+  rig.Field("BASE").Description.FieldUsedAsSaveVAR = false;
+  rig.Context.FieldsPrep_DSI(rig.DataSet);
+  EXPECT_EQ(evaluated(), "+++");  // no saved field: every variable
+  rig.Field("TOTAL").Description.FieldUsedAsSaveVAR = true;
+  rig.Context.FieldsPrep_DSI(rig.DataSet);
+  EXPECT_EQ(evaluated(), "-++");
+  // A program put in place by hand, the facts not forgotten: the selection
+  // is made again from the children as they stand.
+  std::unique_ptr<TPiProc> readsOther = std::move(total.PiCod);
+  total.Expression = "$BASE * 10";
+  total.Prep_Expression(rig.Context);
+  EXPECT_EQ(evaluated(), "+-+");
+  std::swap(readsOther, total.PiCod);
+  total.AChildVars = {&other};
+  EXPECT_EQ(evaluated(), "-++");
+  EXPECT_EQ(total.ValueCurrency.Value(), 60.0L);
+  std::swap(readsOther, total.PiCod);
+  total.AChildVars = {&base};
+  EXPECT_EQ(evaluated(), "+-+");
+  EXPECT_EQ(total.ValueCurrency.Value(), 50.0L);
+  std::unique_ptr<TMDOVar> gone = rig.Vars.Delete(&other);
+  for (TMDOVar* v : {&base, &total}) v->ValueCurrency = TExtendedX87(-7);
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(base.ValueCurrency.Value(), 5.0L);
+  EXPECT_EQ(total.ValueCurrency.Value(), 50.0L);
   EXPECT_TRUE(rig.DSI.Calls.empty());
+}
+
+// The course a variable's facts take follows its set flag and kind put in
+// place by hand: a set, a single value, a kind the run does not know.
+TEST(VarRun, VariableFollowsItsSetFlagAndKind) {
+  TModelRig rig;
+  rig.AddField("LIST").Set("12;34");
+  TMDOVar& v = rig.AddVar("$S", vkVarSprav);
+  v.FlagSetValue = fsvSetOn;
+  v.IdFieldDatCmp = "LIST[;]";
+  rig.Prepare();
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(v.CurCountSubField, 2);
+  EXPECT_EQ(v.GetAValueExtended(2).Value(), 34.0L);
+  v.FlagSetValue = fsvNONE;  // the slots of a set, nothing evaluated
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_EQ(v.CurCountSubField, 1);
+  EXPECT_TRUE(v.AValueIsNone[1]);
+  v.FlagSetValue = fsvSetOff;  // one value: the key "12;34" is no integer
+  RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+  EXPECT_TRUE(v.ExecErrorRS);
+  EXPECT_TRUE(v.ValueIsNone);
+  ASSERT_EQ(rig.DSI.Calls.size(), 2u);
+  v.VarKind = vkVarHeader;
+  EXPECT_EQ(ErrorOf([&] { RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr); }),
+            "Сбой вычисления переменных в процедуре RunVarALL_DataSetRowControl().\r\nНеизвестный вид переменной.");
+  EXPECT_FALSE(v.ExecErrorRS);  // reset before the kind is told
+  v.LoadedVar.reset();
+  EXPECT_EQ(ErrorOf([&] { RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr); }),
+            "Сбой вычисления переменных в процедуре RunVarALL_DataSetRowControl().\r\nПеременная не подготовлена к "
+            "выполнению \"$S\".");
+}
+
+// A date variable's value and text through the run, in and beyond the
+// calendar.
+TEST(VarRun, DateVariableTextIsTheGeneralWritersText) {
+  TModelRig rig;
+  rig.AddField("DT", tfDATE);
+  TMDOVar& v = rig.AddVar("$D", vkVarExpression);
+  v.Expression = "DT";
+  rig.Prepare();
+  ASSERT_EQ(v.GetRezType(), rtDate);
+  const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
+  ASSERT_NE(data, nullptr);
+  for (const double d : {43831.0, 43831.5, 0.0, -1.25, 2958465.0, 3e6, 1e300}) {
+    SCOPED_TRACE(d);
+    rig.Field("DT").Set("x", d);
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    char general[kVarDateTimeTextSize];
+    const int n = DateTimeToTextA(general, sizeof general, "dd.mm.yyyy", d);
+    EXPECT_EQ(std::string(data->Value.data(), static_cast<size_t>(data->ValueLen)),
+              std::string(general, static_cast<size_t>(n)));
+    EXPECT_EQ(v.ValueCurrency.Value(), static_cast<long double>(d));
+    EXPECT_FALSE(v.ValueIsNone);
+  }
 }
 
 TEST(VarRun, ValueSetsSplitIntoElements) {
@@ -568,6 +674,59 @@ TEST(VarRun, StringVariableTextAtEveryShortLength) {
     EXPECT_FALSE(v.ValueIsExtended);
   }
   EXPECT_TRUE(rig.DSI.Calls.empty());
+}
+
+// The direct text of a date, time or date-time variable against the general
+// writer, bit for bit: day 0 and the days before it, leap days, the ends of
+// the calendar and beyond, times that round up to the next second or day.
+TEST(VarRun, DateTimeTextIsTheGeneralWritersText) {
+  constexpr double kMs = 1.0 / 86400000;
+  std::vector<double> values = {0.0, -0.0, 1, -1, 0.5, -0.5, -1.25, 2, 59, 60, 61, 366, 367,  // 1899/1900
+                                -693593, -693594, -693593.5, -693595,  // 01.01.0001 and before it
+                                2958465, 2958465.999, 2958466, 2958466.25, 3e6, 1e15, -1e15, 1e300, -1e300,
+                                std::numeric_limits<double>::denorm_min(), 0.1, 0.9999999, 1 - kMs / 2,
+                                1 - kMs / 3, -1 + kMs / 2, 45000 + 86399.4995 / 86400, 45000 + 86399.5 / 86400,
+                                45000 + 86399.9995 / 86400, 45000 + 0.4995 * kMs, 45000 + 0.5 * kMs,
+                                std::nextafter(45000.0, 0.0), std::nextafter(45000.0, 1e9), 1.5 * kMs};
+  for (int year : {1, 4, 100, 400, 1600, 1896, 1900, 2000, 2024, 2100, 9996, 9999}) {
+    TDateTime d = 0;
+    for (const auto& [month, day] : {std::pair{2, 28}, {2, 29}, {3, 1}, {12, 31}, {1, 1}})
+      if (TryEncodeDate(year, month, day, d)) values.insert(values.end(), {d, d + 0.75, d - 0.75, d + 1 - kMs});
+  }
+  uint64_t state = 99;
+  for (int i = 0; i < 2000; ++i) {  // days of the whole calendar with random times
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    values.push_back(static_cast<double>(state >> 11) / 0x1p53 * 3652060.0 - 693594.0);
+  }
+  // Every day of the calendar.
+  for (double day = -693593; day <= 2958465; ++day) {
+    char general[kVarDateTimeTextSize], direct[kVarDateTimeTextSize];
+    const int n = DateTimeToTextA(general, sizeof general, "dd.mm.yyyy", day);
+    ASSERT_EQ(VarDateTimeText(direct, rtDate, day), n) << day;
+    ASSERT_EQ(std::memcmp(direct, general, static_cast<size_t>(n) + 1), 0) << day;
+  }
+  for (const enumResType rt : {rtDate, rtTime, rtDtTm}) {
+    const char* pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
+    for (const double v : values) {
+      char general[kVarDateTimeTextSize], direct[kVarDateTimeTextSize];
+      const int n = DateTimeToTextA(general, sizeof general, pattern, v);
+      const int32_t k = VarDateTimeText(direct, rt, v);
+      ASSERT_EQ(std::string(direct, static_cast<size_t>(k)), std::string(general, static_cast<size_t>(n)))
+          << pattern << " " << std::setprecision(17) << v;
+      ASSERT_EQ(direct[k], 0);
+    }
+  }
+  // The time separator of the settings, none where it is none.
+  TFormatSettings& settings = MutableFormatSettings();
+  const char saved = settings.TimeSeparator;
+  for (const char separator : {'-', '\0'}) {
+    settings.TimeSeparator = separator;
+    char general[kVarDateTimeTextSize], direct[kVarDateTimeTextSize];
+    const int n = DateTimeToTextA(general, sizeof general, "dd.mm.yyyy hh:nn:ss", 45000.75);
+    EXPECT_EQ(std::string(direct, static_cast<size_t>(VarDateTimeText(direct, rtDtTm, 45000.75))),
+              std::string(general, static_cast<size_t>(n)));
+  }
+  settings.TimeSeparator = saved;
 }
 
 TEST(VarRun, UnpreparedVariableFailsThePass) {

@@ -47,6 +47,9 @@ struct TVarRunFacts {
   TVarExecInfo* FullRecord = nullptr;        // the record when it is the full execution record
   TVarExecInfoMulti* SimpleRecord = nullptr;  // the record when it is the value record
   enumResType ExpressionType = rtNONE;       // GetRezType of an expression variable
+  // Tells this resolving from every other of the process (0 before any), so
+  // that what is kept beside the facts sees when they were taken again.
+  uint64_t Resolution = 0;
 };
 
 // A numeric value as a variable keeps its text: the general format with 18
