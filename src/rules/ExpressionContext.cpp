@@ -6,6 +6,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
+#include "rules/RuleChain.h"
 
 namespace zavek {
 
@@ -86,6 +87,11 @@ TExpressionContext::TExpressionContext(const TBuffListFactory& buffLists)
     : FBuffList(buffLists(kBuffSize, kBuffCount)) {}
 
 TExpressionContext::~TExpressionContext() = default;
+
+TRuleChainPlan& TExpressionContext::ChainPlanKept() {
+  if (!fChainPlan) fChainPlan = std::make_unique<TRuleChainPlan>();
+  return *fChainPlan;
+}
 
 TExpressionContextKind TExpressionContext::Kind() const {
   if (FDataSet) return eckDataSet;
