@@ -417,10 +417,9 @@ bool ProgramSettled(const TMDORule& rule) {
 // The walk by the plan: true when a rule of pending course ran its program
 // for the first time, so that the plan is to be made again.
 bool PlannedWalk(const TRuleChainPlan& plan, TChainTarget& target, int64_t rowNumber, TStrDll* strDll) {
-  const TRuleChainPlan::TEntry* const entries = plan.Entries.data();
   bool settled = false;
-  for (int32_t at = plan.Start; at >= 0;) {
-    const TRuleChainPlan::TEntry& e = entries[at];
+  for (const TRuleChainPlan::TEntry* entry = plan.Start; entry;) {
+    const TRuleChainPlan::TEntry& e = *entry;
     bool fulfilled;
     switch (e.Course) {
       case TRuleChainPlan::kBare:
@@ -434,7 +433,7 @@ bool PlannedWalk(const TRuleChainPlan& plan, TChainTarget& target, int64_t rowNu
         if (e.Course == TRuleChainPlan::kPending && ProgramSettled(*e.Rule)) settled = true;
         break;
     }
-    at = fulfilled ? e.OnTrue : e.OnFalse;
+    entry = fulfilled ? e.OnTrue : e.OnFalse;
   }
   return settled;
 }
@@ -471,7 +470,7 @@ void TRuleChainPlan::Make(const TMDORules& rules) {
   // Set first: a plan left half made keeps the plain walk.
   Stamp = rules.Stamp();
   Walks = false;
-  Start = -1;
+  Start = nullptr;
   Entries.clear();
   // The rules the chain can reach, depth first, in post-order; a rule met
   // again on the path it is on closes a cycle.
@@ -516,9 +515,10 @@ void TRuleChainPlan::Make(const TMDORules& rules) {
     entryOf[*it] = static_cast<int32_t>(Entries.size());
     Entries.push_back({.Rule = *it});
   }
-  const auto entryAt = [&](const TMDORule* rule) {
+  // Taken once every entry is in place.
+  const auto entryAt = [&](const TMDORule* rule) -> const TEntry* {
     rule = Landing(rule);
-    return rule ? entryOf.at(rule) : -1;
+    return rule ? &Entries[static_cast<size_t>(entryOf.at(rule))] : nullptr;
   };
   for (TEntry& e : Entries) {
     e.OnTrue = entryAt(Successor(*e.Rule, 0));

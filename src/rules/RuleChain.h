@@ -58,13 +58,20 @@ struct TRuleChainPlan {
     TMDORule* Rule = nullptr;
     pi::TPiProc* Program = nullptr;  // the tree courses only
     const pi::TPiNode* Root = nullptr;
-    int32_t OnTrue = -1, OnFalse = -1;  // entry positions; -1 ends the chain
+    // The entries that follow, in Entries; none ends the chain.
+    const TEntry* OnTrue = nullptr;
+    const TEntry* OnFalse = nullptr;
     TCourse Course = kGeneral;
   };
   uint64_t Stamp = 0;  // the list's stamp it was made from
   bool Walks = false;  // false: the chain keeps the plain walk
-  int32_t Start = -1;
+  const TEntry* Start = nullptr;
   std::vector<TEntry> Entries;
+
+  TRuleChainPlan() = default;
+  // The entries point at one another.
+  TRuleChainPlan(const TRuleChainPlan&) = delete;
+  TRuleChainPlan& operator=(const TRuleChainPlan&) = delete;
 
   // Made from the rules and programs as they stand.
   void Make(const TMDORules& rules);
