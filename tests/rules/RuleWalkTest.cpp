@@ -43,6 +43,17 @@ void Restore(TMDORules& rules, const std::vector<TKept>& kept) {
   }
 }
 
+// The variables' usage marks, which a rule's run sets and clears.
+std::vector<bool> Marks(const TMDOVars& vars) {
+  std::vector<bool> marks;
+  for (int32_t i = 0; i < vars.GetCount(); ++i) marks.push_back(vars.Items(i)->ExecVarUsage);
+  return marks;
+}
+
+void RestoreMarks(TMDOVars& vars, const std::vector<bool>& marks) {
+  for (int32_t i = 0; i < vars.GetCount(); ++i) vars.Items(i)->ExecVarUsage = marks[static_cast<size_t>(i)];
+}
+
 // The rules' results are the ones kept, to the byte.
 void ExpectSameResults(TMDORules& rules, const std::vector<TKept>& kept) {
   const std::vector<TKept> now = Kept(rules);
@@ -238,7 +249,7 @@ class RuleChainPlan : public ::testing::Test {
 // of edge values, the walk (by the plan from the second record on, where
 // the chain has one) gives what the rules checked one by one give: the same
 // findings, row states and failures in the same order, the same results to
-// the byte.
+// the byte, the same usage marks of the variables.
 TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
   struct TCase {
     const char* Name;
@@ -264,6 +275,8 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
            {.Id = "R13", .Expression = "B > A", .Code = 1013, .OnTrue = "STOP"},
            {.Id = "OFF3", .Expression = "A > 0", .OnFalse = "STOP", .Off = true},
            {.Id = "R14", .Expression = "$SUM < 300", .Code = 1014},
+           // Its short cut leaves the mark of $SUM, which R14 set, cleared.
+           {.Id = "R15", .Expression = "A > 5 OR $SUM > 10", .Code = 1015},
        },
        true},
       {"a cycle",
@@ -318,17 +331,21 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
       rig.Field("D1").Set("", r % 5 == 2 ? 1e30L : 43861 + r % 61);
       rig.Field("D2").Set("", 43890 - r % 37);
       const std::vector<TKept> before = Kept(rig.Rules);
+      const std::vector<bool> marksBefore = Marks(rig.Vars);
 
       const bool planned = RulesChainPlanned(rig.Context);
       plannedRecords += planned;
       const std::string walkFailure = run([&] { RulesChainRun(rig.Context, rig.DSI, row, &dll); });
       const Calls walked = rig.DSI.Calls;
       const std::vector<TKept> afterWalk = Kept(rig.Rules);
+      const std::vector<bool> marksAfterWalk = Marks(rig.Vars);
 
       Restore(rig.Rules, before);
+      RestoreMarks(rig.Vars, marksBefore);
       const std::string checkFailure = run([&] { RuleByRule(rig, row, &dll); });
       EXPECT_EQ(walked, rig.DSI.Calls);
       EXPECT_EQ(walkFailure, checkFailure);
+      EXPECT_EQ(Marks(rig.Vars), marksAfterWalk);
       findings += static_cast<int>(walked.size());
       ExpectSameResults(rig.Rules, afterWalk);
     }
