@@ -377,6 +377,17 @@ __attribute__((always_inline)) inline bool TreeCourse(TChainTarget& target, int6
   return fulfilled;
 }
 
+// The program of an active rule that takes its tree's course, or null: the
+// common rule, its program a tree with a truth at its root, over no value
+// set, with no STRFMT, its variables' failures not asked for.
+inline pi::TPiProc* TreeCourseProgram(const TMDORule& rule) {
+  pi::TPiProc* const program = static_cast<pi::TPiProc*>(rule.EngineRun);
+  return program && program->TreeTruth && !program->HasStrFmt && !rule.PRecVarSetAssign &&
+                 rule.VarErrorRS != rveON
+             ? program
+             : nullptr;
+}
+
 // The walk that reads every rule's links, activity and program as it goes,
 // and ends where a rule recurs.
 void PlainWalk(const TMDORules& rules, TChainTarget& target, int64_t rowNumber, TStrDll* strDll) {
@@ -386,11 +397,7 @@ void PlainWalk(const TMDORules& rules, TChainTarget& target, int64_t rowNumber, 
     if (!visits.Visit(rule->Index)) return;
     bool fulfilled = false;
     if (rule->IsActive == raActiveOn) {
-      // The common rule: its program a tree with a truth at its root, over
-      // no value set, its variables' failures not asked for.
-      pi::TPiProc* const program = static_cast<pi::TPiProc*>(rule->EngineRun);
-      if (program && program->TreeTruth && !program->HasStrFmt && !rule->PRecVarSetAssign &&
-          rule->VarErrorRS != rveON) [[likely]] {
+      if (pi::TPiProc* const program = TreeCourseProgram(*rule)) [[likely]] {
         fulfilled = program->TreeBare
                         ? TreeCourse<true>(target, rowNumber, *rule, *program, *program->TreeRoot, strDll)
                         : TreeCourse<false>(target, rowNumber, *rule, *program, *program->TreeRoot, strDll);
@@ -456,12 +463,13 @@ const TMDORule* Landing(const TMDORule* rule) {
 
 // The course an active rule's run takes, as the plain walk chooses it.
 TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
+  if (const pi::TPiProc* program = TreeCourseProgram(rule))
+    return program->TreeBare ? TRuleChainPlan::kBare : TRuleChainPlan::kTruth;
   if (rule.PRecVarSetAssign || rule.VarErrorRS == rveON) return TRuleChainPlan::kGeneral;
+  // A program not run yet may still have a tree made.
   const auto* program = static_cast<const pi::TPiProc*>(rule.EngineRun);
   if (!program) return EngineProgram(rule.PiCod.get()) ? TRuleChainPlan::kPending : TRuleChainPlan::kGeneral;
-  if (program->StepsState == 0) return TRuleChainPlan::kPending;
-  if (!program->TreeTruth || program->HasStrFmt) return TRuleChainPlan::kGeneral;
-  return program->TreeBare ? TRuleChainPlan::kBare : TRuleChainPlan::kTruth;
+  return program->StepsState == 0 ? TRuleChainPlan::kPending : TRuleChainPlan::kGeneral;
 }
 
 }  // namespace
