@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -65,6 +66,25 @@ void ExpectSameResults(TMDORules& rules, const std::vector<TKept>& kept) {
   }
 }
 
+// The records of a run over edge values: A and B from a few numbers (B
+// now and then none), S from the texts given, and every fifth record's first
+// date beyond the calendar, so that the date rules fail and keep what they
+// had; true for such a record.
+constexpr long double kEdgeNumbers[] = {0.0L, 1.0L, 2.5L, 6.0L, 7.0L, 60.0L, -4.0L};
+constexpr int kEdgeRecords = std::size(kEdgeNumbers) * std::size(kEdgeNumbers) * 2;
+
+bool SetEdgeRecord(TModelRig& rig, int r, const std::vector<const char*>& texts) {
+  constexpr int n = std::size(kEdgeNumbers);
+  rig.Field("A").Set("a", kEdgeNumbers[r % n]);
+  rig.Field("B").Set("b", kEdgeNumbers[(r / n) % n]);
+  if (r % 11 == 4) rig.Field("B").SetNone();
+  rig.Field("S").Set(texts[static_cast<size_t>(r) % texts.size()]);
+  const bool beyond = r % 5 == 2;
+  rig.Field("D1").Set("", beyond ? 1e30L : 43861 + r % 61);
+  rig.Field("D2").Set("", 43890 - r % 37);
+  return beyond;
+}
+
 // The chain's links followed by hand, each rule checked on its own.
 void RuleByRule(TModelRig& rig, int64_t row, TStrDll* strDll = nullptr) {
   std::set<const TMDORule*> seen;
@@ -118,22 +138,10 @@ TEST(RuleWalk, TheWalkGivesWhatTheRulesCheckedOneByOneGive) {
   rig.Rules.Items(6)->VarErrorRS = rveON;
   rig.Rules.Items(7)->IsActive = raActiveOff;
   rig.Prepare();
-  const long double kNumbers[] = {0.0L, 1.0L, 2.5L, 6.0L, 7.0L, 60.0L, -4.0L};
-  constexpr int kNumberCount = sizeof kNumbers / sizeof kNumbers[0];
-  const char* const kTexts[] = {"", "1", "12x"};
   int findings = 0, failures = 0;
-  for (int r = 0; r < kNumberCount * kNumberCount * 2; ++r) {
+  for (int r = 0; r < kEdgeRecords; ++r) {
     SCOPED_TRACE("record " + std::to_string(r));
-    rig.Field("A").Set("a", kNumbers[r % kNumberCount]);
-    rig.Field("B").Set("b", kNumbers[(r / kNumberCount) % kNumberCount]);
-    if (r % 11 == 4) rig.Field("B").SetNone();
-    rig.Field("S").Set(kTexts[r % 3]);
-    // Every fifth record's first date lies beyond the calendar: both date
-    // rules fail and keep what they had.
-    const bool beyond = r % 5 == 2;
-    failures += beyond;
-    rig.Field("D1").Set("", beyond ? 1e30L : 43861 + r % 61);
-    rig.Field("D2").Set("", 43890 - r % 37);
+    failures += SetEdgeRecord(rig, r, {"", "1", "12x"});
     const std::vector<TKept> before = Kept(rig.Rules);
 
     rig.DSI.Calls.clear();
@@ -303,9 +311,6 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
       {"rules beyond 64", LongChain(70, false), true},
       {"a cycle beyond 64", LongChain(70, true), false},
   };
-  const long double kNumbers[] = {0.0L, 1.0L, 2.5L, 6.0L, 7.0L, 60.0L, -4.0L};
-  constexpr int kNumberCount = sizeof kNumbers / sizeof kNumbers[0];
-  const char* const kTexts[] = {"", "1", "123", "12x"};
   const char* const kLists[] = {"1;x", "20;3", ""};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -321,15 +326,10 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
       });
     };
     int findings = 0, plannedRecords = 0;
-    for (int r = 0; r < kNumberCount * kNumberCount * 2; ++r) {
+    for (int r = 0; r < kEdgeRecords; ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
-      rig.Field("A").Set("a", kNumbers[r % kNumberCount]);
-      rig.Field("B").Set("b", kNumbers[(r / kNumberCount) % kNumberCount]);
-      if (r % 11 == 4) rig.Field("B").SetNone();
-      rig.Field("S").Set(kTexts[r % 4]);
+      SetEdgeRecord(rig, r, {"", "1", "123", "12x"});
       rig.Field("LIST").Set(kLists[r % 3]);
-      rig.Field("D1").Set("", r % 5 == 2 ? 1e30L : 43861 + r % 61);
-      rig.Field("D2").Set("", 43890 - r % 37);
       const std::vector<TKept> before = Kept(rig.Rules);
       const std::vector<bool> marksBefore = Marks(rig.Vars);
 
@@ -350,7 +350,7 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
       ExpectSameResults(rig.Rules, afterWalk);
     }
     // The first record runs the plain walk.
-    EXPECT_EQ(plannedRecords, c.Planned ? kNumberCount * kNumberCount * 2 - 1 : 0);
+    EXPECT_EQ(plannedRecords, c.Planned ? kEdgeRecords - 1 : 0);
     EXPECT_GT(findings, 50);
   }
 }
