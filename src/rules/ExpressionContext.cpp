@@ -6,6 +6,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
+#include "rules/RuleChain.h"
 #include "rules/VarRun.h"
 
 namespace zavek {
@@ -91,6 +92,11 @@ TExpressionContext::~TExpressionContext() = default;
 TVarRunKept& TExpressionContext::VarRunKept() {
   if (!fVarRunKept) fVarRunKept = std::make_unique<TVarRunKept>();
   return *fVarRunKept;
+}
+
+TRuleChainPlan& TExpressionContext::ChainPlanKept() {
+  if (!fChainPlan) fChainPlan = std::make_unique<TRuleChainPlan>();
+  return *fChainPlan;
 }
 
 TExpressionContextKind TExpressionContext::Kind() const {

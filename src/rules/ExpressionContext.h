@@ -31,6 +31,7 @@ namespace zavek {
 
 class TMDORules;
 struct TVarRunKept;
+struct TRuleChainPlan;
 
 std::string_view ExpressionContextKindName(TExpressionContextKind kind);
 
@@ -163,7 +164,16 @@ class TExpressionContext : public IExpressionItemContext, public IExpressionCont
   TMDODataset* ModelDataSet = nullptr;
   TLogger2PartType LogPartType = lptUnknown;
 
+  // The rule chain's plan of its walk over ModelRules (RuleChain.h), kept
+  // for the records of the run and dropped with the context: a context
+  // belongs to one run-time data set of one worker, so its plan is read and
+  // made by that worker alone. ChainPlanKept makes an empty one if none is
+  // kept.
+  TRuleChainPlan* ChainPlan() const { return fChainPlan.get(); }
+  TRuleChainPlan& ChainPlanKept();
+
  private:
+  std::unique_ptr<TRuleChainPlan> fChainPlan;
   TMDOError* ErrorByCodeListed(int32_t errCode) const;
   const TMDOErrors* fErrorsIndexed = nullptr;
   size_t fErrorsIndexedCount = 0;

@@ -116,18 +116,22 @@ inline long double RunTree(TPiProc& P, const char*& resultText, int32_t& resultL
 }
 
 // The same for a tree whose root is a truth (TreeTruth): the result as a
-// truth.
-inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
-  const TPiNode& root = *P.TreeRoot;
+// truth. The root as the program holds it, or as a caller that keeps it
+// (the rule chain's plan) passes it.
+inline bool RunTreeTruth(TPiProc& P, const TPiNode& root, const char*& resultText, int32_t& resultLen,
+                         TStrDll* strDll) {
   return RunAround(P, resultText, resultLen, [&] { return NodeTruth(P, root, strDll); });
+}
+inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
+  return RunTreeTruth(P, *P.TreeRoot, resultText, resultLen, strDll);
 }
 
 // A run of a program whose tree is a truth with no marks to clear, no text
 // to give and no text result (TreeBare): its root's truth.
-inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) {
+inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
   bool truth;
   try {
-    truth = P.TreeRoot->Truth(P, *P.TreeRoot, strDll);
+    truth = root.Truth(P, root, strDll);
   } catch (...) {
     // A function's failure: it set the position it reports.
     steps::RaiseRunFailure(P);
@@ -135,6 +139,7 @@ inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) {
   P.i_Lex = P.StepCount - 1;
   return truth;
 }
+inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) { return RunTreeBare(P, *P.TreeRoot, strDll); }
 
 }  // namespace tree
 }  // namespace zavek::pi

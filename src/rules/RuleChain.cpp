@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Common/strdll/StrDll.h"
@@ -225,23 +227,30 @@ inline void KeepText(TMDORule& rule, const pi::TPiProc& program, const char* tex
 }
 
 // A program whose tree has a truth at its root (a comparison or a logical
-// operation) run for the rule: the truth is its result, kept with the text
-// the run gives. Raises the program's failure, with nothing of the rule
-// changed.
-__attribute__((always_inline)) inline bool RunTruthTree(TMDORule& rule, pi::TPiProc& program, TStrDll* strDll) {
+// operation) run for the rule from that root, bare (TreeBare) or not: the
+// truth is its result, kept with the text the run gives. Raises the
+// program's failure, with nothing of the rule changed.
+template <bool kBare>
+__attribute__((always_inline)) inline bool RunTruthRoot(TMDORule& rule, pi::TPiProc& program,
+                                                        const pi::TPiNode& root, TStrDll* strDll) {
   bool truth;
-  if (program.TreeBare) {
+  if constexpr (kBare) {
     // No marks to clear and no text to give.
-    truth = pi::tree::RunTreeBare(program, strDll);
+    truth = pi::tree::RunTreeBare(program, root, strDll);
     rule.ResultStrPtr = nullptr;
   } else {
     const char* text = nullptr;
     int32_t len = 0;
-    truth = pi::tree::RunTreeTruth(program, text, len, strDll);
+    truth = pi::tree::RunTreeTruth(program, root, text, len, strDll);
     KeepText(rule, program, text, len);
   }
   StoreTruth(rule.ResultCurrency, truth);
   return truth;
+}
+
+__attribute__((always_inline)) inline bool RunTruthTree(TMDORule& rule, pi::TPiProc& program, TStrDll* strDll) {
+  return program.TreeBare ? RunTruthRoot<true>(rule, program, *program.TreeRoot, strDll)
+                          : RunTruthRoot<false>(rule, program, *program.TreeRoot, strDll);
 }
 
 // RuleExecute and RuleCheckRow as the chain runs them for every rule of
@@ -350,31 +359,50 @@ bool RuleCheckRow(TExpressionContext& context, IRunDataSetControl& dsi, int64_t 
   return RuleCheckRowInline(context, target, rowNumber, rule, strDll);
 }
 
-void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TStrDll* strDll) {
-  const TMDORules* rules = context.ModelRules;
-  if (!rules) return;
+namespace {
+
+// The common rule's course, by its tree: it gives no criticality of its
+// own, so a finding registers as the rule's message or an exclusion.
+template <bool kBare>
+__attribute__((always_inline)) inline bool TreeCourse(TChainTarget& target, int64_t rowNumber, TMDORule& rule,
+                                                      pi::TPiProc& program, const pi::TPiNode& root,
+                                                      TStrDll* strDll) {
+  bool fulfilled = false;
+  try {
+    fulfilled = RunTruthRoot<kBare>(rule, program, root, strDll);
+  } catch (...) {
+    // A failed run is not a finding and carries no message of its own.
+  }
+  if (fulfilled) RegisterFulfilled(target.Context, target, rowNumber, rule, eclContinue, strDll);
+  return fulfilled;
+}
+
+// The program of an active rule that takes its tree's course, or null: the
+// common rule, its program a tree with a truth at its root, over no value
+// set, with no STRFMT, its variables' failures not asked for.
+inline pi::TPiProc* TreeCourseProgram(const TMDORule& rule) {
+  pi::TPiProc* const program = static_cast<pi::TPiProc*>(rule.EngineRun);
+  return program && program->TreeTruth && !program->HasStrFmt && !rule.PRecVarSetAssign &&
+                 rule.VarErrorRS != rveON
+             ? program
+             : nullptr;
+}
+
+// The walk that reads every rule's links, activity and program as it goes,
+// and ends where a rule recurs.
+void PlainWalk(const TMDORules& rules, TChainTarget& target, int64_t rowNumber, TStrDll* strDll) {
   TChainVisits visits;
-  TChainTarget target(context, dsi);
-  for (TMDORule* rule = rules->RuleStart; rule;) {
+  for (TMDORule* rule = rules.RuleStart; rule;) {
     // Index: the rule's position, set by the list's Prep.
     if (!visits.Visit(rule->Index)) return;
     bool fulfilled = false;
     if (rule->IsActive == raActiveOn) {
-      // The common rule: its program a tree with a truth at its root, over
-      // no value set, its variables' failures not asked for. It gives no
-      // criticality of its own, so a finding registers as the rule's
-      // message or an exclusion.
-      pi::TPiProc* const program = static_cast<pi::TPiProc*>(rule->EngineRun);
-      if (program && program->TreeTruth && !program->HasStrFmt && !rule->PRecVarSetAssign &&
-          rule->VarErrorRS != rveON) [[likely]] {
-        try {
-          fulfilled = RunTruthTree(*rule, *program, strDll);
-        } catch (...) {
-          // A failed run is not a finding and carries no message of its own.
-        }
-        if (fulfilled) RegisterFulfilled(context, target, rowNumber, *rule, eclContinue, strDll);
+      if (pi::TPiProc* const program = TreeCourseProgram(*rule)) [[likely]] {
+        fulfilled = program->TreeBare
+                        ? TreeCourse<true>(target, rowNumber, *rule, *program, *program->TreeRoot, strDll)
+                        : TreeCourse<false>(target, rowNumber, *rule, *program, *program->TreeRoot, strDll);
       } else {
-        fulfilled = RuleCheckRowGeneral(context, target, rowNumber, *rule, strDll);
+        fulfilled = RuleCheckRowGeneral(target.Context, target, rowNumber, *rule, strDll);
       }
     }
     if (fulfilled) {
@@ -385,6 +413,157 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
       rule = rule->ActionFalseNextRule;
     }
   }
+}
+
+// Whether the rule's program has run: its tree, or none, is made for good.
+bool ProgramSettled(const TMDORule& rule) {
+  const auto* program = static_cast<const pi::TPiProc*>(rule.EngineRun);
+  return program && program->StepsState != 0;
+}
+
+// The walk by the plan: true when a rule of pending course ran its program
+// for the first time, so that the plan is to be made again.
+bool PlannedWalk(const TRuleChainPlan& plan, TChainTarget& target, int64_t rowNumber, TStrDll* strDll) {
+  bool settled = false;
+  for (const TRuleChainPlan::TEntry* entry = plan.Start; entry;) {
+    const TRuleChainPlan::TEntry& e = *entry;
+    bool fulfilled;
+    switch (e.Course) {
+      case TRuleChainPlan::kBare:
+        fulfilled = TreeCourse<true>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
+        break;
+      case TRuleChainPlan::kTruth:
+        fulfilled = TreeCourse<false>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
+        break;
+      default:
+        fulfilled = RuleCheckRowGeneral(target.Context, target, rowNumber, *e.Rule, strDll);
+        if (e.Course == TRuleChainPlan::kPending && ProgramSettled(*e.Rule)) settled = true;
+        break;
+    }
+    entry = fulfilled ? e.OnTrue : e.OnFalse;
+  }
+  return settled;
+}
+
+bool IsOn(const TMDORule& rule) { return rule.IsActive == raActiveOn; }
+
+// A rule's successor by one of its links (0 the true one, 1 the false one),
+// or none where the link stops; an inactive rule is never fulfilled.
+TMDORule* Successor(const TMDORule& rule, int link) {
+  if (link == 0) return IsOn(rule) && !rule.ActionTrueStop ? rule.ActionTrueNextRule : nullptr;
+  return rule.ActionFalseStop ? nullptr : rule.ActionFalseNextRule;
+}
+
+// The active rule the chain comes to from a link to the rule: it passes an
+// inactive one along its false link.
+const TMDORule* Landing(const TMDORule* rule) {
+  while (rule && !IsOn(*rule)) rule = Successor(*rule, 1);
+  return rule;
+}
+
+// The course an active rule's run takes, as the plain walk chooses it.
+TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
+  if (const pi::TPiProc* program = TreeCourseProgram(rule))
+    return program->TreeBare ? TRuleChainPlan::kBare : TRuleChainPlan::kTruth;
+  if (rule.PRecVarSetAssign || rule.VarErrorRS == rveON) return TRuleChainPlan::kGeneral;
+  // A program not run yet may still have a tree made.
+  const auto* program = static_cast<const pi::TPiProc*>(rule.EngineRun);
+  if (!program) return EngineProgram(rule.PiCod.get()) ? TRuleChainPlan::kPending : TRuleChainPlan::kGeneral;
+  return program->StepsState == 0 ? TRuleChainPlan::kPending : TRuleChainPlan::kGeneral;
+}
+
+}  // namespace
+
+void TRuleChainPlan::Make(const TMDORules& rules) {
+  // Set first: a plan left half made keeps the plain walk.
+  Stamp = rules.Stamp();
+  Walks = false;
+  Start = nullptr;
+  Entries.clear();
+  // The rules the chain can reach, depth first, in post-order; a rule met
+  // again on the path it is on closes a cycle.
+  enum : uint8_t { kUnseen, kOnPath, kDone };
+  std::unordered_map<const TMDORule*, uint8_t> seen;
+  std::vector<TMDORule*> postOrder;
+  struct TFrame {
+    TMDORule* Rule;
+    int Link;
+  };
+  std::vector<TFrame> path;
+  if (rules.RuleStart) {
+    path.push_back({rules.RuleStart, 0});
+    seen[rules.RuleStart] = kOnPath;
+  }
+  while (!path.empty()) {
+    TFrame& top = path.back();
+    if (top.Link == 2) {
+      seen[top.Rule] = kDone;
+      postOrder.push_back(top.Rule);
+      path.pop_back();
+      continue;
+    }
+    TMDORule* next = Successor(*top.Rule, top.Link++);
+    if (!next) continue;
+    uint8_t& state = seen[next];
+    if (state == kOnPath) return;
+    if (state == kUnseen) {
+      state = kOnPath;
+      path.push_back({next, 0});
+    }
+  }
+  // The plain walk ends at a position met again, whichever rule holds it.
+  std::unordered_set<int32_t> positions;
+  for (const TMDORule* rule : postOrder)
+    if (rule->Index >= 0 && !positions.insert(rule->Index).second) return;
+  // The active rules in the chain's order: every rule before the rules it
+  // leads to.
+  std::unordered_map<const TMDORule*, int32_t> entryOf;
+  for (auto it = postOrder.rbegin(); it != postOrder.rend(); ++it) {
+    if (!IsOn(**it)) continue;
+    entryOf[*it] = static_cast<int32_t>(Entries.size());
+    Entries.push_back({.Rule = *it});
+  }
+  // Taken once every entry is in place.
+  const auto entryAt = [&](const TMDORule* rule) -> const TEntry* {
+    rule = Landing(rule);
+    return rule ? &Entries[static_cast<size_t>(entryOf.at(rule))] : nullptr;
+  };
+  for (TEntry& e : Entries) {
+    e.OnTrue = entryAt(Successor(*e.Rule, 0));
+    e.OnFalse = entryAt(Successor(*e.Rule, 1));
+    e.Course = CourseOf(*e.Rule);
+    if (e.Course == kBare || e.Course == kTruth) {
+      e.Program = static_cast<pi::TPiProc*>(e.Rule->EngineRun);
+      e.Root = e.Program->TreeRoot;
+    }
+  }
+  Start = entryAt(rules.RuleStart);
+  Walks = true;
+}
+
+bool RulesChainPlanned(const TExpressionContext& context) {
+  const TRuleChainPlan* plan = context.ChainPlan();
+  return plan && context.ModelRules && plan->Stamp == context.ModelRules->Stamp() && plan->Walks;
+}
+
+void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t rowNumber, TStrDll* strDll) {
+  const TMDORules* rules = context.ModelRules;
+  if (!rules) return;
+  TChainTarget target(context, dsi);
+  // A stamp is never shared by two lists: a plan made for another list does
+  // not serve either.
+  if (TRuleChainPlan* plan = context.ChainPlan(); plan && plan->Stamp == rules->Stamp()) [[likely]] {
+    if (!plan->Walks) {
+      PlainWalk(*rules, target, rowNumber, strDll);
+    } else if (PlannedWalk(*plan, target, rowNumber, strDll)) {
+      plan->Make(*rules);
+    }
+    return;
+  }
+  // Made once the record has run the rules it reached, from their programs
+  // as that left them.
+  PlainWalk(*rules, target, rowNumber, strDll);
+  context.ChainPlanKept().Make(*rules);
 }
 
 }  // namespace zavek

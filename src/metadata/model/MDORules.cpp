@@ -1,6 +1,7 @@
 #include "metadata/model/MDORules.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Common/kernel/EscapeCodec.h"
 #include "Common/kernel/StrUtilsA.h"
@@ -79,6 +80,10 @@ void ResolveAction(const TMDORules& rules, int32_t i, const std::string& action,
   }
 }
 
+// The stamps of all rule lists of the process, so that no two states of
+// any lists share one.
+std::atomic<uint64_t> gRulesStamps{0};
+
 }  // namespace
 
 // ---- TMDORule
@@ -88,6 +93,10 @@ TMDORule::TMDORule(TCommentedObject* owner) : TCommentedAtt(owner) { Init(); }
 TMDORule::~TMDORule() = default;
 
 TMDORules* TMDORule::Parent() const { return dynamic_cast<TMDORules*>(Owner()); }
+
+void TMDORule::ListChanged() {
+  if (TMDORules* list = Parent()) list->Changed();
+}
 
 void TMDORule::Init() {
   NPP = 0;
@@ -113,6 +122,7 @@ void TMDORule::Init() {
   ResultCurrency = TExtendedX87(0.0L);
   ResultStrPtr = nullptr;
   ResultStrLen = 0;
+  ListChanged();
 }
 
 void TMDORule::Assign(const TCommentedObject& source) {
@@ -130,6 +140,7 @@ void TMDORule::Assign(const TCommentedObject& source) {
   ActionFalse = src->ActionFalse;
   IsActive = src->IsActive;
   VarErrorRS = src->VarErrorRS;
+  ListChanged();
 }
 
 std::string TMDORule::GetID(int numb) { return "RULE_" + IntToStr3(numb); }
@@ -184,6 +195,7 @@ void TMDORule::Prep_Expression(IExpressionContext& context, bool isStrExpr) {
     if (!errorText.empty()) throw Exception(errorText);
     PiCod = std::move(program);
     EngineRun = nullptr;
+    ListChanged();
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка загрузки пи-кода для правила \"%s\" с выражением \"%s\".", MsgText(ID).c_str(),
                            MsgText(Expression).c_str()));
@@ -262,6 +274,7 @@ std::optional<TEditControlDescr> TMDORule::AddControlEdit(int32_t index) {
 
 void TMDORule::SetValueFromTree(int32_t index, std::string_view newText) {
   const std::string text(newText);
+  ListChanged();
   switch (index) {
     case 1: ID = text; return;
     case 2: Expression = text; return;
@@ -298,18 +311,25 @@ TFormNotices TMDORule::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 
 // ---- TMDORules
 
-TMDORules::TMDORules(TCommentedObject* owner) : TMDOList(owner) {}
+TMDORules::TMDORules(TCommentedObject* owner) : TMDOList(owner) { Changed(); }
+
+void TMDORules::Changed() { fStamp = gRulesStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void TMDORules::Init() {
   fItems.Clear();
   RuleStart = nullptr;
+  Changed();
 }
 
-TMDORule* TMDORules::Add() { return AppendNumbered(); }
+TMDORule* TMDORules::Add() {
+  Changed();
+  return AppendNumbered();
+}
 
 std::unique_ptr<TMDORule> TMDORules::Delete(int32_t index) {
   std::unique_ptr<TMDORule> out = fItems.Delete(index);
   fItems.Renumber();
+  Changed();
   return out;
 }
 
@@ -356,9 +376,13 @@ TMDORule* TMDORules::RuleByErrorCode(int32_t errorCode, TOptionFindByStrIdSet op
   }
 }
 
-void TMDORules::Assign(const TCommentedObject& source) { AssignItems<TMDORules>(source); }
+void TMDORules::Assign(const TCommentedObject& source) {
+  AssignItems<TMDORules>(source);
+  Changed();
+}
 
 void TMDORules::Prep(const TMDOVars* vars) {
+  Changed();
   try {
     for (int32_t i = 0; i < fItems.Size(); ++i) {
       TMDORule* r = fItems.At(i);
@@ -431,6 +455,7 @@ void TMDERule::PrepBy(TMDORule* rec, IExpressionContext& context) {
           break;
         }
     }
+    if (TMDORules* list = rec->Parent()) list->Changed();
     rec->Prep_Expression(context, false);
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой подготовки Rule: \"%s\".", rec ? MsgText(rec->ID).c_str() : ""));

@@ -89,6 +89,8 @@ class TMDORule : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
+  // Renews the stamp of the list the rule belongs to.
+  void ListChanged();
   std::string fRecursiveFieldList;
 };
 
@@ -98,6 +100,14 @@ class TMDORules : public TMDOList<TMDORule> {
 
   // The first active rule after Prep; where the chain starts.
   TMDORule* RuleStart = nullptr;
+  // Renewed by every change of the list or of its rules made through their
+  // methods (Add, Delete, Assign, Init, Prep; a rule's Init, Assign,
+  // Prep_Expression, SetValueFromTree, TMDERule::PrepBy), and unique in the
+  // process: what is made from the rules as they stand (the rule chain's
+  // plan of its walk) serves while the stamp is the one it was made from.
+  // A rule's fields set directly take effect there once Changed is called.
+  uint64_t Stamp() const { return fStamp; }
+  void Changed();
 
   void Init();
   void Clear() { Init(); }
@@ -121,6 +131,9 @@ class TMDORules : public TMDOList<TMDORule> {
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
+
+ private:
+  uint64_t fStamp = 0;
 };
 
 // The run-time form of a rule: the model rule, its set-valued variable found

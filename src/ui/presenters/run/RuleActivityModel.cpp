@@ -133,6 +133,9 @@ void TMetadataRuleActivityModel::Write(const std::vector<TRuleTab>& Tabs) {
         for (int32_t r = 0; r < Rules.GetCount() && r < static_cast<int32_t>(c.Rules.size()); ++r)
           if (TMDORule* rule = Rules.Items(r); rule && rule->ID == c.Rules[static_cast<size_t>(r)].Id)
             rule->IsActive = c.Rules[static_cast<size_t>(r)].Active ? raActiveOn : raActiveOff;
+        // What was made from the rules as they stood (the chain's plan)
+        // serves no longer.
+        Rules.Changed();
       }
     }
     Tab.Containers.push_back({});
