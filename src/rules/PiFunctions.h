@@ -21,6 +21,12 @@ namespace zavek::pi {
 
 // -1, 0 or 1.
 int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase);
+// STRCOMP's order: two empty texts are the same and an empty text comes
+// before any other; the others by the collation.
+inline int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
+  if (a.empty() || b.empty()) return a.empty() && b.empty() ? 0 : -1;
+  return CollateCompare(a, b, ignoreCase);
+}
 // The same weighing from the first byte on, without passing over the bytes
 // both texts share eight at a time. The shortcut must never change a
 // result; its tests compare the two.
@@ -85,13 +91,20 @@ inline constexpr std::array<int32_t, 128> kUnitsPerDay = [] {
 // fixed length ('D', 'h', 'm', 's', 'z'), exact in integers with no
 // rounding and no division. False for any other operands or unit, which
 // take the general course.
-inline bool WholeDaysDiff(const TExtendedX87& a, const TExtendedX87& b, char unit, int64_t& diff) {
-  const auto u = static_cast<unsigned char>(unit);
-  const int64_t per = u < kUnitsPerDay.size() ? kUnitsPerDay[u] : 0;
+// The same in a unit whose count in a day is known (kUnitsPerDay, not 0).
+inline bool WholeDaysDiffIn(const TExtendedX87& a, const TExtendedX87& b, int64_t perDay, int64_t& diff) {
   int64_t da, db;
-  if (!per || !WholeDayNumber(a, da) || !WholeDayNumber(b, db)) return false;
-  diff = (da < db ? db - da : da - db) * per;
+  if (!WholeDayNumber(a, da) || !WholeDayNumber(b, db)) return false;
+  diff = (da < db ? db - da : da - db) * perDay;
   return true;
+}
+inline int32_t UnitsPerDay(char unit) {
+  const auto u = static_cast<unsigned char>(unit);
+  return u < kUnitsPerDay.size() ? kUnitsPerDay[u] : 0;
+}
+inline bool WholeDaysDiff(const TExtendedX87& a, const TExtendedX87& b, char unit, int64_t& diff) {
+  const int64_t per = UnitsPerDay(unit);
+  return per && WholeDaysDiffIn(a, b, per, diff);
 }
 
 }  // namespace zavek::pi

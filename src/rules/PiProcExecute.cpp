@@ -31,6 +31,7 @@ namespace {
 
 // What the interpreter shares with the compact run.
 using steps::ArgText;
+using steps::FixedText;
 using steps::Get;
 using steps::LD;
 using steps::Mark;
@@ -227,12 +228,6 @@ TExtendedX87 NumberFromText(std::string_view text) {
   if (text.empty() || !TextToExtendedA(text.data(), static_cast<int>(text.size()), v, FixedNumberSettings()))
     return TExtendedX87();
   return v;
-}
-
-int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (a.empty() && b.empty()) return 0;
-  if (a.empty() || b.empty()) return -1;
-  return CollateCompare(a, b, ignoreCase);
 }
 
 // The functions stay out of the interpreter's loop, so that its own state
@@ -445,16 +440,17 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
 // COPY: the substring of the field's current value, and its number up to a
 // slash. Only the field's current value is read: positions beyond it are
 // absent. The value is the result cell's after the call.
-__attribute__((always_inline)) inline LD Copy(TPiProc& P, TLexema& L) {
-  if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
+// Over the field's state as the lexeme or a tree's node gives it: absent
+// (none or empty), its characters and current length, the part's first
+// place (not before the first) and length.
+__attribute__((always_inline)) inline LD CopyOf(TPiProc& P, TLexema& L, bool absent, const char* chars,
+                                                const int32_t* cur, int32_t start, int32_t count) {
+  if (absent) {
     Put(L.rez, 0);
     return 0;
   }
-  const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
-  const int32_t start = std::max(L.copyfor2, 0);
-  const int32_t n = std::max(0, std::min(L.copyfor3, cur - start));
-  const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
-                                                           : std::string_view();
+  const int32_t n = std::max(0, std::min(count, (cur ? *cur : 0) - start));
+  const std::string_view part = chars && n > 0 ? std::string_view(chars + start, n) : std::string_view();
   SetBuffer(L, part);
   if (P.SignStrExpression) return L.rez ? LoadX87(*L.rez) : 0;
   // The usual part, one to eight digits, is the whole number they read as
@@ -467,6 +463,11 @@ __attribute__((always_inline)) inline LD Copy(TPiProc& P, TLexema& L) {
   }
   Put(L.rez, r);
   return r;
+}
+
+__attribute__((always_inline)) inline LD Copy(TPiProc& P, TLexema& L) {
+  return CopyOf(P, L, (L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1, L.ValueBuffStrPtr,
+                L.ValueBuffLenPtr, std::max(L.copyfor2, 0), L.copyfor3);
 }
 
 __attribute__((always_inline)) inline LD StrComp(TLexema& L) {
@@ -513,6 +514,19 @@ void steps::ExecConcat(TPiProc&, TLexema& L) {
   Mark(L.Var1Usage);
   Mark(L.Var2Usage);
   Mark(L.Var3Usage);
+}
+
+LD steps::CopyNode(TPiProc& P, const TPiNode& n) {
+  return CopyOf(P, *n.Lex, *n.Empty || *n.NoneA, n.Text1, n.Len1, n.Start, n.Count);
+}
+
+// The value is the cell's, which CONCAT never writes.
+LD steps::ConcatNode(TPiProc&, const TPiNode& n) {
+  SetBuffer(*n.Lex, FixedText(n.Text1, n.Len1), FixedText(n.Text2, n.Len2), FixedText(n.Text3, n.Len3));
+  *n.UseA = true;
+  *n.UseB = true;
+  *n.UseC = true;
+  return LoadX87(*n.Rez);
 }
 
 void steps::ExecCheckValue(TPiProc& P, TLexema& L) {

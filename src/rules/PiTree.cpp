@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "rules/PiCompare.h"
+#include "rules/PiFunctions.h"
 
 namespace zavek::pi {
 
@@ -223,7 +224,7 @@ LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
 
 __attribute__((always_inline)) inline LD StrLen(const TPiNode& n) {
   *n.UseA = true;
-  return static_cast<LD>(steps::ArgText(n.Chars, n.Len).size());
+  return static_cast<LD>(steps::ArgText(n.Text1, n.Len1).size());
 }
 
 LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return StrLen(n); }
@@ -325,6 +326,72 @@ bool TruthBandCall(TPiProc& P, const TPiNode& n, TStrDll*) {
   return Band<false>(n, Call<Oper>(P, *n.Left));
 }
 
+// ---- The functions on a course of their own: the body over the operands
+// the node resolved, with the value, cell, text and marks of the lexeme's
+// body.
+
+using steps::FixedText;
+using steps::kNoLength;
+
+// STRCOMP's sign. It never fails: the failure position is left as it is,
+// for the next function that may fail sets its own.
+__attribute__((always_inline)) inline int StrCompSign(const TPiNode& f) {
+  const int c = CompareTexts(FixedText(f.Text1, f.Len1), FixedText(f.Text2, f.Len2), false);
+  StoreX87(*f.Rez, static_cast<LD>(c));
+  *f.UseA = true;
+  *f.UseB = true;
+  return c;
+}
+
+LD ValueStrComp(TPiProc&, const TPiNode& n, TStrDll*) { return static_cast<LD>(StrCompSign(n)); }
+
+// A comparison against a constant over STRCOMP: its truth for the sign,
+// found when the tree was made.
+bool TruthSignStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
+  const int c = StrCompSign(*n.Left);
+  if (*n.NoneA) return true;
+  return (n.SignTruths >> (c + 1)) & 1;
+}
+
+// DTDIFF of two bound dates in a unit of fixed length: whole days in
+// integers; any other pair takes the body's general course, which may fail
+// at the node's position.
+__attribute__((always_inline)) inline LD DtDiffDays(TPiProc& P, const TPiNode& f) {
+  if (int64_t r; WholeDaysDiffIn(*f.A, *f.B, f.Count, r)) [[likely]] {
+    const LD v = static_cast<LD>(r);
+    StoreX87(*f.Rez, v);
+    *f.UseA = true;
+    *f.UseB = true;
+    return v;
+  }
+  P.i_Lex = f.Pos;
+  return steps::DtDiffValue(P, *f.Lex);
+}
+
+// COPY and CONCAT, which may fail at the node's position.
+LD CopyAt(TPiProc& P, const TPiNode& f) {
+  P.i_Lex = f.Pos;
+  return steps::CopyNode(P, f);
+}
+LD ConcatAt(TPiProc& P, const TPiNode& f) {
+  P.i_Lex = f.Pos;
+  return steps::ConcatNode(P, f);
+}
+
+using TOwnCourse = LD (*)(TPiProc&, const TPiNode&);
+
+template <TOwnCourse Body>
+LD ValueOwn(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return Body(P, n);
+}
+
+// A comparison against a constant over such a function, its marks on the
+// sink.
+template <TOwnCourse Body>
+bool TruthBandOwn(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return Band<false>(n, Body(P, *n.Left));
+}
+
 // The in-place evaluation over arithmetic of each kind, or over a call of
 // each function, for the node below's own evaluation; null for none.
 template <uint8_t... Kind>
@@ -350,8 +417,26 @@ TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (below.Value == ValueStrLen) return TruthBandStrLen;
   if (TTruthEval e = BandOverArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverCall<steps::kOpCopy, steps::kOpStrComp, steps::kOpDtDiff>(below)) return e;
+  if (below.Value == ValueStrComp) return TruthSignStrComp;
+  if (below.Value == ValueOwn<DtDiffDays>) return TruthBandOwn<DtDiffDays>;
+  if (below.Value == ValueOwn<CopyAt>) return TruthBandOwn<CopyAt>;
+  if (below.Value == ValueOwn<ConcatAt>) return TruthBandOwn<ConcatAt>;
   return TruthBandNode<false>;
 }
+
+// The truths of a comparison against a constant for the signs -1, 0 and 1
+// of the node below, as its band gives them for an operand that is not
+// none.
+uint8_t SignTruthsOf(const TPiNode& n) {
+  static const bool kNotNone = false;
+  TPiNode probe = n;
+  probe.NoneA = &kNotNone;
+  uint8_t truths = 0;
+  for (int c = -1; c <= 1; ++c)
+    if (Band<false>(probe, static_cast<LD>(c))) truths |= static_cast<uint8_t>(1u << (c + 1));
+  return truths;
+}
+
 
 template <uint8_t Kind>
 auto ArithOf(bool leaves, bool marks) {
@@ -377,6 +462,21 @@ constexpr auto kFunctionEvaluations =
     FunctionEvaluations(std::make_index_sequence<steps::kFunctionBodies.size()>());
 
 auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) { return kFunctionEvaluations[oper]; }
+
+// The evaluation of a function on a course of its own (its operands
+// resolved, Rez set), or its body's.
+auto FunctionEvaluationOf(const TPiNode& n) -> decltype(TPiNode::Value) {
+  if (n.Rez) {
+    switch (n.Lex->oper) {
+      case steps::kOpStrComp: return ValueStrComp;
+      case steps::kOpDtDiff: return ValueOwn<DtDiffDays>;
+      case steps::kOpCopy: return ValueOwn<CopyAt>;
+      case steps::kOpConcat: return ValueOwn<ConcatAt>;
+      default: break;
+    }
+  }
+  return FunctionEvaluation(n.Lex->oper);
+}
 
 // The evaluation of a node's shape; sink is where the steps mark an operand
 // that is no variable.
@@ -414,8 +514,9 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skAdd: n.Value = ArithOf<steps::skAdd>(leaves, marks); break;
     case steps::skSub: n.Value = ArithOf<steps::skSub>(leaves, marks); break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
-    default: n.Value = FunctionEvaluation(n.Lex->oper); break;
+    default: n.Value = FunctionEvaluationOf(n); break;
   }
+  if (n.Truth == TruthSignStrComp) n.SignTruths = SignTruthsOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 
@@ -500,6 +601,47 @@ float FloatBelow(double d) {
 }
 float FloatAbove(double d) { return -FloatBelow(-d); }
 
+// A function whose body reads nothing of its lexeme that changes between
+// records but the buffers its pointers name takes a course of its own:
+// its operands resolved here (Rez set), the node's marks its own.
+void ResolveCall(const TLexema& L, bool* sink, TPiNode& node) {
+  static const uint8_t kNotEmpty = 0;
+  const auto text = [](const char* chars, const int32_t* len, const char*& t, const int32_t*& n) {
+    t = chars && len ? chars : "";
+    n = chars && len ? len : &kNoLength;
+  };
+  switch (L.oper) {
+    case steps::kOpStrComp:
+      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Text1, node.Len1);
+      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Text2, node.Len2);
+      break;
+    case steps::kOpConcat:
+      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Text1, node.Len1);
+      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Text2, node.Len2);
+      text(L.copyfor1, L.lenptrstrfuncfor3, node.Text3, node.Len3);
+      node.UseC = L.Var3Usage ? L.Var3Usage : sink;
+      break;
+    case steps::kOpCopy:
+      // The field's current value from the part's first place on (a place
+      // before the first is the first).
+      node.Text1 = L.ValueBuffStrPtr;
+      node.Len1 = L.ValueBuffLenPtr ? L.ValueBuffLenPtr : &kNoLength;
+      node.Empty = L.copyIsEmptyPtr ? L.copyIsEmptyPtr : &kNotEmpty;
+      node.Start = std::max(L.copyfor2, 0);
+      node.Count = L.copyfor3;
+      break;
+    case steps::kOpDtDiff:
+      // Two dates bound at loading (a text operand is read by the body
+      // each record) and a unit of fixed length.
+      if (!L.arg1 || !L.arg2 || !L.ValueBuffFChPtr) return;
+      node.Count = UnitsPerDay(L.ValueBuffFChPtr[0]);
+      if (!node.Count) return;
+      break;
+    default: return;
+  }
+  node.Rez = L.rez;
+}
+
 bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.Kind = S.Kind;
   node.Accept = S.Accept;
@@ -516,11 +658,14 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.NoneB = S.NoneB;
   node.UseA = S.UseA;
   node.UseB = S.UseB;
-  node.Chars = S.Chars;
-  node.Len = S.Len;
+  if (S.Kind == steps::skStrLen) {
+    node.Text1 = S.Chars;
+    node.Len1 = S.Len;
+  }
   node.Lex = S.Lex;
   node.Pos = i;
   if (S.Kind == steps::skFunction && !FunctionTaken(S.Lex->oper)) return false;
+  if (S.Kind == steps::skFunction && S.Lex->rez) ResolveCall(*S.Lex, &P.MarkSink, node);
   if (S.Kind == steps::skTextAdd || !S.Lex->rez) return false;
   const bool jumpedTo = !Open.empty() && Open.back().Target == i;
   if (jumpedTo) {
