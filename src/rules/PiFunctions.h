@@ -11,6 +11,7 @@
 // variant then breaks a tie at the first position where the case differs,
 // the small letter first, as the Russian locale's word sort does.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,10 +22,24 @@ namespace zavek::pi {
 
 // -1, 0 or 1.
 int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase);
+// The primary weight of each byte once the collation is built (at the
+// first CollateCompare), null before: read without the guard of the
+// building, whose call would make a caller save its registers.
+extern std::atomic<const uint16_t*> gCollationWeights;
+// Whether two bytes weigh differently by the weights w, and their order.
+inline bool WeightsPart(const uint16_t* w, char a, char b, int& order) {
+  const uint16_t x = w[static_cast<unsigned char>(a)], y = w[static_cast<unsigned char>(b)];
+  order = x < y ? -1 : 1;
+  return x != y;
+}
+
 // STRCOMP's order: two empty texts are the same and an empty text comes
-// before any other; the others by the collation.
+// before any other; the others by the collation, whose usual answer, at a
+// first byte of a different weight, is found in line.
 inline int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
   if (a.empty() || b.empty()) return a.empty() && b.empty() ? 0 : -1;
+  if (const uint16_t* w = gCollationWeights.load(std::memory_order_acquire); w && a[0] != b[0]) [[likely]]
+    if (int order; WeightsPart(w, a[0], b[0], order)) return order;
   return CollateCompare(a, b, ignoreCase);
 }
 // The same weighing from the first byte on, without passing over the bytes
