@@ -517,16 +517,16 @@ void steps::ExecConcat(TPiProc&, TLexema& L) {
 }
 
 LD steps::CopyNode(TPiProc& P, const TPiNode& n) {
-  return CopyOf(P, *n.Lex, *n.Empty || *n.NoneA, n.Text1, n.Len1, n.Start, n.Count);
+  return CopyOf(P, *n.Lex, *n.Empty || *n.NoneA, n.Call.Text1, n.Call.Len1, n.Call.Start, n.Call.Count);
 }
 
 // The value is the cell's, which CONCAT never writes.
 LD steps::ConcatNode(TPiProc&, const TPiNode& n) {
-  SetBuffer(*n.Lex, FixedText(n.Text1, n.Len1), FixedText(n.Text2, n.Len2), FixedText(n.Text3, n.Len3));
+  SetBuffer(*n.Lex, FixedText(n.Call.Text1, n.Call.Len1), FixedText(n.Call.Text2, n.Call.Len2), FixedText(n.Call.Text3, n.Call.Len3));
   *n.UseA = true;
   *n.UseB = true;
   *n.UseC = true;
-  return LoadX87(*n.Rez);
+  return LoadX87(*n.Call.Rez);
 }
 
 void steps::ExecCheckValue(TPiProc& P, TLexema& L) {

@@ -126,6 +126,33 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
   return SettleInBand(n, a);
 }
 
+// The same for a value that is a whole number far inside 2^62 in
+// magnitude, weighed against the bounds in whole numbers (TPiWholeBand):
+// its float need not be made unless the bounds leave it open.
+__attribute__((always_inline)) inline bool WholeBand(const TPiNode& n, int64_t v) {
+  if (*n.NoneA) return true;
+  const bool above = v > n.Whole.Above;
+  if (above || v < n.Whole.Below) return above ? n.BandAbove : n.BandBelow;
+  if (n.Whole.HasEqual && v == n.Whole.Equal) return n.BandEqual;
+  return SettleInBand(n, static_cast<LD>(v));
+}
+
+// A comparison's bounds and constant in whole numbers, for the whole
+// values below 2^62 in magnitude: v > Above exactly when v > BandHi, v <
+// Below exactly when v < BandLo. A bound beyond 2^62 stays there; none is
+// not a number (no operand would be beyond it).
+TPiWholeBand WholeBandOf(const TPiNode& n) {
+  constexpr LD kFar = 0x1p62L;
+  const auto within = [&](LD x, LD nan) { return std::isnan(x) ? nan : std::max(-kFar, std::min(kFar, x)); };
+  TPiWholeBand w;
+  w.Above = static_cast<int64_t>(std::floor(within(n.BandHi, kFar)));
+  w.Below = static_cast<int64_t>(std::ceil(within(n.BandLo, -kFar)));
+  const LD c = LoadX87(*n.B);
+  w.HasEqual = std::fabs(c) < kFar && c == std::floor(c);
+  if (w.HasEqual) w.Equal = static_cast<int64_t>(c);
+  return w;
+}
+
 // ---- The nodes' evaluations, one per shape, chosen when the tree is made.
 
 template <bool Marks>
@@ -222,10 +249,11 @@ LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return ArithOverNode<Kind, Marks>(P, n, strDll);
 }
 
-__attribute__((always_inline)) inline LD StrLen(const TPiNode& n) {
+__attribute__((always_inline)) inline int64_t StrLenCount(const TPiNode& n) {
   *n.UseA = true;
-  return static_cast<LD>(steps::ArgText(n.Text1, n.Len1).size());
+  return static_cast<int64_t>(steps::ArgText(n.Call.Text1, n.Call.Len1).size());
 }
+__attribute__((always_inline)) inline LD StrLen(const TPiNode& n) { return static_cast<LD>(StrLenCount(n)); }
 
 LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return StrLen(n); }
 
@@ -237,7 +265,7 @@ template <uint8_t Kind>
 bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
   return Band<false>(n, ArithLeaves<Kind, false>(*n.Left));
 }
-bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return Band<false>(n, StrLen(*n.Left)); }
+bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return WholeBand(n, StrLenCount(*n.Left)); }
 // The same over arithmetic with a node below, that node called.
 template <uint8_t Kind>
 bool TruthBandArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
@@ -336,8 +364,8 @@ using steps::kNoLength;
 // STRCOMP's sign. It never fails: the failure position is left as it is,
 // for the next function that may fail sets its own.
 __attribute__((always_inline)) inline int StrCompSign(const TPiNode& f) {
-  const int c = CompareTexts(FixedText(f.Text1, f.Len1), FixedText(f.Text2, f.Len2), false);
-  StoreX87(*f.Rez, static_cast<LD>(c));
+  const int c = CompareTexts(FixedText(f.Call.Text1, f.Call.Len1), FixedText(f.Call.Text2, f.Call.Len2), false);
+  StoreX87(*f.Call.Rez, static_cast<LD>(c));
   *f.UseA = true;
   *f.UseB = true;
   return c;
@@ -354,18 +382,27 @@ bool TruthSignStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
 }
 
 // DTDIFF of two bound dates in a unit of fixed length: whole days in
-// integers; any other pair takes the body's general course, which may fail
-// at the node's position.
-__attribute__((always_inline)) inline LD DtDiffDays(TPiProc& P, const TPiNode& f) {
-  if (int64_t r; WholeDaysDiffIn(*f.A, *f.B, f.Count, r)) [[likely]] {
-    const LD v = static_cast<LD>(r);
-    StoreX87(*f.Rez, v);
+// integers, handed on as such (whole), the cell written; any other pair
+// takes the body's general course, which may fail at the node's position,
+// and its value is handed on (other).
+template <typename TWhole, typename TOther>
+__attribute__((always_inline)) inline auto DtDiffDays(TPiProc& P, const TPiNode& f, TWhole whole, TOther other) {
+  if (int64_t r; WholeDaysDiffIn(*f.A, *f.B, f.Call.Count, r)) [[likely]] {
+    StoreX87(*f.Call.Rez, static_cast<LD>(r));
     *f.UseA = true;
     *f.UseB = true;
-    return v;
+    return whole(r);
   }
   P.i_Lex = f.Pos;
-  return steps::DtDiffValue(P, *f.Lex);
+  return other(steps::DtDiffValue(P, *f.Lex));
+}
+
+LD ValueDtDiffDays(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return DtDiffDays(P, n, [](int64_t r) { return static_cast<LD>(r); }, [](LD v) { return v; });
+}
+bool TruthBandDtDiffDays(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return DtDiffDays(
+      P, *n.Left, [&](int64_t r) { return WholeBand(n, r); }, [&](LD v) { return Band<false>(n, v); });
 }
 
 // COPY and CONCAT, which may fail at the node's position.
@@ -418,7 +455,7 @@ TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (TTruthEval e = BandOverArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverCall<steps::kOpCopy, steps::kOpStrComp, steps::kOpDtDiff>(below)) return e;
   if (below.Value == ValueStrComp) return TruthSignStrComp;
-  if (below.Value == ValueOwn<DtDiffDays>) return TruthBandOwn<DtDiffDays>;
+  if (below.Value == ValueDtDiffDays) return TruthBandDtDiffDays;
   if (below.Value == ValueOwn<CopyAt>) return TruthBandOwn<CopyAt>;
   if (below.Value == ValueOwn<ConcatAt>) return TruthBandOwn<ConcatAt>;
   return TruthBandNode<false>;
@@ -466,10 +503,10 @@ auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) { return kFunc
 // The evaluation of a function on a course of its own (its operands
 // resolved, Rez set), or its body's.
 auto FunctionEvaluationOf(const TPiNode& n) -> decltype(TPiNode::Value) {
-  if (n.Rez) {
+  if (n.Call.Rez) {
     switch (n.Lex->oper) {
       case steps::kOpStrComp: return ValueStrComp;
-      case steps::kOpDtDiff: return ValueOwn<DtDiffDays>;
+      case steps::kOpDtDiff: return ValueDtDiffDays;
       case steps::kOpCopy: return ValueOwn<CopyAt>;
       case steps::kOpConcat: return ValueOwn<ConcatAt>;
       default: break;
@@ -517,6 +554,7 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     default: n.Value = FunctionEvaluationOf(n); break;
   }
   if (n.Truth == TruthSignStrComp) n.SignTruths = SignTruthsOf(n);
+  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays) n.Whole = WholeBandOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 
@@ -612,34 +650,34 @@ void ResolveCall(const TLexema& L, bool* sink, TPiNode& node) {
   };
   switch (L.oper) {
     case steps::kOpStrComp:
-      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Text1, node.Len1);
-      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Text2, node.Len2);
+      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
+      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
       break;
     case steps::kOpConcat:
-      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Text1, node.Len1);
-      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Text2, node.Len2);
-      text(L.copyfor1, L.lenptrstrfuncfor3, node.Text3, node.Len3);
+      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
+      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
+      text(L.copyfor1, L.lenptrstrfuncfor3, node.Call.Text3, node.Call.Len3);
       node.UseC = L.Var3Usage ? L.Var3Usage : sink;
       break;
     case steps::kOpCopy:
       // The field's current value from the part's first place on (a place
       // before the first is the first).
-      node.Text1 = L.ValueBuffStrPtr;
-      node.Len1 = L.ValueBuffLenPtr ? L.ValueBuffLenPtr : &kNoLength;
+      node.Call.Text1 = L.ValueBuffStrPtr;
+      node.Call.Len1 = L.ValueBuffLenPtr ? L.ValueBuffLenPtr : &kNoLength;
       node.Empty = L.copyIsEmptyPtr ? L.copyIsEmptyPtr : &kNotEmpty;
-      node.Start = std::max(L.copyfor2, 0);
-      node.Count = L.copyfor3;
+      node.Call.Start = std::max(L.copyfor2, 0);
+      node.Call.Count = L.copyfor3;
       break;
     case steps::kOpDtDiff:
       // Two dates bound at loading (a text operand is read by the body
       // each record) and a unit of fixed length.
       if (!L.arg1 || !L.arg2 || !L.ValueBuffFChPtr) return;
-      node.Count = UnitsPerDay(L.ValueBuffFChPtr[0]);
-      if (!node.Count) return;
+      node.Call.Count = UnitsPerDay(L.ValueBuffFChPtr[0]);
+      if (!node.Call.Count) return;
       break;
     default: return;
   }
-  node.Rez = L.rez;
+  node.Call.Rez = L.rez;
 }
 
 bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
@@ -659,8 +697,8 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.UseA = S.UseA;
   node.UseB = S.UseB;
   if (S.Kind == steps::skStrLen) {
-    node.Text1 = S.Chars;
-    node.Len1 = S.Len;
+    node.Call.Text1 = S.Chars;
+    node.Call.Len1 = S.Len;
   }
   node.Lex = S.Lex;
   node.Pos = i;

@@ -776,7 +776,7 @@ bool RunsOwnCourse(TPiRig& rig, const std::string& expression) {
   }
   if (!PiProcRunsSteps(*p) || !p->Tree) return false;
   for (const TPiNode& n : p->Tree->Nodes)
-    if (n.Kind == steps::skFunction && n.Rez) return true;
+    if (n.Kind == steps::skFunction && n.Call.Rez) return true;
   return false;
 }
 
@@ -878,6 +878,48 @@ TEST(PiCodeRun, FunctionsOnTheirOwnCourseRunAsTheInterpreterRunsThem) {
     EXPECT_TRUE(steps);
     EXPECT_TRUE(asTree);
   }
+}
+
+}  // namespace
+}  // namespace zavek::pi::test
+
+namespace zavek::pi::test {
+namespace {
+
+// A whole count (STRLEN's, DTDIFF's of whole days in days and in
+// milliseconds) against a constant is weighed in whole numbers beyond the
+// constant's bounds: counts on both sides of constants that are whole, a
+// fraction, within a tolerance of a whole number, zero, negative, beyond
+// the floats' range, at 2^62 and beyond the integers' range give what the
+// interpreter gives.
+TEST(PiCodeRun, WholeCountsAgainstConstantsAgreeAtTheirBounds) {
+  TPiRig rig;
+  AddFunctionFields(rig);
+  rig.AddConst("$DAYS", tcSTRING, "D");
+  rig.AddConst("$MS", tcSTRING, "z");
+  const char* const kConstants[] = {"12",   "12.5",  "11.99999999999999999999", "12.00000000000000000001",
+                                    "0",    "-1",    "1E300",                   "-1E300",
+                                    "3.5E38", "4611686018427387904", "-9.3E18", "86400000",
+                                    "864000000.5", "3.1553781E14"};
+  constexpr int kRecords = 66;
+  for (const char* count : {"STRLEN(P)", "DTDIFF(D1,D2,$DAYS)", "DTDIFF(D2,D1,$MS)"})
+    for (const char* op : {">", "<", ">=", "<=", "=", "<>"})
+      for (const char* c : kConstants) {
+        const std::string e = std::string(count) + " " + op + " " + c;
+        SCOPED_TRACE(e);
+        bool asTree = false;
+        EXPECT_TRUE(RunBothWays(
+            rig, [&] { return rig.Compile(e); }, kRecords,
+            [&](int r) {
+              // Texts of every length the field holds, counts of days
+              // around the small constants, and the calendar's ends.
+              rig.Field("P").Set(std::string(static_cast<size_t>(r % 65), 'x'));
+              rig.Field("D1").Set("", r < 65 ? 43000 + r : -693593);
+              rig.Field("D2").Set("", r < 65 ? 43000 : 2958465);
+            },
+            &asTree));
+        EXPECT_TRUE(asTree);
+      }
 }
 
 }  // namespace
