@@ -553,6 +553,18 @@ void AddFunctionFields(TPiRig& rig) {
   rig.AddField("D2", tfDATE);
 }
 
+// Those fields, one constant for each date unit and the texts "-" ($SEP)
+// and "" ($E).
+void AddFunctionNames(TPiRig& rig) {
+  AddFunctionFields(rig);
+  // Constants' names are not case-sensitive: each unit's name is a word.
+  const char* const kUnits[][2] = {{"$DAYS", "D"}, {"$HOURS", "h"},  {"$MINUTES", "m"}, {"$SECONDS", "s"},
+                                   {"$MS", "z"},   {"$MONTHS", "M"}, {"$YEARS", "Y"}};
+  for (const auto& u : kUnits) rig.AddConst(u[0], tcSTRING, u[1]);
+  rig.AddConst("$SEP", tcSTRING, "-");
+  rig.AddConst("$E", tcSTRING, "");
+}
+
 // The functions a tree calls straight (COPY, STRCOMP, DTDIFF, CONCAT and the
 // others with a body of their own), each alone and inside a rule, over
 // records at their edges: empty, none and
@@ -563,14 +575,8 @@ void AddFunctionFields(TPiRig& rig) {
 // the interpreter's values, texts, cells, marks, failures and positions.
 TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
   TPiRig rig;
-  AddFunctionFields(rig);
+  AddFunctionNames(rig);
   TRigVar& v = rig.AddVar("$V");
-  // Constants' names are not case-sensitive: each unit's name is a word.
-  const char* const kUnits[][2] = {{"$DAYS", "D"}, {"$HOURS", "h"},  {"$MINUTES", "m"}, {"$SECONDS", "s"},
-                                   {"$MS", "z"},   {"$MONTHS", "M"}, {"$YEARS", "Y"}};
-  for (const auto& u : kUnits) rig.AddConst(u[0], tcSTRING, u[1]);
-  rig.AddConst("$SEP", tcSTRING, "-");
-  rig.AddConst("$E", tcSTRING, "");
   rig.AddConst("$DAY", tcSTRING, "01.01.2020");
   rig.AddConst("$TWO", tcSTRING, "2");
   const char* const expressions[] = {
@@ -790,13 +796,8 @@ bool RunsOwnCourse(TPiRig& rig, const std::string& expression) {
 // marks, failures and positions.
 TEST(PiCodeRun, FunctionsOnTheirOwnCourseRunAsTheInterpreterRunsThem) {
   TPiRig rig;
-  AddFunctionFields(rig);
+  AddFunctionNames(rig);
   TRigVar& v = rig.AddVar("$V");
-  const char* const kUnits[][2] = {{"$DAYS", "D"}, {"$HOURS", "h"},  {"$MINUTES", "m"}, {"$SECONDS", "s"},
-                                   {"$MS", "z"},   {"$MONTHS", "M"}, {"$YEARS", "Y"}};
-  for (const auto& u : kUnits) rig.AddConst(u[0], tcSTRING, u[1]);
-  rig.AddConst("$SEP", tcSTRING, "-");
-  rig.AddConst("$E", tcSTRING, "");
   rig.AddConst("$NEAR", tcREAL, "0.99999999999999999999");
   rig.AddConst("$NEARM", tcREAL, "-0.99999999999999999999");
   const struct {
@@ -894,9 +895,7 @@ namespace {
 // interpreter gives.
 TEST(PiCodeRun, WholeCountsAgainstConstantsAgreeAtTheirBounds) {
   TPiRig rig;
-  AddFunctionFields(rig);
-  rig.AddConst("$DAYS", tcSTRING, "D");
-  rig.AddConst("$MS", tcSTRING, "z");
+  AddFunctionNames(rig);
   const char* const kConstants[] = {"12",   "12.5",  "11.99999999999999999999", "12.00000000000000000001",
                                     "0",    "-1",    "1E300",                   "-1E300",
                                     "3.5E38", "4611686018427387904", "-9.3E18", "86400000",
