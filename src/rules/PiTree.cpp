@@ -648,6 +648,9 @@ void ResolveCall(const TLexema& L, bool* sink, TPiNode& node) {
     t = chars && len ? chars : "";
     n = chars && len ? len : &kNoLength;
   };
+  // The text functions write their result cell's text slots, which the
+  // loader binds with the cell.
+  if (!L.rezStr || !L.rezLen) return;
   switch (L.oper) {
     case steps::kOpStrComp:
       text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
@@ -662,8 +665,7 @@ void ResolveCall(const TLexema& L, bool* sink, TPiNode& node) {
     case steps::kOpCopy:
       // The field's current value from the part's first place on (a place
       // before the first is the first).
-      node.Call.Text1 = L.ValueBuffStrPtr;
-      node.Call.Len1 = L.ValueBuffLenPtr ? L.ValueBuffLenPtr : &kNoLength;
+      text(L.ValueBuffStrPtr, L.ValueBuffLenPtr, node.Call.Text1, node.Call.Len1);
       node.Empty = L.copyIsEmptyPtr ? L.copyIsEmptyPtr : &kNotEmpty;
       node.Call.Start = std::max(L.copyfor2, 0);
       node.Call.Count = L.copyfor3;

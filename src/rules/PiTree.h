@@ -35,8 +35,7 @@ namespace zavek::pi {
 // its lexeme that stays the same from record to record, resolved when the
 // tree is made. Its node's A and B are its date operands, NoneA its none
 // flag and UseA, UseB and UseC its marks, with the sink for a mark that
-// falls on no variable; an absent text of STRCOMP and CONCAT reads as an
-// empty one.
+// falls on no variable; an absent text reads as an empty one.
 struct TPiCallOperands {
   TExtendedX87* Rez = nullptr;
   const char* Text1 = nullptr;
