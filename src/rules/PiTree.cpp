@@ -362,21 +362,29 @@ using steps::FixedText;
 using steps::kNoLength;
 
 // STRCOMP's sign. It never fails: the failure position is left as it is,
-// for the next function that may fail sets its own.
+// for the next function that may fail sets its own. Marks: its operands'
+// marks fall on a variable, so they are set (those on the sink are left).
+template <bool Marks>
 __attribute__((always_inline)) inline int StrCompSign(const TPiNode& f) {
   const int c = CompareTexts(FixedText(f.Call.Text1, f.Call.Len1), FixedText(f.Call.Text2, f.Call.Len2), false);
   StoreX87(*f.Call.Rez, static_cast<LD>(c));
-  *f.UseA = true;
-  *f.UseB = true;
+  if constexpr (Marks) {
+    *f.UseA = true;
+    *f.UseB = true;
+  }
   return c;
 }
 
-LD ValueStrComp(TPiProc&, const TPiNode& n, TStrDll*) { return static_cast<LD>(StrCompSign(n)); }
+template <bool Marks>
+LD ValueStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
+  return static_cast<LD>(StrCompSign<Marks>(n));
+}
 
 // A comparison against a constant over STRCOMP: its truth for the sign,
 // found when the tree was made.
+template <bool Marks>
 bool TruthSignStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
-  const int c = StrCompSign(*n.Left);
+  const int c = StrCompSign<Marks>(*n.Left);
   if (*n.NoneA) return true;
   return (n.SignTruths >> (c + 1)) & 1;
 }
@@ -385,23 +393,27 @@ bool TruthSignStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
 // integers, handed on as such (whole), the cell written; any other pair
 // takes the body's general course, which may fail at the node's position,
 // and its value is handed on (other).
-template <typename TWhole, typename TOther>
+template <bool Marks, typename TWhole, typename TOther>
 __attribute__((always_inline)) inline auto DtDiffDays(TPiProc& P, const TPiNode& f, TWhole whole, TOther other) {
   if (int64_t r; WholeDaysDiffIn(*f.A, *f.B, f.Call.Count, r)) [[likely]] {
     StoreX87(*f.Call.Rez, static_cast<LD>(r));
-    *f.UseA = true;
-    *f.UseB = true;
+    if constexpr (Marks) {
+      *f.UseA = true;
+      *f.UseB = true;
+    }
     return whole(r);
   }
   P.i_Lex = f.Pos;
   return other(steps::DtDiffValue(P, *f.Lex));
 }
 
+template <bool Marks>
 LD ValueDtDiffDays(TPiProc& P, const TPiNode& n, TStrDll*) {
-  return DtDiffDays(P, n, [](int64_t r) { return static_cast<LD>(r); }, [](LD v) { return v; });
+  return DtDiffDays<Marks>(P, n, [](int64_t r) { return static_cast<LD>(r); }, [](LD v) { return v; });
 }
+template <bool Marks>
 bool TruthBandDtDiffDays(TPiProc& P, const TPiNode& n, TStrDll*) {
-  return DtDiffDays(
+  return DtDiffDays<Marks>(
       P, *n.Left, [&](int64_t r) { return WholeBand(n, r); }, [&](LD v) { return Band<false>(n, v); });
 }
 
@@ -454,8 +466,10 @@ TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (below.Value == ValueStrLen) return TruthBandStrLen;
   if (TTruthEval e = BandOverArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverCall<steps::kOpCopy, steps::kOpStrComp, steps::kOpDtDiff>(below)) return e;
-  if (below.Value == ValueStrComp) return TruthSignStrComp;
-  if (below.Value == ValueDtDiffDays) return TruthBandDtDiffDays;
+  if (below.Value == ValueStrComp<true>) return TruthSignStrComp<true>;
+  if (below.Value == ValueStrComp<false>) return TruthSignStrComp<false>;
+  if (below.Value == ValueDtDiffDays<true>) return TruthBandDtDiffDays<true>;
+  if (below.Value == ValueDtDiffDays<false>) return TruthBandDtDiffDays<false>;
   if (below.Value == ValueOwn<CopyAt>) return TruthBandOwn<CopyAt>;
   if (below.Value == ValueOwn<ConcatAt>) return TruthBandOwn<ConcatAt>;
   return TruthBandNode<false>;
@@ -501,12 +515,12 @@ constexpr auto kFunctionEvaluations =
 auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) { return kFunctionEvaluations[oper]; }
 
 // The evaluation of a function on a course of its own (its operands
-// resolved, Rez set), or its body's.
-auto FunctionEvaluationOf(const TPiNode& n) -> decltype(TPiNode::Value) {
+// resolved, Rez set), or its body's; marks as the node's operands'.
+auto FunctionEvaluationOf(const TPiNode& n, bool marks) -> decltype(TPiNode::Value) {
   if (n.Call.Rez) {
     switch (n.Lex->oper) {
-      case steps::kOpStrComp: return ValueStrComp;
-      case steps::kOpDtDiff: return ValueDtDiffDays;
+      case steps::kOpStrComp: return marks ? ValueStrComp<true> : ValueStrComp<false>;
+      case steps::kOpDtDiff: return marks ? ValueDtDiffDays<true> : ValueDtDiffDays<false>;
       case steps::kOpCopy: return ValueOwn<CopyAt>;
       case steps::kOpConcat: return ValueOwn<ConcatAt>;
       default: break;
@@ -551,10 +565,11 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skAdd: n.Value = ArithOf<steps::skAdd>(leaves, marks); break;
     case steps::skSub: n.Value = ArithOf<steps::skSub>(leaves, marks); break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
-    default: n.Value = FunctionEvaluationOf(n); break;
+    default: n.Value = FunctionEvaluationOf(n, marks); break;
   }
-  if (n.Truth == TruthSignStrComp) n.SignTruths = SignTruthsOf(n);
-  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays) n.Whole = WholeBandOf(n);
+  if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
+  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false>)
+    n.Whole = WholeBandOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 
