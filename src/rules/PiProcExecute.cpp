@@ -537,14 +537,19 @@ LD steps::CopyNode(TPiProc& P, const TPiNode& n) {
 }
 
 // The value is the cell's, which CONCAT never writes.
+template <bool Marks>
 LD steps::ConcatNode(TPiProc&, const TPiNode& n) {
   SetBuffer<true>(*n.Lex, FixedText(n.Call.Text1, n.Call.Len1), FixedText(n.Call.Text2, n.Call.Len2),
                   FixedText(n.Call.Text3, n.Call.Len3));
-  *n.UseA = true;
-  *n.UseB = true;
-  *n.UseC = true;
+  if constexpr (Marks) {
+    *n.UseA = true;
+    *n.UseB = true;
+    *n.UseC = true;
+  }
   return LoadX87(*n.Call.Rez);
 }
+template LD steps::ConcatNode<false>(TPiProc&, const TPiNode&);
+template LD steps::ConcatNode<true>(TPiProc&, const TPiNode&);
 
 void steps::ExecCheckValue(TPiProc& P, TLexema& L) {
   const char* value = L.ValueBuffStrPtr;

@@ -178,6 +178,8 @@ long double DtDiffValue(TPiProc& P, TLexema& L);
 // COPY and CONCAT over the operands a tree's node resolved for them
 // (TPiNode): the same value, cell, text and marks as their lexeme's body.
 long double CopyNode(TPiProc& P, const TPiNode& n);
+// CONCAT leaves its marks where all fall on the sink (Marks false).
+template <bool Marks>
 long double ConcatNode(TPiProc& P, const TPiNode& n);
 inline constexpr std::array<TFunctionValue, kLastFunctionOper + 1> kFunctionValues = [] {
   std::array<TFunctionValue, kLastFunctionOper + 1> t{};

@@ -422,9 +422,10 @@ LD CopyAt(TPiProc& P, const TPiNode& f) {
   P.i_Lex = f.Pos;
   return steps::CopyNode(P, f);
 }
+template <bool Marks>
 LD ConcatAt(TPiProc& P, const TPiNode& f) {
   P.i_Lex = f.Pos;
-  return steps::ConcatNode(P, f);
+  return steps::ConcatNode<Marks>(P, f);
 }
 
 using TOwnCourse = LD (*)(TPiProc&, const TPiNode&);
@@ -471,7 +472,8 @@ TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (below.Value == ValueDtDiffDays<true>) return TruthBandDtDiffDays<true>;
   if (below.Value == ValueDtDiffDays<false>) return TruthBandDtDiffDays<false>;
   if (below.Value == ValueOwn<CopyAt>) return TruthBandOwn<CopyAt>;
-  if (below.Value == ValueOwn<ConcatAt>) return TruthBandOwn<ConcatAt>;
+  if (below.Value == ValueOwn<ConcatAt<true>>) return TruthBandOwn<ConcatAt<true>>;
+  if (below.Value == ValueOwn<ConcatAt<false>>) return TruthBandOwn<ConcatAt<false>>;
   return TruthBandNode<false>;
 }
 
@@ -515,14 +517,16 @@ constexpr auto kFunctionEvaluations =
 auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) { return kFunctionEvaluations[oper]; }
 
 // The evaluation of a function on a course of its own (its operands
-// resolved, Rez set), or its body's; marks as the node's operands'.
-auto FunctionEvaluationOf(const TPiNode& n, bool marks) -> decltype(TPiNode::Value) {
+// resolved, Rez set), or its body's; marks: a mark of its operands (CONCAT's
+// third too) falls on a variable.
+auto FunctionEvaluationOf(const TPiNode& n, bool marks, const bool* sink) -> decltype(TPiNode::Value) {
   if (n.Call.Rez) {
     switch (n.Lex->oper) {
       case steps::kOpStrComp: return marks ? ValueStrComp<true> : ValueStrComp<false>;
       case steps::kOpDtDiff: return marks ? ValueDtDiffDays<true> : ValueDtDiffDays<false>;
       case steps::kOpCopy: return ValueOwn<CopyAt>;
-      case steps::kOpConcat: return ValueOwn<ConcatAt>;
+      case steps::kOpConcat:
+        return marks || n.UseC != sink ? ValueOwn<ConcatAt<true>> : ValueOwn<ConcatAt<false>>;
       default: break;
     }
   }
@@ -565,7 +569,7 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skAdd: n.Value = ArithOf<steps::skAdd>(leaves, marks); break;
     case steps::skSub: n.Value = ArithOf<steps::skSub>(leaves, marks); break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
-    default: n.Value = FunctionEvaluationOf(n, marks); break;
+    default: n.Value = FunctionEvaluationOf(n, marks, sink); break;
   }
   if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
   if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false>)
