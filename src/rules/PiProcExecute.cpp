@@ -446,6 +446,7 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
 // COPY: the substring of the field's current value, and its number up to a
 // slash. Only the field's current value is read: positions beyond it are
 // absent. The value is the result cell's after the call.
+//
 // Over the field's state as the lexeme or a tree's node gives it: absent
 // (none or empty), its characters and current length, the part's first
 // place (not before the first) and length. Resolved: a tree's node made

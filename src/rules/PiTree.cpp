@@ -361,9 +361,9 @@ bool TruthBandCall(TPiProc& P, const TPiNode& n, TStrDll*) {
 using steps::FixedText;
 using steps::kNoLength;
 
-// STRCOMP's sign. It never fails: the failure position is left as it is,
-// for the next function that may fail sets its own. Marks: its operands'
-// marks fall on a variable, so they are set (those on the sink are left).
+// STRCOMP's sign. It never fails, so it leaves the failure position as it
+// is: a function that may fail sets its own. Marks: its operands' marks
+// fall on a variable, so they are set (those on the sink are left).
 template <bool Marks>
 __attribute__((always_inline)) inline int StrCompSign(const TPiNode& f) {
   const int c = CompareTexts(FixedText(f.Call.Text1, f.Call.Len1), FixedText(f.Call.Text2, f.Call.Len2), false);
@@ -489,7 +489,6 @@ uint8_t SignTruthsOf(const TPiNode& n) {
     if (Band<false>(probe, static_cast<LD>(c))) truths |= static_cast<uint8_t>(1u << (c + 1));
   return truths;
 }
-
 
 template <uint8_t Kind>
 auto ArithOf(bool leaves, bool marks) {

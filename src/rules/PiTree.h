@@ -14,7 +14,8 @@
 // (Unwritten), which nothing but the next step ever read. A function node
 // runs its function's body (steps::kFunctionBodies, or the same body that
 // also gives its value, steps::kFunctionValues) over its lexeme, which
-// writes its cell as before.
+// writes its cell as before; STRCOMP, DTDIFF, COPY and CONCAT run theirs
+// over the operands their node resolved once (TPiCallOperands).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -24,12 +25,6 @@
 
 namespace zavek::pi {
 
-// The operands a node reads in place are the step's (TPiOperands): a
-// node's operand given by a node below (Left, Right) leaves A or B unread.
-// A node is three cache lines: what a comparison against a constant, a
-// comparison or arithmetic of leaves and the node above read comes first, so
-// that the common shapes, whose operands' marks fall on no variable, read
-// one line of their node; a function's fixed operands come last.
 // STRLEN's text and its live length (Text1, Len1), or what the body of a
 // function on a course of its own (STRCOMP, DTDIFF, COPY, CONCAT) reads of
 // its lexeme that stays the same from record to record, resolved when the
@@ -60,6 +55,12 @@ struct TPiWholeBand {
   bool HasEqual = false;
 };
 
+// The operands a node reads in place are the step's (TPiOperands): a
+// node's operand given by a node below (Left, Right) leaves A or B unread.
+// A node is three cache lines: what a comparison against a constant, a
+// comparison or arithmetic of leaves and the node above read comes first, so
+// that the common shapes, whose operands' marks fall on no variable, read
+// one line of their node; a function's fixed operands come last.
 struct alignas(64) TPiNode {
   // The node's evaluation, chosen for its shape when the tree is made: a
   // comparison's or logical node's truth, and any node's value.
