@@ -881,12 +881,6 @@ TEST(PiCodeRun, FunctionsOnTheirOwnCourseRunAsTheInterpreterRunsThem) {
   }
 }
 
-}  // namespace
-}  // namespace zavek::pi::test
-
-namespace zavek::pi::test {
-namespace {
-
 // A whole count (STRLEN's, DTDIFF's of whole days in days and in
 // milliseconds) against a constant is weighed in whole numbers beyond the
 // constant's bounds: counts on both sides of constants that are whole, a
