@@ -251,7 +251,7 @@ LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
 
 __attribute__((always_inline)) inline int64_t StrLenCount(const TPiNode& n) {
   *n.UseA = true;
-  return static_cast<int64_t>(steps::ArgText(n.Call.Text1, n.Call.Len1).size());
+  return static_cast<int64_t>(steps::FixedText(n.Call.Text1, n.Call.Len1).size());
 }
 __attribute__((always_inline)) inline LD StrLen(const TPiNode& n) { return static_cast<LD>(StrLenCount(n)); }
 
@@ -657,33 +657,36 @@ float FloatBelow(double d) {
 }
 float FloatAbove(double d) { return -FloatBelow(-d); }
 
+// A text operand's pointers, an absent text's (either null) those of an
+// empty one.
+void ResolveText(const char* chars, const int32_t* len, const char*& t, const int32_t*& n) {
+  t = chars && len ? chars : "";
+  n = chars && len ? len : &kNoLength;
+}
+
 // A function whose body reads nothing of its lexeme that changes between
 // records but the buffers its pointers name takes a course of its own:
 // its operands resolved here (Rez set), the node's marks its own.
 void ResolveCall(const TLexema& L, bool* sink, TPiNode& node) {
   static const uint8_t kNotEmpty = 0;
-  const auto text = [](const char* chars, const int32_t* len, const char*& t, const int32_t*& n) {
-    t = chars && len ? chars : "";
-    n = chars && len ? len : &kNoLength;
-  };
   // The text functions write their result cell's text slots, which the
   // loader binds with the cell.
   if (!L.rezStr || !L.rezLen) return;
   switch (L.oper) {
     case steps::kOpStrComp:
-      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
-      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
+      ResolveText(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
+      ResolveText(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
       break;
     case steps::kOpConcat:
-      text(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
-      text(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
-      text(L.copyfor1, L.lenptrstrfuncfor3, node.Call.Text3, node.Call.Len3);
+      ResolveText(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
+      ResolveText(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
+      ResolveText(L.copyfor1, L.lenptrstrfuncfor3, node.Call.Text3, node.Call.Len3);
       node.UseC = L.Var3Usage ? L.Var3Usage : sink;
       break;
     case steps::kOpCopy:
       // The field's current value from the part's first place on (a place
       // before the first is the first).
-      text(L.ValueBuffStrPtr, L.ValueBuffLenPtr, node.Call.Text1, node.Call.Len1);
+      ResolveText(L.ValueBuffStrPtr, L.ValueBuffLenPtr, node.Call.Text1, node.Call.Len1);
       node.Empty = L.copyIsEmptyPtr ? L.copyIsEmptyPtr : &kNotEmpty;
       node.Call.Start = std::max(L.copyfor2, 0);
       node.Call.Count = L.copyfor3;
@@ -716,10 +719,7 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.NoneB = S.NoneB;
   node.UseA = S.UseA;
   node.UseB = S.UseB;
-  if (S.Kind == steps::skStrLen) {
-    node.Call.Text1 = S.Chars;
-    node.Call.Len1 = S.Len;
-  }
+  if (S.Kind == steps::skStrLen) ResolveText(S.Chars, S.Len, node.Call.Text1, node.Call.Len1);
   node.Lex = S.Lex;
   node.Pos = i;
   if (S.Kind == steps::skFunction && !FunctionTaken(S.Lex->oper)) return false;
