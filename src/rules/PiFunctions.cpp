@@ -13,6 +13,8 @@
 
 namespace zavek::pi {
 
+std::atomic<const uint16_t*> gCollationWeights{nullptr};
+
 namespace {
 
 struct TCollationTable {
@@ -47,15 +49,11 @@ constexpr uint8_t kYo = 0xA8, kYoSmall = 0xB8;
   return t;
 }
 
-// The table once built, null before: the usual comparison reads it without
-// the guard of its building, whose call would make the comparison save its
-// registers.
-std::atomic<const TCollationTable*> gCollationBuilt{nullptr};
-
 // Built at its first use, whenever that comes.
 const TCollationTable& Collation() {
   static const TCollationTable table = BuildCollation();
-  if (!gCollationBuilt.load(std::memory_order_relaxed)) gCollationBuilt.store(&table, std::memory_order_release);
+  if (!gCollationWeights.load(std::memory_order_relaxed))
+    gCollationWeights.store(table.Primary.data(), std::memory_order_release);
   return table;
 }
 
@@ -101,19 +99,14 @@ size_t SharedPrefix(const char* a, const char* b, size_t n) {
 // without the full weighing's loop.
 int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase) {
   const size_t n = std::min(a.size(), b.size());
-  const TCollationTable* t = gCollationBuilt.load(std::memory_order_acquire);
+  const uint16_t* w = gCollationWeights.load(std::memory_order_acquire);
   // Most pairs of words part at their first byte: no pass over shared bytes.
-  if (n && t && a[0] != b[0]) [[likely]] {
-    const uint16_t x = t->Primary[static_cast<unsigned char>(a[0])];
-    const uint16_t y = t->Primary[static_cast<unsigned char>(b[0])];
-    if (x != y) return x < y ? -1 : 1;
-  }
+  int order;
+  if (n && w && a[0] != b[0] && WeightsPart(w, a[0], b[0], order)) [[likely]]
+    return order;
   const size_t i = SharedPrefix(a.data(), b.data(), n);
-  if (i < n && t) [[likely]] {
-    const uint16_t x = t->Primary[static_cast<unsigned char>(a[i])];
-    const uint16_t y = t->Primary[static_cast<unsigned char>(b[i])];
-    if (x != y) return x < y ? -1 : 1;
-  }
+  if (i < n && w && WeightsPart(w, a[i], b[i], order)) [[likely]]
+    return order;
   return CollateFrom(a, b, i, ignoreCase);
 }
 

@@ -11,6 +11,7 @@
 // variant then breaks a tie at the first position where the case differs,
 // the small letter first, as the Russian locale's word sort does.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,26 @@ namespace zavek::pi {
 
 // -1, 0 or 1.
 int CollateCompare(std::string_view a, std::string_view b, bool ignoreCase);
+// The primary weight of each byte once the collation is built (at the
+// first CollateCompare), null before: read without the guard of the
+// building, whose call would make a caller save its registers.
+extern std::atomic<const uint16_t*> gCollationWeights;
+// Whether two bytes weigh differently by the weights w, and their order.
+inline bool WeightsPart(const uint16_t* w, char a, char b, int& order) {
+  const uint16_t x = w[static_cast<unsigned char>(a)], y = w[static_cast<unsigned char>(b)];
+  order = x < y ? -1 : 1;
+  return x != y;
+}
+
+// STRCOMP's order: two empty texts are the same and an empty text comes
+// before any other; the others by the collation, whose usual answer, at a
+// first byte of a different weight, is found in line.
+inline int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
+  if (a.empty() || b.empty()) return a.empty() && b.empty() ? 0 : -1;
+  if (const uint16_t* w = gCollationWeights.load(std::memory_order_acquire); w && a[0] != b[0]) [[likely]]
+    if (int order; WeightsPart(w, a[0], b[0], order)) return order;
+  return CollateCompare(a, b, ignoreCase);
+}
 // The same weighing from the first byte on, without passing over the bytes
 // both texts share eight at a time. The shortcut must never change a
 // result; its tests compare the two.
@@ -85,13 +106,20 @@ inline constexpr std::array<int32_t, 128> kUnitsPerDay = [] {
 // fixed length ('D', 'h', 'm', 's', 'z'), exact in integers with no
 // rounding and no division. False for any other operands or unit, which
 // take the general course.
-inline bool WholeDaysDiff(const TExtendedX87& a, const TExtendedX87& b, char unit, int64_t& diff) {
-  const auto u = static_cast<unsigned char>(unit);
-  const int64_t per = u < kUnitsPerDay.size() ? kUnitsPerDay[u] : 0;
+// The same in a unit whose count in a day is known (kUnitsPerDay, not 0).
+inline bool WholeDaysDiffIn(const TExtendedX87& a, const TExtendedX87& b, int64_t perDay, int64_t& diff) {
   int64_t da, db;
-  if (!per || !WholeDayNumber(a, da) || !WholeDayNumber(b, db)) return false;
-  diff = (da < db ? db - da : da - db) * per;
+  if (!WholeDayNumber(a, da) || !WholeDayNumber(b, db)) return false;
+  diff = (da < db ? db - da : da - db) * perDay;
   return true;
+}
+inline int32_t UnitsPerDay(char unit) {
+  const auto u = static_cast<unsigned char>(unit);
+  return u < kUnitsPerDay.size() ? kUnitsPerDay[u] : 0;
+}
+inline bool WholeDaysDiff(const TExtendedX87& a, const TExtendedX87& b, char unit, int64_t& diff) {
+  const int64_t per = UnitsPerDay(unit);
+  return per && WholeDaysDiffIn(a, b, per, diff);
 }
 
 }  // namespace zavek::pi

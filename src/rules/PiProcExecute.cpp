@@ -31,6 +31,7 @@ namespace {
 
 // What the interpreter shares with the compact run.
 using steps::ArgText;
+using steps::FixedText;
 using steps::Get;
 using steps::LD;
 using steps::Mark;
@@ -108,8 +109,9 @@ constexpr size_t kTextRoom = 64;
 // keeps its size (its room) from record to record and the text's length is
 // the cell's, so no piece goes through the string's own checks. A piece
 // that is the buffer's own text (a cell that reads this lexeme's result)
-// takes the string's own course (SetBufferAliased).
-template <typename... TPieces>
+// takes the string's own course (SetBufferAliased). Resolved: a tree's
+// node made sure the lexeme has its result cell's text slots.
+template <bool Resolved = false, typename... TPieces>
 __attribute__((always_inline)) inline void SetBuffer(TLexema& L, TPieces... pieces) {
   static_assert((std::is_same_v<TPieces, std::string_view> && ...));
   std::string& s = L.BufferString;
@@ -124,7 +126,12 @@ __attribute__((always_inline)) inline void SetBuffer(TLexema& L, TPieces... piec
   char* const text = to;
   ((to = CopyPiece(to, pieces)), ...);
   *to = '\0';
-  PutText(L, text, static_cast<int32_t>(n));
+  if constexpr (Resolved) {
+    *L.rezStr = text;
+    *L.rezLen = static_cast<int32_t>(n);
+  } else {
+    PutText(L, text, static_cast<int32_t>(n));
+  }
 }
 
 // The room a work string takes at its first use, so that the texts of most
@@ -227,12 +234,6 @@ TExtendedX87 NumberFromText(std::string_view text) {
   if (text.empty() || !TextToExtendedA(text.data(), static_cast<int>(text.size()), v, FixedNumberSettings()))
     return TExtendedX87();
   return v;
-}
-
-int CompareTexts(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (a.empty() && b.empty()) return 0;
-  if (a.empty() || b.empty()) return -1;
-  return CollateCompare(a, b, ignoreCase);
 }
 
 // The functions stay out of the interpreter's loop, so that its own state
@@ -445,18 +446,30 @@ __attribute__((always_inline)) inline void Arith(TLexema& L, TTruths& truths, LD
 // COPY: the substring of the field's current value, and its number up to a
 // slash. Only the field's current value is read: positions beyond it are
 // absent. The value is the result cell's after the call.
-__attribute__((always_inline)) inline LD Copy(TPiProc& P, TLexema& L) {
-  if ((L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1) {
-    Put(L.rez, 0);
+//
+// Over the field's state as the lexeme or a tree's node gives it: absent
+// (none or empty), its characters and current length, the part's first
+// place (not before the first) and length. Resolved: a tree's node made
+// sure of the result cell and its text slots, and of the characters and
+// length (an absent field's are an empty text's).
+template <bool Resolved>
+__attribute__((always_inline)) inline LD CopyOf(TPiProc& P, TLexema& L, bool absent, const char* chars,
+                                                const int32_t* cur, int32_t start, int32_t count) {
+  const auto put = [&](LD v) {
+    if constexpr (Resolved)
+      StoreX87(*L.rez, v);
+    else
+      Put(L.rez, v);
+  };
+  if (absent) {
+    put(0);
     return 0;
   }
-  const int32_t cur = L.ValueBuffLenPtr ? *L.ValueBuffLenPtr : 0;
-  const int32_t start = std::max(L.copyfor2, 0);
-  const int32_t n = std::max(0, std::min(L.copyfor3, cur - start));
-  const std::string_view part = L.ValueBuffStrPtr && n > 0 ? std::string_view(L.ValueBuffStrPtr + start, n)
-                                                           : std::string_view();
-  SetBuffer(L, part);
-  if (P.SignStrExpression) return L.rez ? LoadX87(*L.rez) : 0;
+  const int32_t n = std::max(0, std::min(count, (Resolved || cur ? *cur : 0) - start));
+  const std::string_view part =
+      (Resolved || chars) && n > 0 ? std::string_view(chars + start, n) : std::string_view();
+  SetBuffer<Resolved>(L, part);
+  if (P.SignStrExpression) return Resolved || L.rez ? LoadX87(*L.rez) : 0;
   // The usual part, one to eight digits, is the whole number they read as
   // by any decimal point: one word, no sign or point to look for.
   LD r;
@@ -465,8 +478,13 @@ __attribute__((always_inline)) inline LD Copy(TPiProc& P, TLexema& L) {
   } else {
     r = CopyNumber(part);
   }
-  Put(L.rez, r);
+  put(r);
   return r;
+}
+
+__attribute__((always_inline)) inline LD Copy(TPiProc& P, TLexema& L) {
+  return CopyOf<false>(P, L, (L.copyIsEmptyPtr && *L.copyIsEmptyPtr) || *L.pbool_isnone_arg1, L.ValueBuffStrPtr,
+                       L.ValueBuffLenPtr, std::max(L.copyfor2, 0), L.copyfor3);
 }
 
 __attribute__((always_inline)) inline LD StrComp(TLexema& L) {
@@ -514,6 +532,25 @@ void steps::ExecConcat(TPiProc&, TLexema& L) {
   Mark(L.Var2Usage);
   Mark(L.Var3Usage);
 }
+
+LD steps::CopyNode(TPiProc& P, const TPiNode& n) {
+  return CopyOf<true>(P, *n.Lex, *n.Empty || *n.NoneA, n.Call.Text1, n.Call.Len1, n.Call.Start, n.Call.Count);
+}
+
+// The value is the cell's, which CONCAT never writes.
+template <bool Marks>
+LD steps::ConcatNode(TPiProc&, const TPiNode& n) {
+  SetBuffer<true>(*n.Lex, FixedText(n.Call.Text1, n.Call.Len1), FixedText(n.Call.Text2, n.Call.Len2),
+                  FixedText(n.Call.Text3, n.Call.Len3));
+  if constexpr (Marks) {
+    *n.UseA = true;
+    *n.UseB = true;
+    *n.UseC = true;
+  }
+  return LoadX87(*n.Call.Rez);
+}
+template LD steps::ConcatNode<false>(TPiProc&, const TPiNode&);
+template LD steps::ConcatNode<true>(TPiProc&, const TPiNode&);
 
 void steps::ExecCheckValue(TPiProc& P, TLexema& L) {
   const char* value = L.ValueBuffStrPtr;

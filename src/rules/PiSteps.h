@@ -51,6 +51,14 @@ inline std::string_view ArgText(const char* chars, const int32_t* len) {
   return std::string_view(chars, static_cast<size_t>(*len));
 }
 
+// A text operand whose pointers are never null (a tree's node resolves an
+// absent text to kNoLength).
+inline constexpr int32_t kNoLength = 0;
+__attribute__((always_inline)) inline std::string_view FixedText(const char* chars, const int32_t* len) {
+  const int32_t n = *len;
+  return n > 0 ? std::string_view(chars, static_cast<size_t>(n)) : std::string_view();
+}
+
 // A text result: the lexeme's own buffer becomes the result cell's text.
 inline void PutText(TLexema& L, const char* text, int32_t len) {
   if (L.rezStr) *L.rezStr = text;
@@ -134,7 +142,7 @@ enum TPiStepKind : uint8_t {
 // functions of a rule's usual shapes.
 constexpr uint8_t kLastFunctionOper = 39;
 constexpr uint8_t kOpStrFmt = 29;
-constexpr uint8_t kOpCopy = 13, kOpStrComp = 19, kOpDtDiff = 24;
+constexpr uint8_t kOpCopy = 13, kOpStrComp = 19, kOpDtDiff = 24, kOpConcat = 34;
 // The body of each function above by its code; null for the others, which
 // ExecFunctionLexeme's switch runs.
 inline constexpr std::array<TFunctionBody, kLastFunctionOper + 1> kFunctionBodies = [] {
@@ -153,7 +161,7 @@ inline constexpr std::array<TFunctionBody, kLastFunctionOper + 1> kFunctionBodie
   t[27] = ExecGetTime;
   t[28] = ExecStrSml;
   t[30] = ExecStrFnd;
-  t[34] = ExecConcat;
+  t[kOpConcat] = ExecConcat;
   t[35] = ExecIsNoStatutory;
   t[38] = ExecEqs;
   t[39] = ExecEqsi;
@@ -167,6 +175,12 @@ using TFunctionValue = long double (*)(TPiProc& P, TLexema& L);
 long double CopyValue(TPiProc& P, TLexema& L);
 long double StrCompValue(TPiProc& P, TLexema& L);
 long double DtDiffValue(TPiProc& P, TLexema& L);
+// COPY and CONCAT over the operands a tree's node resolved for them
+// (TPiNode): the same value, cell, text and marks as their lexeme's body.
+long double CopyNode(TPiProc& P, const TPiNode& n);
+// CONCAT leaves its marks where all fall on the sink (Marks false).
+template <bool Marks>
+long double ConcatNode(TPiProc& P, const TPiNode& n);
 inline constexpr std::array<TFunctionValue, kLastFunctionOper + 1> kFunctionValues = [] {
   std::array<TFunctionValue, kLastFunctionOper + 1> t{};
   t[kOpCopy] = CopyValue;

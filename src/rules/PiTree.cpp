@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "rules/PiCompare.h"
+#include "rules/PiFunctions.h"
 
 namespace zavek::pi {
 
@@ -125,6 +126,33 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
   return SettleInBand(n, a);
 }
 
+// The same for a value that is a whole number far inside 2^62 in
+// magnitude, weighed against the bounds in whole numbers (TPiWholeBand):
+// its float need not be made unless the bounds leave it open.
+__attribute__((always_inline)) inline bool WholeBand(const TPiNode& n, int64_t v) {
+  if (*n.NoneA) return true;
+  const bool above = v > n.Whole.Above;
+  if (above || v < n.Whole.Below) return above ? n.BandAbove : n.BandBelow;
+  if (n.Whole.HasEqual && v == n.Whole.Equal) return n.BandEqual;
+  return SettleInBand(n, static_cast<LD>(v));
+}
+
+// A comparison's bounds and constant in whole numbers, for the whole
+// values below 2^62 in magnitude: v > Above exactly when v > BandHi, v <
+// Below exactly when v < BandLo. A bound beyond 2^62 stays there; none is
+// not a number (no operand would be beyond it).
+TPiWholeBand WholeBandOf(const TPiNode& n) {
+  constexpr LD kFar = 0x1p62L;
+  const auto within = [&](LD x, LD nan) { return std::isnan(x) ? nan : std::max(-kFar, std::min(kFar, x)); };
+  TPiWholeBand w;
+  w.Above = static_cast<int64_t>(std::floor(within(n.BandHi, kFar)));
+  w.Below = static_cast<int64_t>(std::ceil(within(n.BandLo, -kFar)));
+  const LD c = LoadX87(*n.B);
+  w.HasEqual = std::fabs(c) < kFar && c == std::floor(c);
+  if (w.HasEqual) w.Equal = static_cast<int64_t>(c);
+  return w;
+}
+
 // ---- The nodes' evaluations, one per shape, chosen when the tree is made.
 
 template <bool Marks>
@@ -221,10 +249,11 @@ LD ValueArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return ArithOverNode<Kind, Marks>(P, n, strDll);
 }
 
-__attribute__((always_inline)) inline LD StrLen(const TPiNode& n) {
+__attribute__((always_inline)) inline int64_t StrLenCount(const TPiNode& n) {
   *n.UseA = true;
-  return static_cast<LD>(steps::ArgText(n.Chars, n.Len).size());
+  return static_cast<int64_t>(steps::FixedText(n.Call.Text1, n.Call.Len1).size());
 }
+__attribute__((always_inline)) inline LD StrLen(const TPiNode& n) { return static_cast<LD>(StrLenCount(n)); }
 
 LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return StrLen(n); }
 
@@ -236,7 +265,7 @@ template <uint8_t Kind>
 bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
   return Band<false>(n, ArithLeaves<Kind, false>(*n.Left));
 }
-bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return Band<false>(n, StrLen(*n.Left)); }
+bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return WholeBand(n, StrLenCount(*n.Left)); }
 // The same over arithmetic with a node below, that node called.
 template <uint8_t Kind>
 bool TruthBandArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
@@ -325,6 +354,94 @@ bool TruthBandCall(TPiProc& P, const TPiNode& n, TStrDll*) {
   return Band<false>(n, Call<Oper>(P, *n.Left));
 }
 
+// ---- The functions on a course of their own: the body over the operands
+// the node resolved, with the value, cell, text and marks of the lexeme's
+// body.
+
+using steps::FixedText;
+using steps::kNoLength;
+
+// STRCOMP's sign. It never fails, so it leaves the failure position as it
+// is: a function that may fail sets its own. Marks: its operands' marks
+// fall on a variable, so they are set (those on the sink are left).
+template <bool Marks>
+__attribute__((always_inline)) inline int StrCompSign(const TPiNode& f) {
+  const int c = CompareTexts(FixedText(f.Call.Text1, f.Call.Len1), FixedText(f.Call.Text2, f.Call.Len2), false);
+  StoreX87(*f.Call.Rez, static_cast<LD>(c));
+  if constexpr (Marks) {
+    *f.UseA = true;
+    *f.UseB = true;
+  }
+  return c;
+}
+
+template <bool Marks>
+LD ValueStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
+  return static_cast<LD>(StrCompSign<Marks>(n));
+}
+
+// A comparison against a constant over STRCOMP: its truth for the sign,
+// found when the tree was made.
+template <bool Marks>
+bool TruthSignStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
+  const int c = StrCompSign<Marks>(*n.Left);
+  if (*n.NoneA) return true;
+  return (n.SignTruths >> (c + 1)) & 1;
+}
+
+// DTDIFF of two bound dates in a unit of fixed length: whole days in
+// integers, handed on as such (whole), the cell written; any other pair
+// takes the body's general course, which may fail at the node's position,
+// and its value is handed on (other).
+template <bool Marks, typename TWhole, typename TOther>
+__attribute__((always_inline)) inline auto DtDiffDays(TPiProc& P, const TPiNode& f, TWhole whole, TOther other) {
+  if (int64_t r; WholeDaysDiffIn(*f.A, *f.B, f.Call.Count, r)) [[likely]] {
+    StoreX87(*f.Call.Rez, static_cast<LD>(r));
+    if constexpr (Marks) {
+      *f.UseA = true;
+      *f.UseB = true;
+    }
+    return whole(r);
+  }
+  P.i_Lex = f.Pos;
+  return other(steps::DtDiffValue(P, *f.Lex));
+}
+
+template <bool Marks>
+LD ValueDtDiffDays(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return DtDiffDays<Marks>(P, n, [](int64_t r) { return static_cast<LD>(r); }, [](LD v) { return v; });
+}
+template <bool Marks>
+bool TruthBandDtDiffDays(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return DtDiffDays<Marks>(
+      P, *n.Left, [&](int64_t r) { return WholeBand(n, r); }, [&](LD v) { return Band<false>(n, v); });
+}
+
+// COPY and CONCAT, which may fail at the node's position.
+LD CopyAt(TPiProc& P, const TPiNode& f) {
+  P.i_Lex = f.Pos;
+  return steps::CopyNode(P, f);
+}
+template <bool Marks>
+LD ConcatAt(TPiProc& P, const TPiNode& f) {
+  P.i_Lex = f.Pos;
+  return steps::ConcatNode<Marks>(P, f);
+}
+
+using TOwnCourse = LD (*)(TPiProc&, const TPiNode&);
+
+template <TOwnCourse Body>
+LD ValueOwn(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return Body(P, n);
+}
+
+// A comparison against a constant over such a function, its marks on the
+// sink.
+template <TOwnCourse Body>
+bool TruthBandOwn(TPiProc& P, const TPiNode& n, TStrDll*) {
+  return Band<false>(n, Body(P, *n.Left));
+}
+
 // The in-place evaluation over arithmetic of each kind, or over a call of
 // each function, for the node below's own evaluation; null for none.
 template <uint8_t... Kind>
@@ -350,7 +467,27 @@ TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (below.Value == ValueStrLen) return TruthBandStrLen;
   if (TTruthEval e = BandOverArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverCall<steps::kOpCopy, steps::kOpStrComp, steps::kOpDtDiff>(below)) return e;
+  if (below.Value == ValueStrComp<true>) return TruthSignStrComp<true>;
+  if (below.Value == ValueStrComp<false>) return TruthSignStrComp<false>;
+  if (below.Value == ValueDtDiffDays<true>) return TruthBandDtDiffDays<true>;
+  if (below.Value == ValueDtDiffDays<false>) return TruthBandDtDiffDays<false>;
+  if (below.Value == ValueOwn<CopyAt>) return TruthBandOwn<CopyAt>;
+  if (below.Value == ValueOwn<ConcatAt<true>>) return TruthBandOwn<ConcatAt<true>>;
+  if (below.Value == ValueOwn<ConcatAt<false>>) return TruthBandOwn<ConcatAt<false>>;
   return TruthBandNode<false>;
+}
+
+// The truths of a comparison against a constant for the signs -1, 0 and 1
+// of the node below, as its band gives them for an operand that is not
+// none.
+uint8_t SignTruthsOf(const TPiNode& n) {
+  static const bool kNotNone = false;
+  TPiNode probe = n;
+  probe.NoneA = &kNotNone;
+  uint8_t truths = 0;
+  for (int c = -1; c <= 1; ++c)
+    if (Band<false>(probe, static_cast<LD>(c))) truths |= static_cast<uint8_t>(1u << (c + 1));
+  return truths;
 }
 
 template <uint8_t Kind>
@@ -377,6 +514,23 @@ constexpr auto kFunctionEvaluations =
     FunctionEvaluations(std::make_index_sequence<steps::kFunctionBodies.size()>());
 
 auto FunctionEvaluation(uint8_t oper) -> decltype(TPiNode::Value) { return kFunctionEvaluations[oper]; }
+
+// The evaluation of a function on a course of its own (its operands
+// resolved, Rez set), or its body's; marks: a mark of its operands (CONCAT's
+// third too) falls on a variable.
+auto FunctionEvaluationOf(const TPiNode& n, bool marks, const bool* sink) -> decltype(TPiNode::Value) {
+  if (n.Call.Rez) {
+    switch (n.Lex->oper) {
+      case steps::kOpStrComp: return marks ? ValueStrComp<true> : ValueStrComp<false>;
+      case steps::kOpDtDiff: return marks ? ValueDtDiffDays<true> : ValueDtDiffDays<false>;
+      case steps::kOpCopy: return ValueOwn<CopyAt>;
+      case steps::kOpConcat:
+        return marks || n.UseC != sink ? ValueOwn<ConcatAt<true>> : ValueOwn<ConcatAt<false>>;
+      default: break;
+    }
+  }
+  return FunctionEvaluation(n.Lex->oper);
+}
 
 // The evaluation of a node's shape; sink is where the steps mark an operand
 // that is no variable.
@@ -414,8 +568,11 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     case steps::skAdd: n.Value = ArithOf<steps::skAdd>(leaves, marks); break;
     case steps::skSub: n.Value = ArithOf<steps::skSub>(leaves, marks); break;
     case steps::skStrLen: n.Value = ValueStrLen; break;
-    default: n.Value = FunctionEvaluation(n.Lex->oper); break;
+    default: n.Value = FunctionEvaluationOf(n, marks, sink); break;
   }
+  if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
+  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false>)
+    n.Whole = WholeBandOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 
@@ -500,6 +657,52 @@ float FloatBelow(double d) {
 }
 float FloatAbove(double d) { return -FloatBelow(-d); }
 
+// A text operand's pointers, an absent text's (either null) those of an
+// empty one.
+void ResolveText(const char* chars, const int32_t* len, const char*& t, const int32_t*& n) {
+  t = chars && len ? chars : "";
+  n = chars && len ? len : &kNoLength;
+}
+
+// A function whose body reads nothing of its lexeme that changes between
+// records but the buffers its pointers name takes a course of its own:
+// its operands resolved here (Rez set), the node's marks its own.
+void ResolveCall(const TLexema& L, bool* sink, TPiNode& node) {
+  static const uint8_t kNotEmpty = 0;
+  // The text functions write their result cell's text slots, which the
+  // loader binds with the cell.
+  if (!L.rezStr || !L.rezLen) return;
+  switch (L.oper) {
+    case steps::kOpStrComp:
+      ResolveText(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
+      ResolveText(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
+      break;
+    case steps::kOpConcat:
+      ResolveText(L.strfuncfor1, L.lenptrstrfuncfor1, node.Call.Text1, node.Call.Len1);
+      ResolveText(L.strfuncfor2, L.lenptrstrfuncfor2, node.Call.Text2, node.Call.Len2);
+      ResolveText(L.copyfor1, L.lenptrstrfuncfor3, node.Call.Text3, node.Call.Len3);
+      node.UseC = L.Var3Usage ? L.Var3Usage : sink;
+      break;
+    case steps::kOpCopy:
+      // The field's current value from the part's first place on (a place
+      // before the first is the first).
+      ResolveText(L.ValueBuffStrPtr, L.ValueBuffLenPtr, node.Call.Text1, node.Call.Len1);
+      node.Empty = L.copyIsEmptyPtr ? L.copyIsEmptyPtr : &kNotEmpty;
+      node.Call.Start = std::max(L.copyfor2, 0);
+      node.Call.Count = L.copyfor3;
+      break;
+    case steps::kOpDtDiff:
+      // Two dates bound at loading (a text operand is read by the body
+      // each record) and a unit of fixed length.
+      if (!L.arg1 || !L.arg2 || !L.ValueBuffFChPtr) return;
+      node.Call.Count = UnitsPerDay(L.ValueBuffFChPtr[0]);
+      if (!node.Call.Count) return;
+      break;
+    default: return;
+  }
+  node.Call.Rez = L.rez;
+}
+
 bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.Kind = S.Kind;
   node.Accept = S.Accept;
@@ -516,11 +719,11 @@ bool TTreeBuilder::Node(int32_t i, const TPiStep& S, TPiNode& node) {
   node.NoneB = S.NoneB;
   node.UseA = S.UseA;
   node.UseB = S.UseB;
-  node.Chars = S.Chars;
-  node.Len = S.Len;
+  if (S.Kind == steps::skStrLen) ResolveText(S.Chars, S.Len, node.Call.Text1, node.Call.Len1);
   node.Lex = S.Lex;
   node.Pos = i;
   if (S.Kind == steps::skFunction && !FunctionTaken(S.Lex->oper)) return false;
+  if (S.Kind == steps::skFunction && S.Lex->rez) ResolveCall(*S.Lex, &P.MarkSink, node);
   if (S.Kind == steps::skTextAdd || !S.Lex->rez) return false;
   const bool jumpedTo = !Open.empty() && Open.back().Target == i;
   if (jumpedTo) {

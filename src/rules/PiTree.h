@@ -14,7 +14,8 @@
 // (Unwritten), which nothing but the next step ever read. A function node
 // runs its function's body (steps::kFunctionBodies, or the same body that
 // also gives its value, steps::kFunctionValues) over its lexeme, which
-// writes its cell as before.
+// writes its cell as before; STRCOMP, DTDIFF, COPY and CONCAT run theirs
+// over the operands their node resolved once (TPiCallOperands).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -24,12 +25,42 @@
 
 namespace zavek::pi {
 
+// STRLEN's text and its live length (Text1, Len1), or what the body of a
+// function on a course of its own (STRCOMP, DTDIFF, COPY, CONCAT) reads of
+// its lexeme that stays the same from record to record, resolved when the
+// tree is made. Its node's A and B are its date operands, NoneA its none
+// flag and UseA, UseB and UseC its marks, with the sink for a mark that
+// falls on no variable; an absent text reads as an empty one.
+struct TPiCallOperands {
+  TExtendedX87* Rez = nullptr;
+  const char* Text1 = nullptr;
+  const char* Text2 = nullptr;
+  const char* Text3 = nullptr;
+  const int32_t* Len1 = nullptr;
+  const int32_t* Len2 = nullptr;
+  const int32_t* Len3 = nullptr;
+  // COPY: its part's first place and length; DTDIFF: Count is its unit's
+  // count in a day.
+  int32_t Start = 0, Count = 0;
+};
+
+// A comparison against a constant over a node whose value is a whole
+// number far inside 2^62 in magnitude (STRLEN's, DTDIFF's of whole days):
+// its bounds and constant as whole numbers, so that such a value is
+// weighed against them in integers. Below and Above: a value below Below
+// is below the bounds (BandLo), one above Above above them (BandHi).
+struct TPiWholeBand {
+  int64_t Below = 0, Above = 0;
+  int64_t Equal = 0;  // the constant, when it is a whole number (HasEqual)
+  bool HasEqual = false;
+};
+
 // The operands a node reads in place are the step's (TPiOperands): a
 // node's operand given by a node below (Left, Right) leaves A or B unread.
-// A node is two cache lines: what a comparison against a constant, a
+// A node is three cache lines: what a comparison against a constant, a
 // comparison or arithmetic of leaves and the node above read comes first, so
 // that the common shapes, whose operands' marks fall on no variable, read
-// one line of their node.
+// one line of their node; a function's fixed operands come last.
 struct alignas(64) TPiNode {
   // The node's evaluation, chosen for its shape when the tree is made: a
   // comparison's or logical node's truth, and any node's value.
@@ -60,12 +91,24 @@ struct alignas(64) TPiNode {
   const bool* NoneB = nullptr;
   bool* UseA = nullptr;
   bool* UseB = nullptr;
-  TLexema* Lex = nullptr;       // a function's lexeme
-  const char* Chars = nullptr;  // STRLEN's text and its live length
-  const int32_t* Len = nullptr;
+  TLexema* Lex = nullptr;  // a function's lexeme
+  bool* UseC = nullptr;    // CONCAT's third mark, as UseA and UseB
+  const uint8_t* Empty = nullptr;  // COPY: the field's empty flag
   int32_t Pos = 0;  // a function's step: the position its failure reports
+  // A comparison against a constant over a function whose value is -1, 0
+  // or 1 (STRCOMP): its result for each, bit 0 for -1.
+  uint8_t SignTruths = 0;
+
+  // The last line: a function's operands, or a comparison's bounds in
+  // whole numbers.
+  union {
+    TPiCallOperands Call;
+    TPiWholeBand Whole;
+  };
+
+  TPiNode() : Call() {}
 };
-static_assert(sizeof(TPiNode) == 128, "a node is two cache lines");
+static_assert(sizeof(TPiNode) == 192, "a node is three cache lines");
 
 struct TPiTree {
   // Every node after the nodes below it; the root, the last step, last.

@@ -553,6 +553,18 @@ void AddFunctionFields(TPiRig& rig) {
   rig.AddField("D2", tfDATE);
 }
 
+// Those fields, one constant for each date unit and the texts "-" ($SEP)
+// and "" ($E).
+void AddFunctionNames(TPiRig& rig) {
+  AddFunctionFields(rig);
+  // Constants' names are not case-sensitive: each unit's name is a word.
+  const char* const kUnits[][2] = {{"$DAYS", "D"}, {"$HOURS", "h"},  {"$MINUTES", "m"}, {"$SECONDS", "s"},
+                                   {"$MS", "z"},   {"$MONTHS", "M"}, {"$YEARS", "Y"}};
+  for (const auto& u : kUnits) rig.AddConst(u[0], tcSTRING, u[1]);
+  rig.AddConst("$SEP", tcSTRING, "-");
+  rig.AddConst("$E", tcSTRING, "");
+}
+
 // The functions a tree calls straight (COPY, STRCOMP, DTDIFF, CONCAT and the
 // others with a body of their own), each alone and inside a rule, over
 // records at their edges: empty, none and
@@ -563,14 +575,8 @@ void AddFunctionFields(TPiRig& rig) {
 // the interpreter's values, texts, cells, marks, failures and positions.
 TEST(PiCodeRun, FunctionsCalledStraightRunAsTheInterpreterRunsThem) {
   TPiRig rig;
-  AddFunctionFields(rig);
+  AddFunctionNames(rig);
   TRigVar& v = rig.AddVar("$V");
-  // Constants' names are not case-sensitive: each unit's name is a word.
-  const char* const kUnits[][2] = {{"$DAYS", "D"}, {"$HOURS", "h"},  {"$MINUTES", "m"}, {"$SECONDS", "s"},
-                                   {"$MS", "z"},   {"$MONTHS", "M"}, {"$YEARS", "Y"}};
-  for (const auto& u : kUnits) rig.AddConst(u[0], tcSTRING, u[1]);
-  rig.AddConst("$SEP", tcSTRING, "-");
-  rig.AddConst("$E", tcSTRING, "");
   rig.AddConst("$DAY", tcSTRING, "01.01.2020");
   rig.AddConst("$TWO", tcSTRING, "2");
   const char* const expressions[] = {
@@ -756,6 +762,157 @@ TEST(PiCodeRun, EachFunctionRunsItsOwnBody) {
     TPiProcPtr p = rig.Compile(c.Expression);
     EXPECT_EQ(rig.Run(*p), c.Result);
   }
+}
+
+}  // namespace
+}  // namespace zavek::pi::test
+
+namespace zavek::pi::test {
+namespace {
+
+// Whether some function node of the program's tree runs on its own course
+// (its operands resolved when the tree was made).
+bool RunsOwnCourse(TPiRig& rig, const std::string& expression) {
+  TPiProcPtr p;
+  try {
+    p = rig.Compile(expression);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+    return false;
+  }
+  if (!PiProcRunsSteps(*p) || !p->Tree) return false;
+  for (const TPiNode& n : p->Tree->Nodes)
+    if (n.Kind == steps::skFunction && n.Call.Rez) return true;
+  return false;
+}
+
+// STRCOMP, DTDIFF, COPY and CONCAT on their own course, alone, against
+// constants of every side of their values (within a tolerance of -1 and 1
+// too), inside AND, OR and NOT and beside a function that fails, over
+// records at their edges: empty and none texts, texts that are no number,
+// texts around the buffer's first room (64 bytes), parts beyond the text,
+// whole dates before 1900, at the calendar's ends and beyond, dates with a
+// time, every unit. The tree gives the interpreter's values, texts, cells,
+// marks, failures and positions.
+TEST(PiCodeRun, FunctionsOnTheirOwnCourseRunAsTheInterpreterRunsThem) {
+  TPiRig rig;
+  AddFunctionNames(rig);
+  TRigVar& v = rig.AddVar("$V");
+  rig.AddConst("$NEAR", tcREAL, "0.99999999999999999999");
+  rig.AddConst("$NEARM", tcREAL, "-0.99999999999999999999");
+  const struct {
+    const char* Expression;
+    bool OwnCourse;  // a function node of it runs on its own course
+  } cases[] = {
+      {"STRCOMP(P,T) = 0", true},
+      {"STRCOMP(P,T) <> -1", true},
+      {"STRCOMP(P,T) > -1", true},
+      {"STRCOMP(P,T) < 0.5", true},
+      {"STRCOMP(P,T) = 2", true},
+      {"STRCOMP(P,T) >= $NEAR", true},
+      {"STRCOMP(P,T) = $NEARM", true},
+      {"STRCOMP(P,$E) = -1", true},
+      {"STRCOMP($E,$E) = 0", true},
+      {"STRCOMP($V,P) <> 0", true},
+      {"NOT (STRCOMP(P,T) = 1)", true},
+      {"STRCOMP(P,T) = 1 AND STRCOMP(T,P) = -1", true},
+      {"STRCOMP(P,T) = 0 OR STRCOMP(T,$V) = 1", true},
+      {"STRCOMP(P,T) = STRCOMP(T,P)", true},
+      {"STRCOMP(P,T) + 1 > 1", true},
+      {"P{0,3} = 12", true},
+      {"P{1,0} = 0", true},
+      {"P{2,8} >= 0", true},
+      {"P{1,64} > 0", true},
+      {"P{64,2} = 0", true},
+      {"P{1,5} = $NEAR", true},
+      {"P{1,2} + P{3,2} > 50", true},
+      {"CONCAT(P,$SEP,T)", true},
+      {"CONCAT(T,P,T)", true},
+      {"CONCAT($E,$V,$E)", true},
+      {"CONCAT(P,T,$V)", true},
+      {"DTDIFF(D1,D2,$DAYS) = 0", true},
+      {"DTDIFF(D1,D2,$HOURS) > 100", true},
+      {"DTDIFF(D1,D2,$MINUTES) >= 60", true},
+      {"DTDIFF(D1,D2,$SECONDS) < 86400", true},
+      {"DTDIFF(D2,D1,$MS) <> 0", true},
+      {"DTDIFF(D1,D2,$DAYS) - DTDIFF(D2,D1,$HOURS) / 24 = 0", true},
+      // The calendar's units keep the body's course.
+      {"DTDIFF(D1,D2,$MONTHS) = 1", false},
+      {"DTDIFF(D1,D2,$YEARS) > 0", false},
+      // A failure after a function that never fails, and before one.
+      {"STRCOMP(P,T) + DTDIFF(D1,D2,$MONTHS) > 0", true},
+      {"DTDIFF(D1,D2,$DAYS) > STRCOMP(P,T) + DTDIFF(D2,D1,$YEARS)", true},
+      {"P{1,3} + DTDIFF(D1,D2,$YEARS) < P{2,2} + DTDIFF(D1,D2,$DAYS)", true},
+  };
+  const std::string room(64, 'R');
+  const std::string kTexts[] = {"", "40817810", "12/5", "abc", "\xc0\xe0", "ABCDEFGHIJKLMNOPQRST", "0", "-0",
+                                "99999999", "A", "a", room.substr(0, 30), room.substr(0, 31), room.substr(0, 32),
+                                room.substr(0, 33), room.substr(0, 63), room};
+  constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
+  const long double kDates[] = {43861, 43889, 43890.5L, 0,          -0.0L,   -1,           -693593, 2958465,
+                                2958465.5L, 2999999, 3000000, -3000000, 1e30L,   kRunInfinity, 45000,   0.25L};
+  constexpr int kDateCount = sizeof kDates / sizeof kDates[0];
+  constexpr int kRecords = kTextCount * kDateCount + 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expression);
+    EXPECT_EQ(RunsOwnCourse(rig, c.Expression), c.OwnCourse);
+    bool asTree = false;
+    const bool steps = RunBothWays(
+        rig, [&] { return rig.Compile(c.Expression); }, kRecords,
+        [&](int r) {
+          if (r >= kRecords - 2) {
+            // None fields and variable, then a none date alone.
+            rig.Field("P").SetNone();
+            rig.Field("T").Set("abc");
+            rig.Field(r == kRecords - 2 ? "D1" : "D2").SetNone();
+            v.IsNone = r == kRecords - 2;
+            return;
+          }
+          rig.Field("P").Set(kTexts[r % kTextCount]);
+          rig.Field("T").Set(kTexts[(r / kTextCount + 5 * r) % kTextCount]);
+          rig.Field("D1").Set("", kDates[r % kDateCount]);
+          rig.Field("D2").Set("", kDates[(r / kDateCount + 3 * r) % kDateCount]);
+          v.IsNone = false;
+          v.SetText(kTexts[(r + 1) % kTextCount]);
+        },
+        &asTree);
+    EXPECT_TRUE(steps);
+    EXPECT_TRUE(asTree);
+  }
+}
+
+// A whole count (STRLEN's, DTDIFF's of whole days in days and in
+// milliseconds) against a constant is weighed in whole numbers beyond the
+// constant's bounds: counts on both sides of constants that are whole, a
+// fraction, within a tolerance of a whole number, zero, negative, beyond
+// the floats' range, at 2^62 and beyond the integers' range give what the
+// interpreter gives.
+TEST(PiCodeRun, WholeCountsAgainstConstantsAgreeAtTheirBounds) {
+  TPiRig rig;
+  AddFunctionNames(rig);
+  const char* const kConstants[] = {"12",   "12.5",  "11.99999999999999999999", "12.00000000000000000001",
+                                    "0",    "-1",    "1E300",                   "-1E300",
+                                    "3.5E38", "4611686018427387904", "-9.3E18", "86400000",
+                                    "864000000.5", "3.1553781E14"};
+  constexpr int kRecords = 66;
+  for (const char* count : {"STRLEN(P)", "DTDIFF(D1,D2,$DAYS)", "DTDIFF(D2,D1,$MS)"})
+    for (const char* op : {">", "<", ">=", "<=", "=", "<>"})
+      for (const char* c : kConstants) {
+        const std::string e = std::string(count) + " " + op + " " + c;
+        SCOPED_TRACE(e);
+        bool asTree = false;
+        EXPECT_TRUE(RunBothWays(
+            rig, [&] { return rig.Compile(e); }, kRecords,
+            [&](int r) {
+              // Texts of every length the field holds, counts of days
+              // around the small constants, and the calendar's ends.
+              rig.Field("P").Set(std::string(static_cast<size_t>(r % 65), 'x'));
+              rig.Field("D1").Set("", r < 65 ? 43000 + r : -693593);
+              rig.Field("D2").Set("", r < 65 ? 43000 : 2958465);
+            },
+            &asTree));
+        EXPECT_TRUE(asTree);
+      }
 }
 
 }  // namespace

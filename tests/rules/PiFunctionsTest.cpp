@@ -13,6 +13,11 @@
 namespace zavek::pi {
 namespace {
 
+int PlainTextOrder(const std::string& a, const std::string& b, bool ignoreCase) {
+  if (a.empty() || b.empty()) return a.empty() && b.empty() ? 0 : -1;
+  return CollateComparePlain(a, b, ignoreCase);
+}
+
 // Pairs that share a prefix of every length around the eight-byte words
 // and then part by case only, by letter, by a letter sharing its weight
 // (Ё after Е, a capital), or by length.
@@ -33,6 +38,10 @@ TEST(PiFunctions, CollationOverSharedBytesWeighsAsFromTheFirstByte) {
                              std::to_string(static_cast<unsigned char>(y)) + " " + tail);
                 ASSERT_EQ(CollateCompare(u, v, ignoreCase), CollateComparePlain(u, v, ignoreCase));
                 ASSERT_EQ(CollateCompare(v, u, ignoreCase), CollateComparePlain(v, u, ignoreCase));
+                // STRCOMP's order decides at a first byte of a different
+                // weight in line; empty texts first.
+                ASSERT_EQ(CompareTexts(u, v, ignoreCase), PlainTextOrder(u, v, ignoreCase));
+                ASSERT_EQ(CompareTexts(v, u, ignoreCase), PlainTextOrder(v, u, ignoreCase));
                 ++cases;
               }
         }
