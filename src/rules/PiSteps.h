@@ -143,30 +143,52 @@ enum TPiStepKind : uint8_t {
 constexpr uint8_t kLastFunctionOper = 39;
 constexpr uint8_t kOpStrFmt = 29;
 constexpr uint8_t kOpCopy = 13, kOpStrComp = 19, kOpDtDiff = 24, kOpConcat = 34;
+// A function's entry in one of the tables by code below.
+template <typename TFunction>
+struct TFunctionEntry {
+  uint8_t Oper;
+  TFunction Function;
+};
+// A table by code from a list of entries, and which codes it holds: a
+// constant expression tests the second, since a function's address compared
+// with null is no constant where the compiler checks for null pointers (the
+// sanitizer's build).
+template <typename TFunction, size_t N>
+constexpr std::array<TFunction, kLastFunctionOper + 1> FunctionsByCode(const TFunctionEntry<TFunction> (&list)[N]) {
+  std::array<TFunction, kLastFunctionOper + 1> t{};
+  for (const TFunctionEntry<TFunction>& e : list) t[e.Oper] = e.Function;
+  return t;
+}
+template <typename TFunction, size_t N>
+constexpr std::array<bool, kLastFunctionOper + 1> CodesListed(const TFunctionEntry<TFunction> (&list)[N]) {
+  std::array<bool, kLastFunctionOper + 1> t{};
+  for (const TFunctionEntry<TFunction>& e : list) t[e.Oper] = true;
+  return t;
+}
 // The body of each function above by its code; null for the others, which
 // ExecFunctionLexeme's switch runs.
-inline constexpr std::array<TFunctionBody, kLastFunctionOper + 1> kFunctionBodies = [] {
-  std::array<TFunctionBody, kLastFunctionOper + 1> t{};
-  t[kOpCopy] = ExecCopy;
-  t[14] = ExecCheckValue;
-  t[15] = ExecIsEmpty;
-  t[16] = ExecIsNull;
-  t[kOpStrComp] = ExecStrComp;
-  t[20] = ExecStrCount;
-  t[21] = ExecStrPartCount;
-  t[23] = ExecLtrComp;
-  t[kOpDtDiff] = ExecDtDiff;
-  t[25] = ExecDtRndDiff;
-  t[26] = ExecGetDate;
-  t[27] = ExecGetTime;
-  t[28] = ExecStrSml;
-  t[30] = ExecStrFnd;
-  t[kOpConcat] = ExecConcat;
-  t[35] = ExecIsNoStatutory;
-  t[38] = ExecEqs;
-  t[39] = ExecEqsi;
-  return t;
-}();
+inline constexpr TFunctionEntry<TFunctionBody> kFunctionBodyList[] = {
+    {kOpCopy, ExecCopy},
+    {14, ExecCheckValue},
+    {15, ExecIsEmpty},
+    {16, ExecIsNull},
+    {kOpStrComp, ExecStrComp},
+    {20, ExecStrCount},
+    {21, ExecStrPartCount},
+    {23, ExecLtrComp},
+    {kOpDtDiff, ExecDtDiff},
+    {25, ExecDtRndDiff},
+    {26, ExecGetDate},
+    {27, ExecGetTime},
+    {28, ExecStrSml},
+    {30, ExecStrFnd},
+    {kOpConcat, ExecConcat},
+    {35, ExecIsNoStatutory},
+    {38, ExecEqs},
+    {39, ExecEqsi},
+};
+inline constexpr std::array<TFunctionBody, kLastFunctionOper + 1> kFunctionBodies = FunctionsByCode(kFunctionBodyList);
+inline constexpr std::array<bool, kLastFunctionOper + 1> kHasFunctionBody = CodesListed(kFunctionBodyList);
 // The bodies above that also give the value they write to their lexeme's
 // result cell (which the lexeme must have): a tree's node takes it as it
 // is, without loading the ten bytes just stored. COPY, STRCOMP and DTDIFF,
@@ -181,13 +203,13 @@ long double CopyNode(TPiProc& P, const TPiNode& n);
 // CONCAT leaves its marks where all fall on the sink (Marks false).
 template <bool Marks>
 long double ConcatNode(TPiProc& P, const TPiNode& n);
-inline constexpr std::array<TFunctionValue, kLastFunctionOper + 1> kFunctionValues = [] {
-  std::array<TFunctionValue, kLastFunctionOper + 1> t{};
-  t[kOpCopy] = CopyValue;
-  t[kOpStrComp] = StrCompValue;
-  t[kOpDtDiff] = DtDiffValue;
-  return t;
-}();
+inline constexpr TFunctionEntry<TFunctionValue> kFunctionValueList[] = {
+    {kOpCopy, CopyValue},
+    {kOpStrComp, StrCompValue},
+    {kOpDtDiff, DtDiffValue},
+};
+inline constexpr std::array<TFunctionValue, kLastFunctionOper + 1> kFunctionValues = FunctionsByCode(kFunctionValueList);
+inline constexpr std::array<bool, kLastFunctionOper + 1> kHasFunctionValue = CodesListed(kFunctionValueList);
 // A comparison's jump after it (TPiStep::JumpNext): taken on a truth value
 // of 0, of 1, or on neither (the jump's value is no truth value).
 enum : uint8_t { kJumpOnZero = 1, kJumpOnOne = 2, kJumpOnNeither = 3 };

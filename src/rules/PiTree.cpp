@@ -334,7 +334,7 @@ constexpr auto kNotEvaluations = NotEvaluations(std::make_index_sequence<kInPlac
 template <size_t Oper>
 __attribute__((always_inline)) inline LD Call(TPiProc& P, const TPiNode& n) {
   P.i_Lex = n.Pos;
-  if constexpr (steps::kFunctionValues[Oper] != nullptr) {
+  if constexpr (steps::kHasFunctionValue[Oper]) {
     return steps::kFunctionValues[Oper](P, *n.Lex);
   } else {
     steps::kFunctionBodies[Oper](P, *n.Lex);
@@ -498,7 +498,7 @@ auto ArithOf(bool leaves, bool marks) {
 
 template <size_t Oper>
 constexpr auto EvaluationOf() -> decltype(TPiNode::Value) {
-  if constexpr (steps::kFunctionBodies[Oper] != nullptr)
+  if constexpr (steps::kHasFunctionBody[Oper])
     return ValueCall<Oper>;
   else
     return nullptr;

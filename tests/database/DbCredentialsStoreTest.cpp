@@ -11,7 +11,7 @@
 namespace zavek {
 namespace {
 
-class DbCredentialsStoreTest : public DatabaseTest {};
+class DbCredentialsStoreTest : public test::DatabaseTest {};
 
 TEST_F(DbCredentialsStoreTest, AStoredPasswordReplacesItsOwnLineAndKeepsTheRest) {
   namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "project/Project.h"
+#include "project/SessionMetadata.h"
 #include "automation/core/ZavekAppFace.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"

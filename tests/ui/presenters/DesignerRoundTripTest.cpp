@@ -25,6 +25,7 @@
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/ProjectTestSupport.h"
+#include "project/SessionMetadata.h"
 #include "services/AppParams.h"
 #include "services/ServicesTestSupport.h"
 #include "ui/presenters/DesignerDatasetKO.h"
