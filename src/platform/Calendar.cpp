@@ -55,22 +55,10 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
     year = month = day = 0;
     return;
   }
-  int64_t d = dayNumber - 1;  // days since 01.01.0001
-  const int64_t n400 = d / 146097;
-  d %= 146097;
-  int64_t n100 = d / 36524;
-  if (n100 == 4) n100 = 3;
-  d -= n100 * 36524;
-  const int64_t n4 = d / 1461;
-  d %= 1461;
-  int64_t n1 = d / 365;
-  if (n1 == 4) n1 = 3;
-  d -= n1 * 365;
-  year = static_cast<int>(n400 * 400 + n100 * 100 + n4 * 4 + n1 + 1);
-  const int* t = kDaysBeforeMonth[IsLeapYear(year) ? 1 : 0];
-  month = 1;
-  while (d >= t[month]) ++month;
-  day = static_cast<int>(d - t[month - 1] + 1);
+  const TCivilDate date = CivilDateOfDay(dayNumber);
+  year = date.Year;
+  month = date.Month;
+  day = date.Day;
 }
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec) {

@@ -14,6 +14,7 @@
 #include "Common/strdll/StrDllBlocks.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
+#include "platform/Calendar.h"
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "platform/Exception.h"
@@ -300,31 +301,6 @@ bool VarTextMayReadAsDate(std::string_view text) {
   return false;
 }
 
-namespace {
-
-struct TCivilDate {
-  int Year, Month, Day;
-};
-
-// The date of a day counted from 30.12.1899 (day 0), from 01.01.0001 on:
-// days since 01.03.0000 split into 400-year eras, years that start in
-// March (the leap day last) and five-month cycles, by unsigned divisions
-// that compile to multiplications.
-TCivilDate CivilDateOf(int64_t day) {
-  const auto z = static_cast<uint32_t>(day + 693899);  // 01.03.0000 is day -693899
-  const uint32_t era = z / 146097;
-  const uint32_t dayOfEra = z % 146097;
-  const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  const auto month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-  return {.Year = static_cast<int>(yearOfEra + 400 * era) + (month <= 2),
-          .Month = month,
-          .Day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1)};
-}
-
-}  // namespace
-
 int32_t VarDateTimeText(char* buf, enumResType rt, double value) {
   const char* const pattern = rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss";
   // Milliseconds rounded half away from zero, the day toward zero and the
@@ -344,7 +320,7 @@ int32_t VarDateTimeText(char* buf, enumResType rt, double value) {
     p += 2;
   };
   if (rt != rtTime) {
-    const TCivilDate date = CivilDateOf(day);
+    const TCivilDate date = CivilDateOfDay(DateDelta + day);
     pair(date.Day);
     *p++ = '.';
     pair(date.Month);

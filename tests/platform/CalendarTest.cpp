@@ -24,6 +24,25 @@ TEST(Calendar, EncodesDatesAsDaysSinceTheEndOf1899) {
   }
 }
 
+// Every date from 01.01.0001 to 31.12.9999, counted up by the calendar's
+// month lengths, encodes to the next day number and decodes back to itself.
+TEST(Calendar, EveryDateOfTheCalendarDecodesToItself) {
+  double serial = -693593;  // 01.01.0001
+  int wrong = 0;
+  for (int y = 1; y <= 9999; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= DaysInMonth(y, m); ++d, ++serial) {
+        TDateTime v = 0;
+        int yy = 0, mm = 0, dd = 0;
+        if (TryEncodeDate(y, m, d, v)) DecodeDate(v, yy, mm, dd);
+        if (v != serial || yy != y || mm != m || dd != d) {
+          if (++wrong <= 5) ADD_FAILURE() << d << "." << m << "." << y << " gave " << v << ", " << dd << "." << mm << "." << yy;
+        }
+      }
+  EXPECT_EQ(0, wrong);
+  EXPECT_EQ(2958466, serial);  // 01.01.10000 would follow 31.12.9999
+}
+
 TEST(Calendar, RefusesDatesAndTimesThatDoNotExist) {
   struct Case { int y, m, d; };
   const Case dates[] = {{2023, 2, 29}, {1900, 2, 29}, {2020, 4, 31}, {0, 1, 1}, {10000, 1, 1}, {2020, 13, 1}, {2020, 0, 1}, {2020, 1, 0}};
