@@ -19,6 +19,10 @@ packages=(
   # Automation: the tests' private session bus, the shipped Python client's
   # D-Bus module with the GLib main loop, and gdbus for the shell test.
   dbus-daemon python3-dbus python3-gi libglib2.0-bin
+  # The journey tests: a virtual display with a small window manager, the
+  # accessibility bus and Debian's AT-SPI client for Python, xdotool for the
+  # keys and clicks, imagemagick's "import" for the failure screenshots.
+  xvfb openbox at-spi2-core python3-pyatspi dbus-bin xdotool imagemagick
 )
 if (($#)); then packages=("$@"); fi
 

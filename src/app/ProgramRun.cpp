@@ -4,6 +4,8 @@
 #include <fpu_control.h>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <memory>
 
 #include "app/ApplicationInit.h"
@@ -94,7 +96,7 @@ int ModeUnavailable(const char* what) {
   return ecModeUnavailable;
 }
 
-int RunStartMode(TStopSignals& Signals) {
+int RunStartMode(TStopSignals& Signals, const std::function<void()>& StartUpDone) {
   TAppParams& p = GetAppParams();
   // A mode whose windows the window program builds runs there; every other
   // mode keeps its answer below, and a run without windows never asks, so it
@@ -109,7 +111,7 @@ int RunStartMode(TStopSignals& Signals) {
       app = std::make_unique<TMDApplicationInit>();
       app->Init(true);
     }
-    const int status = windows->Run(windowMode);
+    const int status = windows->Run(windowMode, StartUpDone);
     app.reset();
     DoneProgramEnvironment();
     return status;
@@ -192,9 +194,17 @@ int RunProgram(const std::vector<std::string>& args) {
     ~TEnvironmentCloser() { DoneProgramEnvironment(); }
   } closer;
   ProgramServicesInstall();
+  // The start-up holds the run parameters in update, so that no command of a
+  // window starts before the program is ready; a window that waits for a
+  // person ends the hold before its event loop.
   p.BeginUpdate();
-  const int status = RunStartMode(signals);
-  p.EndUpdate();
+  bool holding = true;
+  const auto startUpDone = [&p, &holding] {
+    if (!std::exchange(holding, false)) return;
+    p.EndUpdate();
+  };
+  const int status = RunStartMode(signals, startUpDone);
+  startUpDone();
   // The viewer's window first, then the statistics plug-in's, then both
   // libraries go.
   ProgramViewer().Release();

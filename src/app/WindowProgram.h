@@ -9,6 +9,7 @@
 //   TQtWindowProgram windows(argc, argv);   // the executable
 //   SetWindowProgram(&windows);
 //   return ProgramMain(CommandLineArgs(argc, argv));
+#include <functional>
 #include <string>
 
 namespace zavek {
@@ -37,8 +38,12 @@ class IWindowProgram {
   // keeps the answer the start-up gives without them.
   virtual bool Serves(TWindowMode Mode) const = 0;
   // Makes the GUI application on its first call and runs the mode's windows
-  // until they close; the exit status (ExitCodes.h).
-  virtual int Run(TWindowMode Mode) = 0;
+  // until they close; the exit status (ExitCodes.h). A mode whose windows
+  // wait for a person calls StartUpDone once they are built, right before
+  // its event loop: the start-up's hold on the run parameters ends there,
+  // so that the window's commands and its close are offered. A mode that
+  // does not call it keeps the hold until it returns.
+  virtual int Run(TWindowMode Mode, const std::function<void()>& StartUpDone) = 0;
 };
 
 // The window program in use (not owned); nullptr: none, every mode keeps

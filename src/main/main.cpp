@@ -29,12 +29,19 @@ int main(int argc, char** argv) {
   zavek::TQtWindowProgram windows(argc, argv);
   // "-AUTOMATION": the interactive start also serves automation clients.
   const bool automation = zavek::HasSwitch(args, "AUTOMATION");
-  windows.SetModeWindows(zavek::wmInteractive, [automation] {
-    return automation ? zavek::RunMainWindow(zavek::ServeClientsBesideMainWindow) : zavek::RunMainWindow();
+  // The main window and the automation server wait for a person or a
+  // client: the start-up's hold ends before their event loop. The CFG editor
+  // and the hidden run keep it while they run.
+  windows.SetModeWindows(zavek::wmInteractive, [automation](const std::function<void()>& startUpDone) {
+    return zavek::RunMainWindow(automation ? zavek::ServeClientsBesideMainWindow : nullptr, startUpDone);
   });
-  windows.SetModeWindows(zavek::wmCfgEdit, [] { return zavek::RunCfgEditorMode(); });
-  windows.SetModeWindows(zavek::wmEmbedding, [] { return zavek::RunAutomationServer(); });
-  windows.SetModeWindows(zavek::wmConsilens, [] { return zavek::RunMainWindowHidden(); });
+  windows.SetModeWindows(zavek::wmCfgEdit, [](const std::function<void()>&) { return zavek::RunCfgEditorMode(); });
+  windows.SetModeWindows(zavek::wmEmbedding, [](const std::function<void()>& startUpDone) {
+    startUpDone();
+    return zavek::RunAutomationServer();
+  });
+  windows.SetModeWindows(zavek::wmConsilens,
+                         [](const std::function<void()>&) { return zavek::RunMainWindowHidden(); });
   zavek::SetWindowProgram(&windows);
   // A control session that is not silent shows its progress window, the
   // batch run's included, which has no other window.

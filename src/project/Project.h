@@ -229,7 +229,7 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
 
   // ---- Output info of a finished session
   // Completes the session folder's "OutInfo.xml" and adds the session to
-  // "SessionsDSInfo.xml" of the output folder; nothing without an
+  // "SessionsDSInfo.xml" beside the program; nothing without an
   // "OutInfo.xml". The result task of a run calls it.
   void SaveOutInfo();
   // The session's operations as "<external ids> -> <id>" items joined by

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/Cp1251.h"
+#include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/ModelFiles.h"
@@ -192,7 +193,9 @@ void TMDProject::SaveOutInfo() {
   // A count worked out from the project file is kept whichever branch ran.
   if (!saved && info.NotPassedDSCnt != notPassed) info.Save(file);
 
-  const std::string listFile = OutputDir() + "SessionsDSInfo.xml";
+  // The list of known sessions is the one beside the program, which the
+  // sessions page, its rescans and the start-up read.
+  const std::string listFile = ProgramFolder() + "SessionsDSInfo.xml";
   TFLCollectOutSessionDSInfo sessions;
   if (FileExists(listFile)) sessions.Load(listFile);
   std::string name = CurrentSessionDir();

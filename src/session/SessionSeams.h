@@ -62,6 +62,9 @@ class ISessionProject {
   // the first data set.
   virtual std::string GetOperationDescr(TMDEOperation& Operation) = 0;
   virtual bool IsWorkWithCarrier() = 0;
+  // Saves the project's share of a finished session (its service files and
+  // the session's entry in the list of known sessions).
+  virtual void CalcResult() = 0;
 };
 
 // The metadata facade's computations over run-time operations.

@@ -1,6 +1,8 @@
 // The project's share of a finished session's output info: the records of
 // the documents of arbitrary structure and of the virtual data sets, the
 // description of the operations, and the list of sessions.
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,11 +154,14 @@ TEST(ProjectOutInfo, DefaultLinkFilesAddTheArbitraryDocumentsRecord) {
   EXPECT_EQ(dynamic_cast<const TFLItemDSKOFileOs&>(*ko.FILESOS->Items(1)).FILENAME, "/d/doc2.pdf");
 }
 
-TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsList) {
+// The list is the one beside the program, wherever the output folder is:
+// the sessions page and its rescans read that one.
+TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsListBesideTheProgram) {
   TParamsGuard params;
   TTempFolder out("zavek_outlist");
   const std::string previous = OutputDir();
   SetOutputDir(out.Path() + "/");
+  std::remove((ProgramFolder() + "SessionsDSInfo.xml").c_str());
   CreateSessionDirectory(true);
   const std::string folder = OutputDir() + CurrentSessionDir();
   {
@@ -175,7 +180,7 @@ TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsList) {
   ASSERT_EQ(info.DATASETS->Count(), 2);
   EXPECT_EQ(info.DATASETS->GetItemDataset(1)->ID, "DEFAULT_DATASETBASE");
   TFLCollectOutSessionDSInfo sessions;
-  EXPECT_EQ(sessions.Load(OutputDir() + "SessionsDSInfo.xml"), "");
+  EXPECT_EQ(sessions.Load(ProgramFolder() + "SessionsDSInfo.xml"), "");
   ASSERT_EQ(sessions.Count(), 1);
   std::string name = CurrentSessionDir();
   name.pop_back();
@@ -184,8 +189,10 @@ TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsList) {
 
   project.SaveOutInfo();
   TFLCollectOutSessionDSInfo again;
-  EXPECT_EQ(again.Load(OutputDir() + "SessionsDSInfo.xml"), "");
+  EXPECT_EQ(again.Load(ProgramFolder() + "SessionsDSInfo.xml"), "");
   EXPECT_EQ(again.Count(), 2);
+  EXPECT_FALSE(FileExists(OutputDir() + "SessionsDSInfo.xml"));
+  std::remove((ProgramFolder() + "SessionsDSInfo.xml").c_str());
   SetOutputDir(previous);
 }
 

@@ -782,7 +782,8 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params) {
   return ShowMemoryAvailable();
 }
 
-int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown) {
+int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
+                  const std::function<void()>& startUpDone) {
   // The start-up has made the application object; a host without one (a
   // test) gets its own here.
   std::unique_ptr<TMDApplicationInit> own;
@@ -813,6 +814,7 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   window.show();
   ShowStartDebugWindows(GetAppParams());
   std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;
+  if (startUpDone) startUpDone();
   QApplication::exec();
   serving.reset();
   if (form) window.SaveState(*form);

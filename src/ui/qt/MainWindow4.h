@@ -227,6 +227,7 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params);
 // the main window until it closes; the exit status.
 // whileShown: runs once the window is shown (the automation service of
 // "-AUTOMATION"); what it returns lives until the loop has ended.
-int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {});
+int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
+                  const std::function<void()>& startUpDone = {});
 
 }  // namespace zavek

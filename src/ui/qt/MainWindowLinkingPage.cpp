@@ -552,4 +552,30 @@ QPushButton* TLinkingPageWidget::AddCfgEditorButton(std::function<void()> Run, s
   return button;
 }
 
+QPushButton* TLinkingPageWidget::AddHashCommand(QAction* Hash) {
+  auto* button = new QPushButton(Hash->text(), this);
+  button->setObjectName("ButtonCalcHash");
+  button->setMinimumHeight(44);
+  button->setToolTip(Hash->toolTip());
+  connect(button, &QPushButton::clicked, Hash, &QAction::trigger);
+  auto* autoLink = findChild<QPushButton*>("ButtonAuto1", Qt::FindDirectChildrenOnly);
+  QBoxLayout* row = nullptr;
+  for (int i = 0; layout() && i < layout()->count() && !row; ++i)
+    if (auto* inner = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); inner && inner->indexOf(autoLink) >= 0)
+      row = inner;
+  if (row)
+    row->insertWidget(row->indexOf(autoLink) + 1, button);
+  else
+    layout()->addWidget(button);
+  FSource->addAction(Hash);
+  auto follow = [this, Hash] { Hash->setEnabled(FSourceModel->rowCount() > 0); };
+  connect(FSourceModel.get(), &QAbstractItemModel::modelReset, Hash, follow);
+  connect(FSourceModel.get(), &QAbstractItemModel::rowsInserted, Hash, follow);
+  connect(FSourceModel.get(), &QAbstractItemModel::rowsRemoved, Hash, follow);
+  connect(Hash, &QAction::changed, button, [button, Hash] { button->setEnabled(Hash->isEnabled()); });
+  follow();
+  button->setEnabled(Hash->isEnabled());
+  return button;
+}
+
 }  // namespace zavek

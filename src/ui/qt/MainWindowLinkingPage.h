@@ -100,6 +100,10 @@ class TLinkingPageWidget final : public QWidget {
   // "Выбор режима работы": Run on a click; shown while Visible says so, asked
   // again whenever the trees are rebuilt.
   QPushButton* AddCfgEditorButton(std::function<void()> Run, std::function<bool()> Visible);
+  // The window's "Рассчитать хэш-функцию" as a button after the automatic
+  // linking ("ButtonCalcHash") and an item of the left tree's menu; both are
+  // offered while the left tree holds files to hash.
+  QPushButton* AddHashCommand(QAction* Hash);
 
  private:
   std::vector<TMDFile*> SelectedFiles() const;

@@ -28,6 +28,7 @@
 #include "ui/qt/CarrierCreateWindow.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/PagesView.h"
 #include "ui/qt/QtText.h"
 
@@ -171,8 +172,10 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   Window.OnCarriersFolderChange = [this] { FCarriers->Refresh(); };
   auto* hash = new QAction(Qt8("Рассчитать хэш-функцию"), &Window);
   hash->setObjectName("actCalcHash");
+  hash->setToolTip(Qt8("Рассчитать значение хэш-функции для загруженных файлов"));
   connect(hash, &QAction::triggered, this, [this] { CalculateHash(); });
   Window.addAction(hash);
+  if (TLinkingPageWidget* linking = Window.LinkingPage()) linking->AddHashCommand(hash);
   ShowHashList = [](TInputHash& List) { return ShowInputHashWindow(List, {}, true, 0); };
   ShowCarrierCreate = [](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
     return ShowCarrierCreateWindow(Host, SetUp);

@@ -44,7 +44,7 @@ bool TQtWindowProgram::EnsureApplication() {
 
 bool TQtWindowProgram::Serves(TWindowMode Mode) const { return Mode != wmNone && FModes.count(Mode) != 0; }
 
-int TQtWindowProgram::Run(TWindowMode Mode) {
+int TQtWindowProgram::Run(TWindowMode Mode, const std::function<void()>& StartUpDone) {
   auto it = FModes.find(Mode);
   if (it == FModes.end() || Mode == wmNone) return ecModeUnavailable;
   // The hidden control run shows no window: without a display it draws
@@ -65,7 +65,7 @@ int TQtWindowProgram::Run(TWindowMode Mode) {
   // One GUI application per process: a host that made its own (the test
   // runner) keeps it.
   if (!FApp && !QCoreApplication::instance()) FApp = std::make_unique<TGuiApplication>(FArgc, FArgv);
-  return it->second();
+  return it->second(StartUpDone ? StartUpDone : std::function<void()>([] {}));
 }
 
 }  // namespace zavek

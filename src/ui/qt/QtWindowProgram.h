@@ -8,7 +8,7 @@
 // start-up keeps its answer without windows.
 //
 //   TQtWindowProgram windows(argc, argv);
-//   windows.SetModeWindows(wmInteractive, [] { return RunMainWindow(); });
+//   windows.SetModeWindows(wmInteractive, [](auto& StartUpDone) { return RunMainWindow({}, StartUpDone); });
 //   SetWindowProgram(&windows);
 #include <functional>
 #include <map>
@@ -31,7 +31,8 @@ class TQtWindowProgram final : public IWindowProgram {
 
   // The windows of a mode: runs them until they close, returns the exit
   // status.
-  using TModeWindows = std::function<int()>;
+  // StartUpDone: see IWindowProgram::Run.
+  using TModeWindows = std::function<int(const std::function<void()>& StartUpDone)>;
   void SetModeWindows(TWindowMode Mode, TModeWindows Windows);
 
   bool Serves(TWindowMode Mode) const override;
@@ -40,7 +41,7 @@ class TQtWindowProgram final : public IWindowProgram {
   // without a display it draws offscreen and says so in the log. False when
   // none can be made.
   bool EnsureApplication();
-  int Run(TWindowMode Mode) override;
+  int Run(TWindowMode Mode, const std::function<void()>& StartUpDone) override;
   // Whether this program made the GUI application (a run without windows
   // never makes it).
   bool HasApplication() const { return FApp != nullptr; }

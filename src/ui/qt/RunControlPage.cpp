@@ -207,6 +207,9 @@ bool RunLogicControlFromWindow(TMainWindow4& Window) {
   if (!app || !project) return false;
   TMainWindowRunHost host(*app, *project, MainWindowRunSide(Window));
   RunLogicControl(host);
+  // The run has added its session: the sessions page shows it at once, not
+  // only after a rescan.
+  if (Window.OnOutputFolderChange) Window.OnOutputFolderChange();
   if (auto* page = Window.findChild<TControlPageWidget*>("TabSheetStep4")) page->Refill();
   Window.UpdateStepHints();
   return host.RunSucceeded();

@@ -55,6 +55,7 @@
 #include "project/SessionMetadata.h"
 #include "carriers/MDCarrier.h"
 #include "ui/qt/ProgressWindow.h"
+#include "reports/OutInfoSessions.h"
 #include "ui/qt/RunControlPage.h"
 
 namespace zavek {
@@ -236,6 +237,20 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
   EXPECT_TRUE(project->MasterStep().IsRunControl);
+  // The finished run saved the project's share: its service files in the
+  // session folder, and the session in the list beside the program that the
+  // sessions page reads.
+  EXPECT_TRUE(fs::exists(session + "Project.xml")) << session;
+  EXPECT_TRUE(fs::exists(session + "attachED.html")) << session;
+  {
+    TFLCollectOutSessionDSInfo known;
+    EXPECT_EQ(known.Load(ProgramFolder() + "SessionsDSInfo.xml"), "");
+    std::string name = CurrentSessionDir();
+    if (!name.empty()) name.pop_back();
+    bool listed = false;
+    for (int i = 0; i < known.Count(); ++i) listed = listed || known.GetItemSession(i)->DateTimeInfo == name;
+    EXPECT_TRUE(listed) << name;
+  }
 
   // The sessions page finds the sample's session and hands its protocols to
   // the viewer and its statistics to the statistics tree.

@@ -2,6 +2,8 @@
 // whose windows are registered, never the run without windows.
 #include "ui/qt/QtWindowProgram.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/ExitCodes.h"
@@ -17,18 +19,43 @@ TEST(QtWindowProgram, ServesTheModesWhoseWindowsAreRegisteredAndNoOther) {
   for (TWindowMode m : {wmNone, wmInteractive, wmCfgEdit, wmAutoWindow, wmConsilens, wmEmbedding})
     EXPECT_FALSE(program.Serves(m)) << WindowModeName(m);
   int ran = 0;
-  program.SetModeWindows(wmCfgEdit, [&] { return ++ran, 42; });
-  program.SetModeWindows(wmNone, [&] { return ++ran, 1; });
+  program.SetModeWindows(wmCfgEdit, [&](const std::function<void()>&) { return ++ran, 42; });
+  program.SetModeWindows(wmNone, [&](const std::function<void()>&) { return ++ran, 1; });
   EXPECT_TRUE(program.Serves(wmCfgEdit));
   EXPECT_FALSE(program.Serves(wmNone));
-  EXPECT_EQ(program.Run(wmCfgEdit), 42);
-  EXPECT_EQ(program.Run(wmNone), ecModeUnavailable);
-  EXPECT_EQ(program.Run(wmInteractive), ecModeUnavailable);
+  EXPECT_EQ(program.Run(wmCfgEdit, {}), 42);
+  EXPECT_EQ(program.Run(wmNone, {}), ecModeUnavailable);
+  EXPECT_EQ(program.Run(wmInteractive, {}), ecModeUnavailable);
   EXPECT_EQ(ran, 1);
   // The test runner's application stays the one of the process.
   EXPECT_FALSE(program.HasApplication());
   program.SetModeWindows(wmCfgEdit, {});
   EXPECT_FALSE(program.Serves(wmCfgEdit));
+}
+
+// The start-up's hold on the run parameters ends where the mode's windows
+// say they are ready, once, and a mode that never says so gets a callable
+// that does nothing rather than an empty one.
+TEST(QtWindowProgram, HandsTheEndOfTheStartUpToTheModesWindows) {
+  int argc = 1;
+  char name[] = "zavek";
+  char* argv[] = {name, nullptr};
+  TQtWindowProgram program(argc, argv);
+  int done = 0;
+  bool doneBeforeReturn = false;
+  program.SetModeWindows(wmInteractive, [&](const std::function<void()>& StartUpDone) {
+    StartUpDone();
+    doneBeforeReturn = done == 1;
+    return 0;
+  });
+  EXPECT_EQ(program.Run(wmInteractive, [&] { ++done; }), 0);
+  EXPECT_TRUE(doneBeforeReturn);
+  program.SetModeWindows(wmCfgEdit, [](const std::function<void()>& StartUpDone) {
+    StartUpDone();
+    return 7;
+  });
+  EXPECT_EQ(program.Run(wmCfgEdit, {}), 7);
+  EXPECT_EQ(done, 1);
 }
 
 }  // namespace

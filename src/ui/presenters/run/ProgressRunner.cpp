@@ -177,6 +177,11 @@ void TRunnerProgressSession::AfterFailure() {
 }
 
 void TRunnerProgressSession::AfterRun() {
+  // A session of a project that ended without an error and was not broken
+  // off leaves the project's service files and its entry in the list of
+  // known sessions, which the sessions page shows.
+  if (TMDOSessionParams* sp = Params(); sp && !sp->ErrLogicalControl && !sp->BreakExecSns && FRunner->fMDProject)
+    FRunner->fMDProject->CalcResult();
   if (TMDOMetadata* md = Metadata()) md->ViewStatistic = !BreakExecSns();
 }
 

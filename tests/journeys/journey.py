@@ -1,0 +1,533 @@
+"""Steps a journey test takes through the real program, as a person does.
+
+A journey starts the built `zavek` as a process of its own, in a program
+folder, HOME and XDG folders of its own, on the desktop that
+journey-host.sh runs (a virtual display, a window manager, a private session
+bus with the accessibility bus on it), and drives it through AT-SPI, the
+interface screen readers use: widgets are found by their accessible name and
+role, as a person finds them by caption. What Qt puts on no bus is reached by
+the keyboard, or by a click at the place AT-SPI gives for a widget.
+
+Every wait has a time-out; a failed step raises JourneyFailure, and the
+journey's runner leaves a screenshot, the program's log and its exit status
+beside the test's output.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import dbus
+import pyatspi
+
+SKIP = 77  # the exit status CTest reads as a skipped test
+
+
+class JourneyFailure(AssertionError):
+    pass
+
+
+def _now():
+    return time.monotonic()
+
+
+def _safe(call, default=None):
+    """An accessible may go away between two questions: it reads as gone."""
+    try:
+        return call()
+    except Exception:  # noqa: BLE001 - AT-SPI raises GLib and D-Bus errors alike
+        return default
+
+
+def name_of(acc):
+    return _safe(lambda: acc.name, "") or ""
+
+
+def role_of(acc):
+    return _safe(lambda: acc.getRoleName(), "") or ""
+
+
+def has_state(acc, state):
+    return bool(_safe(lambda: acc.getState().contains(state), False))
+
+
+def children(acc):
+    n = _safe(lambda: acc.childCount, 0) or 0
+    for i in range(n):
+        child = _safe(lambda: acc.getChildAtIndex(i))
+        if child is not None:
+            yield child
+
+
+def descendants(acc, depth=40):
+    stack = [(acc, 0)]
+    while stack:
+        node, d = stack.pop()
+        yield node
+        if d < depth:
+            stack.extend((c, d + 1) for c in reversed(list(children(node))))
+
+
+def _matches(acc, name, role):
+    if role is not None and role_of(acc) != role:
+        return False
+    if name is None:
+        return True
+    text = " ".join(name_of(acc).split())  # captions broken over lines read as one
+    if isinstance(name, re.Pattern):
+        return bool(name.search(text))
+    return text == name
+
+
+def describe(acc, depth=0, limit=30):
+    """The accessible tree below acc, one line a node (for failure reports)."""
+    lines = []
+    for node in descendants(acc, limit):
+        lines.append(f"[{role_of(node)}] {name_of(node)!r}")
+    return "\n".join(lines[:400])
+
+
+class Program:
+    """One run of the built program in a program folder of its own."""
+
+    def __init__(self, name, args=(), folder=None):
+        self.name = name
+        self.bin_dir = os.environ["JOURNEY_BIN_DIR"]
+        self.files = os.environ["JOURNEY_PROGRAM_FILES"].split(":")
+        self.work = folder or os.path.join(os.environ["JOURNEY_WORK_DIR"], name)
+        self.prog = os.path.join(self.work, "program")
+        self.args = list(args)
+        self.proc = None
+        self.status = None
+        self._app = None
+        self._a11y = None
+        self.failures = []
+
+    # -- the program folder and the process --------------------------------
+
+    def make_folder(self):
+        if os.path.exists(self.work):
+            shutil.rmtree(self.work)
+        for sub in ("program", "home", "config", "data", "cache", "runtime", "artefacts"):
+            os.makedirs(os.path.join(self.work, sub))
+        os.chmod(os.path.join(self.work, "runtime"), 0o700)
+        for item in self.files:
+            src = os.path.join(self.bin_dir, item)
+            dst = os.path.join(self.prog, item)
+            if not os.path.exists(src):
+                continue
+            os.makedirs(os.path.dirname(dst), exist_ok=True)
+            if os.path.isdir(src):
+                shutil.copytree(src, dst)
+            elif os.access(src, os.X_OK) or item.endswith(".so"):
+                try:
+                    os.link(src, dst)
+                except OSError:
+                    shutil.copy2(src, dst)
+            else:
+                shutil.copy2(src, dst)
+        return self
+
+    def environment(self):
+        env = dict(os.environ)
+        for key in list(env):
+            if key.startswith("XDG_") or key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+                del env[key]
+        env.update(
+            HOME=os.path.join(self.work, "home"),
+            XDG_CONFIG_HOME=os.path.join(self.work, "config"),
+            XDG_DATA_HOME=os.path.join(self.work, "data"),
+            XDG_CACHE_HOME=os.path.join(self.work, "cache"),
+            XDG_RUNTIME_DIR=os.path.join(self.work, "runtime"),
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+            QT_ACCESSIBILITY="1",
+            LANG="C.UTF-8",
+        )
+        return env
+
+    def start(self):
+        exe = os.path.join(self.prog, "zavek")
+        self.out = open(os.path.join(self.work, "artefacts", "zavek.out"), "wb")
+        self.proc = subprocess.Popen([exe] + self.args, cwd=self.prog, env=self.environment(),
+                                     stdout=self.out, stderr=subprocess.STDOUT)
+        return self
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def wait_exit(self, timeout=30):
+        try:
+            self.status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise JourneyFailure(f"the program did not end within {timeout} s")
+        return self.status
+
+    def kill(self):
+        if self.running():
+            self.proc.send_signal(signal.SIGKILL)
+            self.status = self.proc.wait()
+
+    def log_text(self, name="zavek.log"):
+        path = os.path.join(self.prog, name)
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as f:
+            return f.read().decode("cp1251", "replace")
+
+    # -- finding what the program shows ------------------------------------
+
+    def app(self, timeout=30):
+        """The program's accessible application, found by its process id."""
+        if self._app is not None and _safe(lambda: self._app.childCount, None) is not None:
+            return self._app
+        deadline = _now() + timeout
+        while _now() < deadline:
+            if not self.running():
+                raise JourneyFailure(f"the program ended with status {self.proc.returncode} before it showed")
+            desk = pyatspi.Registry.getDesktop(0)
+            for acc in children(desk):
+                if _safe(lambda: acc.get_process_id()) == self.proc.pid:
+                    self._app = acc
+                    return acc
+            time.sleep(0.2)
+        raise JourneyFailure("the program's windows never reached the accessibility bus")
+
+    def windows(self):
+        return list(children(self.app()))
+
+    def wait_for(self, what, timeout=20, interval=0.15, check_alive=True):
+        """Polls `what` until it gives something true; its value."""
+        deadline = _now() + timeout
+        last_error = None
+        while True:
+            if check_alive and self.proc is not None and self.proc.poll() is not None:
+                raise JourneyFailure(f"the program ended with status {self.proc.returncode} while waiting")
+            try:
+                value = what()
+                if value:
+                    return value
+            except JourneyFailure:
+                raise
+            except Exception as e:  # noqa: BLE001
+                last_error = e
+            if _now() >= deadline:
+                raise JourneyFailure(f"timed out after {timeout} s" + (f" ({last_error})" if last_error else ""))
+            time.sleep(interval)
+
+    def window(self, title, timeout=20):
+        """A top-level window or dialog whose title is `title` (or matches a
+        compiled pattern) and that shows."""
+        def look():
+            for w in self.windows():
+                if _matches(w, title, None) and has_state(w, pyatspi.STATE_SHOWING):
+                    return w
+            return None
+        try:
+            return self.wait_for(look, timeout)
+        except JourneyFailure as e:
+            shown = [f"{role_of(w)} {name_of(w)!r}" for w in self.windows()]
+            raise JourneyFailure(f"no window {title!r}: {e}; windows: {shown}")
+
+    def no_window(self, title, timeout=10):
+        def gone():
+            return not any(_matches(w, title, None) and has_state(w, pyatspi.STATE_SHOWING) for w in self.windows())
+        self.wait_for(gone, timeout)
+
+    def find(self, within, name, role=None, timeout=10, showing=True):
+        """A descendant of `within` by accessible name and role."""
+        def look():
+            for acc in descendants(within):
+                if _matches(acc, name, role) and (not showing or has_state(acc, pyatspi.STATE_SHOWING)):
+                    return acc
+            return None
+        try:
+            return self.wait_for(look, timeout)
+        except JourneyFailure as e:
+            raise JourneyFailure(f"no {role or 'widget'} {name!r} in {name_of(within)!r}: {e}\n{describe(within)}")
+
+    def find_all(self, within, name=None, role=None, showing=True):
+        return [a for a in descendants(within)
+                if _matches(a, name, role) and (not showing or has_state(a, pyatspi.STATE_SHOWING))]
+
+    # -- acting -------------------------------------------------------------
+
+    def _a11y_bus(self):
+        if self._a11y is None:
+            session = dbus.SessionBus()
+            address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
+            self._a11y = dbus.bus.BusConnection(address)
+        return self._a11y
+
+    def act(self, acc, action=None):
+        """Runs an accessible's action without waiting for its end: a button
+        whose press opens a modal dialog answers only when the dialog closes,
+        as a person's click does not wait either."""
+        iface = acc.queryAction()
+        names = [iface.getName(i) for i in range(iface.nActions)]
+        index = 0
+        if action is not None:
+            if action not in names:
+                raise JourneyFailure(f"{name_of(acc)!r} has no action {action!r} (only {names})")
+            index = names.index(action)
+        if not names:
+            raise JourneyFailure(f"{role_of(acc)} {name_of(acc)!r} has no action")
+        self._a11y_bus().call_async(acc.app.bus_name, acc.path, "org.a11y.atspi.Action", "DoAction", "i",
+                                    (index,), None, None)
+
+    def press(self, within, name, role="push button", timeout=10):
+        """Presses an enabled button by its caption."""
+        acc = self.find(within, name, role, timeout)
+        self.wait_for(lambda: has_state(acc, pyatspi.STATE_ENABLED), timeout,
+                      check_alive=True) if not has_state(acc, pyatspi.STATE_ENABLED) else None
+        self.act(acc)
+        return acc
+
+    def enabled(self, acc):
+        return has_state(acc, pyatspi.STATE_ENABLED)
+
+    def center(self, acc):
+        x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return x + w // 2, y + h // 2
+
+    def click(self, acc, button=1, double=False):
+        """A mouse click at the place AT-SPI gives for the widget."""
+        x, y = self.center(acc)
+        args = ["xdotool", "mousemove", "--sync", str(x), str(y), "click"]
+        if double:
+            args += ["--repeat", "2", "--delay", "80"]
+        subprocess.run(args + [str(button)], check=True, env=self.environment() | {"DISPLAY": os.environ["DISPLAY"]})
+
+    def keys(self, *keys):
+        """Keys pressed on the focused window (xdotool key names)."""
+        subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+
+    def type_text(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+
+    def menu(self, window, *path):
+        """Chooses a menu bar item path: each level opened by a click at its
+        place, the last item clicked."""
+        bar = self.find(window, None, "menu bar")
+        node = bar
+        for depth, caption in enumerate(path):
+            item = self.find(node, caption, "menu item", timeout=10)
+            self.wait_for(lambda: self.enabled(item), 10)
+            self.click(item)
+            node = item
+        return node
+
+    def menu_item(self, window, *path):
+        """The accessible of a menu bar item path, without opening it."""
+        node = self.find(window, None, "menu bar")
+        for caption in path:
+            node = self.find(node, caption, "menu item", showing=False)
+        return node
+
+    def row(self, within, text, timeout=10):
+        """The showing cell or item of a tree or list by its text."""
+        def look():
+            for acc in descendants(within):
+                if role_of(acc) in ("table cell", "list item", "tree item") and _matches(acc, text, None) \
+                        and has_state(acc, pyatspi.STATE_SHOWING):
+                    return acc
+            return None
+        try:
+            return self.wait_for(look, timeout)
+        except JourneyFailure as e:
+            raise JourneyFailure(f"no row {text!r} in {name_of(within)!r}: {e}\n{describe(within)}")
+
+    def pick_row(self, within, text, double=False, timeout=10):
+        """Clicks a row of a tree or list by its text, as a person picks it."""
+        acc = self.row(within, text, timeout)
+        self.click(acc, double=double)
+        return acc
+
+    def pick_tab(self, window, caption):
+        """Clicks a page tab by its caption."""
+        tab = self.find(window, caption, "page tab")
+        self.click(tab)
+        # The tab list takes the name of its current tab.
+        self.wait_for(lambda: name_of(tab.parent) == caption or has_state(tab, pyatspi.STATE_SELECTED), 10)
+        return tab
+
+    def set_text(self, acc, text):
+        acc.queryEditableText().setTextContents(text)
+
+    def text_of(self, acc):
+        t = _safe(lambda: acc.queryText())
+        if t is None:
+            return name_of(acc)
+        return t.getText(0, -1)
+
+    def choose_file(self, path, timeout=15):
+        """Answers a file or folder dialog by typing the path, as a person
+        does, and accepting it."""
+        accept = ("Open", "Choose", "Save")
+
+        def look():
+            for w in self.windows():
+                if role_of(w) not in ("dialog", "file chooser") or not has_state(w, pyatspi.STATE_SHOWING):
+                    continue
+                buttons = [b for b in self.find_all(w, None, "push button") if name_of(b).replace("&", "") in accept]
+                if buttons:
+                    return w, buttons[0]
+            return None
+        dialog, button = self.wait_for(look, timeout)
+        edits = [a for a in descendants(dialog) if role_of(a) == "text" and has_state(a, pyatspi.STATE_EDITABLE)
+                 and has_state(a, pyatspi.STATE_SHOWING)]
+        if not edits:
+            raise JourneyFailure(f"the file dialog has no name field:\n{describe(dialog)}")
+        # The file-name field is the last editable text (the path combo comes first).
+        self.set_text(edits[-1], path)
+        self.wait_for(lambda: self.enabled(button), 5)
+        self.act(button)
+        self.wait_for(lambda: not has_state(dialog, pyatspi.STATE_SHOWING), timeout)
+        return dialog
+
+    def answer(self, button, text=None, timeout=20):
+        """Answers a question or message box by its button; text, when given,
+        must stand in the box. Returns the box's text. "OK" is the button
+        whether its letters are Latin or Cyrillic, as a person reads it."""
+        if button in ("OK", "ОК"):
+            button = re.compile(r"^(OK|ОК)$")
+
+        def look():
+            for w in self.windows():
+                if role_of(w) not in ("dialog", "alert") or not has_state(w, pyatspi.STATE_SHOWING):
+                    continue
+                buttons = self.find_all(w, button, "push button")
+                if not buttons:
+                    continue
+                said = " ".join(name_of(a) for a in descendants(w) if role_of(a) in ("label", "text", "static"))
+                said = name_of(w) + " " + said
+                if text is not None and not (text.search(said) if isinstance(text, re.Pattern) else text in said):
+                    continue
+                return w, buttons[0], said
+            return None
+        try:
+            box, b, said = self.wait_for(look, timeout)
+        except JourneyFailure as e:
+            shown = []
+            for w in self.windows():
+                if has_state(w, pyatspi.STATE_SHOWING):
+                    shown.append(describe(w))
+            raise JourneyFailure(f"no box with {button!r}" + (f" saying {text!r}" if text else "") +
+                                 f": {e}\n" + "\n---\n".join(shown))
+        self.act(b)
+        return said
+
+    def dump(self, frames=False):
+        """What the program shows, for a failure report or a new journey."""
+        out = []
+        for w in self.windows():
+            if has_state(w, pyatspi.STATE_SHOWING) and (frames or role_of(w) != "frame"):
+                out.append(describe(w))
+        return "\n---\n".join(out)
+
+    def check(self, what):
+        """A step whose failure is recorded and the journey goes on: the
+        journey fails at its end with every such failure listed."""
+        program = self
+
+        class _Check:
+            def __enter__(self):
+                self.before = {w.path for w in program.windows() if has_state(w, pyatspi.STATE_SHOWING)}
+                return self
+
+            def __exit__(self, kind, value, tb):
+                if kind is None:
+                    return False
+                program.failures.append(f"{what}: {value}")
+                program.screenshot("failed-" + re.sub(r"\W+", "_", what)[:40])
+                print(f"FAILED STEP {what}: {value}", flush=True)
+                program.close_new_windows(self.before)
+                return True
+        return _Check()
+
+    def close_new_windows(self, before):
+        """Closes the boxes and windows a failed step left open, by the
+        buttons a person would press."""
+        for _ in range(5):
+            left = [w for w in self.windows() if has_state(w, pyatspi.STATE_SHOWING) and w.path not in before]
+            if not left:
+                return
+            for w in left:
+                for caption in ("OK", "ОК", "Закрыть", "Отмена", "Cancel", "Нет"):
+                    b = self.find_all(w, caption, "push button")
+                    if b:
+                        self.act(b[0])
+                        break
+                else:
+                    menu = self.find_all(w, "Выход", "menu item", showing=False)
+                    if menu:
+                        self.act(menu[0])
+            time.sleep(0.5)
+
+    def screenshot(self, name):
+        path = os.path.join(self.work, "artefacts", name + ".png")
+        subprocess.run(["import", "-window", "root", path], check=False)
+        return path
+
+    def leave_artefacts(self, failure=None):
+        art = os.path.join(self.work, "artefacts")
+        self.screenshot("last")
+        for log in ("zavek.log", "zavek_CUT.LOG", "CFGLOG.LOG"):
+            src = os.path.join(self.prog, log)
+            if os.path.exists(src):
+                shutil.copy2(src, os.path.join(art, log))
+        with open(os.path.join(art, "status.txt"), "w") as f:
+            status = None if self.proc is None else self.proc.poll()
+            f.write(f"exit status: {status}\n")
+            if failure:
+                f.write(f"failure: {failure}\n")
+        return art
+
+
+def run(journey):
+    """The runner every journey file calls: skips when the desktop is not
+    there, leaves the artefacts on failure, ends the program in any case."""
+    env_file = os.environ.get("JOURNEY_HOST_ENV", "")
+    if not os.path.exists(env_file):
+        if os.environ.get("ZAVEK_REQUIRE_DISPLAY") == "1":
+            print(f"the journey desktop did not start ({env_file} is missing)")
+            return 1
+        print("the journey desktop is not running: skipped")
+        return SKIP
+    with open(env_file) as f:
+        for line in f:
+            key, _, value = line.strip().partition("=")
+            if key:
+                os.environ[key] = value
+    programs = []
+    started = _now()
+    try:
+        journey(programs)
+        failed = [f"{p.name}: {f}" for p in programs for f in p.failures]
+        if failed:
+            raise JourneyFailure("steps failed:\n" + "\n".join(failed))
+    except Exception as e:  # noqa: BLE001 - every failure leaves its artefacts
+        import traceback
+        traceback.print_exc()
+        for p in programs:
+            art = p.leave_artefacts(str(e))
+            print(f"artefacts of {p.name}: {art}")
+            tail = p.log_text()[-3000:]
+            if tail:
+                print(f"--- end of {p.name}'s zavek.log ---\n{tail}")
+        return 1
+    finally:
+        for p in programs:
+            if p.running():
+                p.kill()
+    print(f"journey passed in {_now() - started:.1f} s")
+    for p in programs:
+        p.leave_artefacts()
+    return 0
+
+
+def main(journey):
+    sys.exit(run(journey))
