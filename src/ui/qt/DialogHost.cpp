@@ -50,15 +50,14 @@ int TDialogHost::Run(QDialog& Dialog) {
     loop.quit();
   });
   gOpen.push_back(&Dialog);
-  if (Dialog.parentWidget()) {
-    // Modal over the window that opened it and that window's own parents.
-    Dialog.open();
-  } else {
-    // No window opened it: modal over every window, as open() cannot be.
-    Dialog.setWindowModality(Qt::ApplicationModal);
-    Dialog.setResult(0);
-    Dialog.show();
-  }
+  // Modal over every window of the program, as a modal window of the
+  // desktop program is, and placed over the window that opened it. A
+  // window-modal dialog opened while its window waits in a nested loop (a
+  // question from a worker) could leave that window blocked for input after
+  // it closed.
+  Dialog.setWindowModality(Qt::ApplicationModal);
+  Dialog.setResult(0);
+  Dialog.show();
   if (gOpenedHook) {
     QPointer<QDialog> opened(&Dialog);
     TOpenedHook hook = gOpenedHook;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCommandLinkButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -125,6 +129,41 @@ TEST(QtDialogs, TheStatisticsWindowOpensOverTheInnermostOpenDialog) {
   TDialogHost::Run(outer);
   EXPECT_EQ(overOuter, reinterpret_cast<uintptr_t>(static_cast<QWidget*>(&outer)));
   EXPECT_EQ(overInner, reinterpret_cast<uintptr_t>(static_cast<QWidget*>(&inner)));
+}
+
+// A dialog is modal over every window of the program, also one opened over
+// a window; once it has closed, no window stays blocked, whether it was
+// opened from the window's own event loop or from a wait nested in it (a
+// question a worker brings over).
+TEST(QtDialogs, ADialogBlocksEveryWindowWhileOpenAndNoneAfterItClosed) {
+  QWidget owner, other;
+  owner.show();
+  other.show();
+  for (bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "from a nested wait" : "from the event loop");
+    QDialog dialog(&owner);
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* modal = nullptr;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      modality = d.windowModality();
+      modal = QApplication::activeModalWidget();
+      d.accept();
+    });
+    if (nested) {
+      QEventLoop wait;
+      QTimer::singleShot(0, &wait, [&] {
+        TDialogHost::Run(dialog);
+        wait.quit();
+      });
+      wait.exec();
+    } else {
+      TDialogHost::Run(dialog);
+    }
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(modal, &dialog);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  }
 }
 
 }  // namespace
