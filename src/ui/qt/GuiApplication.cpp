@@ -1,5 +1,7 @@
 #include "ui/qt/GuiApplication.h"
 
+#include <QtCore/QThread>
+
 #include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
@@ -22,13 +24,21 @@
 
 namespace zavek {
 
+namespace {
+// The widgets are the GUI thread's alone; the viewer shows nothing on
+// another thread either.
+bool OnGuiThread() { return QCoreApplication::instance() && QThread::currentThread() == qApp->thread(); }
+}  // namespace
+
 uintptr_t TQtViewerOwners::MainForm() {
+  if (!OnGuiThread()) return 0;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* main = dynamic_cast<TMainWindow4*>(w)) return WindowHandleOf(main);
   return 0;
 }
 
 uintptr_t TQtViewerOwners::ControlProgressWindow() {
+  if (!OnGuiThread()) return 0;
   // A progress window may stand over another window: every widget is asked.
   for (QWidget* w : QApplication::allWidgets())
     if (auto* progress = dynamic_cast<TProgressWindow*>(w); progress && progress->isVisible())
