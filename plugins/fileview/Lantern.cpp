@@ -36,7 +36,8 @@ extern "C" {
 [[gnu::visibility("default")]] int32_t ShowFiles(uintptr_t, uintptr_t Owner, const char* const* Params, int32_t Count,
                                                   int32_t PageCode) noexcept {
   try {
-    if (!HasViewerGuiApplication()) return 0;
+    // Without the host's GUI application nothing can be shown.
+    if (!HasViewerGuiApplication()) return 1;
     std::unique_ptr<TLanternWindow>& window = LanternWindow();
     window = std::make_unique<TLanternWindow>();
     if (Count <= 0 || !Params) return 0;  // prepared and hidden, for FreeForm
@@ -47,6 +48,7 @@ extern "C" {
       std::unique_ptr<TLanternWindow>& W;
       ~TFreeAtEnd() { W.reset(); }
     } freeAtEnd{window};
+    // The host's window as a widget (plugins/abi/ViewerEntries.h).
     auto* owner = reinterpret_cast<QWidget*>(Owner);
     const TViewerRequest request = ParseViewerEntries(entries);
     // Nothing to show without a file: the call returns at once.

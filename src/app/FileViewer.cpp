@@ -67,7 +67,7 @@ void TViewerBinding::Bind() {
   }
 }
 
-void TViewerBinding::ShowFiles(uintptr_t owner, const std::vector<std::string>& params, enumPageCode pageCode) {
+bool TViewerBinding::ShowFiles(uintptr_t owner, const std::vector<std::string>& params, enumPageCode pageCode) {
   Bind();
   std::vector<const char*> texts;
   texts.reserve(params.size());
@@ -76,7 +76,19 @@ void TViewerBinding::ShowFiles(uintptr_t owner, const std::vector<std::string>& 
     TViewerFreeForm Free;
     ~TFree() { Free(); }
   } freeForm{FFreeForm};
-  FShowFiles(0, owner, texts.data(), static_cast<int>(texts.size()), static_cast<int>(pageCode));
+  return FShowFiles(0, owner, texts.data(), static_cast<int>(texts.size()), static_cast<int>(pageCode)) == 0;
+}
+
+IViewerOwners* TViewerBinding::SetOwners(IViewerOwners* owners) {
+  IViewerOwners* before = FOwners;
+  FOwners = owners;
+  return before;
+}
+
+uintptr_t TViewerBinding::OwnerFor(uintptr_t given) const {
+  if (given || !FOwners) return given;
+  if (const uintptr_t main = FOwners->MainForm()) return main;
+  return FOwners->ControlProgressWindow();
 }
 
 void TViewerBinding::Release() noexcept {
@@ -95,10 +107,10 @@ TViewerBinding& ProgramViewer() {
 bool ShowFilesInViewer(const std::vector<std::string>& params, enumPageCode pageCode, uintptr_t owner,
                        TViewerBinding& viewer) {
   try {
-    if (!owner) throw Exception("Отсутствует TApplication.MainForm, просмотр протоколов не доступен.");
+    const uintptr_t window = viewer.OwnerFor(owner);
+    if (!window) throw Exception("Отсутствует TApplication.MainForm, просмотр протоколов не доступен.");
     TViewerControlFileLock lock;
-    viewer.ShowFiles(owner, params, pageCode);
-    return true;
+    return viewer.ShowFiles(window, params, pageCode);
   } catch (const std::exception& e) {
     ShowError(e.what());
     return false;

@@ -37,6 +37,18 @@ using lantern::TViewerShowFiles;
 // "KEY" 0x1D "value".
 std::string ViewerParam(const std::string& key, const std::string& value);
 
+// The windows a viewer opens over when its caller names none, as the window
+// program knows them. A handle is the window's QWidget* held in a uintptr_t
+// (the plug-in boundary's one meaning of a window handle); 0 is none.
+class IViewerOwners {
+ public:
+  virtual ~IViewerOwners() = default;
+  // The program's main window, shown or hidden.
+  virtual uintptr_t MainForm() = 0;
+  // The progress window of a control run that is showing.
+  virtual uintptr_t ControlProgressWindow() = 0;
+};
+
 // The viewer library and its three entries, bound on first use.
 class TViewerBinding {
  public:
@@ -45,13 +57,22 @@ class TViewerBinding {
   // Loads the library (restored from the carried files when missing) and
   // binds the entries; a missing entry raises the system's error text.
   void Bind();
-  // Shows the list; FreeForm follows every call, also a failed one.
-  void ShowFiles(uintptr_t owner, const std::vector<std::string>& params, enumPageCode pageCode);
+  // Shows the list; FreeForm follows every call, also a failed one. False
+  // when the viewer could not show it: the viewer has told the user why.
+  bool ShowFiles(uintptr_t owner, const std::vector<std::string>& params, enumPageCode pageCode);
   // Releases the viewer window when bound (the end of the program).
   void Release() noexcept;
 
+  // The window program's windows (not owned; nullptr: none, as in a run
+  // without windows). Returns the ones it replaces.
+  IViewerOwners* SetOwners(IViewerOwners* owners);
+  // The window the viewer opens over: the given one, else the main form,
+  // else the running control's progress window; 0 when there is none.
+  uintptr_t OwnerFor(uintptr_t given) const;
+
  private:
   std::string FPath;
+  IViewerOwners* FOwners = nullptr;
   TSharedLibrary FLibrary;
   TViewerShowFiles FShowFiles = nullptr;
   TViewerFreeForm FFreeForm = nullptr;
@@ -61,9 +82,10 @@ class TViewerBinding {
 // The program's viewer: "liblantern.so" of the program folder.
 TViewerBinding& ProgramViewer();
 
-// Shows the files in the viewer. owner 0: the main window, which this build
-// has not; then "Отсутствует TApplication.MainForm, просмотр протоколов не
-// доступен." Any failure is shown as an error and gives false.
+// Shows the files in the viewer over the window OwnerFor chooses; without
+// one, "Отсутствует TApplication.MainForm, просмотр протоколов не доступен."
+// True when the viewer showed them. A failure is shown as an error (the
+// viewer shows its own) and gives false.
 bool ShowFilesInViewer(const std::vector<std::string>& params, enumPageCode pageCode, uintptr_t owner = 0,
                        TViewerBinding& viewer = ProgramViewer());
 

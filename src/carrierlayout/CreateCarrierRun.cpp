@@ -69,7 +69,18 @@ void TCarrierCreateRun::Cancel() {
   FHost.Compressor().BreakProcessZip();
 }
 
+void TCarrierCreateRun::Refuse(const char* Text) {
+  SetStatus(Text);
+  LogText(Text);
+  RunOnMainThread([&] { ShowWarning(Text); });
+  FCloseValue = -1;
+}
+
 int TCarrierCreateRun::Execute() {
+  if (Sessions.empty()) {
+    Refuse(kCarrierNoSession);
+    return -1;
+  }
   SetStatus("Носитель формируется...");
   int result = 0;
   std::atomic<bool> done{false};
@@ -137,6 +148,11 @@ void TCarrierCreateRun::Create() {
   TLongPathList longPaths;
   try {
     ReadSessions(collect);
+    // Every chosen session dropped out for want of files: no carrier.
+    if (collect.Count() == 0) {
+      Refuse(kCarrierNoFiles);
+      return;
+    }
     collect.PrepareFileList(longPaths);
     if (!longPaths.empty()) {
       bool goOn = false;

@@ -62,7 +62,9 @@ class TCarrierCreateRun {
   // Runs the creation on its worker and waits for it, serving the main
   // thread's queue meanwhile. 1 when the run ended without a reported
   // failure, -1 when it failed on a name conflict, a missing file or an
-  // unpacking failure, or when it was broken off.
+  // unpacking failure, or when it was broken off. A run with no session, or
+  // whose sessions hold no file for a carrier, lays out nothing: it warns
+  // and gives -1, never the success text.
   int Execute();
   // From any thread while the run works: the current extraction and the
   // next packing stop, the current packing goes to its end.
@@ -77,6 +79,8 @@ class TCarrierCreateRun {
   void ReadSessions(TMDLocationCollectProjects& Collect);
   void ReadSession(TMDLocationCollectProjects& Collect, const TChosenSession& Session);
   void SetStatus(const std::string& Text);
+  // Ends a run that has nothing to lay out: told, logged, and -1.
+  void Refuse(const char* Text);
 
   ICarrierLayoutHost& FHost;
   ICarrierCreateObserver& FObserver;
@@ -94,5 +98,7 @@ inline constexpr const char* kCarrierDone = "Носитель успешно с�
 inline constexpr const char* kCarrierProblems =
     "При формировании носителя возникли проблемы - детальная информация помещена в zavek.log.";
 inline constexpr const char* kCarrierBrokenOff = "Пользователь прервал формирование носителя.";
+inline constexpr const char* kCarrierNoSession = "Не выбран ни один сеанс для формирования носителя.";
+inline constexpr const char* kCarrierNoFiles = "В выбранных сеансах нет файлов для формирования носителя.";
 
 }  // namespace zavek

@@ -53,6 +53,54 @@ TEST_F(Viewer, TheControlFileIsLockedWhileTheViewerIsOpen) {
   Calls();
 }
 
+// The window program's windows, as handles.
+struct TFixedOwners final : IViewerOwners {
+  uintptr_t Main = 0, Progress = 0;
+  uintptr_t MainForm() override { return Main; }
+  uintptr_t ControlProgressWindow() override { return Progress; }
+};
+
+TEST_F(Viewer, WithoutAGivenWindowTheMainFormElseTheRunsProgressWindowIsTheOwner) {
+  struct Case {
+    const char* name;
+    uintptr_t given, main, progress;
+    const char* calls;  // "": refused
+  } cases[] = {
+      {"the given window", 7, 8, 9, "ShowFiles owner=7 page=6 [FILENAME\x1Dp.txt]\nFreeForm\n"},
+      {"the main form", 0, 8, 9, "ShowFiles owner=8 page=6 [FILENAME\x1Dp.txt]\nFreeForm\n"},
+      {"the progress window", 0, 0, 9, "ShowFiles owner=9 page=6 [FILENAME\x1Dp.txt]\nFreeForm\n"},
+      {"none of them", 0, 0, 0, ""},
+  };
+  TFixedOwners owners;
+  ASSERT_EQ(viewer.SetOwners(&owners), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owners.Main = c.main;
+    owners.Progress = c.progress;
+    dialogs.Shown.clear();
+    const bool refused = *c.calls == 0;
+    EXPECT_EQ(ShowFilesInViewer({ViewerParam("FILENAME", "p.txt")}, pcUNKNOWN, c.given, viewer), !refused);
+    EXPECT_EQ(Calls(), c.calls);
+    ASSERT_EQ(dialogs.Shown.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(dialogs.Shown[0].Text, "Отсутствует TApplication.MainForm, просмотр протоколов не доступен.");
+    }
+  }
+  EXPECT_EQ(viewer.SetOwners(nullptr), &owners);
+}
+
+TEST_F(Viewer, AFileTheViewerCouldNotShowIsNotShownAndItsReasonNotToldTwice) {
+  TSharedLibrary same;
+  ASSERT_TRUE(same.Load(ZAVEK_LANTERN_STUB_PATH));
+  auto setResult = same.SymbolAs<void (*)(int)>("SetLanternStubResult");
+  ASSERT_TRUE(setResult);
+  setResult(1);
+  EXPECT_FALSE(ShowFilesInViewer({ViewerParam("FILENAME", "/gone/a.txt")}, pcUNKNOWN, 7, viewer));
+  setResult(0);
+  EXPECT_EQ(Calls(), "ShowFiles owner=7 page=6 [FILENAME\x1D/gone/a.txt]\nFreeForm\n");
+  EXPECT_TRUE(dialogs.Shown.empty()) << "the viewer shows its own error";
+}
+
 TEST_F(Viewer, WithoutAWindowOrLibraryNothingIsShownButTheReason) {
   EXPECT_FALSE(ShowFilesInViewer({ViewerParam("FILENAME", "a.txt")}, pcUNKNOWN, 0, viewer));
   ASSERT_EQ(dialogs.Shown.size(), 1u);

@@ -1,9 +1,11 @@
-// The creation run: its result and status line for an empty choice, a
+// The creation run: its result and status line for an empty choice or one
+// without files, a
 // missing session file, over-long paths the user stops at, and a break while
 // a file is packed.
 #include "LayoutFixture.h"
 
 #include "carrierlayout/CreateCarrierRun.h"
+#include "services/ServicesTestSupport.h"
 
 namespace zavek::test {
 namespace {
@@ -45,10 +47,37 @@ class CreateRunTest : public LayoutTest {
   TCarrierCreateRun R{Host, Observer};
 };
 
-TEST_F(CreateRunTest, NoSessionEndsAsDone) {
-  EXPECT_EQ(R.Execute(), 1);
-  EXPECT_EQ(R.Status(), kCarrierDone);
-  EXPECT_TRUE(OutFolderEmpty());
+// Nothing to lay out is no carrier: the run warns, gives -1 and never says
+// it made one.
+TEST_F(CreateRunTest, NoSessionOrNoFileInTheSessionsIsRefused) {
+  struct Case {
+    const char* name;
+    bool session;
+    const char* text;
+  } cases[] = {
+      {"no session", false, kCarrierNoSession},
+      {"a session without files", true, kCarrierNoFiles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCarrierCreateRun run{Host, Observer};
+    run.OutFolder = R.OutFolder;
+    run.TempDir = R.TempDir;
+    run.MediaType = estCD;
+    if (c.session) {
+      Choose("s1", {});
+      run.Sessions = R.Sessions;
+      run.LoadSession = R.LoadSession;
+    }
+    TRecordingDialogs dialogs;
+    TCapturedLog log;
+    EXPECT_EQ(run.Execute(), -1);
+    EXPECT_EQ(run.Status(), c.text);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, c.text);
+    EXPECT_TRUE(log.Has(c.text));
+    EXPECT_TRUE(OutFolderEmpty());
+  }
 }
 
 TEST_F(CreateRunTest, SessionWithoutItsRegisterIsAProblem) {

@@ -14,6 +14,7 @@
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "platform/FileIO.h"
+#include "platform/StrFormat.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
@@ -85,7 +86,11 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
     IAutoControlRun& run = AutoSeam(fApp.Seams().ControlRun, "ILogicControl.ShowProtocol");
     const std::string dm = run.ProtocolNameDM();
     if (dm.empty() || !std::filesystem::exists(dm)) return TAutoValue();
-    ShowFilesInViewer(ProtocolViewerList(dm, run.ProtocolNameDMApp()), pcUNKNOWN);
+    // The viewer opens over the main window or the run's progress window;
+    // the user has been told why when it could not, and the client hears
+    // of it too.
+    if (!ShowFilesInViewer(ProtocolViewerList(dm, run.ProtocolNameDMApp()), pcUNKNOWN))
+      throw EAutoFailure(StrFormat("Протокол контроля \"%s\" не открыт в просмотрщике.", dm.c_str()));
     return TAutoValue();
   });
   OnGet("Started", [this](const TAutoArgs&) { return TAutoValue(fStarted); });

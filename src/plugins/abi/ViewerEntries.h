@@ -18,7 +18,10 @@ namespace zavek::lantern {
 inline constexpr char kViewerKeySeparator = '\x1D';
 
 // Shows the listed files, one page each, and returns when the user has
-// closed the viewer: 0 when it was shown. params holds count UTF-8 texts;
+// closed the viewer: 0 when it was shown; any other value when it was not
+// (the viewer has shown why over the owner, or the host has no GUI
+// application). ownerWindow is the host's QWidget*, or 0; it is never a
+// native window id. params holds count UTF-8 texts;
 // pageCode is the expected code page (enumPageCode, pcUNKNOWN: no check and
 // no file information).
 using TViewerShowFiles = int32_t (*)(uintptr_t appWindow, uintptr_t ownerWindow, const char* const* params,

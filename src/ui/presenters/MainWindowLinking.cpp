@@ -953,8 +953,7 @@ bool TLinkingPage::OpenInViewer(TRowKey Row, bool MainTree) {
   const std::string archive = file->ArcIsTarGZ() ? file->ArchiveToRead() : file->ArchFileName();
   if (!ref) {
     if (archive.empty()) {
-      if (!FHooks.ShowFiles) return false;
-      FHooks.ShowFiles({ViewerParam("FILENAME", file->FullName())}, pcNONE);
+      return FHooks.ShowFiles && FHooks.ShowFiles({ViewerParam("FILENAME", file->FullName())}, pcNONE);
     } else {
       if (!FHooks.ShowArchived) return false;
       FHooks.ShowArchived(file->Name(), archive, file->PathInArch(), pcNONE, "", "");
@@ -966,10 +965,9 @@ bool TLinkingPage::OpenInViewer(TRowKey Row, bool MainTree) {
   if (archive.empty()) {
     // A linked file that has gone from disk opens nothing.
     if (!FileExists(file->FullName()) || !FHooks.ShowFiles) return false;
-    FHooks.ShowFiles({ViewerParam("STRING", ref->InstanceId), ViewerParam("FILENAME", file->FullName()),
-                      ViewerParam("CFGNAME", cfg)},
-                     page);
-    return true;
+    return FHooks.ShowFiles({ViewerParam("STRING", ref->InstanceId), ViewerParam("FILENAME", file->FullName()),
+                             ViewerParam("CFGNAME", cfg)},
+                            page);
   }
   if (!FHooks.ShowArchived) return false;
   FHooks.ShowArchived(file->Name(), archive, file->PathInArch(), page, ViewerParam("CFGNAME", cfg),

@@ -207,7 +207,8 @@ class TLinkingPage {
     std::function<void()> LinksChanged;
     // The file viewer: its "KEY" 0x1D "value" entries, or a file inside an
     // archive (its name, the archive, the folder inside it, two entries).
-    std::function<void(const std::vector<std::string>& Params, enumPageCode Page)> ShowFiles;
+    // ShowFiles: false when the viewer could not show the file.
+    std::function<bool(const std::vector<std::string>& Params, enumPageCode Page)> ShowFiles;
     std::function<void(const std::string& Name, const std::string& Archive, const std::string& FolderInArchive,
                        enumPageCode Page, const std::string& Extra1, const std::string& Extra2)>
         ShowArchived;
@@ -280,7 +281,8 @@ class TLinkingPage {
 
   // A double click on a row: a free file opens in the viewer as it is, a
   // linked one with its data set's code page, its instance and the CFG. A
-  // carrier or data-set row opens nothing. True when something was shown.
+  // carrier or data-set row opens nothing. True when something was shown
+  // (a file the viewer could not open was not).
   bool OpenInViewer(TRowKey Row, bool MainTree);
 
   // The step guidance: the files left to link and the linked ones.

@@ -225,6 +225,15 @@ std::vector<TChosenSession> TSessionsPagePresenter::ChosenSessions() const {
   return chosen;
 }
 
+bool TSessionsPagePresenter::HasChosenSessions() const {
+  if (!FCheckBoxes) return false;
+  for (size_t i = 0; i < FRows.size(); ++i) {
+    const TCellCheck check = Check(Row(kRootRow, static_cast<int>(i)), scContent);
+    if (check == ccChecked || check == ccPartial) return true;
+  }
+  return false;
+}
+
 void TSessionsPagePresenter::SaveSessionList() {
   // A list that could not be read is never replaced by what little is known.
   if (FListRead) FAllSessions->Save(FHost.ServiceFile());

@@ -75,6 +75,9 @@ class TSessionsPagePresenter final : public IViewRows {
   // The sessions ticked for a carrier (a partly ticked one too), each with
   // the data sets whose rows are not ticked.
   std::vector<TChosenSession> ChosenSessions() const;
+  // Some session is ticked for a carrier: "Создать носитель" is offered
+  // only then.
+  bool HasChosenSessions() const;
   // The list of known sessions back to its file, with what a carrier run
   // noted in the records (name conflicts).
   void SaveSessionList();

@@ -10,12 +10,18 @@
 //
 //   // a test: each dialog is answered as soon as it has opened
 //   TScopedOpenedHook answer([](QDialog& d) { ClickButton(d, "bOK"); });
+#include <cstdint>
 #include <functional>
 
 class QDialog;
 class QWidget;
 
 namespace zavek {
+
+// The handle a window crosses the plug-in boundary as, and the viewer's
+// owner: the QWidget* itself in a uintptr_t (never a native window id, which
+// the plug-ins would take for a widget); 0 for none.
+inline uintptr_t WindowHandleOf(QWidget* Window) { return reinterpret_cast<uintptr_t>(Window); }
 
 class TDialogHost {
  public:

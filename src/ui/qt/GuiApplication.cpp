@@ -1,5 +1,7 @@
 #include "ui/qt/GuiApplication.h"
 
+#include <QtCore/QThread>
+
 #include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
@@ -16,9 +18,33 @@
 #include "ui/qt/ErrorReportWindow.h"
 #include "ui/qt/PickerWindows.h"
 #include "ui/qt/QtLook.h"
+#include "ui/qt/MainWindow4.h"
+#include "ui/qt/ProgressWindow.h"
 #include "ui/qt/QueueWake.h"
 
 namespace zavek {
+
+namespace {
+// The widgets are the GUI thread's alone; the viewer shows nothing on
+// another thread either.
+bool OnGuiThread() { return QCoreApplication::instance() && QThread::currentThread() == qApp->thread(); }
+}  // namespace
+
+uintptr_t TQtViewerOwners::MainForm() {
+  if (!OnGuiThread()) return 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = dynamic_cast<TMainWindow4*>(w)) return WindowHandleOf(main);
+  return 0;
+}
+
+uintptr_t TQtViewerOwners::ControlProgressWindow() {
+  if (!OnGuiThread()) return 0;
+  // A progress window may stand over another window: every widget is asked.
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* progress = dynamic_cast<TProgressWindow*>(w); progress && progress->isVisible())
+      return WindowHandleOf(progress);
+  return 0;
+}
 
 TGuiApplication::TGuiApplication(int& argc, char** argv)
     : FApp(std::make_unique<QApplication>(argc, argv)),
@@ -53,6 +79,7 @@ TGuiApplication::TGuiApplication(int& argc, char** argv)
   // The statistics window opens over the window a modal of ours would.
   FPreviousStatisticsOwner =
       SetStatisticsOwnerProbe([]() -> uintptr_t { return reinterpret_cast<uintptr_t>(TDialogHost::Owner()); });
+  FPreviousViewerOwners = ProgramViewer().SetOwners(&FViewerOwners);
   FPreviousDatasetBaseDesigner = SetDatasetBaseDesigner(FDatasetBaseDesigner.get());
   FPreviousOperationDesigner = SetOperationDesigner(FOperationDesigner.get());
   FPreviousDatasetKODesigner = SetDatasetKODesigner(FDatasetKODesigner.get());
@@ -61,6 +88,7 @@ TGuiApplication::TGuiApplication(int& argc, char** argv)
 TGuiApplication::~TGuiApplication() {
   StopWorkAnimate();
   SetStatisticsOwnerProbe(FPreviousStatisticsOwner);
+  ProgramViewer().SetOwners(FPreviousViewerOwners);
   SetDatasetKODesigner(FPreviousDatasetKODesigner);
   SetDatasetBaseDesigner(FPreviousDatasetBaseDesigner);
   SetOperationDesigner(FPreviousOperationDesigner);

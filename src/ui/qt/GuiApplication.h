@@ -15,6 +15,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "app/FileViewer.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "services/LibraryLoad.h"
 #include "ui/presenters/PresenterServices.h"
@@ -30,6 +31,14 @@ class IDatasetKODesigner;
 class IDatasetSectionsDialog;
 class TMessageQueue;
 class TQtQueueWake;
+
+// The viewer's owners when its caller names none: the main window, else the
+// progress window of a control run that is showing.
+class TQtViewerOwners final : public IViewerOwners {
+ public:
+  uintptr_t MainForm() override;
+  uintptr_t ControlProgressWindow() override;
+};
 
 class TGuiApplication {
  public:
@@ -60,6 +69,8 @@ class TGuiApplication {
   TKOFieldSynonymsEditor FPreviousSynonymsEditor;
   TErrorReportHook FPreviousErrorReport = nullptr;
   uintptr_t (*FPreviousStatisticsOwner)() = nullptr;
+  TQtViewerOwners FViewerOwners;
+  IViewerOwners* FPreviousViewerOwners = nullptr;
   std::unique_ptr<IDatasetBaseDesigner> FDatasetBaseDesigner;
   IDatasetBaseDesigner* FPreviousDatasetBaseDesigner = nullptr;
   std::unique_ptr<IOperationDesigner> FOperationDesigner;

@@ -47,6 +47,7 @@
 #include "carrierlayout/CarrierAdd.h"
 #include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/DiagnosticWindows.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/ErrorManagerWindow.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/LinkingCommandsMenu.h"
@@ -93,11 +94,11 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   linking.Filled = [this] { UpdateStepHints(); };
   linking.WaitCarrierScan = [this] { WaitCarrierScan(); };
   linking.ShowFiles = [this](const std::vector<std::string>& Params, enumPageCode Page) {
-    ShowFilesInViewer(Params, Page, static_cast<uintptr_t>(winId()));
+    return ShowFilesInViewer(Params, Page, WindowHandleOf(this));
   };
   linking.ShowArchived = [this](const std::string& Name, const std::string& Archive, const std::string& Folder,
                                 enumPageCode Page, const std::string& Extra1, const std::string& Extra2) {
-    ShowArchivedFile(Name, Archive, Folder, Page, Extra1, Extra2, static_cast<uintptr_t>(winId()));
+    ShowArchivedFile(Name, Archive, Folder, Page, Extra1, Extra2, WindowHandleOf(this));
   };
   FLinking = new TLinkingPageWidget(std::move(linking), FPages);
   FLinking->DropFiles().OnDropFiles = [this](TDropFiles& Drop) { AddDroppedFiles(Drop.Files()); };

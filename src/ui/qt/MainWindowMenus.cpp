@@ -363,12 +363,7 @@ TMainWindowState TMainWindowMenus::ReadState() const {
     TInputHash* hash = pages->RunningHash();
     s.Hashing = hash != nullptr;
     s.HashManager = hash && hash->Manager();
-    const TSessionsPagePresenter& sessions = pages->Sessions();
-    if (sessions.CheckBoxes())
-      for (int i = 0; i < sessions.SessionCount() && !s.SessionsChosen; ++i) {
-        const TCellCheck check = sessions.Check(sessions.Row(kRootRow, i), TSessionsPagePresenter::scContent);
-        s.SessionsChosen = check == ccChecked || check == ccPartial;
-      }
+    s.SessionsChosen = pages->Sessions().HasChosenSessions();
   }
   return s;
 }

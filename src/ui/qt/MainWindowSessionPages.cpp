@@ -26,6 +26,7 @@
 #include "ui/presenters/CarrierHashCommand.h"
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/CarrierCreateWindow.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowLinkingPage.h"
@@ -180,8 +181,9 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   ShowCarrierCreate = [](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
     return ShowCarrierCreateWindow(Host, SetUp);
   };
-  ShowProtocols = [](const std::vector<std::string>& Protocols) {
-    return ShowFilesInViewer(Protocols, pcUNKNOWN);
+  // The viewer opens over the window.
+  ShowProtocols = [&Window](const std::vector<std::string>& Protocols) {
+    return ShowFilesInViewer(Protocols, pcUNKNOWN, WindowHandleOf(&Window));
   };
   ShowStatInfo = [](const std::string& StatInfo) {
     TFillStatisticsError stat;
@@ -245,8 +247,8 @@ bool TMainWindowSessionPages::StopHash() {
 
 int TMainWindowSessionPages::CreateCarrier(int MediaType) {
   // Carriers are made only in the credit organisations' workplace, where
-  // sessions can be ticked for them.
-  if (!FSessions->CheckBoxes() || !ShowCarrierCreate) return 0;
+  // sessions can be ticked for them, and only of ticked sessions.
+  if (!FSessions->HasChosenSessions() || !ShowCarrierCreate) return 0;
   if (!CheckProgramDirsWritable({"_OutCD", "Temp"})) return 0;
   if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>();
   const std::vector<TChosenSession> sessions = FSessions->ChosenSessions();

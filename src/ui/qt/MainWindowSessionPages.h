@@ -88,8 +88,8 @@ class TMainWindowSessionPages final : public QObject {
   // media type in "Создание носителя"; after a done run the carriers page
   // comes up. The session list is saved and both pages refreshed however the
   // run ended. The run's result (1 done, -1 failed or broken off), 0 when
-  // nothing ran (not the credit organisations' workplace, or the program's
-  // folders could not be written).
+  // nothing ran (not the credit organisations' workplace, no session
+  // ticked, or the program's folders could not be written).
   int CreateCarrier(int MediaType);
   // The carrier creation window (tests put their own).
   std::function<int(ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp)>

@@ -84,6 +84,13 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
     });
   create->setMenu(sizes);
   create->setVisible(Presenter.CheckBoxes());
+  FCreateCarrier = create;
+  // A tick, a refresh or rows read for a session may change the choice.
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCreateCarrier(); });
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] { UpdateCreateCarrier(); });
+  connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateCreateCarrier(); });
+  connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCreateCarrier(); });
+  UpdateCreateCarrier();
   top->addWidget(create);
   top->addStretch(1);
   auto* all = new QVBoxLayout(this);
@@ -94,6 +101,8 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
 }
 
 TSessionsPageView::~TSessionsPageView() = default;
+
+void TSessionsPageView::UpdateCreateCarrier() { FCreateCarrier->setEnabled(FPresenter.HasChosenSessions()); }
 
 TCarriersPageView::TCarriersPageView(TCarriersPagePresenter& Presenter, QWidget* Parent)
     : QWidget(Parent), FPresenter(Presenter), FModel(std::make_unique<TRowsModel>(Presenter)) {

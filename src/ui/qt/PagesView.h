@@ -10,6 +10,7 @@
 #include "ui/presenters/CarriersPage.h"
 #include "ui/presenters/SessionsPage.h"
 
+class QPushButton;
 class QTreeView;
 
 namespace zavek {
@@ -25,13 +26,18 @@ class TSessionsPageView final : public QWidget {
   // "Статистика по сессии" and "Протокол контроля" of the focused session.
   std::function<void()> OnShowStatistics;
   std::function<void()> OnShowProtocol;
-  // "Создать носитель" with the media type chosen in its menu.
+  // "Создать носитель" with the media type chosen in its menu; the button
+  // is enabled only while some session is ticked.
   std::function<void(int MediaType)> OnCreateCarrier;
+  QPushButton* CreateCarrierButton() const { return FCreateCarrier; }
 
  private:
+  void UpdateCreateCarrier();
+
   TSessionsPagePresenter& FPresenter;
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;
+  QPushButton* FCreateCarrier = nullptr;
 };
 
 class TCarriersPageView final : public QWidget {

@@ -22,6 +22,7 @@
 #include "session/SessionSeams.h"
 #include "ui/presenters/run/CpuLoad.h"
 #include "ui/presenters/run/Progress.h"
+#include "ui/qt/DialogHost.h"
 
 class QGroupBox;
 class QLabel;
@@ -64,7 +65,7 @@ class TProgressWindow final : public QDialog, public IProgressView {
   int ShowModal() override;
   void Show() override { show(); }
   void Close() override;
-  TWindowHandle Handle() override { return reinterpret_cast<TWindowHandle>(static_cast<QWidget*>(this)); }
+  TWindowHandle Handle() override { return WindowHandleOf(this); }
 
   // Esc is "СТОП".
   void reject() override;

@@ -7,6 +7,7 @@ namespace {
 
 std::string gCalls;
 void (*gOnShow)() = nullptr;
+int gResult = 0;
 
 }  // namespace
 
@@ -18,7 +19,7 @@ __attribute__((visibility("default"))) int ShowFiles(uintptr_t, uintptr_t owner,
   for (int i = 0; i < count; ++i) gCalls += std::string(" [") + params[i] + "]";
   gCalls += "\n";
   if (gOnShow) gOnShow();
-  return 0;
+  return gResult;
 }
 
 __attribute__((visibility("default"))) void FreeForm() { gCalls += "FreeForm\n"; }
@@ -27,6 +28,9 @@ __attribute__((visibility("default"))) uintptr_t GetHandleWindow(uintptr_t) { re
 
 // Test side: called inside every ShowFiles.
 __attribute__((visibility("default"))) void SetLanternStubOnShow(void (*onShow)()) { gOnShow = onShow; }
+
+// Test side: what every ShowFiles answers (0: shown).
+__attribute__((visibility("default"))) void SetLanternStubResult(int result) { gResult = result; }
 
 // Test side: the calls so far, emptied by the read.
 __attribute__((visibility("default"))) const char* LanternStubCalls() {

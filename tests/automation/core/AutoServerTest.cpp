@@ -15,6 +15,7 @@
 #include "automation/core/ZavekAppFace.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
+#include "services/ServicesTestSupport.h"
 #include "services/FileRoutines.h"
 #include "session/ControlSession.h"
 
@@ -51,9 +52,10 @@ class TScriptedRun final : public IAutoControlRun {
   int64_t FullSize() override { return 1000; }
   int64_t ProcessedSize() override { return 250; }
   int32_t ProtocolPercent() override { return 40; }
-  std::string ProtocolNameDM() override { return {}; }
+  std::string ProtocolNameDM() override { return dm; }
   std::vector<std::string> ProtocolNameDMApp() override { return {}; }
   std::function<void()> during;
+  std::string dm;
   bool result = true;
 };
 
@@ -337,6 +339,27 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
   EXPECT_EQ(failed.Status, asOk);
   EXPECT_FALSE(AutoBool(failed.Value));
   LogicControlStatus() = 0;
+}
+
+// Without a window to open over, the viewer opens nothing: the user is told
+// why and the client gets a failure, not success.
+TEST_F(AutoServerTest, ShowProtocolFailsWhenTheViewerOpensNothing) {
+  TScriptedRun run;
+  TAutoSeams seams;
+  seams.ControlRun = &run;
+  TAutoServer& s = Server(seams);
+  std::string logic = PathOfProperty("LogicControl");
+  TRecordingDialogs dialogs;
+  EXPECT_EQ(s.Call(logic, kLogic, "ShowProtocol", {}).Status, asOk) << "no protocol yet: nothing to show";
+  EXPECT_TRUE(dialogs.Shown.empty());
+  run.dm = dir.File("ProtocolDM.txt");
+  WriteFileAtomic(run.dm, "protocol");
+  TAutoReply r = s.Call(logic, kLogic, "ShowProtocol", {});
+  EXPECT_EQ(r.Status, asFailed);
+  EXPECT_NE(r.Message.find("Протокол контроля \"" + run.dm + "\" не открыт в просмотрщике."), std::string::npos)
+      << r.Message;
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Text, "Отсутствует TApplication.MainForm, просмотр протоколов не доступен.");
 }
 
 TEST_F(AutoServerTest, AppParamsReadAndWriteTheRunParameters) {

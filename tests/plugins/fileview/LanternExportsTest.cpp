@@ -47,7 +47,7 @@ TEST(LanternExports, WithoutAGuiApplicationNothingIsShownAndNoWindowMade) {
   auto free = lib.SymbolAs<lantern::TViewerFreeForm>("FreeForm");
   ASSERT_TRUE(show && handle && free);
   const char* params[] = {"FILENAME\x1D/nowhere/P.txt"};
-  EXPECT_EQ(show(0, 0, params, 1, 6), 0);
+  EXPECT_NE(show(0, 0, params, 1, 6), 0);
   EXPECT_EQ(handle(0), 0u);
   free();
 }

@@ -3,6 +3,7 @@
 // a file is packed, a failed run that closes the window, and the bars.
 #include "carrierlayout/LayoutFixture.h"
 
+#include "services/ServicesTestSupport.h"
 #include "ui/presenters/CarrierCreate.h"
 
 namespace zavek::test {
@@ -106,6 +107,21 @@ TEST_F(CarrierCreateWindow, AMissingSourceFileClosesTheWindowWithMinusOne) {
   EXPECT_EQ(Window->Result(), -1);
   EXPECT_TRUE(Window->CloseRequested());
   EXPECT_EQ(Window->Status(), kCarrierProblems);
+}
+
+// Started with no session ticked: the warning, -1 and the window closes,
+// never the success text or record.
+TEST_F(CarrierCreateWindow, NoTickedSessionIsRefusedAndNoCarrierRecorded) {
+  TRecordingDialogs dialogs;
+  TCapturedLog log;
+  Window->Activate();
+  EXPECT_EQ(Window->Result(), -1);
+  EXPECT_TRUE(Window->CloseRequested());
+  EXPECT_EQ(Window->Status(), kCarrierNoSession);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Text, kCarrierNoSession);
+  EXPECT_FALSE(log.Has("Сформирован носитель информации"));
+  EXPECT_TRUE(OutFolderEmpty());
 }
 
 TEST(CarrierCreateBars, FilesAboveTheBarsLimitCountInThousandsAndNumbersKeepTheirThousandsApart) {

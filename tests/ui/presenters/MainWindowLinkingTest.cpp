@@ -380,8 +380,10 @@ TEST(MainWindowLinking, ADoubleClickOpensTheFileInTheViewer) {
   std::vector<std::string> shown;
   std::string archived;
   TLinkingPage::THooks h;
+  bool viewerShows = true;
   h.ShowFiles = [&](const std::vector<std::string>& params, enumPageCode) {
     for (const std::string& p : params) shown.push_back(p);
+    return viewerShows;
   };
   h.ShowArchived = [&](const std::string& name, const std::string& arch, const std::string& folder, enumPageCode,
                        const std::string& extra1, const std::string& extra2) {
@@ -416,6 +418,11 @@ TEST(MainWindowLinking, ADoubleClickOpensTheFileInTheViewer) {
   EXPECT_EQ(shown, (std::vector<std::string>{"STRING" + gs + "INST1", "FILENAME" + gs + f.Dir.File("K_1.TXT"),
                                              "CFGNAME" + gs + "KO_2025.cfg"}));
   EXPECT_FALSE(page.OpenInViewer(page.Main().Row(kRootRow, 0), true)) << "a data-set row opens nothing here";
+
+  // A file the viewer could not open counts as not shown.
+  viewerShows = false;
+  EXPECT_FALSE(page.OpenInViewer(leftRow(&free), false));
+  EXPECT_FALSE(page.OpenInViewer(linkRow, true));
 }
 
 // A large delivery fills the left tree, links in one pass and leaves the

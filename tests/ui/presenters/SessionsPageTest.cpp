@@ -368,10 +368,12 @@ TEST_F(SessionsPage, ACarrierTakesTheTickedSessionsWithTheDataSetsLeftUnticked) 
   S page(Host, true);
   page.Refresh();
   EXPECT_TRUE(page.ChosenSessions().empty());
+  EXPECT_FALSE(page.HasChosenSessions()) << "no carrier is offered before a tick";
   const TRowKey first = page.Row(kRootRow, 0);
   ASSERT_TRUE(page.SetCheck(first, S::scContent, true));
   ASSERT_TRUE(page.SetCheck(page.Row(first, 1), S::scContent, false));
   ASSERT_EQ(page.Check(first, S::scContent), ccPartial);
+  EXPECT_TRUE(page.HasChosenSessions()) << "a partly ticked session counts";
   const std::vector<TChosenSession> chosen = page.ChosenSessions();
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0].SnsPath, Dir.File("Out/"));
@@ -379,6 +381,10 @@ TEST_F(SessionsPage, ACarrierTakesTheTickedSessionsWithTheDataSetsLeftUnticked) 
   EXPECT_TRUE(chosen[0].HasDataSetNodes);
   EXPECT_EQ(chosen[0].UncheckedDataSets, std::vector<std::string>{"DS_ACC"});
   EXPECT_NE(chosen[0].DataSets, nullptr);
+  // The last data set unticked: nothing is chosen, no carrier offered.
+  ASSERT_TRUE(page.SetCheck(page.Row(first, 0), S::scContent, false));
+  EXPECT_FALSE(page.HasChosenSessions());
+  EXPECT_TRUE(page.ChosenSessions().empty());
 }
 
 TEST(SessionsPageNames, LongNamesShowColonsInTheirTime) {
@@ -421,6 +427,7 @@ TEST_F(SessionsPage, StatesAndColoursAndTheCheckBoxesOfTheCreditOrganisationsMod
   S other(Host, false);
   other.Refresh();
   EXPECT_EQ(other.Check(other.Row(kRootRow, 2), S::scContent), ccNone);
+  EXPECT_FALSE(other.HasChosenSessions()) << "no carriers outside the credit organisations' mode";
 }
 
 }  // namespace

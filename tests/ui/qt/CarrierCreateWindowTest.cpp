@@ -8,6 +8,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
 #include "carrierlayout/LayoutFixture.h"
 #include "ui/qt/CarrierCreateWindow.h"
 #include "ui/qt/DialogHost.h"
@@ -17,12 +18,23 @@ namespace {
 
 using test::Child;
 
-TEST(CarrierCreateWindowSmoke, ARunWithoutSessionsEndsDoneAndCloseClosesTheWindow) {
-  test::TTestHost host;
-  TCarrierCreatePresenter presenter(host, {});
-  TTempFolder dir;
-  presenter.Run().OutFolder = dir.File("_OutCD/");
-  presenter.Run().TempDir = dir.File("Temp/");
+class CarrierCreateWindowRun : public test::LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    presenter.Run().OutFolder = Tmp.File("_OutCD/");
+    presenter.Run().TempDir = Temp;
+    presenter.Run().MediaType = estCD;
+  }
+  TCarrierCreatePresenter presenter{Host, {}};
+};
+
+TEST_F(CarrierCreateWindowRun, ARunToItsEndOffersCloseAndCloseClosesTheWindow) {
+  std::filesystem::create_directories(Tmp.File("s1"));
+  WriteFileAtomic(Tmp.File("s1/Project.xml"), "<TMDProject/>");
+  WriteFileAtomic(Tmp.File("s1/ReestrQuery.xml"), "<TMDCarrierSession/>");
+  presenter.Run().Sessions.push_back({Tmp.Path() + "/", "s1", {}});
+  presenter.Run().LoadSession = [this](TMDLocationItemProjects& Item) { AddDataSet(Item, {{"a.dat", 10}}, tdESD, "K"); };
   TCarrierCreateWindow window(presenter);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -33,6 +45,19 @@ TEST(CarrierCreateWindowSmoke, ARunWithoutSessionsEndsDoneAndCloseClosesTheWindo
   test::ClickButton(window, "ButtonCancel");
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
   EXPECT_EQ(presenter.Result(), 1);
+}
+
+// Without a session nothing is laid out: the warning, and the window closes
+// by itself with -1.
+TEST_F(CarrierCreateWindowRun, ARunWithoutSessionsWarnsAndTheWindowClosesItself) {
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect(kCarrierNoSession, mrOk);
+  TCarrierCreateWindow window(presenter);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.Finished(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+  EXPECT_EQ(presenter.Result(), -1);
+  EXPECT_EQ(Child<QLabel>(window, "Label6")->text().toStdString(), kCarrierNoSession);
 }
 
 TEST(CarrierCreateWindowSmoke, TheLongPathListShowsTheFilesAndOkStops) {

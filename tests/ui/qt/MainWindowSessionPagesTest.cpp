@@ -190,11 +190,21 @@ TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCar
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   TSessionsPagePresenter& sessions = pages->Sessions();
   ASSERT_EQ(sessions.SessionCount(), 1);
-  ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
   QPushButton* create = pages->SessionsView()->findChild<QPushButton*>("ButtonCrasherRun");
   ASSERT_NE(create, nullptr);
   ASSERT_NE(create->menu(), nullptr);
   ASSERT_EQ(create->menu()->actions().size(), 5);
+  // Nothing ticked: the button is off, and its menu lays nothing out.
+  EXPECT_FALSE(create->isEnabled());
+  int unticked = 0;
+  pages->ShowCarrierCreate = [&](ICarrierLayoutHost&, const std::function<void(TCarrierCreateRun&)>&) {
+    ++unticked;
+    return 1;
+  };
+  create->menu()->actions()[0]->trigger();  // "диск CD (650 Мб)"
+  EXPECT_EQ(unticked, 0);
+  ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
+  EXPECT_TRUE(create->isEnabled());
 
   struct TNoObserver final : ICarrierCreateObserver {
     void SetStatus(const std::string&) override {}
@@ -230,7 +240,9 @@ TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCar
     EXPECT_EQ(pages->Sessions().SessionCount(), 1);
     EXPECT_TRUE(IsExistingFile(Output.ServiceFile()));
     // The page was refreshed: the session is ticked afresh for the next run.
+    EXPECT_FALSE(create->isEnabled());
     ASSERT_TRUE(sessions.SetCheck(sessions.Row(kRootRow, 0), TSessionsPagePresenter::scContent, true));
+    EXPECT_TRUE(create->isEnabled());
   }
 }
 

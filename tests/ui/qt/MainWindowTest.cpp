@@ -17,6 +17,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
@@ -38,10 +39,12 @@
 #include "project/WorkAnimate.h"
 #include "reports/FillStatisticsError.h"
 #include "services/AppParams.h"
+#include "ui/presenters/FakeProgressSession.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowLinkingPage.h"
+#include "ui/qt/ProgressWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/WorkModeWindow.h"
 
@@ -368,9 +371,94 @@ class TRecordingAnimation final : public IWorkAnimateHook {
   std::set<std::string> Captions;
 };
 
+// Answers each modal window once it is the active one, from the event loop
+// of whatever runs it (the viewer and its error box are the plug-in's own,
+// outside the dialog host).
+class TModalAnswer {
+ public:
+  explicit TModalAnswer(std::function<void(QWidget&)> Answer) : FAnswer(std::move(Answer)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        ++Answered;
+        FAnswer(*modal);
+      }
+    });
+    FTimer.start(20);
+  }
+  int Answered = 0;
+
+ private:
+  std::function<void(QWidget&)> FAnswer;
+  QTimer FTimer;
+};
+
+// The viewer asked for without an owner (the sessions page, an automation
+// client) opens over the main window, shown or not, and without one over
+// the showing progress window of a control run.
+TEST(MainWindow4Smoke, AViewerWithoutAnOwnerOpensOverTheMainWindowElseTheShowingProgressWindow) {
+  test::TFakeProgressSession session;
+  test::TFakeServices services;
+  TProgressWindow progress(session, services.Services, nullptr, [] { return std::string("cpu  1 1 1 1\n"); });
+  EXPECT_EQ(ProgramViewer().OwnerFor(0), 0u) << "no window at all";
+  progress.show();
+  EXPECT_EQ(ProgramViewer().OwnerFor(0), WindowHandleOf(&progress));
+  {
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    EXPECT_EQ(ProgramViewer().OwnerFor(0), WindowHandleOf(&window));
+    EXPECT_EQ(ProgramViewer().OwnerFor(WindowHandleOf(&progress)), WindowHandleOf(&progress)) << "a named one wins";
+  }
+  progress.hide();
+  EXPECT_EQ(ProgramViewer().OwnerFor(0), 0u);
+}
+
+// A double click on a free file that is gone from the disk: the viewer's
+// error box opens over the main window with the viewer's text, the file
+// counts as not shown, and the window goes on.
+TEST(MainWindow4Smoke, AFileTheViewerCannotOpenShowsTheViewersErrorOverTheWindow) {
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  TTempFolder dir("zavek_viewer_gone");
+  WriteFileAtomic(dir.File("X_1.TXT"), "x");
+  TMDCarrier& carrier =
+      window.CarrierSession()->CollectCarrier().AddCarrier("", "", dir.Path() + "/", false, true, "*.*", nullptr);
+  TMDFile* file = carrier.AddFile(dir.File("X_1.TXT"), "", "", true, 1, dir.Path() + "/", "", false);
+  ASSERT_NE(file, nullptr);
+  window.RefreshTrees();
+  TLinkingPage& page = window.LinkingPage()->Page();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !page.Filling(); }, 10000));
+  TRowKey row = kRootRow;
+  for (const TLinkingTreeRows::TNode* top : page.Source().Top())
+    for (const TLinkingTreeRows::TNode* child : top->Children)
+      if (child->Object == file) row = TLinkingTreeRows::KeyOf(child);
+  ASSERT_NE(row, kRootRow);
+  std::filesystem::remove(dir.File("X_1.TXT"));
+
+  QWidget* owner = nullptr;
+  QString text;
+  TModalAnswer answer([&](QWidget& Modal) {
+    owner = Modal.parentWidget() ? Modal.parentWidget()->window() : nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(&Modal)) text = box->text();
+    Modal.close();
+  });
+  EXPECT_FALSE(page.OpenInViewer(row, false));
+  EXPECT_EQ(answer.Answered, 1);
+  EXPECT_EQ(owner, &window);
+  EXPECT_TRUE(text.contains(Qt8(dir.File("X_1.TXT")))) << text.toStdString();
+  EXPECT_TRUE(window.isVisible());
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
 // Opening a file inside an archive: the archive manager tells the window of
 // the extraction's start and end through the main queue, and the window
-// shows "Распаковка архива..." meanwhile.
+// shows "Распаковка архива..." meanwhile; the viewer then opens over the
+// main window, which its caller did not name.
 TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
   TRecordingAnimation animation;
   IWorkAnimateHook* before = SetWorkAnimateHook(&animation);
@@ -381,9 +469,15 @@ TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
     window.SetWorkModeAtFirstShow(false);
     window.show();
     test::TScriptedDialogs dialogs;
-    dialogs.Expect("Файл \"RT_20250302.DBF\" находится внутри архива", mrYes)
-        .Expect("Отсутствует TApplication.MainForm", mrOk);
+    dialogs.Expect("Файл \"RT_20250302.DBF\" находится внутри архива", mrYes);
+    QString viewer;
+    TModalAnswer answer([&](QWidget& Modal) {
+      viewer = Modal.windowTitle();
+      Modal.close();
+    });
     ShowArchivedFile("RT_20250302.DBF", std::string(ZAVEK_TEST_DATA_DIR) + "/ui/linking/rates.zip", "", pcNONE, "", "");
+    EXPECT_EQ(answer.Answered, 1);
+    EXPECT_TRUE(viewer.contains("RT_20250302.DBF")) << viewer.toStdString();
     EXPECT_EQ(animation.Shown, 1);
     EXPECT_EQ(animation.Hidden, 1);
     EXPECT_TRUE(animation.Captions.count(TMainWindowMessages::kExtracting));
