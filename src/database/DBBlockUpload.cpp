@@ -468,6 +468,7 @@ void TDBBlockDataWriter::OraBlockInsert(const std::string& Postfix) {
       TChildProcessOptions options;
       options.OutputFile = FBIDataDir + "sqlldr.out";
       options.NoInput = true;
+      options.EndsWithStarter = true;
       TChildProcess loader(program, {"parfile=" + parfile.Path(), "control=" + control, "log=" + log}, options);
       code = loader.Wait();
     }
@@ -528,6 +529,9 @@ int64_t TDBBlockDataWriter::RunPsqlCopy(const std::string& CopyStatement) {
   TChildProcessOptions options;
   options.OutputFile = FBIDataDir + "psql.out";
   options.NoInput = true;
+  // A load never outlives the program: killed with it, psql's COPY is
+  // rolled back by the server and the block's rows are not half there.
+  options.EndsWithStarter = true;
   TChildProcess psql(program, {"-X", "-v", "ON_ERROR_STOP=1", "-d", conninfo, "-c", CopyStatement}, options);
   const int code = psql.Wait();
   const std::string output = FileExists(options.OutputFile) ? ReadWholeFile(options.OutputFile) : std::string();
