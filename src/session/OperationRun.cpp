@@ -154,6 +154,7 @@ void TOperationRun::RunWithDB(const std::function<void()>& Ready, const std::fun
   } catch (...) {
     // The failure that ended the run is the one reported.
     try {
+      if (toDB) db->UndoRun(FMetadata, FOperation);
       afterLoad();
     } catch (const std::exception& e) {
       LogMsg(WrapMessage("Ошибка завершения загрузки в БД после сбоя операции.", e.what()));

@@ -167,7 +167,9 @@ class LiveSessionUpload : public test::DatabaseTest {
     delimiter->ValS = oldDelimiter;
     r.Log += "\nfailed operations " + std::to_string(tambrix.FOperationsFailed) + ": " + tambrix.FSessionErrInfo +
              " pipelined " + std::to_string(kinds.Pipelined) + " simple " + std::to_string(kinds.Simple);
-    if (!OneThread) EXPECT_EQ(kinds.Pipelined > 0, r.Ok);
+    if (!OneThread) {
+      EXPECT_EQ(kinds.Pipelined > 0, r.Ok);
+    }
     if (auto it = logger.UploadAllDataSet.find("ACCOUNTS"); it != logger.UploadAllDataSet.end()) {
       r.Upload = it->second->Upload;
       r.UploadBAD = it->second->UploadBAD;
