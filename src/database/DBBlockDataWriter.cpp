@@ -107,20 +107,29 @@ TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, std::unique_ptr<IDbCo
   const TAppMode mode = GetAppParams().AppMode();
   if (mode != apmZAVEKOLM && mode != apmZAVEKTORV) return;
   CheckConnection(false);
-  const std::string folder = IncludeTrailingPathDelimiter(TempDir() + NewGuidText());
-  std::string error;
-  if (!MakeFolders(folder, error))
-    throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\".", folder.c_str()), error));
-  FMessageDataDir = folder;
+  FMessageDataDir = MakeUploadFolder(FMessageLock);
   WriteServiceFormatFiles();
 }
 
 TDBBlockDataWriter::~TDBBlockDataWriter() {
+  // The run's tables are let go before the connection closes: a pooled
+  // connection would keep them held for the next one.
+  if (FRunLocked) {
+    try {
+      if (isCheckConnected()) FConnection->Open("select pg_advisory_unlock_all()");
+    } catch (const std::exception& e) {
+      LogDroppedFailure(e.what());
+    }
+  }
   FConnection->Disconnect();
+  try {
+    RemoveBlockFolder();
+  } catch (...) {
+    LogDroppedFailure("Каталог блока выгрузки в БД не удален.");
+  }
   if (FMessageDataDir.empty()) return;
   try {
-    if (!ShellDeleteFolder(FMessageDataDir))
-      LogText(StrFormat("Не удалось удалить каталог \"%s\".", FMessageDataDir.c_str()), true);
+    RemoveUploadFolder(FMessageDataDir, FMessageLock);
   } catch (...) {
     LogDroppedFailure(StrFormat("Каталог \"%s\" не удален.", FMessageDataDir.c_str()));
   }

@@ -34,6 +34,7 @@
 #include "database/odbc/DbConnectParams.h"
 #include "database/odbc/DbConnection.h"
 #include "metadata/model/MDODBWriteInfo.h"
+#include "platform/LockedFile.h"
 #include "session/DBBlockWriter.h"
 
 namespace zavek {
@@ -65,6 +66,17 @@ TPgLoadMode PgLoadMode();
 // "PgLoadMode" ("Server" for the server mode, anything else the client
 // mode); a key that is absent leaves its setting as it is.
 void ApplyDatabaseSettings(const TIniStore& Ini);
+
+// The folders of an upload under the program's "Temp/" (a block's files, a
+// working writer's message folder) each hold a lock file that their writer
+// keeps locked while it lives. A folder whose lock nobody holds belongs to
+// a run that ended without removing it (killed): RemoveDeadUploadFolders
+// removes such folders, with the block files and a loader's login in them.
+inline constexpr const char* kUploadLockName = ".upload.lock";
+// A new folder "Temp/<GUID>/" with its lock taken in Lock.
+std::string MakeUploadFolder(TLockedFile& Lock);
+void RemoveUploadFolder(const std::string& Folder, TLockedFile& Lock);
+void RemoveDeadUploadFolders();
 
 // The CFG hash the message catalogue is kept under: the project's hash of
 // its loaded CFG unless another source is installed.
@@ -185,6 +197,11 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   void PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) override;
   // Drops the tables that stayed empty (DropIfEmpty) while connected.
   void UnPrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) override;
+  // After a failed run, before UnPrepareDB: the tables this run created go
+  // (they hold this run's rows alone); in tables it found, the rows of the
+  // run's files in the files and archives tables go, so that no file row
+  // stands for rows that are not there.
+  void UndoRun(TMDOMetadata& Metadata, TMDEOperation& Operation) override;
   // Creates the two catalogue tables, and drops and creates, creates or
   // clears the five tables of each table name the files give.
   void ClearDBData(TMDEOperation& Operation);
@@ -255,6 +272,11 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   // The first data set of the operation and its table when it goes to the
   // database; null otherwise.
   TMDBTable* TableOfOperation(TMDEOperation& Operation, std::string* DataSetId = nullptr);
+  // Holds the work tables of the operation's files for the run on this
+  // writer's connection, or refuses the run when another holds them.
+  void LockRunTables(TMDEOperation& Operation, TMDBTable& Table);
+  // The advisory-lock class of the run locks: the program's own range.
+  static constexpr int32_t kRunLockClass = 0x5A56;
   // The delimiters of the data set that the PostgreSQL loader cannot take
   // raise our message.
   void CheckPgDelimiters(const TMDODataset& DataSet) const;
@@ -288,6 +310,13 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   // The table of the data set last scripted; not owned.
   TMDBTable* FMDBTable = nullptr;
   std::string FMessageDataDir;
+  // The locks of the message folder and of the block folder.
+  TLockedFile FMessageLock;
+  TLockedFile FBlockLock;
+  // The work tables this run created (for a failed run's undoing).
+  std::vector<std::string> FCreatedTables;
+  // The run's tables are held by this writer's connection.
+  bool FRunLocked = false;
   std::unique_ptr<IDbConnection> FConnection;
   TDbConnectParams FConnectParams;
   // One query per level for ExecSQL; a deque, so that a level's result

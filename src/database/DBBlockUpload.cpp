@@ -12,6 +12,7 @@
 // its last column (their delimiters escaped) and gets empty ones for
 // missing fields, as a bulk load of a terminated format file takes them.
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
+#include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
@@ -37,6 +39,7 @@
 #include "platform/Process.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
+#include "platform/SystemError.h"
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
@@ -73,21 +76,38 @@ std::string DateOrderOfFormat(std::string_view format) {
 
 // A file of the block folder: the folder is the run's scratch, removed once
 // the block is loaded, so its files are written straight, without the
-// flush to disk a result file gets.
+// flush to disk a result file gets. A full disk is named as such.
 class TBlockFile {
  public:
-  explicit TBlockFile(const std::string& path) : FPath(path), FOut(path, std::ios::binary | std::ios::trunc) {
-    if (!FOut) throw Exception(StrFormat("Не удалось создать файл \"%s\".", path.c_str()));
+  explicit TBlockFile(const std::string& path) : FPath(path) {
+    FFd = OpenFileHandle(path, TFileAccess::WriteMadeEmpty);
+    if (FFd < 0) Fail("Не удалось создать файл \"%s\".", errno);
   }
-  void Write(std::string_view bytes) { FOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
+  ~TBlockFile() {
+    if (FFd >= 0) CloseFileHandle(FFd);
+  }
+  TBlockFile(const TBlockFile&) = delete;
+  TBlockFile& operator=(const TBlockFile&) = delete;
+  void Write(std::string_view bytes) {
+    errno = 0;
+    if (!bytes.empty() && !WriteHandle(FFd, bytes.data(), bytes.size())) Fail("Не удалось записать файл \"%s\".", errno);
+  }
   void Close() {
-    FOut.close();
-    if (!FOut) throw Exception(StrFormat("Не удалось записать файл \"%s\".", FPath.c_str()));
+    const int fd = FFd;
+    FFd = -1;
+    if (const int code = CloseFileHandle(fd); code != 0) Fail("Не удалось записать файл \"%s\".", code);
   }
 
  private:
+  [[noreturn]] void Fail(const char* text, int error) const {
+    const int code = error ? error : EIO;
+    if (code == ENOSPC || code == EDQUOT)
+      throw Exception(StrFormat("Недостаточно места на диске: не удалось записать файл \"%s\".", FPath.c_str()) +
+                      "\r\n" + SystemErrorRec(code).Text);
+    throw Exception(StrFormat(text, FPath.c_str()) + "\r\n" + SystemErrorRec(code).Text);
+  }
   std::string FPath;
-  std::ofstream FOut;
+  int FFd = -1;
 };
 
 // The rows of a block as COPY's text format reads them (see the top of the
@@ -267,7 +287,41 @@ void TDBBlockDataWriter::RemoveBlockFolder() {
   const std::string folder = FBIDataDir;
   FBIDataDir.clear();
   FExistInsertData = FExistInsertDataBad = FExistInsertDataExcl = false;
-  if (!ShellDeleteFolder(folder)) LogText(StrFormat("Не удалось удалить каталог \"%s\".", folder.c_str()), true);
+  RemoveUploadFolder(folder, FBlockLock);
+}
+
+std::string MakeUploadFolder(TLockedFile& Lock) {
+  const std::string folder = IncludeTrailingPathDelimiter(TempDir() + NewGuidText());
+  std::string error;
+  if (!MakeFolders(folder, error))
+    throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\".", folder.c_str()), error));
+  Lock.Open(folder + kUploadLockName, true);
+  return folder;
+}
+
+void RemoveUploadFolder(const std::string& Folder, TLockedFile& Lock) {
+  Lock.Close();
+  if (!ShellDeleteFolder(Folder)) LogText(StrFormat("Не удалось удалить каталог \"%s\".", Folder.c_str()), true);
+}
+
+void RemoveDeadUploadFolders() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(TempDir(), error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_directory(error) || it->is_symlink(error)) continue;
+    const std::string folder = IncludeTrailingPathDelimiter(it->path().string());
+    if (!IsExistingFile(folder + kUploadLockName)) continue;
+    TLockedFile lock;
+    try {
+      if (lock.Open(folder + kUploadLockName, false) != TLockedFile::orOpened) continue;  // a live run's
+    } catch (const std::exception&) {
+      continue;
+    }
+    // A run that ended without removing its folder (killed, or the
+    // machine stopped): its block files and the loader's login go.
+    LogMsg(StrFormat("Удален каталог выгрузки в БД прерванного сеанса \"%s\".", folder.c_str()));
+    RemoveUploadFolder(folder, lock);
+  }
 }
 
 void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData& Block) {
@@ -292,11 +346,7 @@ void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData& Block) {
       table->SetKORegNum(info->Attrs()->KORegNum);
     }
     FMetaDBInfo->CorrectFieldsDefsAndSQL(ds, &FStatements);
-    const std::string folder = IncludeTrailingPathDelimiter(TempDir() + NewGuidText());
-    std::string error;
-    if (!MakeFolders(folder, error))
-      throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\".", folder.c_str()), error));
-    FBIDataDir = folder;
+    FBIDataDir = MakeUploadFolder(FBlockLock);
     const bool pg = table->Dialect() == TDbDialect::PostgreSql;
     if (pg) {
       CheckPgDelimiters(ds);
@@ -343,8 +393,11 @@ void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData& Block) {
       kind.Flag = true;
     }
   } catch (const EDBStructureError&) {
+    RemoveBlockFolder();
     throw;
   } catch (...) {
+    // What was written of the block goes with its folder.
+    RemoveBlockFolder();
     RaiseWrapped("Ошибка извлечения данных блока в TDBBlockDataWriter.ExtractBlockData().");
   }
 }
@@ -369,8 +422,12 @@ void TDBBlockDataWriter::DBBlockInsert() {
       }
     }
   } catch (const ESQLBDException&) {
+    // The block files hold the delivered records and the loader's login:
+    // they never stay behind, also after a failed load.
+    RemoveBlockFolder();
     RaiseWrapped<ESQLBDException>(kBlockInsertText);
   } catch (...) {
+    RemoveBlockFolder();
     RaiseWrapped(kBlockInsertText);
   }
   RemoveBlockFolder();
@@ -468,6 +525,7 @@ void TDBBlockDataWriter::OraBlockInsert(const std::string& Postfix) {
       TChildProcessOptions options;
       options.OutputFile = FBIDataDir + "sqlldr.out";
       options.NoInput = true;
+      options.EndsWithStarter = true;
       TChildProcess loader(program, {"parfile=" + parfile.Path(), "control=" + control, "log=" + log}, options);
       code = loader.Wait();
     }
@@ -528,6 +586,9 @@ int64_t TDBBlockDataWriter::RunPsqlCopy(const std::string& CopyStatement) {
   TChildProcessOptions options;
   options.OutputFile = FBIDataDir + "psql.out";
   options.NoInput = true;
+  // A load never outlives the program: killed with it, psql's COPY is
+  // rolled back by the server and the block's rows are not half there.
+  options.EndsWithStarter = true;
   TChildProcess psql(program, {"-X", "-v", "ON_ERROR_STOP=1", "-d", conninfo, "-c", CopyStatement}, options);
   const int code = psql.Wait();
   const std::string output = FileExists(options.OutputFile) ? ReadWholeFile(options.OutputFile) : std::string();

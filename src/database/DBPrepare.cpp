@@ -4,6 +4,7 @@
 // stayed empty. Everything runs on the control writer of the run, on the
 // thread that runs the operation, before the computing threads start or
 // after they ended.
+#include <algorithm>
 #include <set>
 
 #include "database/DBBlockDataWriter.h"
@@ -14,6 +15,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -23,6 +25,7 @@
 #include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
+#include "services/ZavekLog.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -108,9 +111,83 @@ void TDBBlockDataWriter::PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operat
       RaiseWrapped("Ошибка в методе TDBBlockDataWriter.PrepareDB().");
     }
   }
+  // What killed runs left in "Temp/" goes first.
+  RemoveDeadUploadFolders();
+  FCreatedTables.clear();
+  if (table && table->Dialect() == TDbDialect::PostgreSql) {
+    try {
+      LockRunTables(Operation, *table);
+    } catch (...) {
+      RaiseWrapped("Ошибка в методе TDBBlockDataWriter.PrepareDB().");
+    }
+  }
   ClearDBData(Operation);
   ImportFilesInfo(Operation);
   PrepareErrorsSprav(Metadata);
+}
+
+void TDBBlockDataWriter::LockRunTables(TMDEOperation& Operation, TMDBTable& Table) {
+  // Two runs into the same tables at once would drop, create and fill them
+  // under each other: the tables of a run are held by its control writer's
+  // connection for the run's life (an advisory lock per work table, gone
+  // with the connection, also when the program is killed), and a run that
+  // finds them held is refused before it touches them.
+  TMDEDataSetKO* ko = FirstExternalDataSet(Operation);
+  if (!ko) return;
+  CheckConnection(false);
+  std::set<std::string> seen;
+  for (int i = 0; i < ko->Files.Count(); ++i) {
+    const TMDEFileAttributes* file = ko->Files[i] ? ko->Files[i]->Attrs() : nullptr;
+    if (!file) continue;
+    TakeFileNumbers(Table, *file);
+    const std::string name = AsciiLowerCopy(Table.DBTableName(TMDBTable::tblPostfixNone));
+    if (!seen.insert(name).second) continue;
+    const std::unique_ptr<IDbResult> held = OpenBound(
+        "select case when pg_try_advisory_lock(" + std::to_string(kRunLockClass) +
+            ", hashtext(?)) then 1 else 0 end",
+        {TDbParam::Str(name)});
+    FRunLocked = true;
+    if (FirstNumber(held.get()) != 1)
+      throw ESQLBDException(StrFormat("Таблица \"%s\" загружается другим сеансом контроля: сеанс не может загружать "
+                                      "в нее данные одновременно с ним.",
+                                      name.c_str()));
+  }
+}
+
+void TDBBlockDataWriter::UndoRun(TMDOMetadata& Metadata, TMDEOperation& Operation) {
+  if (!CheckOperationModes(Metadata) || !isCheckConnected()) return;
+  TMDBTable* found = TableOfOperation(Operation);
+  TMDEDataSetKO* ko = FirstExternalDataSet(Operation);
+  if (!found || !ko || found->Dialect() == TDbDialect::Oracle) return;
+  TMDBTable& table = *found;
+  try {
+    std::set<std::string> seen;
+    for (int i = 0; i < ko->Files.Count(); ++i) {
+      const TMDEFileAttributes* file = ko->Files[i] ? ko->Files[i]->Attrs() : nullptr;
+      if (!file) continue;
+      TakeFileNumbers(table, *file);
+      const std::string name = table.DBTableName(TMDBTable::tblPostfixNone);
+      const bool created = std::find(FCreatedTables.begin(), FCreatedTables.end(), name) != FCreatedTables.end();
+      if (created) {
+        if (!seen.insert(name).second) continue;
+        for (const char* postfix : TMDBTable::DBTablePostfixArr)
+          if (CheckDBTableExists(table, postfix)) DropTable(table, postfix);
+        continue;
+      }
+      if (CheckDBTableExists(table, TMDBTable::tblPostfixFiles))
+        RunBound("delete from " + table.DBTableName(TMDBTable::tblPostfixFiles) + " where FGUID = ?",
+                 {TDbParam::Str(file->GUID)});
+      if (!file->ArchGUID.empty() && CheckDBTableExists(table, TMDBTable::tblPostfixArchives))
+        RunBound("delete from " + table.DBTableName(TMDBTable::tblPostfixArchives) + " where AGUID = ?",
+                 {TDbParam::Str(file->ArchGUID)});
+    }
+    LogMsg(StrFormat("Загрузка в БД набора данных \"%s\" не завершена: созданные сеансом таблицы удалены, строки его "
+                     "файлов в таблицах файлов и архивов удалены.",
+                     table.TableId().c_str()));
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TDBBlockDataWriter.UndoRun().");
+  }
+  FCreatedTables.clear();
 }
 
 void TDBBlockDataWriter::UnPrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) {
@@ -156,6 +233,7 @@ void TDBBlockDataWriter::ClearDBData(TMDEOperation& Operation) {
         if (!exists) {
           if (workTable) ExecAdditionalScript(estBeforeTable, dsId, false);
           CreateTable(table, postfix);
+          if (workTable) FCreatedTables.push_back(table.DBTableName(TMDBTable::tblPostfixNone));
           if (workTable) ExecAdditionalScript(estAfterTable, dsId, false);
         } else if (!table.AppendData() && embedded) {
           ClearTable(table, postfix);

@@ -539,6 +539,16 @@ void TMetaDBInfo::ReadFile(const std::string& path, TMDBDataBase& target) {
 bool TMetaDBInfo::LoadFromFile(const std::string& XMLFileName, bool WithPrepare) {
   const TAppParams& params = GetAppParams();
   if ((params.Embedding && !params.ExecAUTO) || fMetaLoaded) return true;
+  try {
+    ReadModelFile(XMLFileName, WithPrepare);
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TMetaDBInfo::ReadModelFile(const std::string& XMLFileName, bool WithPrepare) {
   // A relative name is read from the program's folder.
   const std::string path = ExpandPath(ProgramFolder(), ToSlashes(XMLFileName));
   TMDBDataBase loaded;
@@ -549,14 +559,13 @@ bool TMetaDBInfo::LoadFromFile(const std::string& XMLFileName, bool WithPrepare)
     if (WithPrepare)
       for (int i = 0; i < loaded.MDBTables().Count(); ++i) loaded.MDBTables().GetItem(i)->Prepare(loaded);
   } catch (const std::exception& e) {
-    LogMsg(MaskPasswords(StrFormat("Ошибка чтения файла %s\r\n%s", XMLFileName.c_str(), e.what())));
-    return false;
+    throw TErrorLoadXMLException(
+        MaskPasswords(StrFormat("Ошибка чтения файла %s\r\n%s", XMLFileName.c_str(), e.what())));
   }
   FDataBase->TakeOver(loaded);
   FLArray.clear();
   FOwnTables.clear();
   fMetaLoaded = true;
-  return true;
 }
 
 void TMetaDBInfo::SaveToFile(const std::string& XMLFileName) {

@@ -307,6 +307,10 @@ class TMetaDBInfo : public TBaseMetaDB {
   // True without reading in an automation server without the batch key and
   // while MetaLoaded is set.
   bool LoadFromFile(const std::string& XMLFileName, bool WithPrepare);
+  // The same read of the file whatever the run and MetaLoaded; a file that
+  // cannot be read raises TErrorLoadXMLException with the reason, and the
+  // settings stay as they were.
+  void ReadModelFile(const std::string& XMLFileName, bool WithPrepare);
   // Writes the model to the name with the extension ".XML", through a
   // temporary sibling.
   void SaveToFile(const std::string& XMLFileName);

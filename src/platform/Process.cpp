@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -49,9 +50,73 @@ int RunProgramAndWait(const std::string& program, const std::vector<std::string>
   return -1;
 }
 
+namespace {
+
+// Starts the program in a child that asks to be killed with its starter's
+// thread: posix_spawn cannot ask that, so the child is forked and does, up
+// to exec, only what a child of a threaded process may (system calls). A
+// failure before exec comes back through a pipe that exec closes.
+pid_t SpawnEndingWithStarter(const std::string& program, char* const* argv, const TChildProcessOptions& options) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) RaiseErrno(errno);
+  const pid_t starter = ::getpid();
+  const char* output = options.OutputFile.empty() ? nullptr : options.OutputFile.c_str();
+  const char* folder = options.WorkingFolder.empty() ? nullptr : options.WorkingFolder.c_str();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int code = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    RaiseErrno(code);
+  }
+  if (pid == 0) {
+    auto fail = [&](int code) {
+      (void)!::write(report[1], &code, sizeof code);
+      ::_exit(127);
+    };
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+    // The starter died before the request was made.
+    if (::getppid() != starter) ::_exit(127);
+    if (options.NoInput) {
+      const int in = ::open("/dev/null", O_RDONLY);
+      if (in < 0 || ::dup2(in, 0) < 0) fail(errno);
+      if (in != 0) ::close(in);
+    }
+    if (output) {
+      const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) fail(errno);
+      if (out > 2) ::close(out);
+    }
+    if (folder && ::chdir(folder) != 0) fail(errno);
+    ::execve(program.c_str(), argv, environ);
+    fail(errno);
+  }
+  ::close(report[1]);
+  int code = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof code)) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    RaiseErrno(code);
+  }
+  return pid;
+}
+
+}  // namespace
+
 TChildProcess::TChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                              const TChildProcessOptions& options) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
+  if (options.EndsWithStarter) {
+    FPid = SpawnEndingWithStarter(program, argv.data(), options);
+    FPidFd = static_cast<int>(::syscall(SYS_pidfd_open, FPid, 0));
+    if (options.LowestPriority) ::setpriority(PRIO_PROCESS, static_cast<id_t>(FPid), 19);
+    return;
+  }
   // The streams are opened before the folder is changed, so that relative
   // names mean the same to the program as to its starter.
   posix_spawn_file_actions_t actions;

@@ -26,6 +26,10 @@ struct TChildProcessOptions {
   // The program runs at the lowest scheduling priority, so that a long job
   // of its own (an archiver) never slows the run that started it.
   bool LowestPriority = false;
+  // The program is killed when the thread that started it ends, also when
+  // the whole starter is killed and runs no code of its own any more: a
+  // loader never goes on alone with the work of a program that is gone.
+  bool EndsWithStarter = false;
 };
 
 // A started program that the starter watches: it waits in steps, so that it

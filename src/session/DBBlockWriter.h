@@ -60,6 +60,12 @@ class IDBBlockDataWriter {
   // Prepares the database for one run of the operation / finishes the run.
   virtual void PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) = 0;
   virtual void UnPrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) = 0;
+  // A run that failed after PrepareDB takes back, before UnPrepareDB, what
+  // it put into the database; nothing by default.
+  virtual void UndoRun(TMDOMetadata& Metadata, TMDEOperation& Operation) {
+    (void)Metadata;
+    (void)Operation;
+  }
   // The table script of the moment for the data set. OneButton: an error
   // only informs (the last operation's after-load script); otherwise the
   // user may stop the control, which raises EDBStructureError.

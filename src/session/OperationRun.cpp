@@ -115,12 +115,53 @@ void TOperationRun::TellNothingLoads(const char* Run) {
 }
 
 void TOperationRun::RunSimple() {
-  TellNothingLoads("в однопоточном режиме");
   try {
-    RunKinds(FServices, FOwnKinds, FLogger).RunSimple(FOperation, FMetadata);
+    ISessionRunKinds& kinds = RunKinds(FServices, FOwnKinds, FLogger);
+    // The single-threaded run loads its blocks as the pipeline does: the
+    // run's database is prepared and finished around it in the same way.
+    RunWithDB([] {}, [&] { kinds.RunSimple(FOperation, FMetadata); });
   } catch (...) {
-    WrapUnless<EZavekException, EExceptionSkipBlock>("Сбой выполнения однопоточных расчетов TOperationRun.RunSimple().");
+    WrapUnless<EDBStructureError, EZavekException, EExceptionSkipBlock>(
+        "Сбой выполнения однопоточных расчетов TOperationRun.RunSimple().");
   }
+}
+
+void TOperationRun::RunWithDB(const std::function<void()>& Ready, const std::function<void()>& Body) {
+  // The control writer of the run; the run's computing threads (or the
+  // single-threaded worker) make their own.
+  std::unique_ptr<IDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
+  const TMDEDataSets& dss = FOperation.DataSets();
+  const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
+  const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();
+  const bool toDB =
+      db->CheckOperationModes(FMetadata) && first && IsDBOutDirect(first->OutDirect()) && db->CheckConnection();
+  if (toDB) {
+    db->Init(FMetadata, true);
+    db->PrepareDB(FMetadata, FOperation);
+  }
+  Ready();
+  // From the before-load script on, the prepared database is finished
+  // whatever fails: the script itself (the user may stop there) or the run.
+  auto afterLoad = [&] {
+    if (!toDB) return;
+    const auto* ops = dynamic_cast<const TMDEOperations*>(FMetadata.OperationsExec());
+    db->ExecAdditionalScript(estAfterLoad, firstId, ops && ops->CurExecOper == ops->CanExecCount);
+    db->UnPrepareDB(FMetadata, FOperation);
+  };
+  try {
+    if (toDB) db->ExecAdditionalScript(estBeforeLoad, firstId, false);
+    Body();
+  } catch (...) {
+    // The failure that ended the run is the one reported.
+    try {
+      if (toDB) db->UndoRun(FMetadata, FOperation);
+      afterLoad();
+    } catch (const std::exception& e) {
+      LogMsg(WrapMessage("Ошибка завершения загрузки в БД после сбоя операции.", e.what()));
+    }
+    throw;
+  }
+  afterLoad();
 }
 
 void TOperationRun::RunSAXParsing() {
@@ -140,15 +181,9 @@ void TOperationRun::RunThreads() {
     } catch (...) {
       throw Exception("Ошибка созадения TOperThreadSVisor.CreateInst");
     }
-    // The control writer of the run; the computing threads make their own.
-    std::unique_ptr<IDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
-    const TMDEDataSets& dss = FOperation.DataSets();
-    const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
-    const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();
-    bool toDB = false;
     // The supervisor's freeing closes the result files and can fail (a full
-    // disk): the writer and the thread mode go all the same, and the cause
-    // stays with the failure.
+    // disk): the thread mode goes all the same, and the cause stays with
+    // the failure.
     auto freeAll = [&] {
       std::string failure;
       try {
@@ -156,34 +191,11 @@ void TOperationRun::RunThreads() {
       } catch (const std::exception& e) {
         failure = e.what();
       }
-      db.reset();
       FOperation.SetIsThreadMode(false);
       if (!failure.empty()) throw Exception(WrapMessage("Ошибка уничтожения классов", failure));
     };
     try {
-      toDB = db->CheckOperationModes(FMetadata) && first && IsDBOutDirect(first->OutDirect()) && db->CheckConnection();
-      if (toDB) {
-        db->Init(FMetadata, true);
-        db->PrepareDB(FMetadata, FOperation);
-      }
-      kinds.SVisorInit();
-      // From the before-load script on, the prepared database is finished
-      // whatever fails: the script itself (the user may stop there) or the
-      // pipeline.
-      auto afterLoad = [&] {
-        if (!toDB) return;
-        const auto* ops = dynamic_cast<const TMDEOperations*>(FMetadata.OperationsExec());
-        db->ExecAdditionalScript(estAfterLoad, firstId, ops && ops->CurExecOper == ops->CanExecCount);
-        db->UnPrepareDB(FMetadata, FOperation);
-      };
-      try {
-        if (toDB) db->ExecAdditionalScript(estBeforeLoad, firstId, false);
-        kinds.SVisorRun();
-      } catch (...) {
-        afterLoad();
-        throw;
-      }
-      afterLoad();
+      RunWithDB([&] { kinds.SVisorInit(); }, [&] { kinds.SVisorRun(); });
     } catch (...) {
       // The failure that ended the run is the one reported; the freeing
       // after it fails at most for the same cause.

@@ -6,6 +6,7 @@
 // system. The three kinds of run are reached through the session services.
 //
 //   RunOperation(operation, metadata, logger);
+#include <functional>
 #include <memory>
 
 #include "session/SessionSeams.h"
@@ -32,9 +33,15 @@ class TOperationRun {
 
  private:
   void RunSimple();
-  // A run outside the block pipeline loads no rows into the database: when
-  // the operation's rows would go there, the log says so once.
+  // The XSD validation loads no rows into the database: when the
+  // operation's rows would go there, the log says so once.
   void TellNothingLoads(const char* Run);
+  // The run's database around a run of its blocks: when the operation's
+  // rows go to a connected database, it is prepared (PrepareDB), Ready
+  // runs, then the before-load script, Body, the after-load script and the
+  // finishing step (UnPrepareDB), the last two also when the script or Body
+  // failed.
+  void RunWithDB(const std::function<void()>& Ready, const std::function<void()>& Body);
   void RunThreads();
   void RunSAXParsing();
   ISessionShow* Show() const;

@@ -1,8 +1,13 @@
 #include "session/SingleThreadRun.h"
 
+#include <algorithm>
+
 #include "logging/Logger2.h"
 #include "logging/Logger2OperInfo.h"
 #include "logging/LoggerAgent.h"
+#include "logging/LoggerStats.h"
+#include "datafiles/BufferWriter.h"
+#include "runtime/MDEDataSet.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
@@ -15,6 +20,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "session/MTEParams.h"
+#include "session/DBBlockWriter.h"
 #include "session/FormatViolations.h"
 #include "session/OperRunParts.h"
 #include "session/OperationOutput.h"
@@ -85,7 +91,17 @@ void TOperSimpleWorker::Run() {
   TMDEDataSetKO& ko = *FOperation.DataSetsKO().Items(0);
   TOperThreadBlockDescriptor& d = GetBlockDscr();
   const int32_t testBlock = MTEParamsOf(FServices).TestBlockSize();
-  const int32_t bufSize = testBlock > 0 ? testBlock : FParts.InputBufferSize;
+  int32_t bufSize = testBlock > 0 ? testBlock : FParts.InputBufferSize;
+  // The run's working writer: the rows of each block go to the database
+  // before the block's rows are flushed to the files, as in the pipeline.
+  std::unique_ptr<IDBBlockDataWriter> db;
+  if (&DBUploadOf(FServices) != &NoDBUpload()) db = NewThreadDBWriter(DBUploadOf(FServices), FMetadata, FOperation);
+  TMDEDataSet* loaded = db && BlockGoesToDB(*db, FMetadata, FOperation) ? FOperation.DataSets().Items(0) : nullptr;
+  // A block's rows must all stay in the buffers until they are loaded: a
+  // buffer that wrote part of them to its file on its own would keep them
+  // from the database. The blocks are cut small enough for their rows to
+  // fit, and a block whose rows still do not fails with the buffer's text.
+  if (loaded) bufSize = std::min(bufSize, std::max(FParts.OutputBufferSize / 4, 64 * 1024));
   // The visor may look one byte past the block.
   d.AllocateMemInBuf(bufSize + 1);
   FSP = FParts.ParserNew(FMetadata);
@@ -96,6 +112,25 @@ void TOperSimpleWorker::Run() {
   FSP->Init(FOperation, *FLogger.LAgent, d);
   FSP->Attach(*visor);
   FOperation.BuffOutPrep(FMetadata.OperationModes(), FParts.OutputBufferSize);
+  if (loaded)
+    for (TBufferWriter* w : {loaded->BuffWrite.get(), loaded->BuffWriteBad.get(), loaded->BuffWriteExcl.get()})
+      if (w) w->FAutoFlushBuffer = false;
+  // Loads the block just parsed and flushes every buffer to its file, so
+  // that the next block's rows start in empty buffers.
+  auto loadBlock = [&] {
+    if (!loaded) return;
+    const bool badRows = loaded->BuffWriteBad && !loaded->BuffWriteBad->IsEmpty();
+    db->ExtractBlockData({FMetadata, FOperation, d});
+    db->DBBlockInsert();
+    AddUploadInfo(*db, FLogger);
+    FlushOutputBuffers(false);
+    // The rejected rows went to a connected database and left the buffer:
+    // the places in it that their findings recorded are forgotten.
+    const TAppMode mode = GetAppParams().AppMode();
+    if (badRows && FMetadata.OperationModes().FlagBadFile == fbfSetOn &&
+        (mode == apmZAVEKOLM || mode == apmZAVEKTORV) && db->isCheckConnected())
+      FLogger.LAgent->StatInfo().ClearBadRowStat();
+  };
   FOperation.FStartTime = Now();
   int64_t total = 0;
   for (int32_t i = 0; i < ko.Files.Count(); ++i) total += ko.Files[i]->Attrs()->FileSize;
@@ -112,6 +147,10 @@ void TOperSimpleWorker::Run() {
   auto close = [&] {
     if (closed) return;
     closed = true;
+    // What a failed block left in the buffers is written as before.
+    if (loaded)
+      for (TBufferWriter* w : {loaded->BuffWrite.get(), loaded->BuffWriteBad.get(), loaded->BuffWriteExcl.get()})
+        if (w) w->FAutoFlushBuffer = true;
     d.SetBuffLen(0);
     countJoinRows();
     FSP->OperReset();
@@ -171,6 +210,7 @@ void TOperSimpleWorker::Run() {
           visor->BlockParsed(FSP->XMLControl());
           visor->BlockDone(d, FSP->BlockRecords(), FSP->BlockLines());
           countJoinRows();
+          loadBlock();
         } catch (const EExceptionSkipBlock& e) {
           errorText = e.what();
           // A block that failed part-way keeps the records it read before,

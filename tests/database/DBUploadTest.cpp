@@ -15,6 +15,7 @@
 #include "metadata/cfg/ClassFixedError.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "platform/Path.h"
 #include "platform/Seam.h"
 #include "services/IniStore.h"
 #include "platform/StrFormat.h"
@@ -95,7 +96,7 @@ TEST_F(DBUploadTest, EachKindIsOneBulkInsertWhoseCountGoesToItsCounter) {
   EXPECT_EQ(FErrors.Count(), 0);
 }
 
-TEST_F(DBUploadTest, AFailingSecondKindKeepsTheFirstLoadedAndTheFolder) {
+TEST_F(DBUploadTest, AFailingSecondKindKeepsTheFirstLoadedAndRemovesTheFolder) {
   auto run = NewRun();
   auto writer = NewWorkingWriter(*run);
   ExpectColumns(true);
@@ -119,10 +120,35 @@ TEST_F(DBUploadTest, AFailingSecondKindKeepsTheFirstLoadedAndTheFolder) {
             "BULK INSERT к MS SQL Server'у в TDBBlockDataWriter.MSSQLBlockInsert().\r\n[42000] Bulk load data "
             "conversion error");
   EXPECT_EQ(writer->Upload(), 1);
-  EXPECT_TRUE(fs::exists(folder + kTable + "_EXCLUDE.txt"));
+  // The block files hold the delivered records: they go also after a
+  // failed load.
+  EXPECT_FALSE(fs::exists(folder));
   ASSERT_EQ(FErrors.Count(), 1);
   EXPECT_EQ(FErrors.FixedError(0).ErrorClassName, "ESQLBDException");
   fs::remove_all(folder);
+}
+
+// A folder of an upload whose lock nobody holds is what a killed run left
+// (block files, a loader's login): the next run's cleanup removes it. A
+// live writer's folder and a folder of anything else stay.
+TEST_F(DBUploadTest, TheFoldersOfDeadRunsAreRemovedAndLiveOnesKept) {
+  TLockedFile liveLock;
+  const std::string live = MakeUploadFolder(liveLock);
+  std::string dead;
+  {
+    TLockedFile lock;
+    dead = MakeUploadFolder(lock);
+    WriteFileAtomic(dead + "pgpass.x", "host:5432:db:role:secret\n");
+  }
+  const std::string other = IncludeTrailingPathDelimiter(TempDir() + "not-an-upload");
+  fs::create_directories(other);
+  RemoveDeadUploadFolders();
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live + kUploadLockName));
+  EXPECT_TRUE(fs::exists(other));
+  RemoveUploadFolder(live, liveLock);
+  EXPECT_FALSE(fs::exists(live));
+  fs::remove_all(other);
 }
 
 TEST_F(DBUploadTest, ARemoteServerReadsTheBlockFilesUnderItsOwnPath) {
@@ -301,7 +327,7 @@ TEST_F(DBUploadOracleTest, TheLoaderGetsTheLoginInAPrivateFileAndItsExitCodeDeci
     EXPECT_EQ(log.find("arg userid"), std::string::npos) << "no login on the command line";
     EXPECT_FALSE(fs::exists(TrimCopy(ReadWholeFile(FBin->File("log.par"))))) << "the parameter file is gone";
     EXPECT_EQ(writer->Upload(), 0);
-    EXPECT_EQ(fs::exists(folder), c.Code != 0);
+    EXPECT_FALSE(fs::exists(folder)) << "the block files go whatever the loader said";
     if (c.Code == 0) {
       EXPECT_EQ(text, "(no exception)");
       continue;

@@ -254,8 +254,10 @@ TEST_F(LiveUpload, TheCatalogueIsInsertedOnceAndLookedUpAfterwards) {
   EXPECT_EQ(all, std::to_string(reserved));
   EXPECT_GT(reserved, 0);
 
-  // The second preparation for this CFG and session finds the catalogue.
+  // The second preparation for this CFG and session finds the catalogue
+  // (after the first run ended: two at once are refused).
   errors[0]->Id = errors[1]->Id = 0;
+  db.reset();
   auto again = NewWriter(false, *run);
   again->PrepareDB(run->Md, run->Op);
   EXPECT_EQ(errors[0]->Id, id7);
@@ -373,7 +375,7 @@ TEST_F(LiveUpload, BlocksLoadByteExactInBothModesStraightOrThroughStaging) {
   }
 }
 
-TEST_F(LiveUpload, AFailedLoadKeepsTheFolderAndLoadsNoLaterKind) {
+TEST_F(LiveUpload, AFailedLoadRemovesTheFolderAndLoadsNoLaterKind) {
   auto run = NewRun();
   {
     auto control = NewWriter(false, *run);
@@ -390,7 +392,8 @@ TEST_F(LiveUpload, AFailedLoadKeepsTheFolderAndLoadsNoLaterKind) {
                        0),
             0u)
       << text;
-  EXPECT_TRUE(std::filesystem::exists(folder));
+  // The block files and psql's login go also after a failed load.
+  EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_EQ(Ask("select count(*) from " + Work() + "_bad")->Text(0, 0), "0");
   EXPECT_EQ(FErrors.Count(), 1);
   for (const std::string& secret : {FPg->Password}) EXPECT_EQ(text.find(secret), std::string::npos);
@@ -412,6 +415,31 @@ TEST_F(LiveUpload, ABlockThatCannotReachTheDatabaseLeavesNoFolder) {
   writer->DBBlockInsert();
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_EQ(Ask("select count(*) from " + Work())->Text(0, 0), "0");
+}
+
+// Two runs into the same tables at once: the second is refused before it
+// touches them, with the table's name, and goes once the first has ended.
+// A run that fails after its preparation takes back the tables it made,
+// so that no file row stands for rows that are not there.
+TEST_F(LiveUpload, ASecondRunIntoHeldTablesIsRefusedAndAFailedRunTakesBackItsTables) {
+  auto run = NewRun("l");
+  auto first = NewWriter(false, *run);
+  first->PrepareDB(run->Md, run->Op);
+  Exec("insert into " + Work("l") + " (A, B) values (1, 'first')");
+  {
+    auto second = NewWriter(false, *run);
+    const std::string text = ErrorOf([&] { second->PrepareDB(run->Md, run->Op); });
+    EXPECT_NE(text.find("Таблица \"zt_p" + FPid + "l\" загружается другим сеансом контроля"), std::string::npos)
+        << text;
+    EXPECT_EQ(Ask("select count(*) from " + Work("l"))->Text(0, 0), "1") << "the first run's rows stay";
+    EXPECT_EQ(Ask("select count(*) from " + Work("l") + "_files")->Text(0, 0), "1");
+  }
+  first->UndoRun(run->Md, run->Op);
+  EXPECT_FALSE(Ask("select to_regclass('" + Work("l") + "')")->Value(0, 0).has_value());
+  EXPECT_FALSE(Ask("select to_regclass('" + Work("l") + "_files')")->Value(0, 0).has_value());
+  first.reset();
+  auto later = NewWriter(false, *run);
+  EXPECT_NO_THROW(later->PrepareDB(run->Md, run->Op));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "DbTestSupport.h"
 #include "SampleUploadModel.h"
@@ -84,7 +85,13 @@ class LiveSessionUpload : public test::DatabaseTest {
     return path;
   }
 
+  // One data set's lines in its files and rows in its tables.
+  struct TSetCounts {
+    int64_t ResultLines = -1, BadLines = -1, Work = -1, Bad = -1, Files = -1;
+    bool operator==(const TSetCounts&) const = default;
+  };
   struct TResult {
+    std::map<std::string, TSetCounts> Sets;  // with All: per data set
     std::string Log;
     bool Ok = false;
     std::vector<std::string> Work, Bad, Exclude, Files;  // as the tables hold them, sorted
@@ -95,12 +102,14 @@ class LiveSessionUpload : public test::DatabaseTest {
 
   // One session over the sample delivery with the threads given; Key: the
   // run was started with "-DBRECREATE".
-  TResult Run(int32_t threads, const std::string& number, bool Key = true) {
+  // All: every data set goes to the database, under the model of all of
+  // them; OneThread: the run's key for one thread (MThreadsOFF).
+  TResult Run(int32_t threads, const std::string& number, bool Key = true, bool All = false, bool OneThread = false) {
     TTempFolder dir{"dbsession"};
     TLogger2 logger;
     testing::PrepareSilentSession(dir, logger);  // the ОЛМ mode
     TAppParams& p = GetAppParams();
-    p.MThreadsOFF = false;
+    p.MThreadsOFF = OneThread;
     p.MThreadsCntON = p.MTWorkersCntON = true;
     p.SetMThreadsCntCount(threads);
     p.SetMTWorkersCntCount(threads);
@@ -117,7 +126,15 @@ class LiveSessionUpload : public test::DatabaseTest {
     delimiter->ValS = "|";
     fs::copy(kSampleFolder / "delivery", dir.File("delivery"), fs::copy_options::recursive);
     // The sample's CFG with the accounts sent to the database as well.
-    const std::string cfg = test::SampleUploadCfg(BuildModel(dir, number));
+    std::string cfg;
+    if (All) {
+      const std::string model = dir.File("METADB_PG.XML");
+      test::WriteSampleUploadAllModel(model, *FPg, number);
+      for (const std::string& t : test::SampleUploadAllTables(number)) FDropAtEnd.push_back(t);
+      cfg = test::SampleUploadAllCfg(model);
+    } else {
+      cfg = test::SampleUploadCfg(BuildModel(dir, number));
+    }
     EXPECT_FALSE(cfg.empty());
     WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(cfg));
     TMetadataTAMBRIX tambrix;
@@ -125,9 +142,12 @@ class LiveSessionUpload : public test::DatabaseTest {
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
     const std::pair<const char*, const char*> deliveries[] = {
         {"KO_CLIENTS", "CL_20250301.XML"}, {"KO_ACCOUNTS", "ACC_20250301.TXT"}, {"KO_RATES", "RT_20250301.DBF"}};
+    // Every data set to the database: the next day's rates keep their
+    // own (missing) file, so that the rates are loaded once.
     for (const auto& [ko, name] : deliveries)
       for (int32_t o = 0; o < ops.Count(); ++o)
-        if (TMDEDataSetKO* set = ops.Items(o)->DataSetsKO().DSKOByDSKOId(ko)) {
+        if (TMDEDataSetKO* set = ops.Items(o)->DataSetsKO().DSKOByDSKOId(ko);
+            set && !(All && std::string(ko) == "KO_RATES" && o != FirstOpOf(ops, ko))) {
           TMDEFileInfo* f = set->Files.Add();
           f->Attrs()->SetFullName(dir.File(std::string("delivery/") + name));
           f->Attrs()->SetFileName(name);
@@ -147,7 +167,9 @@ class LiveSessionUpload : public test::DatabaseTest {
     delimiter->ValS = oldDelimiter;
     r.Log += "\nfailed operations " + std::to_string(tambrix.FOperationsFailed) + ": " + tambrix.FSessionErrInfo +
              " pipelined " + std::to_string(kinds.Pipelined) + " simple " + std::to_string(kinds.Simple);
-    EXPECT_EQ(kinds.Pipelined > 0, r.Ok);
+    if (!OneThread) {
+      EXPECT_EQ(kinds.Pipelined > 0, r.Ok);
+    }
     if (auto it = logger.UploadAllDataSet.find("ACCOUNTS"); it != logger.UploadAllDataSet.end()) {
       r.Upload = it->second->Upload;
       r.UploadBAD = it->second->UploadBAD;
@@ -164,6 +186,30 @@ class LiveSessionUpload : public test::DatabaseTest {
         r.ExcludeLines = LinesOf(e.path().string(), true);
       else if (name.find("NEGATIVE") == std::string::npos)
         r.ResultLines = LinesOf(e.path().string(), true);
+    }
+    if (All) {
+      const std::vector<std::string> tables = test::SampleUploadAllTables(number);
+      const char* ids[] = {"CLIENTS", "ACCOUNTS", "RATES"};
+      for (size_t i = 0; i < 3; ++i) {
+        TSetCounts& c = r.Sets[ids[i]];
+        for (const auto& e : fs::directory_iterator(session)) {
+          const std::string name = e.path().filename().string();
+          if (name.find(std::string("_") + ids[i] + "_") == std::string::npos || !name.ends_with(".TXT")) continue;
+          const int64_t lines = static_cast<int64_t>(LinesOf(e.path().string(), true).size());
+          if (name.find("_BAD") != std::string::npos)
+            c.BadLines = lines;
+          else if (name.find("_EXCL") == std::string::npos && name.find("NEGATIVE") == std::string::npos)
+            c.ResultLines = lines;
+        }
+        if (c.BadLines < 0) c.BadLines = 0;
+        auto count = [&](const std::string& table) -> int64_t {
+          return Exists(table) ? std::stoll(Ask("select count(*) from " + table)->Text(0, 0)) : 0;
+        };
+        c.Work = count(tables[i * 5]);
+        c.Bad = count(tables[i * 5 + 1]);
+        c.Files = count(tables[i * 5 + 3]);
+      }
+      return r;
     }
     const std::string work = "oz_" + AsciiLowerCopy(number) + "_0001_0001";
     auto rows = [&](const std::string& sql) {
@@ -185,6 +231,12 @@ class LiveSessionUpload : public test::DatabaseTest {
     r.Exclude = rows("select " + columns + " from " + work + "_exclude");
     r.Files = rows("select fguid, name from " + work + "_files");
     return r;
+  }
+
+  static int32_t FirstOpOf(TMDEOperations& ops, const char* ko) {
+    for (int32_t o = 0; o < ops.Count(); ++o)
+      if (ops.Items(o)->DataSetsKO().DSKOByDSKOId(ko)) return o;
+    return -1;
   }
 
   std::unique_ptr<IDbResult> Ask(const std::string& sql) {
@@ -247,6 +299,39 @@ TEST_F(LiveSessionUpload, TheSampleRunLeavesItsResultInTheTablesInEveryThreadSet
   ASSERT_TRUE(byServer.Ok) << byServer.Log;
   EXPECT_EQ(byServer.Work, one.Work);
   EXPECT_EQ(byServer.Upload, one.Upload);
+}
+
+// Every data set of the sample goes to the database, the clients' one with
+// its index too (its operation runs in one thread whatever the setting):
+// each work table holds its result file's rows, each rejected-rows table
+// its "_BAD" file's, and each files table one row for its one file, with
+// the run's key for one thread and with eight workers alike.
+TEST_F(LiveSessionUpload, EveryDataSetOfTheSampleIsLoadedInOneThreadAndWithEightWorkers) {
+  const std::string pid = std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    int32_t threads;
+    bool oneThread;
+    const char* suffix;
+  };
+  std::map<std::string, TSetCounts> first;
+  for (const Case& c : {Case{"one thread", 1, true, "D"}, Case{"eight workers", 8, false, "E"}}) {
+    SCOPED_TRACE(c.name);
+    const TResult r = Run(c.threads, "P" + pid + c.suffix, true, true, c.oneThread);
+    ASSERT_TRUE(r.Ok) << r.Log;
+    ASSERT_EQ(r.Sets.size(), 3u);
+    for (const auto& [id, n] : r.Sets) {
+      SCOPED_TRACE(id);
+      EXPECT_GT(n.ResultLines, 0) << r.Outputs;
+      EXPECT_EQ(n.Work, n.ResultLines) << r.Log;
+      EXPECT_EQ(n.Bad, n.BadLines);
+      EXPECT_EQ(n.Files, 1);
+    }
+    if (first.empty())
+      first = r.Sets;
+    else
+      EXPECT_TRUE(first == r.Sets);
+  }
 }
 
 }  // namespace

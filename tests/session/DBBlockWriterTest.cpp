@@ -250,7 +250,11 @@ TEST_F(UploadSession, ImportConditionsAreAskedOnlyWhenConnectedAndARefusalStopsT
     TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, {[&](TMDODBWriteInfo&) { return c.connected; }, {}});
     const std::string log = Run();
     EXPECT_EQ(result, c.runs);
-    EXPECT_EQ(fresh.Calls(), c.asked ? std::vector<std::string>{"upload conditions"} : std::vector<std::string>{});
+    const std::vector<std::string> calls = fresh.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "upload conditions"), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_EQ(calls.front(), "upload conditions");
+    }
     EXPECT_EQ(Contains(log, "СТАРТ сеанса контроля TOperationMetadata.OperationsRun."), c.runs) << log;
     EXPECT_EQ(app.Statuses, c.runs ? app.Statuses : std::vector<int>{sasDBStructure});
     EXPECT_FALSE(GetAppParams().isConnectedToDB()) << "the session keeps its connection test to itself";

@@ -135,23 +135,26 @@ TEST_F(OperationRun, AFailingUploadStillRunsTheAfterLoadScriptAndFreesEverything
   EXPECT_FALSE(op.IsThreadMode());
 }
 
-TEST_F(OperationRun, ARunOutsideThePipelineSaysItLoadsNothingIntoTheDatabase) {
+// A run in one thread loads its rows too: its database is prepared and
+// finished around it as the pipeline's is, and nothing says it is not.
+TEST_F(OperationRun, ARunInOneThreadPreparesAndFinishesTheDatabaseAsThePipelineDoes) {
   TRecordingDBUpload db;
   services.DBUpload = &db;
   TMDEOperation& op = *Ops().Items(0);
-  const std::string line = "Операция \"Конвертация\" выполняется в однопоточном режиме: данные набора \"CLIENTS\" в БД не "
-                           "загружаются.";
   GetAppParams().MThreadsOFF = true;
   MD().DBWriteInfo().SetMetaDB_XML("METADB.XML");
+  Ops().CurExecOper = 3;
   for (const bool toDB : {false, true}) {
     SCOPED_TRACE(toDB);
     op.DataSets().Items(0)->DataSet->SetOutDirect(toDB ? odrDBAll : odrFile);
     TCapturedLog log;
     RunOperation(op, MD(), logger, services);
-    EXPECT_EQ(log.Has(line), toDB);
+    EXPECT_FALSE(log.Has("в БД не загружаются"));
   }
-  // Nothing is prepared, extracted or loaded: no writer is even made.
-  EXPECT_EQ(db.Calls(), std::vector<std::string>{});
+  EXPECT_EQ(db.Calls(), (std::vector<std::string>{"w0 create 0", "w1 create 0", "w1 connect", "w1 init 1", "w1 prepare",
+                                                   "w1 script before CLIENTS 0", "w1 script after CLIENTS 1",
+                                                   "w1 unprepare"}));
+  EXPECT_EQ(runs.Runs.back(), "simple");
 }
 
 TEST_F(OperationRun, SplitOptimisationIsASwitchableSearchWithoutEffect) {

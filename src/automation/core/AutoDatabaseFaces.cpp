@@ -13,6 +13,7 @@
 #include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
 #include "platform/Cp1251.h"
+#include "platform/Exception.h"
 #include "platform/StrFormat.h"
 #include "services/AppParams.h"
 
@@ -224,6 +225,7 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TP
       case kStNone: fSettings.SetDriverId(""); break;
       case kStOracle: fSettings.SetDriverId("ORACLE"); break;
       case kStMSSQL: fSettings.SetDriverId("MSSQL"); break;
+      case kStPostgreSQL: fSettings.SetDriverId("PG"); break;
       default: break;  // other values change nothing
     }
   });
@@ -255,13 +257,20 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TP
     return TAutoValue();
   });
   OnCall("LoadMeta", [this](const TAutoArgs& a) {
-    // The load model that attached the settings last; a destroyed one has
-    // let go of them, and without one nothing is loaded.
+    // The load model that attached the settings last reads the file; when
+    // there is none (or it was destroyed), a model of the wrapper's own.
+    // A file that cannot be read fails the call with the reason.
     TMetaDBInfo* owner = fSettings.Owner();
-    if (!owner) return TAutoValue();
+    if (!owner) {
+      fOwnModel = std::make_unique<TMetaDBInfo>();
+      owner = fOwnModel.get();
+    }
     ForgetEntries();
-    if (!owner->LoadFromFile(AutoText(a[0]), AutoBool(a[1])))
-      throw EAutoFailure(StrFormat("Модель загрузки \"%s\" не загружена.", AutoText(a[0]).c_str()));
+    try {
+      owner->ReadModelFile(AutoText(a[0]), AutoBool(a[1]));
+    } catch (const std::exception& e) {
+      throw EAutoFailure(WrapMessage(StrFormat("Модель загрузки \"%s\" не загружена.", AutoText(a[0]).c_str()), e.what()));
+    }
     return TAutoValue();
   });
 }
@@ -309,7 +318,9 @@ bool TAutoDatabase::PrepareTables() {
     project.MasterStep().NumberOfCompletedTasks = 0;
     for (int i = 0; i < project.CountDataSet(); ++i) {
       TMDDatasetBase& ds = *project.GetDataset(i);
-      TMDBTable& table = db.AddTable(ds.GetMDCaption(), ds.GetMDName());
+      // The project's captions are UTF-8; a table keeps its name in
+      // windows-1251.
+      TMDBTable& table = db.AddTable(Utf8ToCp1251(ds.GetMDCaption()), ds.GetMDName());
       TMDBOperation& op = db.AddOperation(ds.GetMDName(), "");
       for (int f = 0; f < ds.CountField(); ++f)
         if (TMDField* field = ds.GetField(f)) op.AddFieldLink(*field, "");

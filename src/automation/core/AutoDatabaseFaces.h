@@ -14,6 +14,7 @@ namespace zavek {
 class TDBBlockDataWriter;
 class TMDApplicationInit;
 class TMDBDataBase;
+class TMetaDBInfo;
 class TMDBInsertParams;
 
 class TCMDBInsertParams final : public TAutoObject {
@@ -87,6 +88,9 @@ class TCMDBDataBase final : public TAutoObject {
   TMDApplicationInit* fApp;
   TProbe fProbe;
   std::unique_ptr<TDBBlockDataWriter> fWriter;
+  // The load model LoadMeta reads through when no other has attached the
+  // settings.
+  std::unique_ptr<TMetaDBInfo> fOwnModel;
   std::shared_ptr<TCMDBInsertParams> fInsertParams;
   std::map<const TMDBTable*, std::shared_ptr<TCMDBTable>> fTables;
   std::map<const TMDBOperation*, std::shared_ptr<TCMDBOperation>> fOperations;

@@ -65,7 +65,8 @@ TEST_F(AutoDatabase, ServerTypesMapBothWaysAndUnknownValuesChangeNothing) {
   const Case cases[] = {
       {"DriverID=MSSQL;Server=a", 99, 1},   {"DriverID=ORACLE;Server=a", 99, 0}, {"DriverID=PG;Server=a", 99, 2},
       {"DriverID=XYZ;Server=a", 99, -1},    {"DriverID=MSSQL;Server=a", 5, 1},   {"DriverID=MSSQL;Server=a", 0, 0},
-      {"DriverID=ORACLE;Server=a", 1, 1},   {"Server=a", -1, -1},
+      {"DriverID=ORACLE;Server=a", 1, 1},   {"Server=a", -1, -1},     {"DriverID=MSSQL;Server=a", 2, 2},
+      {"Server=a", 2, 2},
       // The settings take the driver from the connection string again when
       // none is set: stNone does not outlast a string that names one.
       {"DriverID=ORACLE;Server=a", -1, 0},
@@ -217,8 +218,10 @@ TEST_F(AutoDatabase, ClosingTheConnectionForgetsTheConnectionString) {
 }
 
 // The load model a client names goes into the settings through the model
-// that attached them last; a destroyed model is never used.
-TEST_F(AutoDatabase, LoadMetaReadsThroughTheAttachedModelAndRetiresTheOldTablesObjects) {
+// that attached them last, or through one of the wrapper's own when none
+// did (a destroyed model is never used); a file that cannot be read fails
+// the call with its name, also in a server started without the batch key.
+TEST_F(AutoDatabase, LoadMetaReadsTheFileOrFailsAndRetiresTheOldTablesObjects) {
   TTempFolder dir("zavek_loadmeta");
   const std::string file = dir.File("model.XML");  // the extension the writer gives
   TMDBDataBase& s = GetMDBDataBase();
@@ -230,27 +233,41 @@ TEST_F(AutoDatabase, LoadMetaReadsThroughTheAttachedModelAndRetiresTheOldTablesO
     writer.SaveToFile(file);
   }
   EXPECT_EQ(s.Owner(), nullptr);
-  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);  // no model: nothing
-  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
-  const std::string before = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
-  TMetaDBInfo model;
+  TAppParams& p = GetAppParams();
+  const bool embedding = p.Embedding, automatic = p.ExecAUTO;
+  p.Embedding = true;
+  p.ExecAUTO = false;
   s.ClearParams();
-  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
+  ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);  // no model: the wrapper's
   EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
-  EXPECT_FALSE(server.Knows(before));
-  const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{1}}).Value));
-  EXPECT_EQ(AutoText(server.Get(t, "org.zavek.ZAVEK.IMDBTable", "TableId").Value), "CLIENTS");
+  p.Embedding = embedding;
+  p.ExecAUTO = automatic;
+  const std::string before = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{0}}).Value));
   {
-    TMetaDBInfo fresh;  // attaches the settings last
+    TMetaDBInfo model;
+    s.ClearParams();
+    ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
+    EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
+    EXPECT_FALSE(server.Knows(before));
+    const std::string t = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "Tables", {int32_t{1}}).Value));
+    EXPECT_EQ(AutoText(server.Get(t, "org.zavek.ZAVEK.IMDBTable", "TableId").Value), "CLIENTS");
+    // A second file through the same model is read too.
+    ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
+    EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
+  }
+  for (const bool owned : {true, false}) {
+    SCOPED_TRACE(owned);
+    std::unique_ptr<TMetaDBInfo> fresh = owned ? std::make_unique<TMetaDBInfo>() : nullptr;
     TAutoReply missing = server.Call(path, kDbIface, "LoadMeta", {dir.File("none.xml"), false});
     EXPECT_EQ(missing.Status, asFailed);
     EXPECT_NE(missing.Message.find("none.xml"), std::string::npos) << missing.Message;
+    EXPECT_NE(missing.Message.find("отсутствует или поврежден"), std::string::npos) << missing.Message;
   }
-  // The model that attached them last is gone: nothing is loaded.
-  EXPECT_EQ(s.Owner(), nullptr);
+  // The model that attached them last is gone: the wrapper's reads.
   s.ClearParams();
   ASSERT_EQ(server.Call(path, kDbIface, "LoadMeta", {file, false}).Status, asOk);
-  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 0);
+  EXPECT_EQ(AutoInt(server.Get(path, kDbIface, "TablesCount").Value), 2);
+  s.ClearParams();
 }
 
 // The tables built from the current project's data sets: none without the
@@ -271,6 +288,7 @@ TEST_F(AutoDatabase, PrepareTablesBuildsATableAndAnOperationPerDataSet) {
   TMDProject& p = dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project();
   TMDDatasetBase& ds = p.AddNewDatasetBase();
   ds.SetMDName("ACCOUNTS");
+  ds.SetMDCaption("Сведения о счетах");
   for (const char* name : {"ACC", "OPEN"}) {
     TMDField* f = ds.AddField();
     f->SetMDName(name);
@@ -282,6 +300,8 @@ TEST_F(AutoDatabase, PrepareTablesBuildsATableAndAnOperationPerDataSet) {
   ASSERT_EQ(s.MDBTables().Count(), 1);
   ASSERT_EQ(s.MDBOperations().Count(), 1);
   EXPECT_EQ(s.MDBTables().GetItem(0)->TableId(), "ACCOUNTS");
+  // The caption reads back through the table's object as it was given.
+  EXPECT_EQ(s.MDBTables().GetItem(0)->TableName(), Utf8ToCp1251("Сведения о счетах"));
   EXPECT_EQ(s.MDBOperations().GetItem(0)->DatasetId, "ACCOUNTS");
   EXPECT_EQ(s.MDBOperations().GetItem(0)->MDBFieldLinks().Count(), 2);
   EXPECT_NE(s.MDBTables().GetItem(0)->CreateSQL().find("OPEND"), std::string::npos) << s.MDBTables().GetItem(0)->CreateSQL();
