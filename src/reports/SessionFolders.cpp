@@ -188,7 +188,11 @@ bool TItemOutInfo::LoadStat() {
 std::vector<std::string> TItemOutInfo::GetProtocolsName() const {
   std::vector<std::string> out;
   const std::string folder = FullFolderPath();
-  for (const std::string& name : ListFolder(folder))
+  // In name order, as the folder lists them on the desktop: the main
+  // protocol first, its appendices after it.
+  std::vector<std::string> names = ListFolder(folder);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names)
     if (MatchesFileMask(name, "ProtocolDM*.txt") && IsExistingFile(folder + name))
       out.push_back("FILENAME\x1D" + folder + name);
   return out;

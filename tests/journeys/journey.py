@@ -349,9 +349,20 @@ class Program:
     def pick_tab(self, window, caption):
         """Clicks a page tab by its caption."""
         tab = self.find(window, caption, "page tab")
-        self.click(tab)
-        # The tab list takes the name of its current tab.
-        self.wait_for(lambda: name_of(tab.parent) == caption or has_state(tab, pyatspi.STATE_SELECTED), 10)
+
+        def current():
+            # The tab list takes the name of its current tab.
+            return name_of(tab.parent) == caption or has_state(tab, pyatspi.STATE_SELECTED)
+        # A window busy with its last step takes the click when it is done:
+        # a click that found it so is given again.
+        for attempt in range(3):
+            self.click(tab)
+            try:
+                self.wait_for(current, 4)
+                return tab
+            except JourneyFailure:
+                if attempt == 2:
+                    raise JourneyFailure(f"the tab {caption!r} does not become current")
         return tab
 
     def set_text(self, acc, text):

@@ -196,6 +196,23 @@ TEST_F(SessionFolderRuns, SilentRescanAddsBatchSessionsAsksNothingAndSaves) {
             std::vector<std::string>{"FILENAME\x1D" + dir.File("Out/2024.01.05 07.05.09.000/ProtocolDM.txt")});
 }
 
+// The viewer opens the protocols in the order they are given: the main
+// protocol first, its appendices in their order, whatever order the folder
+// lists them in.
+TEST(SessionFolderProtocols, TheMainProtocolComesFirstAndTheAppendicesInTheirOrder) {
+  TTempFolder dir("zavek_protocols");
+  const std::string session = dir.File("2024.01.05 07.05.09.000");
+  std::filesystem::create_directories(session);
+  for (const char* name : {"ProtocolDMP2.txt", "Other.txt", "ProtocolDMP10.txt", "ProtocolDM.txt", "ProtocolDMP1.txt"})
+    WriteFileAtomic(session + "/" + name, "x");
+  TItemOutInfo item;
+  item.Init(dir.Path() + "/", "2024.01.05 07.05.09.000", nullptr);
+  std::vector<std::string> names;
+  for (const std::string& entry : item.GetProtocolsName()) names.push_back(ExtractFileName(entry));
+  EXPECT_EQ(names, (std::vector<std::string>{"ProtocolDM.txt", "ProtocolDMP1.txt", "ProtocolDMP10.txt",
+                                             "ProtocolDMP2.txt"}));
+}
+
 TEST_F(SessionFolderRuns, InteractiveRescanRemembersSkipsAndStopsWithoutSaving) {
   struct Case {
     const char* what;
