@@ -44,6 +44,8 @@ class TErrorReportItem {
   const std::string& Attachment() const { return fAttach; }
 
   std::string VirtualErrorCode;
+  // The texts are UTF-8: the statistics plug-in takes them so and writes
+  // them to "StatInfo.xml" in windows-1251.
   std::string Description;
   std::string SearchString;
   bool SearchByDescr = true;
@@ -93,6 +95,7 @@ class TErrorsReport {
   void SetCurOperDataByOperId(const std::string& OperUID);
   void MakeReport(TLoggerStatsInfos& logStatInfoArr);
   void ClearReport();
+  // newDescr in UTF-8 (a logger file's text converted by its reader).
   void ChangeStatErrorItemDescr(int32_t errCode, enumErrorMsgPrefix prefix, const std::string& fieldName,
                                 const std::string& newDescr, bool ShowWithCode);
   void AddAttach(int32_t errCode, enumErrorMsgPrefix prefix, const std::string& attach, bool searchByDscr);

@@ -13,6 +13,7 @@
 #include "logging/LoggerStats.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -159,7 +160,7 @@ void TLogger2Read_ControlPhysicalIntegrityFiles::RowRead(int64_t, int32_t, int64
     TErrorsReport& r = TErrorsReport::NewInstance();
     const int32_t code = Code();
     r.AddAttach(code, item.MsgPrefix, ProtocolFile("ProtocolDM.txt"), true);
-    r.ChangeStatErrorItemDescr(code, item.MsgPrefix, "", item.ErrMessage, true);
+    r.ChangeStatErrorItemDescr(code, item.MsgPrefix, "", Cp1251ToUtf8(item.ErrMessage), true);
   }
 }
 

@@ -330,8 +330,8 @@ void TLogger2Read_ControlValueByDS::RegisterMessage(const TLogReadDSRow& Item, i
                                                     const TLogReadDSField* Field) {
   RegisterRow(Item, Code, Prefix);
   if (Field && !Field->Messages.empty())
-    TErrorsReport::NewInstance().ChangeStatErrorItemDescr(Code, Prefix, FieldKey, Field->Messages.back().ErrMessage,
-                                                          false);
+    TErrorsReport::NewInstance().ChangeStatErrorItemDescr(Code, Prefix, FieldKey,
+                                                          Cp1251ToUtf8(Field->Messages.back().ErrMessage), false);
 }
 
 void TLogger2Read_ControlValueByDS::VarErrorsRegister(TLogReadDSRow& Item) {

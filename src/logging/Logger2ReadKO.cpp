@@ -158,7 +158,7 @@ void TLogger2Read_ControlValueByDSKO::Register(const TLogReadMessage& Msg, const
                                      FDSKORE.XMLRecID.c_str(), FDSKORE.XMLRowNumNL.c_str()));
   if (Field && !Field->Messages.empty())
     TErrorsReport::NewInstance().ChangeStatErrorItemDescr(Msg.ErrCode, Msg.MsgPrefix, FieldKey(Field->FieldName),
-                                                          Field->Messages.back().ErrMessage, false);
+                                                          Cp1251ToUtf8(Field->Messages.back().ErrMessage), false);
 }
 
 void TLogger2Read_ControlValueByDSKO::RowErrorsMove() {

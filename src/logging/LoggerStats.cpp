@@ -5,6 +5,7 @@
 #include "logging/LoggerSeams.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "rules/ExpressionContext.h"
 
@@ -165,7 +166,8 @@ void TLoggerStatsInfos::Stat02AddErrors(int32_t StatIdx, const TMDOErrors* Error
       auto e = std::make_unique<TLoggerStat02InfoError>();
       e->ErrorCode = d->ErrorCode;
       e->id = d->Id;
-      if (fWithTexts) e->ErrorDescription = d->Description;
+      // The CFG holds its texts in windows-1251; the statistics carry UTF-8.
+      if (fWithTexts) e->ErrorDescription = Cp1251ToUtf8(d->Description);
       e->ErrorState = d->ErrorState;
       e->ErrorLimited = d->ErrorLimited;
       e->L2PartType = lptControlByDS;

@@ -73,6 +73,7 @@ class TLoggerStat02InfoError {
   std::string CurrFieldName;
   int32_t ErrorCode = 0;
   int32_t id = 0;
+  // UTF-8, as the statistics file and its window show them.
   std::string ErrorDescription;
   std::string ErrorSearchText;
   enumErrorState ErrorState = esError;

@@ -13,6 +13,7 @@
 #include "LoggingFakes.h"
 #include "TestSupport.h"
 #include "logging/ErrorsReport.h"
+#include "platform/Cp1251.h"
 #include "platform/Event.h"
 #include "datafiles/BufferLibrary.h"
 
@@ -145,9 +146,11 @@ TEST_F(SessionFixture, MergingWaitsWhileItIsHeldBack) {
 
 // The agents' statistics only count; the error report of the session reads
 // the texts of the reserved and the data set's own messages from the session
-// logger's statistics after the merge.
+// logger's statistics after the merge, in UTF-8 as the statistics window
+// takes them: the data set's own text decoded from the CFG's windows-1251.
 TEST_F(SessionFixture, TheReportOfMergedFindingsCarriesTheMessageTexts) {
-  TMDOError& own = op.DS[0]->AddMessage(612, "Правило 612", eclContinue);
+  const std::string text = "Не указано наименование клиента";
+  TMDOError& own = op.DS[0]->AddMessage(612, Utf8ToCp1251(text), eclContinue);
   logger.Start(&md, &ops);
   TLoggerAgent& a = *logger.AgentNew(&md, &op);
   const TReservedError& r = ReservedErrors.Items[errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT];
@@ -163,7 +166,7 @@ TEST_F(SessionFixture, TheReportOfMergedFindingsCarriesTheMessageTexts) {
   EXPECT_EQ(od.NSDictionary[r.ErrorCode]->Description, r.Description);
   EXPECT_EQ(od.NSDictionary[r.ErrorCode]->SearchString, r.SearchStr);
   ASSERT_EQ(od.PRDictionary.count(612), 1u);
-  EXPECT_EQ(od.PRDictionary[612]->Description, own.Description);
+  EXPECT_EQ(od.PRDictionary[612]->Description, text);
   logger.Stop();
 }
 

@@ -335,6 +335,17 @@ void TMetadataEditorPresenter::RefillList(TEditorObjectRows& Rows) {
   }
 }
 
+void TMetadataEditorPresenter::ForgetRows() {
+  for (TEditorObjectRows* rows : {&FListLink, &FListDS, &FListDSKO, &FListRequests})
+    if (rows->FlatCount() > 0) rows->Refill({});
+  FFocused.fill(-1);
+}
+
+void TMetadataEditorPresenter::ClearProject() {
+  ForgetRows();
+  FProject.FullClear();
+}
+
 void TMetadataEditorPresenter::ShowProject() {
   try {
     if (FCarriers) {
@@ -681,7 +692,7 @@ bool TMetadataEditorPresenter::NewProject(bool Ask, bool LoadEmpty) {
   try {
     FSaveAs.clear();
     SetTitle(kNewProjectTitle);
-    FProject.FullClear();
+    ClearProject();
     FDBTab->FreeSettings();
     if (LoadEmpty) LoadEmptyMetadata();
     ShowProject();
@@ -725,7 +736,10 @@ void EditorEmptyMetadataStructure(TMDProject& Project) {
 }  // namespace
 
 void TMetadataEditorPresenter::PrepareMetadataFromFile(const std::string& File, bool Clear) {
-  if (Clear) EditorEmptyMetadataStructure(FProject);
+  if (Clear) {
+    ForgetRows();
+    EditorEmptyMetadataStructure(FProject);
+  }
   {
     TMDProject probe;
     probe.LockControlFile();
@@ -741,7 +755,7 @@ void TMetadataEditorPresenter::PrepareMetadataFromFile(const std::string& File, 
   FProject.BuildMDTambrix();
   FProject.MasterStep().StartMode = smDefault3462;
   FProject.SessionInfo().DefSessionName.clear();
-  FProject.FullClear();
+  ClearProject();
   EditorEmptyMetadataStructure(FProject);
 }
 
@@ -930,7 +944,7 @@ bool TMetadataEditorPresenter::OpenCommand() {
 bool TMetadataEditorPresenter::OpenFile(const std::string& Path) {
   NewProject(false, false);
   FSaveAs.clear();
-  FProject.FullClear();
+  ClearProject();
   FProject.DBWriteInfo().MetaDB_XML.clear();
   if (EditorUpperExt(Path) != ".PRJ") {
     SetTitle(Path);
@@ -989,7 +1003,7 @@ bool TMetadataEditorPresenter::DefaultMetadata() {
     if (!FileExists(file)) throw Exception(StrFormat("Не найден файл с метаданными по умолчанию \"%s\".", file.c_str()));
     FSaveAs = file;
     SetTitle(kDefaultTitle);
-    FProject.FullClear();
+    ClearProject();
     FDBTab->FreeSettings();
     if (FProject.LoadMetadataTambrix(file, false, false)) FProject.BuildMDTambrix();
     ShowProject();

@@ -202,6 +202,12 @@ class TMetadataEditorPresenter {
   void SetProjectName(const std::string& Text);
   void SetTitle(const std::string& Title);
   void RefillList(TEditorObjectRows& Rows);
+  // Every list emptied and no row focused: the view asks for the lists'
+  // rows and the focused objects while any one list is reset, so that a
+  // list must never hold an object the project is about to free.
+  void ForgetRows();
+  // The project emptied, its lists first.
+  void ClearProject();
   void RefillAfterOperationDesigner();
   void RegisterLists();
   void UnregisterLists();

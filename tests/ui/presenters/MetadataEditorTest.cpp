@@ -5,6 +5,7 @@
 // scripted chooser, the time from a fixed clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -697,6 +698,111 @@ TEST(MetadataEditor, TheListsFollowTheCarrierSessionWhileTheWindowLives) {
   for (TControlView* view : {&carriers.ControlQuery(), &carriers.ControlProject(), &carriers.ControlListDS(),
                              &carriers.ControlListDSKO()})
     EXPECT_EQ(view->Count(), 0) << "unregistered when the window goes";
+}
+
+// The lists as the window's views read them: after a list is reset (and
+// when a row changes) the window asks which commands are enabled, which
+// looks at the focused row of every list, and draws every row. A row whose
+// object the project does not hold at that moment is recorded instead of
+// read.
+class TListReader final {
+ public:
+  explicit TListReader(TMetadataEditorPresenter& Editor) : FEditor(Editor) {
+    FViews.emplace_back(*this, Editor.ListDS(), "ListDS");
+    FViews.emplace_back(*this, Editor.ListDSKO(), "ListDSKO");
+    FViews.emplace_back(*this, Editor.ListLink(), "ListLink");
+    for (TView& v : FViews) v.Rows.SetObserver(&v);
+  }
+  ~TListReader() {
+    for (TView& v : FViews) v.Rows.SetObserver(nullptr);
+  }
+  TListReader(const TListReader&) = delete;
+  TListReader& operator=(const TListReader&) = delete;
+
+  std::vector<std::string> Stale;
+  int Reads = 0;
+
+ private:
+  struct TView final : IViewRowsObserver {
+    TView(TListReader& Owner, TEditorObjectRows& Rows, const char* Name) : Owner(Owner), Rows(Rows), Name(Name) {}
+    void BeginInsert(TRowKey, int, int) override {}
+    void EndInsert() override { Owner.Read(); }
+    void BeginRemove(TRowKey, int, int) override {}
+    void EndRemove() override { Owner.Read(); }
+    void Changed(TRowKey, int, int) override { Owner.Read(); }
+    void BeginReset() override {}
+    void EndReset() override { Owner.Read(); }
+    TListReader& Owner;
+    TEditorObjectRows& Rows;
+    const char* Name;
+  };
+
+  std::vector<const TMDObj*> Held(const TView& View) const {
+    TMDProject& p = FEditor.Project();
+    std::vector<const TMDObj*> out;
+    if (&View.Rows == &FEditor.ListDS())
+      for (int i = 0; i < p.CountDataSet(); ++i) out.push_back(p.GetDataset(i));
+    if (&View.Rows == &FEditor.ListDSKO())
+      for (int i = 0; i < p.ListDSKO().Count(); ++i) out.push_back(p.ListDSKO().GetItemDSKO(i));
+    if (&View.Rows == &FEditor.ListLink())
+      for (int i = 0; i < p.CountListLink(); ++i) out.push_back(p.Links().GetItemLink(i));
+    return out;
+  }
+
+  void Read() {
+    bool stale = false;
+    for (const TView& v : FViews) {
+      const std::vector<const TMDObj*> held = Held(v);
+      for (int i = 0; i < v.Rows.FlatCount(); ++i)
+        if (std::find(held.begin(), held.end(), v.Rows.ObjectAt(i)) == held.end()) {
+          Stale.push_back(std::string(v.Name) + " row " + std::to_string(i));
+          stale = true;
+        }
+    }
+    if (stale) return;
+    for (const TEditorActionInfo& info : EditorActions()) (void)FEditor.Enabled(info.Action);
+    for (const TView& v : FViews)
+      for (int i = 0; i < v.Rows.FlatCount(); ++i)
+        for (int c = 0; c < v.Rows.ColumnCount(); ++c) (void)v.Rows.Text(v.Rows.Row(kRootRow, i), c);
+    ++Reads;
+  }
+
+  TMetadataEditorPresenter& FEditor;
+  std::deque<TView> FViews;
+};
+
+TEST(MetadataEditor, NoListShowsAnObjectOfTheProjectThatWasReplaced) {
+  // Each step opens a file through "Загрузить…", or, without one, makes a
+  // new project.
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"a second file", {Twojoins(), Sample()}},
+      {"the same file again", {Sample(), Sample()}},
+      {"a new project after a load", {Sample(), ""}},
+      {"a load after a new project", {Twojoins(), "", Twojoins()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMetadataEditorFixture f;
+    TScriptedDialogs dialogs;
+    TListReader reader(*f.Editor);
+    for (const std::string& step : c.steps) {
+      SCOPED_TRACE(step);
+      if (step.empty())
+        ASSERT_TRUE(f.Editor->Execute(eaNewProject));
+      else
+        f.OpenFile(step);
+      EXPECT_EQ(f.Editor->ListDS().FlatCount(), f.Project.CountDataSet());
+      EXPECT_EQ(f.Editor->ListDSKO().FlatCount(), f.Project.ListDSKO().Count());
+      EXPECT_EQ(f.Editor->ListLink().FlatCount(), f.Project.CountListLink());
+      EXPECT_EQ(f.Editor->Focused(TEditorObjectRows::rkDataSets), f.Project.CountDataSet() > 0 ? 0 : -1);
+    }
+    EXPECT_GT(reader.Reads, 0);
+    EXPECT_TRUE(reader.Stale.empty()) << reader.Stale.size() << " stale rows, the first " << reader.Stale.front();
+  }
 }
 
 TEST(MetadataEditor, TheDefaultMetadataComesFromTheOrganisationsFolder) {

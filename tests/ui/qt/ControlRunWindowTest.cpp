@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <cstring>
+#include <sstream>
+#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +41,7 @@
 #include "database/MetaDBInfo.h"
 #include "database/SampleUploadModel.h"
 #include "datafiles/BufferLibrary.h"
+#include "metadata/catalog/ReservedErrors.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "project/OperationModes.h"
@@ -92,6 +97,39 @@ struct TRunSampleStart {
   std::string PreviousOut = OutputDir();
   TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
 };
+
+// The message texts of a statistics file ("StatInfo.xml", windows-1251):
+// code to the texts of its items, children's (field captions) left out.
+std::map<int, std::set<std::string>> StatInfoTexts(const std::string& File) {
+  static const std::regex item("<ErrorCode>([0-9]+)</ErrorCode>\\s*<CountIt>[0-9]+</CountIt>\\s*"
+                               "<Description>([^<]*)</Description>\\s*<SearchByDescr>[^<]*</SearchByDescr>"
+                               "(\\s*<SearchString>[^<]*</SearchString>)?(\\s*<Attachment>[^<]*</Attachment>)?"
+                               "\\s*<ShowWithCode>[^<]*</ShowWithCode>\\s*</ERRORITEM>");
+  const std::string text = Cp1251ToUtf8(ReadWholeFile(File));
+  auto unescaped = [](std::string t) {
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : entities)
+      for (size_t at = t.find(entity); at != std::string::npos; at = t.find(entity, at + 1))
+        t.replace(at, std::strlen(entity), plain);
+    return t;
+  };
+  std::map<int, std::set<std::string>> out;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator(); ++it)
+    out[std::stoi((*it)[1].str())].insert(unescaped((*it)[2].str()));
+  return out;
+}
+
+// The message texts of a CFG's ERRORS sections ("n;code;text;…"), by code.
+std::map<int, std::string> CfgMessageTexts(const std::string& File) {
+  static const std::regex row("^[0-9]+;([0-9]+);([^;]*);");
+  std::map<int, std::string> out;
+  std::istringstream in(Cp1251ToUtf8(ReadWholeFile(File)));
+  std::smatch m;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, row)) out[std::stoi(m[1].str())] = m[2].str();
+  return out;
+}
 
 // The progress-window seam, counting the sessions that made a window; a
 // test may look at each window before its session starts.
@@ -236,6 +274,28 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   const std::string session = OutputDir() + CurrentSessionDir();
   EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
+  // The statistics name each message by the text the protocols give it:
+  // the CFG's own messages as the CFG says them, the reserved ones as the
+  // catalogue does.
+  {
+    const auto texts = StatInfoTexts(session + "StatInfo.xml");
+    const auto cfg = CfgMessageTexts(std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg");
+    for (int code : {20001, 20002, 20101, 20102, 20103, 20201}) {
+      SCOPED_TRACE(code);
+      ASSERT_TRUE(texts.count(code) && cfg.count(code));
+      EXPECT_EQ(texts.at(code), std::set<std::string>{cfg.at(code)});
+    }
+    TReservedErrorsArr catalogue;
+    BuildReservedErrors(catalogue);
+    int reserved = 0;
+    for (const TReservedError& r : catalogue) {
+      if (!texts.count(r.ErrorCode)) continue;
+      SCOPED_TRACE(r.ErrorCode);
+      EXPECT_EQ(texts.at(r.ErrorCode), std::set<std::string>{r.Description});
+      ++reserved;
+    }
+    EXPECT_GE(reserved, 5);
+  }
   EXPECT_TRUE(project->MasterStep().IsRunControl);
   // The finished run saved the project's share: its service files in the
   // session folder, and the session in the list beside the program that the

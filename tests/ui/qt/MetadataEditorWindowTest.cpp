@@ -15,8 +15,17 @@
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
+#include "GoldenFile.h"
 #include "ScriptedDialogs.h"
+#include "carriers/CarrierSession.h"
+#include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDChecker.h"
+#include "metadata/cfg/MDReader.h"
+#include "metadata/cfg/MDSaver.h"
+#include "metadata/cfg/MetadataSeams.h"
 #include "project/ModelFiles.h"
+#include "project/Project.h"
+#include "ui/presenters/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MetadataEditorWindow.h"
 
@@ -63,6 +72,49 @@ TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses
   EXPECT_GE(lockWhileOpen, 1);
   EXPECT_EQ(current.Project.LockCount(), 0);
   EXPECT_EQ(current.App.NewSessions, (std::vector<TNewSessionMode>{spClearAll, spClearAll}));
+}
+
+// The lists are drawn and the commands updated from the models' signals,
+// each list's reset asking for the focused rows of the others: a second
+// "Загрузить…" and "Создать проект метаданных" after a load show the new
+// project's rows only, the program going on.
+TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
+  struct TCfgReading {
+    TCfgReading() {
+      RegisterProjectClasses();
+      InstallMDCreater();
+      InstallMDSaver();
+      InstallMDChecker();
+    }
+    ~TCfgReading() {
+      SetDefaultMDCreaterFactory(nullptr);
+      SetMDCheckerFactory(nullptr);
+    }
+  } reading;
+  TMDProject project;
+  TMDCarrierSession carriers;
+  test::TFakeServices fakes;
+  test::TScriptedDialogs dialogs;
+  TMetadataEditorPresenter presenter(project, fakes.Services, {}, &carriers);
+  presenter.Open();
+  TMetadataEditorWindow window(presenter);
+  window.show();
+  const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+  const std::string twojoins = TestDataPath("ui/editor/twojoins.cfg");
+  auto* sets = Child<QTreeView>(window, "cxListDS");
+  for (const std::string& file : {sample, sample, twojoins, std::string(), twojoins}) {
+    SCOPED_TRACE(file.empty() ? "a new project" : file);
+    if (file.empty()) {
+      window.Action(eaNewProject)->trigger();
+    } else {
+      fakes.Files.Answer = file;
+      window.Action(eaOpen)->trigger();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sets->model()->rowCount(), project.CountDataSet());
+    EXPECT_EQ(file.empty(), project.CountDataSet() == 0);
+    EXPECT_EQ(window.Action(eaDSEdit)->isEnabled(), project.CountDataSet() > 0);
+  }
 }
 
 TEST(NewFieldsNameWindow, ShowsTheErrorLookUntilTheIdentifierIsTypedAgain) {
