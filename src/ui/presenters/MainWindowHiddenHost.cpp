@@ -65,9 +65,7 @@ void TMainWindowHiddenHost::NewSession() {
 
 // The job's files are read: a pipe, a device or a folder is no file of it,
 // and opening a pipe would wait for a writer.
-bool TMainWindowHiddenHost::FileExists(const std::string& Path) {
-  return FileKindOf(Resolve(Path)) == TFileKind::File;
-}
+bool TMainWindowHiddenHost::FileExists(const std::string& Path) { return IsRegularFile(Resolve(Path)); }
 
 std::string TMainWindowHiddenHost::DefaultCfg() { return ProgramFolder() + "Metadata/Default.cfg"; }
 
