@@ -24,8 +24,11 @@
 //
 // Keys compare as unsigned bytes, a key before every longer key it begins.
 // Equal keys may be stored more than once: DupCnt counts the pages on the
-// insertion path that already held an equal key, so a reader can tell a
-// unique hit from an ambiguous one.
+// insertion path that already held an equal key. That count alone misses an
+// equal key stored off the path (and the eldest of equal keys counts none),
+// so the exact search also looks at the found key's neighbours in key order,
+// where every equal key stands, and a reader tells a unique hit from an
+// ambiguous one by the Dup it returns.
 //
 // A new index is built under a temporary sibling of its name; the name
 // itself (whose old file Init removes) appears only when a build without
