@@ -64,6 +64,17 @@ std::string SiblingFolder() {
   return folder;
 }
 
+// Large pages where the buffer is swept end to end on every fill and flush;
+// at least its first 2 MB keep small pages: a buffer that takes a few rows
+// (a rarely used file, each of many workers' buffers) then clears and faults
+// kilobytes on its first fill, not a whole large page.
+void AdviseBufferPages(char* p, int64_t size) {
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + 2 * kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(size);
+  if (from < end) AdviseLargePages(reinterpret_cast<void*>(from), end - from);
+}
+
 }  // namespace
 
 BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t BuffSize, const std::string& FileName,
@@ -80,14 +91,7 @@ BufferWriter::BufferWriter(const char* FieldSep, const char* RowSep, int32_t Buf
     char* p = MapAnonymousMemory(static_cast<size_t>(BuffSize));
     if (!p) keelson::RaiseLastOSError();
     FBuffer = p;
-    // Large pages where the buffer is swept end to end on every fill and
-    // flush; at least its first 2 MB keep small pages: a buffer that takes a few rows
-    // (a rarely used file, each of many workers' buffers) then clears and
-    // faults kilobytes on its first fill, not a whole large page.
-    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + 2 * kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(BuffSize);
-    if (from < end) AdviseLargePages(reinterpret_cast<void*>(from), end - from);
+    AdviseBufferPages(p, BuffSize);
     FFieldSepStr = FieldSep ? FieldSep : "";
     FRowSepStr = RowSep ? RowSep : "";
     FRowSepLen = static_cast<int32_t>(FRowSepStr.size());
@@ -202,6 +206,13 @@ void BufferWriter::AppendOverflow(TAppendKind Kind, const char* First, int64_t F
                                   int64_t SecondLen) {
   try {
     if (!FAutoFlushBuffer || FFileHndl == kNoFileHandle) {
+      if (GrowFor(FirstLen + SecondLen)) {
+        if (FirstLen > 0) std::memcpy(FBuffer + FPosition, First, static_cast<size_t>(FirstLen));
+        FPosition += static_cast<int32_t>(FirstLen);
+        if (SecondLen > 0) std::memcpy(FBuffer + FPosition, Second, static_cast<size_t>(SecondLen));
+        FPosition += static_cast<int32_t>(SecondLen);
+        return;
+      }
       if (Kind == TAppendKind::akWrite) throw Exception("Переполнение буфера в TBufferWriter.Write().");
       throw Exception(kRecordOverflow);
     }
@@ -216,6 +227,30 @@ void BufferWriter::AppendOverflow(TAppendKind Kind, const char* First, int64_t F
     if (Kind == TAppendKind::akWriteDataField) RaiseWrapped("Ошибка в TBufferWriter.WriteDataField().");
     throw;
   }
+}
+
+void BufferWriter::SetGrowWhenFull(bool Value) { FGrowWhenFull = Value; }
+
+bool BufferWriter::GrowFor(int64_t n) {
+  if (!FGrowWhenFull || n < 0) return false;
+  // The appends keep one byte of room behind what they put.
+  const int64_t least = int64_t{FPosition} + n + 1;
+  if (least > kMaxGrownSize) return false;
+  // Half as much again each time, so that a block's rows move a few times at
+  // most; room beyond the fill threshold's reserve comes on top, so that the
+  // grown buffer is not full at once.
+  const int64_t size =
+      std::min(std::max(least + 2 * int64_t{kFillReserve}, int64_t{FBuffSize} + FBuffSize / 2), kMaxGrownSize);
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  char* p = MapAnonymousMemory(static_cast<size_t>(size));
+  if (!p) keelson::RaiseLastOSError();
+  if (FPosition > 0) std::memcpy(p, FBuffer, static_cast<size_t>(FPosition));
+  UnmapMemory(FBuffer, static_cast<size_t>(FBuffSize));
+  FBuffer = p;
+  FBuffSize = static_cast<int32_t>(size);
+  FFillThreshold = FBuffSize - kFillReserve;
+  AdviseBufferPages(p, size);
+  return true;
 }
 
 void BufferWriter::FlushFull() {

@@ -20,6 +20,8 @@ class BufferWriter final : public TBufferWriter {
   // BufferIsFull reports less room than this.
   static constexpr int32_t kFillReserve = 100000;
   static constexpr int32_t kMaxSiblings = 1000;
+  // A growing buffer ends here: positions are 32-bit.
+  static constexpr int64_t kMaxGrownSize = 0x7FFFF000;
 
   BufferWriter(const char* FieldSep, const char* RowSep, int32_t BuffSize, const std::string& FileName, bool Rewrite);
   ~BufferWriter() override;
@@ -32,6 +34,7 @@ class BufferWriter final : public TBufferWriter {
   void SaveToFile(const std::string& SFileName) override;
   void AddSibling(int32_t KindCode) override;
   bool BufferIsFull() override;
+  void SetGrowWhenFull(bool Value) override;
   bool IsEmpty() override;
   void Close() override;
 
@@ -53,6 +56,9 @@ class BufferWriter final : public TBufferWriter {
   // last page boundary of the file; the rest is carried to the buffer's start.
   void FlushFull();
   void AppendFlushing(const char* p, int64_t n);
+  // Makes room for n more bytes behind FPosition when the buffer may grow;
+  // false when it may not or cannot grow that far.
+  bool GrowFor(int64_t n);
   // Appends bytes at the end of the target file; on failure the file is cut
   // back to where it ended, so a retry never duplicates a piece.
   void WriteToTarget(const char* p, int64_t n);
@@ -62,6 +68,7 @@ class BufferWriter final : public TBufferWriter {
   TRecursiveMutex FLock;
   int32_t FFillThreshold = 0;
   bool FOwnFile = false;
+  bool FGrowWhenFull = false;
   std::vector<std::string> FSiblings;
 };
 

@@ -102,7 +102,9 @@ bool TAppAutoInit::Prepare() {
   const TMDAppINIParam* cfg = AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
   if (!cfg || !cfg->FIsSetted) throw Exception("Не указан файл метаданных для сеанса контроля в пакетном режиме.");
   const std::string cfgFile = ParamsFilePath(cfg->ValS);
-  if (!FileExists(cfgFile)) throw Exception(StrFormat("Файл не найден \"%s\".", cfgFile.c_str()));
+  // The files a batch run reads are regular files: a pipe, a device or a
+  // folder named here is refused as a file that is not there.
+  if (!RegularFileExists(cfgFile)) throw Exception(StrFormat("Файл не найден \"%s\".", cfgFile.c_str()));
   {
     TSetUpApplication app;
     app->Init(false);
@@ -172,7 +174,7 @@ void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archi
     auto* arch = dynamic_cast<TMDSesINIArchive*>(Archives.Items(i));
     if (!arch) continue;
     arch->ArchName = ParamsFilePath(arch->ArchName);
-    if (checkExists && !FileExists(arch->ArchName))
+    if (checkExists && !RegularFileExists(arch->ArchName))
       throw Exception(StrFormat("Архивный файл \"%s\" не существует.", arch->ArchName.c_str()));
     auto* files = arch->Child<TMDSesINIFiles>();
     if (!files) continue;
@@ -215,7 +217,7 @@ void TAppAutoInit::LinkArchives(TMDEDataSetKO& DataSet, TMDSesINIArchives& Archi
 void TAppAutoInit::LinkPlainFiles(TMDEDataSetKO& DataSet, TMDSesINIFiles& Files) {
   const bool checkExists = ParamAsBool(MPR_CHECK_FILEEXISTS);
   auto check = [&](const std::string& name, const char* text) {
-    if (checkExists && !FileExists(name)) throw Exception(StrFormat(text, name.c_str()));
+    if (checkExists && !RegularFileExists(name)) throw Exception(StrFormat(text, name.c_str()));
   };
   for (int i = 0; i < Files.Count(); ++i) {
     auto* file = dynamic_cast<TMDSesINIFile*>(Files.Items(i));

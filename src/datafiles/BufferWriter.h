@@ -15,7 +15,8 @@
 //
 // An owner that opened the target file itself creates the writer without a
 // file name and sets FFileName and FFileHndl (and may clear
-// FAutoFlushBuffer); the writer never closes such a file.
+// FAutoFlushBuffer, and then let the buffer grow); the writer never closes
+// such a file.
 //
 // An owner whose file matters ends the writer with Close before it frees it:
 // the last flush and the closing of the file can fail (a full disk), and
@@ -120,6 +121,12 @@ class TBufferWriter {
   virtual void AddSibling(int32_t KindCode) = 0;
   // Less than 100,000 bytes of room are left.
   virtual bool BufferIsFull() = 0;
+  // While automatic flushing is off, a value that does not fit makes the
+  // buffer grow (Value) instead of being refused: a pipeline worker's writer
+  // holds all rows of its block until the block's turn to be saved, and a
+  // block's rows may be longer than the block (a join adds the values of a
+  // second set). Off for a new writer.
+  virtual void SetGrowWhenFull(bool Value) = 0;
   // Nothing buffered and no sibling file.
   virtual bool IsEmpty() = 0;
   // Ends the writer's own target file as the destructor would: what it holds

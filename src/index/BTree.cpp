@@ -887,7 +887,10 @@ const char* TBTree::Descend(const char* KeyS, int32_t KeyL, TLevel* path, int32_
     const char* page = PageGet(off);
     bool found = false;
     const int32_t pos = PageKeyFnd(page, off, FNameIdx, KeyS, KeyL, found);
-    if (found) return KeyAt(page, pos);
+    if (found) {
+      path[depth] = {off, pos};
+      return KeyAt(page, pos);
+    }
     path[depth++] = {off, pos};
     const int64_t link = Link(page, pos - 1);
     if (link == 0) return nullptr;
@@ -904,7 +907,64 @@ bool TBTree::KeyFind(const char* KeyS, int32_t KeyL, int64_t& Ref1, int64_t& Ref
   if (!rec) return false;
   GetRefs(rec, Ref1, Ref2, Ref3);
   Dup = GetI32(rec + kRecDup);
+  // The stored count only sees the equal keys on its own insertion path (or,
+  // in a sorted build, the elder right behind it): the eldest of equal keys
+  // counts none, and the search may meet it first. A key is unique only when
+  // neither of its neighbours in key order is equal to it.
+  if (Dup <= 0 && HasEqualNeighbour(KeyS, KeyL, path, depth)) Dup = 1;
   return true;
+}
+
+bool TBTree::KeyEqualAt(const char* KeyS, int32_t KeyL, int64_t Offs, int32_t Pos) {
+  const char* page = PageGet(Offs);
+  if (Pos < 1 || Pos > Count(page)) return false;
+  const char* rec = KeyAt(page, Pos);
+  return CompareKey(rec + kRecKey, StoredKeyLen(rec, FNameIdx, Offs), KeyS, KeyL) == 0;
+}
+
+int64_t TBTree::EdgeLeaf(int64_t At, int64_t From, bool Rightmost, int32_t Depth) {
+  for (;;) {
+    CheckLink(At, From);
+    const char* page = PageGet(At);
+    const int64_t next = Link(page, Rightmost ? Count(page) : 0);
+    if (next == 0) return At;
+    if (++Depth >= kMaxDepth) RaiseCorrupt(StrFormat("Число уровней дерева индекса превышает %d.", kMaxDepth));
+    From = At;
+    At = next;
+  }
+}
+
+bool TBTree::HasEqualNeighbour(const char* KeyS, int32_t KeyL, const TLevel* path, int32_t depth) {
+  // Equal keys stand side by side in key order, across pages too: the key
+  // before the found one is the last of the subtree on its left, else its
+  // left neighbour in the page, else the key of the nearest page above that
+  // the search left by a link other than the first; the key after it
+  // mirrors that. Pages are fetched by offset each time, since fetching one
+  // may move the others.
+  const TLevel found = path[depth];
+  const char* page = PageGet(found.Offs);
+  const int32_t count = Count(page);
+  const int64_t left = Link(page, found.Pos - 1), right = Link(page, found.Pos);
+  if (left != 0) {
+    const int64_t leaf = EdgeLeaf(left, found.Offs, true, depth);
+    if (KeyEqualAt(KeyS, KeyL, leaf, Count(PageGet(leaf)))) return true;
+  } else if (found.Pos > 1) {
+    if (KeyEqualAt(KeyS, KeyL, found.Offs, found.Pos - 1)) return true;
+  } else {
+    for (int32_t i = depth - 1; i >= 0; --i)
+      if (path[i].Pos > 1) {
+        if (KeyEqualAt(KeyS, KeyL, path[i].Offs, path[i].Pos - 1)) return true;
+        break;
+      }
+  }
+  if (right != 0) {
+    const int64_t leaf = EdgeLeaf(right, found.Offs, false, depth);
+    return KeyEqualAt(KeyS, KeyL, leaf, 1);
+  }
+  if (found.Pos < count) return KeyEqualAt(KeyS, KeyL, found.Offs, found.Pos + 1);
+  for (int32_t i = depth - 1; i >= 0; --i)
+    if (path[i].Pos <= Count(PageGet(path[i].Offs))) return KeyEqualAt(KeyS, KeyL, path[i].Offs, path[i].Pos);
+  return false;
 }
 
 bool TBTree::KeyFindSafe(const char* KeyS, int32_t KeyL, char* ResKey, int64_t& Ref1, int64_t& Ref2, int64_t& Ref3,

@@ -24,8 +24,11 @@
 //
 // Keys compare as unsigned bytes, a key before every longer key it begins.
 // Equal keys may be stored more than once: DupCnt counts the pages on the
-// insertion path that already held an equal key, so a reader can tell a
-// unique hit from an ambiguous one.
+// insertion path that already held an equal key. That count alone misses an
+// equal key stored off the path (and the eldest of equal keys counts none),
+// so the exact search also looks at the found key's neighbours in key order,
+// where every equal key stands, and a reader tells a unique hit from an
+// ambiguous one by the Dup it returns.
 //
 // A new index is built under a temporary sibling of its name; the name
 // itself (whose old file Init removes) appears only when a build without
@@ -112,7 +115,9 @@ class TBTree {
   void KeyAdd(const char* KeyS, int32_t KeyL, int64_t Ref1, const char* OldKey = nullptr);
   void KeyAdd(const char* KeyS, int32_t KeyL, int64_t Ref1, int64_t Ref2, int64_t Ref3, const char* OldKey = nullptr);
 
-  // Exact search: the first equal key met from the root down.
+  // Exact search: the first equal key met from the root down. Dup is above 0
+  // whenever another key equal to it is stored, wherever it stands, so that
+  // a caller tells a unique hit from an ambiguous one.
   bool KeyFind(const char* KeyS, int32_t KeyL, int64_t& Ref1, int32_t& Dup);
   bool KeyFind(const char* KeyS, int32_t KeyL, int64_t& Ref1, int64_t& Ref2, int64_t& Ref3, int32_t& Dup);
   // Exact search that also yields the nearest neighbour on a miss: the
@@ -160,8 +165,15 @@ class TBTree {
   void KeyCheckFind(int32_t KeyL) const;
   [[noreturn]] void RaiseCorrupt(const std::string& detail) const;
   // From the root down to the first equal key (returned) or to a leaf
-  // (nullptr); path receives every page passed and the search position.
+  // (nullptr); path receives every page passed and the search position, and
+  // on a hit path[depth] the page and position of the key found.
   const char* Descend(const char* KeyS, int32_t KeyL, TLevel* path, int32_t& depth);
+  // Another key equal to the one found at path[depth] stands next to it in
+  // key order.
+  bool HasEqualNeighbour(const char* KeyS, int32_t KeyL, const TLevel* path, int32_t depth);
+  bool KeyEqualAt(const char* KeyS, int32_t KeyL, int64_t Offs, int32_t Pos);
+  // The leftmost or rightmost leaf of the subtree under the link.
+  int64_t EdgeLeaf(int64_t At, int64_t From, bool Rightmost, int32_t Depth);
   void RequireOpen() const;
   void IndxKeyAdd(const TPathStep& step, TInsert& ins);
   bool PageRedistribute(const TPathStep& step, char*& page, int32_t& pos);

@@ -2,7 +2,6 @@
 #include "integrity/IntegrityText.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "Common/strdll/StrDll.h"
@@ -11,6 +10,7 @@
 #include "carriers/ArchExtrsManager.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
+#include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
 #include "platform/Path.h"
@@ -284,18 +284,22 @@ bool TControlIntegrity::CheckFileAvailability(TMDEFileAttributes& A) {
 bool TControlIntegrity::CheckFileAccess(const std::string& Path, std::string& Msg) {
   try {
     Msg.clear();
-    std::FILE* f = std::fopen(Path.c_str(), "rb");
-    if (!f) {
+    // Opened as every named file is: a folder, a pipe or a device is
+    // refused at the opening, never waited on.
+    const int fd = OpenFileHandle(Path, TFileAccess::Read);
+    if (fd < 0) {
       const TSysError e = LastError();
       Msg = Variant(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, 2, e.Code, e.Text.c_str());
       return false;
     }
-    // A folder opens but cannot be read to its end.
-    if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < 0 || std::fgetc(f) != EOF || std::ferror(f)) {
+    // The file can be read to its end.
+    int64_t size = 0;
+    char last = 0;
+    if (!HandleSize(fd, size) || (size > 0 && !ReadHandleAtWhole(fd, &last, 1, size - 1))) {
       const TSysError e = LastError();
       Msg = Variant(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, 3, e.Code, e.Text.c_str());
     }
-    std::fclose(f);
+    CloseFileHandle(fd);
     return Msg.empty();
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой контроля доступности файла \"%s\".", Path.c_str()));

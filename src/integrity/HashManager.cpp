@@ -1,9 +1,8 @@
 #include "integrity/HashManager.h"
 
-#include <fstream>
-
 #include "integrity/HashTool.h"
 #include "archive/ArchiveManager.h"
+#include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
@@ -26,9 +25,11 @@ constexpr const char* kAbortedByUser = "Операция прервана пол
 
 // Read access is what hashing needs: a file on read-only media passes.
 bool CanReadFile(const std::string& name) {
-  if (!IsExistingFile(name)) return false;
-  std::ifstream in(name, std::ios::binary);
-  return in.is_open();
+  // Opened as the hashing opens it: a pipe or a device is no file to hash.
+  const int fd = OpenFileHandle(name, TFileAccess::Read);
+  if (fd < 0) return false;
+  CloseFileHandle(fd);
+  return true;
 }
 
 template <class List>

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/FileHandle.h"
+
 namespace zavek {
 namespace {
 
@@ -61,13 +63,13 @@ void TMemoryByteStream::SetSize(int64_t size) {
 }
 
 TFileByteStream::TFileByteStream(const std::string& path, TFileOpenMode mode) : FPath(path) {
-  int flags = O_CLOEXEC;
   switch (mode) {
-    case TFileOpenMode::fmOpenRead: flags |= O_RDONLY; break;
-    case TFileOpenMode::fmOpenReadWrite: flags |= O_RDWR; break;
-    case TFileOpenMode::fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case TFileOpenMode::fmOpenRead: FFd = OpenRegularFile(path, false); break;
+    case TFileOpenMode::fmOpenReadWrite: FFd = OpenRegularFile(path, true); break;
+    case TFileOpenMode::fmCreate: FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); break;
   }
-  FFd = ::open(path.c_str(), flags, 0644);
+  if (FFd < 0 && mode != TFileOpenMode::fmCreate && errno == EINVAL)
+    throw EStreamError("Cannot open file \"" + path + "\": not a regular file");
   if (FFd < 0) RaiseErrno("Cannot open file", path);
 }
 

@@ -10,25 +10,52 @@
 
 namespace zavek {
 
+namespace {
+
+// Descriptor 0 was free (standard input closed): the file moves off it.
+int OffStandardInput(int fd) {
+  if (fd != 0) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return moved;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, bool Write) {
+  // Without O_NONBLOCK the opening of a pipe waits for its other end, and no
+  // stop request can end that wait.
+  const int fd = ::open(path.c_str(), (Write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (!S_ISREG(st.st_mode))
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  // A regular file never waits; the handle is left as a plain opening leaves
+  // it.
+  if (err == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+  if (err != 0) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return OffStandardInput(fd);
+}
+
 int OpenFileHandle(const std::string& path, TFileAccess access) {
   int flags = O_CLOEXEC;
   switch (access) {
-    case TFileAccess::Read: flags |= O_RDONLY; break;
-    case TFileAccess::ReadWrite: flags |= O_RDWR; break;
+    case TFileAccess::Read: return OpenRegularFile(path, false);
+    case TFileAccess::ReadWrite: return OpenRegularFile(path, true);
     case TFileAccess::ReadWriteMade: flags |= O_RDWR | O_CREAT; break;
     case TFileAccess::WriteMade: flags |= O_WRONLY | O_CREAT; break;
     case TFileAccess::WriteMadeEmpty: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
   }
-  int fd = ::open(path.c_str(), flags, 0644);
-  if (fd == 0) {
-    // Descriptor 0 was free (standard input closed): move the file off it.
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    fd = moved;
-  }
-  return fd;
+  return OffStandardInput(::open(path.c_str(), flags, 0644));
 }
 
 int CloseFileHandle(int handle) { return ::close(handle) == 0 ? 0 : errno; }
@@ -106,7 +133,7 @@ bool IsOpenHandle(int handle) { return ::fcntl(handle, F_GETFD) != -1; }
 int DuplicateFileHandle(int handle) { return ::fcntl(handle, F_DUPFD_CLOEXEC, 1); }
 
 TReadOnlyFile::TReadOnlyFile(const std::string& path) {
-  FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (FHandle < 0 || ::fstat(FHandle, &st) != 0) {
     const TSystemError error = GetSystemErrorRec();
@@ -114,6 +141,7 @@ TReadOnlyFile::TReadOnlyFile(const std::string& path) {
     throw ESystemError(error);
   }
   FPlain = S_ISREG(st.st_mode);
+  if (FPlain) ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
   FSize = st.st_size;
   FModified = st.st_mtime;
 }

@@ -21,8 +21,19 @@ enum class TFileAccess {
 
 // Opens the file; -1 with errno set when the system refuses. The handle is
 // never 0: a program whose standard input is closed would get 0, which the
-// buffer library's file records read as "no file".
+// buffer library's file records read as "no file". An existing file opened
+// for reading (Read, ReadWrite) must be a regular file (see
+// OpenRegularFile).
 int OpenFileHandle(const std::string& path, TFileAccess access);
+
+// Opens an existing regular file for reading (and writing, Write) without
+// ever waiting at the opening: a pipe waits for a writer in the system's
+// open, and a pipe, a device or a socket gives no file's bytes to read
+// anyway, so anything but a regular file is refused: -1 with errno EISDIR
+// for a folder and EINVAL for the others. Every reader of a named file goes
+// through here (or through OpenFileHandle and TFileByteStream, which do), so
+// that no name given to the program can make it hang.
+int OpenRegularFile(const std::string& path, bool Write = false);
 
 // Releases the handle; it is gone whatever the answer. 0, or the system's
 // error code when the release reports a failure (data the system could not
@@ -63,7 +74,8 @@ bool IsOpenHandle(int handle);
 int DuplicateFileHandle(int handle);
 
 // An existing file opened for reading, released with the object. Its status
-// is read once, at the opening.
+// is read once, at the opening, which never waits: a pipe is opened without
+// waiting for a writer and reported as no plain file.
 class TReadOnlyFile {
  public:
   // Raises ESystemError ("%u - %s") when the file cannot be opened or its

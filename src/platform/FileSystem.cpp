@@ -89,6 +89,8 @@ bool IsExistingFile(const std::string& path) {
   return kind != TFileKind::None && kind != TFileKind::Folder;
 }
 
+bool IsRegularFile(const std::string& path) { return FileKindOf(path) == TFileKind::File; }
+
 bool IsReadableFile(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 bool HandleSize(int fd, int64_t& size) {

@@ -39,6 +39,9 @@ TFileKind FileKindOf(const std::string& path, bool followLinks = true);
 // An entry of that name that is not a folder (a file, or a device or pipe
 // the name leads to).
 bool IsExistingFile(const std::string& path);
+// A regular file of that name (a link to one counts): the only kind a file
+// the program is given to read may be. A pipe, a device or a folder is not.
+bool IsRegularFile(const std::string& path);
 // The process may read the file: its rights are asked, the file is not
 // opened. A library or a data file the program only reads needs no more, so
 // a program installed read-only still starts.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/FileHandle.h"
 #include "platform/SystemError.h"
 
 namespace zavek {
@@ -92,7 +93,7 @@ std::string HashHex(THashAlgorithm algorithm, const void* data, size_t size, boo
 }
 
 std::string FileHashHex(const std::string& path, THashAlgorithm algorithm, bool upperCase) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) throw ESystemError(GetSystemErrorRec());
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   THasher hasher(algorithm);

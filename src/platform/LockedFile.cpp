@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/Exception.h"
+#include "platform/FileHandle.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -59,7 +60,7 @@ void TLockedFile::Write(const char* data, size_t size) {
 }
 
 bool IsFileLockHeld(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);

@@ -12,10 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 
+#include "platform/FileHandle.h"
+#include "platform/FileIO.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -62,10 +63,12 @@ std::string SourceLine(const std::string& text, int line) {
 }
 
 bool ReadWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  try {
+    out = ReadWholeFile(path);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
@@ -374,8 +377,13 @@ bool TXmlValidatingReader::Validate(const char* data, size_t size, const std::st
 }
 
 bool TXmlValidatingReader::ValidateFile(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) throw Exception(StrFormat("Cannot open \"%s\"", path.c_str()));
+  // Opened as every named file is, so that a pipe is refused, not waited on.
+  const int fd = OpenRegularFile(path);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(fd < 0 ? nullptr : ::fdopen(fd, "rb"), std::fclose);
+  if (!f) {
+    if (fd >= 0) CloseFileHandle(fd);
+    throw Exception(StrFormat("Cannot open \"%s\"", path.c_str()));
+  }
   return Run(path, [&](auto&& chunk) {
     std::vector<char> buf(256 * 1024);
     for (;;) {

@@ -223,6 +223,8 @@ int64_t GetDriveFreeSpace(const std::string& path) {
 
 bool FileExists(const std::string& path) { return IsExistingFile(ToSlashes(path)); }
 
+bool RegularFileExists(const std::string& path) { return IsRegularFile(ToSlashes(path)); }
+
 bool DirectoryExists(const std::string& path) { return FileKindOf(ToSlashes(path)) == TFileKind::Folder; }
 
 bool IsFileLocked(const std::string& path) { return FileExists(path) && IsFileLockHeld(ToSlashes(path)); }

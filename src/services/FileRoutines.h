@@ -71,6 +71,9 @@ int64_t GetDriveFreeSpace(const std::string& path);
 
 // ---- Existence and checks
 bool FileExists(const std::string& path);
+// A regular file (a link to one counts): what a file the program is given to
+// read must be; a pipe, a device or a folder is not.
+bool RegularFileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 inline bool IsDirectoryPath(const std::string& path) { return DirectoryExists(path); }
 // An existing file that another holder keeps locked.

@@ -17,6 +17,8 @@ std::unique_ptr<TBufferWriter> WorkerWriterFor(const TBufferWriter& Session, int
     w->FFileName = Session.FFileName;
     w->FFileHndl = Session.FFileHndl;
     w->FAutoFlushBuffer = false;
+    // The rows of a block stay until its save, however long they come out.
+    w->SetGrowWhenFull(true);
     return w;
   } catch (...) {
     RaiseWrapped("Сбой подготовки выходных буферов Worker-a в TOperThreadWorker.BuffOutPrep().");

@@ -86,7 +86,7 @@ class IBlockPass {
 // same separators and its own buffer of BuffSize bytes, with the session
 // writer's file name and handle taken over. It never opens or closes the
 // file and never flushes by itself: its rows stay in memory until the
-// ordered save flushes them.
+// ordered save flushes them, and its buffer grows when they do not fit.
 std::unique_ptr<TBufferWriter> WorkerWriterFor(const TBufferWriter& Session, int32_t BuffSize);
 
 // The most bytes the first block of worker WorkerIndex reads when the

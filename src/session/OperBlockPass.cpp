@@ -125,6 +125,7 @@ TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation,
     // The copy's service-tag findings wait in its own buffer.
     fST = std::make_unique<TLogger2File>(std::string(), lptControlServiseTags, "ST");
     fST->SetBuffWrite(NewBufferWriter(L2FieldDelim().c_str(), L2RowDelim().c_str(), LogSize, std::string(), true));
+    fST->BuffWrite()->SetGrowWhenFull(true);
 
     fParser = std::make_unique<TOperRunParser>(*fMetadata);
   } catch (...) {

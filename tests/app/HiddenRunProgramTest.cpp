@@ -3,10 +3,12 @@
 // window, links the listed files of the sample delivery, computes their
 // hashes when the job asks and runs the control.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "AppTestSupport.h"
@@ -174,6 +176,35 @@ TEST_F(HiddenRunProgram, ABrokenJobOrAMissingDataFileFailsTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto run = Hidden(c.job);
+    const std::string log = program.Log();
+    EXPECT_EQ(run.Status, ecBatchFailed) << run.Err << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("Начинаем логический контроль данных"), std::string::npos) << log;
+    EXPECT_TRUE(Sessions().empty());
+  }
+}
+
+// A pipe named as the job file, as its CFG or as one of its data files is no
+// file: the run refuses it with the text it gives a missing one and ends,
+// where opening it would have waited for a writer that never comes.
+TEST_F(HiddenRunProgram, APipeNamedAsTheJobItsCfgOrADataFileIsRefused) {
+  const std::string pipe = Data.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto files = SampleFiles();
+  files[1].first = pipe;
+  struct Case {
+    const char* what;
+    std::function<std::string()> job;  // writes the job, gives its name
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"the job file", [&] { return pipe; }, "Ошибка чтения файла задания"},
+      {"the CFG", [&] { return Job(pipe, "on", SampleFiles()); }, "Не найден файл конфигуратор!"},
+      {"a data file", [&] { return Job(Data.File("Sample.cfg"), "on", files); }, "Не нaйден файл"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto run = Hidden(c.job());
     const std::string log = program.Log();
     EXPECT_EQ(run.Status, ecBatchFailed) << run.Err << log;
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;

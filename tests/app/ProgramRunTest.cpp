@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "app/ExitCodes.h"
@@ -215,6 +216,41 @@ TEST_F(ProgramRun, MissingDataFileFailsTheBatchWithTheWrappedText) {
   EXPECT_EQ(run.Status, ecBatchFailed) << run.Err;
   EXPECT_NE(ResultFile().find("Сбой инициализации пакетного режима.&#13;\nУказанный как основной файл"),
             std::string::npos);
+}
+
+// A pipe named as the parameters file, as the CFG or as a data file is no
+// file: the batch run refuses it with the text of a file that is not there
+// and ends, where opening it would have waited for a writer that never
+// comes.
+TEST_F(ProgramRun, APipeNamedAsTheParametersTheCfgOrADataFileEndsTheBatch) {
+  const std::string pipe = program.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
+  struct Case {
+    const char* what;
+    std::function<std::string()> params;  // writes the parameters, gives their name
+    const char* told;                     // in the log, or in the result file when empty
+    const char* result;
+  };
+  const Case cases[] = {
+      {"the parameters", [&] { return pipe; }, "Не указан файл метаданных", ""},
+      {"the CFG", [&] { return WriteParams(pipe, {program.File("CL_1.TXT")}); }, "Файл не найден \"", ""},
+      {"a data file", [&] { return WriteParams(AppData("delivery.cfg"), {pipe}); }, "",
+       "Сбой инициализации пакетного режима.&#13;\nУказанный как основной файл"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto run = Batch(c.params());
+    const std::string log = program.Log();
+    EXPECT_EQ(run.Status, ecBatchFailed) << run.Err << log;
+    if (*c.told) {
+      EXPECT_NE(log.find(c.told), std::string::npos) << log;
+    }
+    if (*c.result) {
+      EXPECT_NE(ResultFile().find(c.result), std::string::npos) << ResultFile();
+    }
+    EXPECT_EQ(log.find("СТАРТ сеанса контроля"), std::string::npos) << log;
+  }
 }
 
 TEST_F(ProgramRun, BatchRunsTheSessionOnTheFixtureDelivery) {

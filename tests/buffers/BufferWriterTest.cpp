@@ -113,6 +113,39 @@ TEST_F(BufferWriterTest, AutomaticFlushingOffMeansOverflowEvenWithAFile) {
   EXPECT_EQ(ErrorOf([&] { w->Write(big.data(), kSize); }), "Переполнение буфера в TBufferWriter.Write().");
 }
 
+// A writer that holds a pipeline block's rows until their save grows
+// instead: every kind of append keeps its bytes in order, the room past the
+// fill threshold grows with the buffer, and the flush writes them all.
+TEST_F(BufferWriterTest, AGrowingBufferTakesWhatDoesNotFitAndFlushesItWhole) {
+  const std::string path = folder.File("grown.txt");
+  auto w = Writer(";", "\n", path);
+  w->FAutoFlushBuffer = false;
+  w->SetGrowWhenFull(true);
+  std::string expected;
+  const std::string row(900, 'r');
+  for (int i = 0; i < 3000; ++i) {  // 2.7 MB through a 1 MB buffer
+    switch (i % 3) {
+      case 0: w->WriteData(row.data(), static_cast<int32_t>(row.size()), true); expected += row + "\n"; break;
+      case 1: w->Write(row.data(), static_cast<int32_t>(row.size())); expected += row; break;
+      default: w->WriteDataField(row.data(), static_cast<int32_t>(row.size()), true); expected += ";" + row; break;
+    }
+  }
+  std::vector<char> big(3 * kSize, 'b');  // one value larger than the grown buffer
+  w->Write(big.data(), static_cast<int32_t>(big.size()));
+  expected.append(big.begin(), big.end());
+  EXPECT_GT(w->FBuffSize, int32_t{4 * kSize});
+  EXPECT_FALSE(w->BufferIsFull());
+  EXPECT_EQ(Contents(*w), expected);
+  EXPECT_TRUE(ReadBytes(path).empty()) << "nothing is written before the flush";
+  w->FlushBuffer(true);
+  EXPECT_TRUE(ReadBytes(path) == expected);
+  // Switched off again, a value that does not fit is refused as before.
+  w->SetGrowWhenFull(false);
+  const int32_t size = w->FBuffSize;
+  std::vector<char> more(static_cast<size_t>(size), 'm');
+  EXPECT_EQ(ErrorOf([&] { w->Write(more.data(), size); }), "Переполнение буфера в TBufferWriter.Write().");
+}
+
 TEST_F(BufferWriterTest, FlushWithoutWritingDropsTheBuffer) {
   const std::string path = folder.File("drop.txt");
   auto w = Writer(";", "\n", path);

@@ -87,7 +87,7 @@ TEST(MDFileComment, JoinsTheProblemsInTheirOrder) {
             "Ошибка извлечения файла из архиваОшибка извлечения файла из архива;Ошибка расчета ХЕШ-суммы");
 }
 
-TEST(MDFileAccess, AReadOnlyFileIsAccessibleAMissingOneIsNot) {
+TEST(MDFileAccess, AReadOnlyFileIsAccessibleAMissingOneOrAPipeIsNot) {
   TTempFolder dir("carrier");
   const std::string ro = dir.File("ro.xml");
   WriteTestFile(ro, "<a/>");
@@ -96,6 +96,11 @@ TEST(MDFileAccess, AReadOnlyFileIsAccessibleAMissingOneIsNot) {
   f.SetFullName(ro);
   EXPECT_FALSE(f.CheckAcessFile());
   f.SetFullName(dir.File("gone.xml"));
+  EXPECT_TRUE(f.CheckAcessFile());
+  // A pipe is no file to read, and the check does not wait for a writer.
+  const std::string pipe = dir.File("pipe.xml");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  f.SetFullName(pipe);
   EXPECT_TRUE(f.CheckAcessFile());
   // A member is judged by its archive.
   f.SetFullName("x.xml");

@@ -46,6 +46,7 @@ class TMemoryRows final : public TBufferWriter {
   }
   void AddSibling(int32_t) override {}
   bool BufferIsFull() override { return false; }
+  void SetGrowWhenFull(bool) override {}
   bool IsEmpty() override { return FPosition == 0; }
   void Close() override {}
 

@@ -35,6 +35,7 @@ class TMemoryWriter final : public TBufferWriter {
   void SaveToFile(const std::string&) override {}
   void AddSibling(int32_t) override {}
   bool BufferIsFull() override { return false; }
+  void SetGrowWhenFull(bool) override {}
   bool IsEmpty() override { return FPosition == 0 && FOut.empty(); }
   void Close() override { FlushBuffer(true); }
 

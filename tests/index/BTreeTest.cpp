@@ -156,9 +156,12 @@ TEST_F(BTreeTest, EqualKeysCountTheirElders) {
   EXPECT_EQ(r, 2);  // the newer one stands first
   EXPECT_EQ(dup, 1);
   tree.KeyAdd("M", 1, 3);
-  // K (newer), K (older), M: the binary search meets the older one first.
+  // K (newer), K (older), M: the binary search meets the older one first,
+  // whose stored count is 0; the search still calls the hit ambiguous.
   ASSERT_TRUE(tree.KeyFind("K", 1, r, dup));
   EXPECT_EQ(r, 1);
+  EXPECT_EQ(dup, 1);
+  ASSERT_TRUE(tree.KeyFind("M", 1, r, dup));
   EXPECT_EQ(dup, 0);
   tree.Close();
   const TPageView root = PageAt(ReadWholeFile(idx), 65536);
@@ -234,6 +237,9 @@ TEST_F(BTreeTest, ManyRandomKeysStayOrderedAndFindable) {
       int32_t dup = -1;
       ASSERT_TRUE(reader.KeyFind(k.data(), static_cast<int32_t>(k.size()), r1, r2, r3, dup)) << k;
       EXPECT_EQ(rs.count(r1), 1u) << k;
+      // Wherever its twins stand (the same page, a page above, a sibling
+      // page), a repeated key is ambiguous and a single one is not.
+      EXPECT_EQ(dup > 0, rs.size() > 1) << k;
     }
     const std::set<std::string> distinct(keys.begin(), keys.end());
     for (int i = 0; i < 3000; ++i) {

@@ -48,6 +48,7 @@ class TMemoryWriter final : public TBufferWriter {
   void SaveToFile(const std::string&) override {}
   void AddSibling(int32_t) override { ++Siblings; }
   bool BufferIsFull() override { return FBuffSize - FPosition < 100'000; }
+  void SetGrowWhenFull(bool) override {}
   bool IsEmpty() override { return FPosition == 0 && Flushed.empty(); }
   void Close() override { FlushBuffer(true); }
 

@@ -4,13 +4,19 @@
 #include "platform/FileHandle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "TestSupport.h"
+#include "platform/ByteStream.h"
+#include "platform/FileIO.h"
+#include "platform/Hash.h"
+#include "platform/LockedFile.h"
 
 namespace zavek {
 namespace {
@@ -52,6 +58,66 @@ TEST(FileHandle, EachAccessOpensMakesOrEmptiesAsItSays) {
     }
     EXPECT_EQ(Content(path), c.after);
   }
+}
+
+// A name that leads to a pipe, a device or a folder gives no file's bytes:
+// every reader of a named file refuses it at once. Opening a pipe for
+// reading waits for a writer in the system's open, where no stop request
+// reaches: a reader that still did so would hang this test.
+TEST(FileHandle, EveryReaderRefusesAPipeADeviceOrAFolderAtOnce) {
+  TTempFolder dir("handle");
+  const std::string pipe = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string plain = dir.File("f.dat");
+  std::ofstream(plain) << "data";
+  struct TTarget {
+    const char* name;
+    std::string path;
+    int err;  // 0: a regular file, which every reader reads
+  };
+  const TTarget targets[] = {
+      {"a pipe", pipe, EINVAL}, {"a device", "/dev/null", EINVAL}, {"a folder", dir.Path(), EISDIR}, {"a file", plain, 0}};
+  // Each reader: true when it read the file.
+  using TReader = std::function<bool(const std::string&)>;
+  auto byHandle = [](TFileAccess access) {
+    return [access](const std::string& path) {
+      const int fd = OpenFileHandle(path, access);
+      if (fd >= 0) CloseFileHandle(fd);
+      return fd >= 0;
+    };
+  };
+  auto reads = [](const std::function<void()>& read) {
+    try {
+      read();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  const std::pair<const char*, TReader> readers[] = {
+      {"handle for reading", byHandle(TFileAccess::Read)},
+      {"handle for update", byHandle(TFileAccess::ReadWrite)},
+      {"stream", [&](const std::string& p) { return reads([&] { TFileByteStream in(p, TFileOpenMode::fmOpenRead); }); }},
+      {"stream for update",
+       [&](const std::string& p) { return reads([&] { TFileByteStream in(p, TFileOpenMode::fmOpenReadWrite); }); }},
+      {"whole file", [&](const std::string& p) { return reads([&] { EXPECT_EQ(ReadWholeFile(p), "data"); }); }},
+      {"hash", [&](const std::string& p) { return reads([&] { FileHashHex(p, THashAlgorithm::Sha512); }); }},
+      {"plain read-only file", [](const std::string& p) { return TReadOnlyFile(p).IsPlainFile(); }},
+  };
+  for (const TTarget& t : targets) {
+    SCOPED_TRACE(t.name);
+    for (const auto& [name, read] : readers) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(read(t.path), t.err == 0);
+    }
+    errno = 0;
+    const int fd = OpenRegularFile(t.path);
+    EXPECT_EQ(fd < 0 ? errno : 0, t.err);
+    if (fd >= 0) CloseFileHandle(fd);
+    EXPECT_FALSE(IsFileLockHeld(t.path));
+  }
+  EXPECT_NE(ErrorOf([&] { TFileByteStream in(pipe, TFileOpenMode::fmOpenRead); }).find("not a regular file"),
+            std::string::npos);
 }
 
 TEST(FileHandle, IsNeverZeroWhenStandardInputIsClosed) {

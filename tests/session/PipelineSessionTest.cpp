@@ -979,6 +979,28 @@ class TProbedParts {
   decltype(TPipelineParts::PassNew) FSaved;
 };
 
+// The single-threaded run's writers and the pipeline workers' output and
+// logger buffers take the buffer library's least size, for one test.
+class TSmallWriters {
+ public:
+  static constexpr int32_t kWriter = 1'000'000;  // the buffer library's least
+  TSmallWriters() {
+    SimpleRunParts().OutputBufferSize = kWriter;
+    PipelineParts().PassNew = [](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
+                                 int32_t) -> std::unique_ptr<IBlockPass> {
+      return std::make_unique<TOperBlockPass>(md, op, dynamic_cast<TOperFVisorHost*>(&host), kWriter, kWriter);
+    };
+  }
+  ~TSmallWriters() {
+    SimpleRunParts().OutputBufferSize = FSaved;
+    PipelineParts().PassNew = FSavedPass;
+  }
+
+ private:
+  int32_t FSaved = SimpleRunParts().OutputBufferSize;
+  decltype(TPipelineParts::PassNew) FSavedPass = PipelineParts().PassNew;
+};
+
 // A worker reads B through a reader of its own: a reader maps one block at
 // a time, and replacing it under another thread's look-up would lose that
 // thread's record.
@@ -1632,25 +1654,10 @@ TEST_F(PipelineSession, AUtf16XmlFileGivesTheSameValuesToAConversionAndAJoin) {
 // must give the same bytes: the UTF-16 form of what a windows-1251 result
 // holds.
 TEST_F(PipelineSession, AUtf16ResultLongerThanItsWriterIsConvertedWhole) {
-  static constexpr int32_t kWriter = 1'000'000;  // the buffer library's least
   // The single-threaded run's writers and the workers' block buffers take
   // the least size: a block's text fills more than half of a worker's
   // buffer, so that its UTF-16 form does not fit there.
-  struct TSmallWriters {
-    int32_t Saved = SimpleRunParts().OutputBufferSize;
-    decltype(PipelineParts().PassNew) SavedPass = PipelineParts().PassNew;
-    TSmallWriters() {
-      SimpleRunParts().OutputBufferSize = kWriter;
-      PipelineParts().PassNew = [](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
-                                   int32_t) -> std::unique_ptr<IBlockPass> {
-        return std::make_unique<TOperBlockPass>(md, op, dynamic_cast<TOperFVisorHost*>(&host), kWriter, kWriter);
-      };
-    }
-    ~TSmallWriters() {
-      SimpleRunParts().OutputBufferSize = Saved;
-      PipelineParts().PassNew = SavedPass;
-    }
-  } small;
+  const TSmallWriters small;
   blockSize = 512 * 1024;
   const TDeliveries files = {{"KO_CL", "CL_1.TXT", ClientRecords(1, 30000)}};
   const char* result = R"(<stamp>_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)";
@@ -1677,8 +1684,74 @@ TEST_F(PipelineSession, AUtf16ResultLongerThanItsWriterIsConvertedWhole) {
     ADD_FAILURE() << "differs at byte " << at << ": " << ::testing::PrintToString(wide->substr(at > 40 ? at - 40 : 0, 80))
                   << " where " << ::testing::PrintToString(expected.substr(at > 40 ? at - 40 : 0, 80));
   }
-  EXPECT_GT(Output(ansi, result)->size(), size_t{kWriter}) << "the result's text fills its writer";
-  EXPECT_GT(Output(ansi, result)->size(), size_t{kWriter}) << "the result fills more than a worker's buffer";
+  EXPECT_GT(Output(ansi, result)->size(), size_t{TSmallWriters::kWriter}) << "the result's text fills its writer";
+  EXPECT_GT(Output(ansi, result)->size(), size_t{TSmallWriters::kWriter}) << "the result fills more than a worker's buffer";
+}
+
+// A join whose result rows are several times longer than the records they
+// join: the rows of one block fill more than a worker's output buffer, which
+// grows to hold them until the block's save. Every record of A reaches the
+// result file with B's value for its key, and the blocks stay as they were
+// cut, so the files are those of the single-threaded run.
+TEST_F(PipelineSession, ABlocksJoinedRowsLongerThanItsOutputBufferAllReachTheResult) {
+  const TSmallWriters small;
+  blockSize = 256 * 1024;
+  constexpr int kKeys = 500, kRecords = 40000;
+  std::string a, b;
+  for (int i = 0; i < kRecords; ++i) a += std::to_string(i % kKeys + 1) + "|N|0\r\n";
+  auto value = [](int key) {
+    std::string v = "v" + std::to_string(key);
+    return v + std::string(50 - v.size(), 'x');
+  };
+  for (int key = 1; key <= kKeys; ++key) b += std::to_string(key) + "|" + value(key) + "|1|\r\n";
+  const char* result = R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)";
+  const TOutputs single = ExpectEqualRuns(
+      "session/join.cfg", {{"KA", "A_1.TXT", a}, {"KB", "B_1.TXT", b}}, {result}, false);
+  const std::string* rows = Output(single, result);
+  ASSERT_NE(rows, nullptr) << Names(single);
+  ASSERT_GT(rows->size(), size_t{TSmallWriters::kWriter} * 2) << "a block's rows overflow a worker's buffer";
+  std::istringstream in(*rows);
+  std::string row;
+  std::getline(in, row);  // the field ids
+  int joined = 0;
+  while (std::getline(in, row)) {
+    const int key = joined % kKeys + 1;
+    ASSERT_EQ(row, std::to_string(key) + "#$N#$" + value(key) + "\r") << joined;
+    ++joined;
+  }
+  EXPECT_EQ(joined, kRecords);
+}
+
+// B with every record twice: each look-up of A meets two equal keys in B's
+// index, wherever the twins stand (side by side in a page, one in a page
+// above, in neighbouring pages), and none is joined to one of the two.
+TEST_F(PipelineSession, AJoinOverTwinKeysCallsEveryLookUpAmbiguous) {
+  constexpr int kKeys = 1000;
+  const std::string b = JoinB(kKeys, 0);
+  const TDeliveries files = {{"KA", "A_1.TXT", JoinA(1, kKeys)}, {"KB", "B_1.TXT", b + b}};
+  const std::string ambiguous = Utf8ToCp1251("Неоднозначный поиск записи по ключу");
+  const std::string missing = Utf8ToCp1251("Неудачный поиск записи по ключу");
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+  };
+  for (const TRunSetting& s : {kRuns[0], kRuns[2]}) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/join.cfg", files, log, true);
+    const std::string* ko = Output(out, R"(log L2_\d+_1_JOIN_5KO_KA\.LOG)");
+    ASSERT_NE(ko, nullptr) << Names(out);
+    // Two operations, a record for each of two levels per record of A.
+    EXPECT_EQ(CountRecords(*ko, "565"), size_t{2 * kKeys * 2});
+    EXPECT_EQ(count(*ko, ambiguous), size_t{2 * kKeys * 4 / 5});
+    EXPECT_EQ(count(*ko, missing), size_t{2 * kKeys / 5});
+    for (const char* result : {R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_D_JOIN_1(_[a-z0-9]+)?\.TXT)"}) {
+      if (const std::string* rows = Output(out, result)) {
+        EXPECT_EQ(rows->find(Utf8ToCp1251("значение")), std::string::npos) << "a record joined to one of two";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ void TMainWindowHiddenHost::NewSession() {
   FWindow.NewSession(spClearAll);
 }
 
-bool TMainWindowHiddenHost::FileExists(const std::string& Path) { return IsExistingFile(Resolve(Path)); }
+// The job's files are read: a pipe, a device or a folder is no file of it,
+// and opening a pipe would wait for a writer.
+bool TMainWindowHiddenHost::FileExists(const std::string& Path) { return IsRegularFile(Resolve(Path)); }
 
 std::string TMainWindowHiddenHost::DefaultCfg() { return ProgramFolder() + "Metadata/Default.cfg"; }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/AsciiCase.h"
@@ -73,8 +73,13 @@ bool IsChapterNameCharRefused(char32_t Ch) {
 }
 
 bool CfgHasDbWriteInfo(const std::string& CfgFile) {
-  std::ifstream in(CfgFile, std::ios::binary);
-  if (!in) return false;
+  // Read as the CFG reader reads it: a pipe is refused, not waited on.
+  std::istringstream in;
+  try {
+    in.str(ReadWholeFile(CfgFile));
+  } catch (const std::exception&) {
+    return false;
+  }
   const std::string folder = WorkModeWithSlash(fs::path(CfgFile).parent_path().string());
   std::string line;
   bool next = false;

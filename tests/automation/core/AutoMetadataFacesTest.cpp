@@ -4,6 +4,7 @@
 #include "automation/core/AutoMetadataFaces.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "GoldenFile.h"
 #include "TestSupport.h"
@@ -215,6 +216,20 @@ TEST_F(AutoMetadata, AClientsLoadRetiresTheOldStructuresObjectsButNotWhatTheProj
   EXPECT_FALSE(AutoBool(checked.Value));
   EXPECT_NE(AutoText(Get(facade, "IMetadataTAMBRIX", "CheckStringError")), "");
   EXPECT_EQ(server->Call(facade, Iface("IMetadataTAMBRIX"), "Metadata", {}).Message, "Метаданные не загружены.");
+}
+
+// A pipe named as the CFG is no file: the load answers false at once, as
+// for a CFG that does not load, and the server goes on answering calls.
+TEST_F(AutoMetadata, LoadingAPipeAsTheCfgAnswersFalseAndTheServerGoesOn) {
+  TTempFolder dir{"zavek_md"};
+  const std::string pipe = dir.File("pipe.cfg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  TAutoReply piped = server->Call("/ZavekApp", Iface("IZavekApp"), "LoadCFGFile", {pipe});
+  ASSERT_EQ(piped.Status, asOk) << piped.Message;
+  EXPECT_FALSE(AutoBool(piped.Value));
+  TAutoReply loaded = server->Call("/ZavekApp", Iface("IZavekApp"), "LoadCFGFile", {cfg});
+  ASSERT_EQ(loaded.Status, asOk) << loaded.Message;
+  EXPECT_TRUE(AutoBool(loaded.Value));
 }
 
 TEST_F(AutoMetadata, ObjectsOfTheClassFactoryFailWithoutAModelAndItsFacadeLoadsOnItsOwn) {
