@@ -14,6 +14,8 @@
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
 #include "automation/dbus/AutoMainWindow.h"
+#include "carriers/CarrierSession.h"
+#include "platform/MessageQueue.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "session/SessionSeams.h"
@@ -122,18 +124,20 @@ class TAutoServedProgram {
 // names live as long as the main window's loop.
 class TAutoWindowService {
  public:
-  TAutoWindowService(TMDApplicationInit& app, TMainWindow4& window, QDBusConnection bus)
+  TAutoWindowService(TMDApplicationInit& app, TMainWindow4& window, QDBusConnection bus, TMessageQueue& mainQueue)
       : FApp(app), FWindow(window), FServer([this] { return TAutoObjectPtr(FProgram.Bind(FApp, FWindow)); }) {
     InstallAutoClasses(FServer, [this] {
       FServer.ObjectAt(kAutoRootPath);
       return FProgram.Face();
     });
-    FService = std::make_unique<TAutoBusService>(FServer, bus, true);
+    FService = std::make_unique<TAutoBusService>(FServer, bus, mainQueue, true);
     FService->WatchLogicStatus([this] {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
+    SessionServices().OnStage = [this](uint8_t stage) { FService->TellStatus(stage); };
   }
   ~TAutoWindowService() {
+    SessionServices().OnStage = nullptr;
     FService.reset();
     FProgram.ReleaseWindow();
   }
@@ -156,7 +160,12 @@ std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window) {
     LogMsg("Автоматизация отключена: нет сеансовой шины D-Bus (" + bus.lastError().message().toStdString() + ").");
     return nullptr;
   }
-  auto service = std::make_shared<TAutoWindowService>(*app, window, bus);
+  TMessageQueue* mainQueue = MainThreadQueue();
+  if (!mainQueue) {
+    LogMsg("Автоматизация отключена: нет очереди сообщений главного потока.");
+    return nullptr;
+  }
+  auto service = std::make_shared<TAutoWindowService>(*app, window, bus, *mainQueue);
   std::string error;
   if (!service->Publish(error)) {
     LogMsg("Автоматизация отключена: " + error);
@@ -202,17 +211,25 @@ int RunAutomationServer() {
     server.ObjectAt(kAutoRootPath);
     return program.Face();
   });
-  TAutoBusService service(server, bus, true);
+  TMessageQueue* mainQueue = MainThreadQueue();
+  if (!mainQueue) {
+    AutoServerSays("Сервер автоматизации не запущен: нет очереди сообщений главного потока.");
+    return ecStartFailed;
+  }
+  TAutoBusService service(server, bus, *mainQueue, true);
   service.Idle = [&] { return !program.Face() || !program.Face()->RunActive(); };
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
   service.WatchLogicStatus(
       [&] { return program.Face() ? TAutoObjectPtr(program.Face()->LogicControlIfMade()) : nullptr; });
+  SessionServices().OnStage = [&service](uint8_t stage) { service.TellStatus(stage); };
   std::string error;
   if (!service.Publish(error)) {
+    SessionServices().OnStage = nullptr;
     AutoServerSays("Сервер автоматизации не запущен: " + error);
     return ecStartFailed;
   }
   const int status = QCoreApplication::exec();
+  SessionServices().OnStage = nullptr;
   SessionServices().Application = nullptr;
   program.ReleaseWindow();
   window.reset();
