@@ -26,6 +26,9 @@ struct TChildProcessOptions {
   // The program runs at the lowest scheduling priority, so that a long job
   // of its own (an archiver) never slows the run that started it.
   bool LowestPriority = false;
+  // "NAME=value" entries the program sees in place of, or beside, the
+  // starter's own environment.
+  std::vector<std::string> Environment;
 };
 
 // A started program that the starter watches: it waits in steps, so that it

@@ -93,6 +93,9 @@ std::string AutoClassFactoryXml() {
          "      <arg name=\"ProgId\" type=\"s\" direction=\"in\"/>\n"
          "      <arg name=\"Object\" type=\"o\" direction=\"out\"/>\n"
          "    </method>\n"
+         "    <method name=\"CreateServer\">\n"
+         "      <arg name=\"Server\" type=\"s\" direction=\"out\"/>\n"
+         "    </method>\n"
          "  </interface>\n";
   return xml;
 }

@@ -129,6 +129,13 @@ bool TAutoBusService::HoldsServiceName() const {
   return FServiceNameHeld;
 }
 
+void TAutoBusService::ServeClient(const QString& client) {
+  std::lock_guard lock(FLock);
+  FServedClient = client;
+  FClients.insert(client);
+  FCalled = true;
+}
+
 bool TAutoBusService::Publish(std::string& error) {
   if (!FConnection.isConnected()) {
     error = "Нет подключения к сеансовой шине D-Bus: " + AutoStdText(FConnection.lastError().message());
@@ -152,10 +159,25 @@ bool TAutoBusService::Publish(std::string& error) {
   }
   // The shared name is taken only when free: a process that finds it held
   // serves by its instance name alone.
-  if (FTakeServiceName) {
-    const bool held = FConnection.registerService(kAutoServiceName);
-    std::lock_guard lock(FLock);
-    FServiceNameHeld = held;
+  if (FTakeServiceName && FConnection.registerService(kAutoServiceName)) {
+    // A client's call may come in as soon as the name is ours, before this
+    // line: then the process is its client's already, and the name goes.
+    bool taken = false;
+    {
+      std::lock_guard lock(FLock);
+      taken = FTaken;
+      FServiceNameHeld = !taken;
+    }
+    if (taken) FConnection.unregisterService(kAutoServiceName);
+  }
+  // The client this process was started for may have left before it was
+  // watched.
+  if (!FServedClient.isEmpty()) {
+    QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "NameHasOwner");
+    ask << FServedClient;
+    QDBusMessage answer = FConnection.call(ask, QDBus::Block, 5000);
+    if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().value(0).toBool()) Left(FServedClient);
   }
   return true;
 }
@@ -165,9 +187,8 @@ void TAutoBusService::Received(const QDBusMessage& message) {
   // tools introspect before they call. Asking the class factory for a
   // server of one's own does not either.
   const QString iface = message.interface();
-  const bool looking = iface == kIntrospectableInterface || iface == "org.freedesktop.DBus.Peer" ||
-                       (iface == kAutoClassFactory && message.member() == "CreateServer");
-  if (!looking) Called(message.service());
+  const bool looking = iface == kIntrospectableInterface || iface == "org.freedesktop.DBus.Peer";
+  if (!looking) Called(message.service(), !(iface == kAutoClassFactory && message.member() == "CreateServer"));
   const bool waited = FBusy.load() || FPending.load() > 0;
   ++FPending;
   TMessage call;
@@ -180,12 +201,13 @@ void TAutoBusService::Received(const QDBusMessage& message) {
   if (!FMainQueue.Post(std::move(call))) --FPending;  // the program is ending: nobody will run it
 }
 
-void TAutoBusService::Called(const QString& sender) {
+void TAutoBusService::Called(const QString& sender, bool releaseName) {
   bool release = false;
   {
     std::lock_guard lock(FLock);
-    release = FServiceNameHeld;
-    FServiceNameHeld = false;
+    release = releaseName && FServiceNameHeld;
+    if (release) FServiceNameHeld = false;
+    FTaken = FTaken || releaseName;
     FCalled = true;
     if (!sender.isEmpty() && !FGone.contains(sender)) FClients.insert(sender);
   }

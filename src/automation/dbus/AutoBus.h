@@ -73,6 +73,10 @@ class TAutoBusService final : public QObject {
   TAutoBusService(TAutoServer& server, QDBusConnection connection, TMessageQueue& mainQueue, bool takeServiceName);
   ~TAutoBusService() override;
 
+  // A server started for one client by another process's class factory:
+  // the client counts as having called, so the process ends once it has
+  // left, also when it never calls. Before Publish.
+  void ServeClient(const QString& client);
   // Registers the objects and takes the names; false with the reason.
   bool Publish(std::string& error);
   QString InstanceName() const;
@@ -100,7 +104,9 @@ class TAutoBusService final : public QObject {
   friend class TAutoBusObject;
   // Bus thread.
   void Received(const QDBusMessage& message);
-  void Called(const QString& sender);
+  // releaseName: the call takes the process for its caller, so the shared
+  // name goes (a class factory's call does not).
+  void Called(const QString& sender, bool releaseName);
   void Left(const QString& name);
   // Main thread.
   void Execute(const QDBusMessage& message, bool waited);
@@ -126,6 +132,8 @@ class TAutoBusService final : public QObject {
   QSet<QString> FGone;       // callers that have left (bus names are never reused)
   bool FCalled = false;
   bool FServiceNameHeld = false;
+  bool FTaken = false;  // a client's call has taken the process
+  QString FServedClient;
 
   // Calls handed over and not begun yet, and whether one is being run: a
   // call that arrives meanwhile waits for its turn.

@@ -1,21 +1,29 @@
 #include "automation/dbus/AutoServerProgram.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusServiceWatcher>
 #include <QtGui/QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
 #include "automation/core/AutoControlRun.h"
 #include "automation/core/AutoDataSetFaces.h"
 #include "automation/core/AutoDatabaseFaces.h"
+#include "automation/core/AutoRegistration.h"
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
 #include "automation/dbus/AutoMainWindow.h"
 #include "carriers/CarrierSession.h"
+#include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
+#include "platform/Process.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "session/SessionSeams.h"
@@ -65,6 +73,73 @@ QDBusConnection AutoServerBus() {
     return QDBusConnection::connectToBus(QDBusConnection::ActivationBus, "zavek-activation");
   return QDBusConnection::sessionBus();
 }
+
+// The running program's own file: the class factory starts it again.
+std::string AutoServerExecutable() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ProgramFolder() + (ec ? std::string("zavek") : self.filename().string());
+}
+
+// Whether this process takes "org.zavek.ZAVEK": a server the bus started
+// for the name, or the program the user registered. A copy started by hand
+// elsewhere serves by its instance name alone, so clients of the name
+// never reach a program the user did not register.
+bool AutoTakesServiceName(const std::string& executable) {
+  if (std::getenv("DBUS_STARTER_ADDRESS")) return true;
+  if (AutomationRegisteredTo(executable)) return true;
+  LogMsg("Сервер автоматизации не занимает имя org.zavek.ZAVEK: оно зарегистрировано не для этой программы (" +
+         executable + "); клиенты находят его по имени экземпляра.");
+  return false;
+}
+
+// The servers this process's class factory started, one for each client
+// that asked (CreateServer): each runs "-Embedding" with its client's bus
+// name, serves until that client leaves and never takes the shared name.
+class TAutoServerFactory {
+ public:
+  TAutoServerFactory(QDBusConnection bus, std::string executable)
+      : FBus(std::move(bus)), FExecutable(std::move(executable)) {}
+  // A server outlives the factory that started it: its own client's leaving
+  // ends it, and a run it serves is not cut short.
+  ~TAutoServerFactory() {
+    for (std::unique_ptr<TChildProcess>& child : FChildren) (void)child.release();
+  }
+
+  void Start(const QString& client, std::function<void(const QString&, const std::string&)> done) {
+    // The servers that have ended are collected.
+    std::erase_if(FChildren, [](const std::unique_ptr<TChildProcess>& c) { return c->WaitFor(0); });
+    TChildProcessOptions options;
+    options.NoInput = true;
+    options.WorkingFolder = ProgramFolder();
+    options.Environment = {std::string(kAutoServedClientVariable) + "=" + client.toStdString()};
+    try {
+      FChildren.push_back(std::make_unique<TChildProcess>(FExecutable, std::vector<std::string>{"-Embedding"}, options));
+    } catch (const std::exception& e) {
+      done({}, std::string("Не удалось запустить сервер автоматизации для клиента: ") + e.what());
+      return;
+    }
+    const QString name = QString(kAutoServiceName) + ".Instance" + QString::number(FChildren.back()->Pid());
+    // The answer goes once the server has its name on the bus.
+    auto* watcher = new QDBusServiceWatcher(name, FBus, QDBusServiceWatcher::WatchForRegistration);
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [watcher, answered, done, name](bool up) {
+      if (*answered) return;
+      *answered = true;
+      watcher->deleteLater();
+      if (up) done(name, {});
+      else done({}, "Сервер автоматизации для клиента не появился на шине D-Bus за 60 с.");
+    };
+    QObject::connect(watcher, &QDBusServiceWatcher::serviceRegistered, watcher, [finish] { finish(true); });
+    QTimer::singleShot(60000, watcher, [finish] { finish(false); });
+    if (FBus.interface()->isServiceRegistered(name).value()) finish(true);
+  }
+
+ private:
+  QDBusConnection FBus;
+  std::string FExecutable;
+  std::vector<std::unique_ptr<TChildProcess>> FChildren;
+};
 
 // What a serving process holds for its clients: the seams over the
 // application object and the main window, the application object's face and
@@ -130,7 +205,9 @@ class TAutoWindowService {
       FServer.ObjectAt(kAutoRootPath);
       return FProgram.Face();
     });
-    FService = std::make_unique<TAutoBusService>(FServer, bus, mainQueue, true);
+    FService = std::make_unique<TAutoBusService>(FServer, bus, mainQueue, AutoTakesServiceName(AutoServerExecutable()));
+    FFactory = std::make_unique<TAutoServerFactory>(bus, AutoServerExecutable());
+    FService->SpawnServer = [this](const QString& client, auto done) { FFactory->Start(client, std::move(done)); };
     FService->WatchLogicStatus([this] {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
@@ -148,6 +225,7 @@ class TAutoWindowService {
   TMainWindow4& FWindow;
   TAutoServedProgram FProgram;
   TAutoServer FServer;
+  std::unique_ptr<TAutoServerFactory> FFactory;
   std::unique_ptr<TAutoBusService> FService;
 };
 
@@ -216,7 +294,14 @@ int RunAutomationServer() {
     AutoServerSays("Сервер автоматизации не запущен: нет очереди сообщений главного потока.");
     return ecStartFailed;
   }
-  TAutoBusService service(server, bus, *mainQueue, true);
+  // A server a class factory started serves its one client and leaves the
+  // shared name alone.
+  const char* served = std::getenv(kAutoServedClientVariable);
+  const std::string executable = AutoServerExecutable();
+  TAutoBusService service(server, bus, *mainQueue, !(served && *served) && AutoTakesServiceName(executable));
+  if (served && *served) service.ServeClient(QString::fromUtf8(served));
+  TAutoServerFactory factory(bus, executable);
+  service.SpawnServer = [&factory](const QString& client, auto done) { factory.Start(client, std::move(done)); };
   service.Idle = [&] { return !program.Face() || !program.Face()->RunActive(); };
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
   service.WatchLogicStatus(

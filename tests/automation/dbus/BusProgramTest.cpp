@@ -350,6 +350,79 @@ TEST_F(BusProgram, TwoClientsGetTwoProcessesByActivation) {
   RunProgramAndWait(Zavek(), {"-UNREGSERVERPERUSER"});
 }
 
+// Two clients that ask at the same moment: the bus starts one process for
+// the shared name, and its class factory hands each client a server of its
+// own, which ends when its client leaves.
+TEST_F(BusProgram, TheClassFactoryGivesTwoClientsAskingTogetherAServerEach) {
+  TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
+  ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
+  std::vector<QString> names;
+  std::vector<QDBusPendingCall> asked;
+  for (int i = 0; i < 2; ++i) {
+    names.push_back(QString("zavek-factory-client-%1-%2").arg(clientName).arg(i));
+    QDBusConnection c = QDBusConnection::connectToBus(QString::fromStdString(address), names.back());
+    asked.push_back(c.asyncCall(QDBusMessage::createMethodCall("org.zavek.ZAVEK", "/", "org.zavek.ZAVEK.ClassFactory",
+                                                               "CreateServer"),
+                                60000));
+  }
+  std::vector<QString> servers;
+  std::vector<uint> pids;
+  for (int i = 0; i < 2; ++i) {
+    QDBusPendingCallWatcher watcher(asked[i]);
+    if (!watcher.isFinished()) {
+      QEventLoop loop;
+      QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    QDBusMessage reply = watcher.reply();
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << ServerLogs();
+    servers.push_back(reply.arguments().value(0).toString());
+    QDBusConnection c(names[i]);
+    QDBusMessage m = QDBusMessage::createMethodCall(servers.back(), "/ZavekApp", "org.freedesktop.DBus.Properties", "Get");
+    m.setArguments({kServerAppIface, QString("Status")});
+    QDBusMessage status = CallAndWait(c, m);
+    ASSERT_EQ(status.type(), QDBusMessage::ReplyMessage) << status.errorMessage().toStdString();
+    pids.push_back(c.interface()->servicePid(servers.back()).value());
+  }
+  const uint factory = client->interface()->servicePid("org.zavek.ZAVEK").value();
+  EXPECT_NE(servers[0], servers[1]);
+  EXPECT_NE(pids[0], pids[1]);
+  EXPECT_NE(pids[0], factory);
+  EXPECT_NE(pids[1], factory);
+  // Each server goes with its client.
+  QDBusServiceWatcher gone(servers[0], *client, QDBusServiceWatcher::WatchForUnregistration);
+  QEventLoop loop;
+  QObject::connect(&gone, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
+  QDBusConnection::disconnectFromBus(names[0]);
+  QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+  if (client->interface()->isServiceRegistered(servers[0]).value()) loop.exec();
+  EXPECT_FALSE(client->interface()->isServiceRegistered(servers[0]).value());
+  EXPECT_TRUE(client->interface()->isServiceRegistered(servers[1]).value());
+  QDBusConnection::disconnectFromBus(names[1]);
+  RunProgramAndWait(Zavek(), {"-UNREGSERVERPERUSER"});
+}
+
+// A copy of the program started by hand in another folder leaves the user's
+// registration and the shared name to the registered program, and says so.
+TEST_F(BusProgram, ACopyStartedByHandElsewhereTakesNeitherTheRegistrationNorTheSharedName) {
+  TServerEnvironment env(address, home.Path());
+  ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
+  const std::string file = home.File("dbus-1/services/org.zavek.ZAVEK.service");
+  const std::string registered = ReadWholeFile(file);
+  TServerInstall other;
+  TChildProcessOptions options;
+  options.NoInput = true;
+  options.OutputFile = home.File("other.txt");
+  options.WorkingFolder = other.Folder();
+  TChildProcess copy(other.Zavek(), {"-Embedding"}, options);
+  ASSERT_TRUE(WaitForName(Instance(copy.Pid()))) << ReadWholeFile(home.File("other.txt"));
+  EXPECT_EQ(ReadWholeFile(file), registered);
+  EXPECT_NE(client->interface()->serviceOwner("org.zavek.ZAVEK").value(),
+            client->interface()->serviceOwner(Instance(copy.Pid())).value());
+  EXPECT_NE(ReadWholeFile(home.File("other.txt")).find("зарегистрирован для другой программы"), std::string::npos);
+  copy.Kill(0);
+}
+
 }  // namespace
 }  // namespace zavek
 
