@@ -8,6 +8,7 @@
 #include <QtDBus/QDBusObjectPath>
 #include <QtDBus/QDBusServiceWatcher>
 #include <QtDBus/QDBusVariant>
+#include <algorithm>
 #include <filesystem>
 
 #include <unistd.h>  // getpid
@@ -399,6 +400,46 @@ TEST_F(BusProgram, TheClassFactoryGivesTwoClientsAskingTogetherAServerEach) {
   EXPECT_FALSE(client->interface()->isServiceRegistered(servers[0]).value());
   EXPECT_TRUE(client->interface()->isServiceRegistered(servers[1]).value());
   QDBusConnection::disconnectFromBus(names[1]);
+  RunProgramAndWait(Zavek(), {"-UNREGSERVERPERUSER"});
+}
+
+// The code block of a section of the guide, as printed.
+std::string GuideExample(const std::string& section) {
+  const std::string doc = ReadWholeFile(ZAVEK_AUTOMATION_DOC);
+  const size_t at = doc.find("\n## " + section + "\n");
+  if (at == std::string::npos) return {};
+  const size_t from = doc.find("```python\n", at);
+  const size_t to = doc.find("\n```\n", from);
+  if (from == std::string::npos || to == std::string::npos) return {};
+  return doc.substr(from + 10, to - from - 10 + 1);
+}
+
+// The guide's ПЛ run, run as printed by a script author's interpreter under
+// the user's session, through the class factory: every stage is heard and
+// the protocols are where the script says.
+TEST_F(BusProgram, TheGuidesPlRunExampleRunsAsPrinted) {
+  const std::string code = GuideExample("Worked example: a ПЛ run");
+  ASSERT_FALSE(code.empty());
+  EXPECT_LT(std::count(code.begin(), code.end(), '\n'), 40);
+  TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
+  ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
+  WriteFileAtomic(home.File("pl_run.py"), code);
+  TChildProcessOptions options;
+  options.NoInput = true;
+  options.OutputFile = home.File("pl_run.txt");
+  const std::string delivery = std::string(ZAVEK_SAMPLE_DIR) + "/delivery/";
+  TChildProcess script(ZAVEK_PYTHON3,
+                       {home.File("pl_run.py"), std::string(ZAVEK_SAMPLE_DIR) + "/Sample.cfg", delivery + "CL_20250301.XML",
+                        delivery + "ACC_20250301.TXT", delivery + "RT_20250301.DBF"},
+                       options);
+  ASSERT_TRUE(script.WaitFor(300000));
+  const std::string out = ReadWholeFile(home.File("pl_run.txt"));
+  ASSERT_EQ(script.ExitCode(), 0) << out << ServerLogs();
+  for (const char* stage : {"stage 1\n", "stage 2\n", "stage 3\n", "stage 4\n", "stage 5\n"})
+    EXPECT_NE(out.find(stage), std::string::npos) << stage << out;
+  const size_t last = out.rfind('\n', out.size() - 2);
+  const std::string folder = out.substr(last == std::string::npos ? 0 : last + 1, out.size() - (last + 2));
+  EXPECT_TRUE(std::filesystem::exists(folder + "ProtocolDM.txt")) << out;
   RunProgramAndWait(Zavek(), {"-UNREGSERVERPERUSER"});
 }
 
