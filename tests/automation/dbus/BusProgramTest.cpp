@@ -252,6 +252,27 @@ TEST_F(BusServed, PythonClientRunsTheSampleControl) {
   EXPECT_EQ(orrery.errorMessage().toStdString(), "Отсутствует TApplication.MainForm, просмотр статистики не доступен.");
 }
 
+// The statistics of a client's run carry the CFG's own message texts, as
+// the CFG writes them (a rule of the sample's clients). The statistics
+// writer still turns them into "?": enabled once its mend has landed.
+TEST_F(BusServed, DISABLED_TheStatisticsOfAClientsRunCarryTheCfgsMessageTexts) {
+  std::string out;
+  ASSERT_EQ(RunTool(ZAVEK_PYTHON3, {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "run",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/Sample.cfg",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/delivery/CL_20250301.XML",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/delivery/ACC_20250301.TXT",
+                                    std::string(ZAVEK_SAMPLE_DIR) + "/delivery/RT_20250301.DBF", "--by-mask"},
+                    out),
+            0)
+      << out << Log();
+  const std::string stat = ReadWholeFile(out.substr(0, out.size() - 1) + "StatInfo.xml");
+  const bool cp1251 = stat.find("windows-1251") != std::string::npos;
+  for (const char* text : {"Не указано наименование клиента"}) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(stat.find(cp1251 ? Utf8ToCp1251(text) : std::string(text)), std::string::npos) << stat.substr(0, 2000);
+  }
+}
+
 // A parameters file loaded through the self-test object runs as the batch
 // key runs it: the sample delivery's session, its protocols in the folder
 // the parameters file names.
