@@ -99,6 +99,7 @@ bool TAutoBusObject::handleMessage(const QDBusMessage& message, const QDBusConne
 
 void TAutoBusObject::OwnerChanged(const QString& name, const QString&, const QString& newOwner) {
   if (newOwner.isEmpty() && name.startsWith(':')) FService.Left(name);
+  if (!newOwner.isEmpty() && name.startsWith(QString(kAutoServiceName) + ".Instance")) FService.Named(name);
 }
 
 TAutoBusService::TAutoBusService(TAutoServer& server, QDBusConnection connection, TMessageQueue& mainQueue,
@@ -228,6 +229,15 @@ void TAutoBusService::Left(const QString& name) {
     if (!alive.expired()) EndIfAllLeft();
   };
   (void)FMainQueue.Post(std::move(check));
+}
+
+void TAutoBusService::Named(const QString& name) {
+  TMessage told;
+  std::weak_ptr<bool> alive = FAliveToken;
+  told.Call = [this, alive, name] {
+    if (!alive.expired() && OnInstanceNamed) OnInstanceNamed(name);
+  };
+  (void)FMainQueue.Post(std::move(told));
 }
 
 bool TAutoBusService::SenderGone(const QString& sender, bool waited) {

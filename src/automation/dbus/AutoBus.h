@@ -97,6 +97,9 @@ class TAutoBusService final : public QObject {
   std::function<void()> OnAllClientsLeft;
   // Main thread: whether the process may end now (no run, no visible window).
   std::function<bool()> Idle;
+  // Main thread: told when a server process takes its instance name (the
+  // servers a class factory starts announce themselves so).
+  std::function<void(const QString& name)> OnInstanceNamed;
   // Bus thread: told when a client that called has left the bus.
   std::function<void(const QString& name)> OnClientLeft;
 
@@ -108,6 +111,7 @@ class TAutoBusService final : public QObject {
   // name goes (a class factory's call does not).
   void Called(const QString& sender, bool releaseName);
   void Left(const QString& name);
+  void Named(const QString& name);
   // Main thread.
   void Execute(const QDBusMessage& message, bool waited);
   bool SenderGone(const QString& sender, bool waited);

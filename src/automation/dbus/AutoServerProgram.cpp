@@ -3,11 +3,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnectionInterface>
-#include <QtDBus/QDBusServiceWatcher>
 #include <QtGui/QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -120,25 +120,31 @@ class TAutoServerFactory {
       return;
     }
     const QString name = QString(kAutoServiceName) + ".Instance" + QString::number(FChildren.back()->Pid());
-    // The answer goes once the server has its name on the bus.
-    auto* watcher = new QDBusServiceWatcher(name, FBus, QDBusServiceWatcher::WatchForRegistration);
-    auto answered = std::make_shared<bool>(false);
-    auto finish = [watcher, answered, done, name](bool up) {
-      if (*answered) return;
-      *answered = true;
-      watcher->deleteLater();
-      if (up) done(name, {});
-      else done({}, "Сервер автоматизации для клиента не появился на шине D-Bus за 60 с.");
-    };
-    QObject::connect(watcher, &QDBusServiceWatcher::serviceRegistered, watcher, [finish] { finish(true); });
-    QTimer::singleShot(60000, watcher, [finish] { finish(false); });
-    if (FBus.interface()->isServiceRegistered(name).value()) finish(true);
+    // The answer goes once the server has its name on the bus: the service
+    // hears every name taken from before the server was started.
+    FWaiting[name] = std::move(done);
+    QTimer::singleShot(60000, &FContext, [this, name] {
+      Answer(name, "Сервер автоматизации для клиента не появился на шине D-Bus за 60 с.");
+    });
   }
+  // Main thread: a server process has taken its name.
+  void Named(const QString& name) { Answer(name, {}); }
 
  private:
+  void Answer(const QString& name, const std::string& error) {
+    auto it = FWaiting.find(name);
+    if (it == FWaiting.end()) return;
+    auto done = std::move(it->second);
+    FWaiting.erase(it);
+    if (error.empty()) done(name, {});
+    else done({}, error);
+  }
+
   QDBusConnection FBus;
   std::string FExecutable;
   std::vector<std::unique_ptr<TChildProcess>> FChildren;
+  std::map<QString, std::function<void(const QString&, const std::string&)>> FWaiting;
+  QObject FContext;  // the time-outs go with the factory
 };
 
 // What a serving process holds for its clients: the seams over the
@@ -208,6 +214,7 @@ class TAutoWindowService {
     FService = std::make_unique<TAutoBusService>(FServer, bus, mainQueue, AutoTakesServiceName(AutoServerExecutable()));
     FFactory = std::make_unique<TAutoServerFactory>(bus, AutoServerExecutable());
     FService->SpawnServer = [this](const QString& client, auto done) { FFactory->Start(client, std::move(done)); };
+    FService->OnInstanceNamed = [this](const QString& name) { FFactory->Named(name); };
     FService->WatchLogicStatus([this] {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
@@ -302,6 +309,7 @@ int RunAutomationServer() {
   if (served && *served) service.ServeClient(QString::fromUtf8(served));
   TAutoServerFactory factory(bus, executable);
   service.SpawnServer = [&factory](const QString& client, auto done) { factory.Start(client, std::move(done)); };
+  service.OnInstanceNamed = [&factory](const QString& name) { factory.Named(name); };
   service.Idle = [&] { return !program.Face() || !program.Face()->RunActive(); };
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
   service.WatchLogicStatus(
