@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "platform/Exception.h"
@@ -134,8 +135,19 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
   if (rc == 0 && !options.WorkingFolder.empty())
     rc = posix_spawn_file_actions_addchdir_np(&actions, options.WorkingFolder.c_str());
   if (rc != 0) RaiseErrno(rc);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& own : options.Environment)
+      replaced = replaced || (own.size() > name.size() && own.compare(0, name.size(), name) == 0 && own[name.size()] == '=');
+    if (!replaced) envp.push_back(*e);
+  }
+  for (const std::string& own : options.Environment) envp.push_back(const_cast<char*>(own.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   if (rc != 0) RaiseErrno(rc);
   FPid = pid;
   FPidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

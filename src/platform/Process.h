@@ -30,6 +30,9 @@ struct TChildProcessOptions {
   // the whole starter is killed and runs no code of its own any more: a
   // loader never goes on alone with the work of a program that is gone.
   bool EndsWithStarter = false;
+  // "NAME=value" entries the program sees in place of, or beside, the
+  // starter's own environment.
+  std::vector<std::string> Environment;
 };
 
 // A started program that the starter watches: it waits in steps, so that it

@@ -69,8 +69,6 @@ TSessionServices& SessionServices() {
 
 namespace {
 
-void SetStatus(TLogicControlStatus s) { LogicControlStatus().store(s); }
-
 std::string Res() { return GetSystemResourcesText(false); }
 
 uint32_t TickCount() {
@@ -641,6 +639,11 @@ void TOperationMetadata::RunOneOperation(int32_t Index, ISessionShow* Form) {
     throw;
   }
   MakeTallies(data);
+}
+
+void TOperationMetadata::SetStatus(TLogicControlStatus s) {
+  LogicControlStatus().store(s);
+  if (FServices.OnStage) FServices.OnStage(s);
 }
 
 void TOperationMetadata::MakeProtocols() {

@@ -80,6 +80,8 @@ class TOperationMetadata {
   void StartSessionLogger(TMDEOperations& Operations);
   void RunIntegrityStages(TMDEOperations& Operations);
   void LogControlSettings();
+  // The session's stage for automation clients, told to whoever follows it.
+  void SetStatus(TLogicControlStatus s);
   void RunOperations(TMDEOperations& Operations, ISessionShow* Form);
   void FinishSession(TMDEOperations& Operations, ISessionShow& SessionShow);
   void EndFailedSession(const std::string& Inner);

@@ -175,6 +175,9 @@ struct TSessionServices {
   // The main thread's queue: served while the session waits and between the
   // blocks of a single-threaded run.
   TMessageQueue* MainQueue = nullptr;
+  // Told on the session's thread whenever the session's stage changes
+  // (LogicControlStatus: 1 prepare … 5 protocols formed, 0 failed).
+  std::function<void(uint8_t Stage)> OnStage;
   // The pipeline settings of the session's runs; none: the program's.
   TMTEParams* MTE = nullptr;
 };

@@ -93,19 +93,32 @@ std::string AutoClassFactoryXml() {
          "      <arg name=\"ProgId\" type=\"s\" direction=\"in\"/>\n"
          "      <arg name=\"Object\" type=\"o\" direction=\"out\"/>\n"
          "    </method>\n"
+         "    <method name=\"CreateServer\">\n"
+         "      <arg name=\"Server\" type=\"s\" direction=\"out\"/>\n"
+         "    </method>\n"
          "  </interface>\n";
   return xml;
 }
 
 std::string AutoReferenceMarkdown() {
   std::string md;
-  md += "# Driving ZAVEK from scripts: the automation interface on D-Bus\n\n";
-  md += "<!-- Generated from the program's member table: run test_automation_core with ZAVEK_UPDATE_GOLDEN=1 after a change; do not edit by hand. -->\n\n";
+  md += kAutoReferenceMarker;
+  md += "\n\n## Reference\n\n";
   md += "A running ZAVEK serves clients on the user's session bus (never the system bus). "
-        "Each client gets a server process of its own: activation of `org.zavek.ZAVEK` starts one with "
-        "\"-Embedding\", the process owns `org.zavek.ZAVEK.Instance<pid>` and gives up `org.zavek.ZAVEK` after "
-        "its first client's first call. \"-AUTOMATION\" opens the interactive main window and serves clients "
-        "through the same application object; it takes the names the same way and ends when its window is closed.\n\n";
+        "Activation of `org.zavek.ZAVEK` starts a server with \"-Embedding\"; the process owns "
+        "`org.zavek.ZAVEK.Instance<pid>` and gives up `org.zavek.ZAVEK` at its first client's first call, so the "
+        "next client's activation starts a process of its own. Two clients that call at the same moment can both "
+        "reach that one process: a client that must have a server of its own asks the class factory, "
+        "`org.zavek.ZAVEK.ClassFactory.CreateServer()` on \"/\" of `org.zavek.ZAVEK`, which starts a server for "
+        "the caller alone and answers its bus name once it is on the bus; that server ends when its client leaves "
+        "the bus. A server started by hand (not by the bus) from a folder the registration does not name serves "
+        "by its instance name alone. \"-AUTOMATION\" opens the interactive main window and serves clients "
+        "through the same application object; it takes the names the same way and ends when its window is closed.\n\n"
+        "A server takes the bus's messages on a thread of its own and runs them one at a time on its main thread, "
+        "which serves them between its own work and while a long call waits: during a control run `Status`, "
+        "`FullSize`, `ProcessedSize` and `ProtocolPercent` are answered (within a quarter of a second) and a "
+        "refused call gets its refusal, while the call that started the run replies when the run has ended. A call "
+        "that waited for its turn is dropped, unanswered, when its caller has left the bus by then.\n\n";
   md += "## Mapping\n\n";
   md += "| Library | D-Bus |\n|---|---|\n";
   md += "| interface `IName` | `org.zavek.ZAVEK.IName` |\n";
@@ -133,10 +146,14 @@ std::string AutoReferenceMarkdown() {
   md += "A member whose part of the program a build does not hold answers `org.zavek.ZAVEK.Error.Failed` with "
         "\"Операция \"<Interface>.<Member>\" недоступна в этой сборке программы.\", never a false success. "
         "A second `Start`, `NewSession` or `WorkMode` while a run goes on fails the same way with "
-        "\"Идёт контроль данных: ...\".\n\n";
+        "\"Идёт контроль данных: ...\". A session folder holds one run: a `Start` after a run in the same "
+        "session fails with \"Контроль данных в сеансе \"...\" уже выполнен: для нового контроля вызовите "
+        "NewSession.\" before anything is written.\n\n";
   md += "Registration: `zavek -REGSERVERPERUSER` writes `$XDG_DATA_HOME/dbus-1/services/org.zavek.ZAVEK.service` "
         "(`Exec=` the program with \"-Embedding\"), `-UNREGSERVERPERUSER` removes it; \"REGSERVER\" and "
-        "\"UNREGSERVER\" act for the current user too. A client: `tools/automation/zavek_client.py`.\n\n";
+        "\"UNREGSERVER\" act for the current user too. Any other start brings a registration of the same program "
+        "up to date and leaves one of another program alone (it says so on standard error). A client: "
+        "`tools/automation/zavek_client.py`.\n\n";
   md += std::string("Library `") + kAutoLibraryName + "` " + kAutoLibraryId + ".\n\n";
   md += "## Classes\n\n| # | Class | CLSID | Interface | IID |\n|---|---|---|---|---|\n";
   int n = 0;

@@ -16,7 +16,12 @@ std::string AutoInterfaceXml(const TAutoClass& cls);
 // The <interface> element of the class factory on "/", which also carries
 // the library identifier and every enumeration.
 std::string AutoClassFactoryXml();
-// The whole reference for client writers, in Markdown.
+// The line docs/automation.md's generated part starts with: above it stands
+// the guide for client writers, written by hand.
+inline constexpr const char* kAutoReferenceMarker =
+    "<!-- Generated from the program's member table from here on: run test_automation_core with "
+    "ZAVEK_UPDATE_GOLDEN=1 after a change; the guide above this line is written by hand. -->";
+// The reference for client writers, in Markdown, from the marker on.
 std::string AutoReferenceMarkdown();
 
 }  // namespace zavek

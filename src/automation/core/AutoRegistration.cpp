@@ -66,17 +66,48 @@ std::optional<int> HandleAutomationRegistration(const std::vector<std::string>& 
   return WriteServiceFile(executable) ? 0 : 1;
 }
 
-void RefreshAutomationRegistration(const std::string& executable) {
+namespace {
+
+// The Exec line of the user's service file; nothing without a readable file.
+std::optional<std::string> RegisteredExecLine() {
   const std::string file = AutomationServiceFile();
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
   std::string text;
   try {
     text = ReadWholeFile(file);
   } catch (const std::exception&) {
-    return;  // a file we cannot read is left as it is
+    return std::nullopt;  // a file we cannot read is left as it is
   }
-  if (text != AutomationServiceText(executable)) WriteServiceFile(executable);
+  const size_t at = text.find("\nExec=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + 6, to = text.find('\n', from);
+  return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+}  // namespace
+
+bool AutomationRegisteredTo(const std::string& executable) {
+  const std::optional<std::string> exec = RegisteredExecLine();
+  const std::string own = ServiceQuoted(executable) + " ";
+  return exec && exec->compare(0, own.size(), own) == 0;
+}
+
+void RefreshAutomationRegistration(const std::string& executable) {
+  const std::optional<std::string> exec = RegisteredExecLine();
+  if (!exec) return;
+  if (!AutomationRegisteredTo(executable)) {
+    std::fprintf(stderr,
+                 "Сервер автоматизации зарегистрирован для другой программы (%s); регистрацию передаёт этой "
+                 "программе ключ -REGSERVERPERUSER.\n",
+                 exec->c_str());
+    return;
+  }
+  try {
+    if (ReadWholeFile(AutomationServiceFile()) != AutomationServiceText(executable)) WriteServiceFile(executable);
+  } catch (const std::exception&) {
+    // gone or unreadable since: left as it is
+  }
 }
 
 }  // namespace zavek

@@ -22,8 +22,13 @@ std::string AutomationServiceText(const std::string& executable);
 // by "-" or "/", any case): writes or removes the file and gives the exit
 // status, 0 when done; nothing for any other start.
 std::optional<int> HandleAutomationRegistration(const std::vector<std::string>& args, const std::string& executable);
-// A start without a registration switch rewrites an existing file when it
-// names another executable, and creates none; a failure is ignored.
+// A start without a registration switch brings an existing file that names
+// this executable up to date, and creates none. A file that names another
+// program (a copy in another folder) stays as it is: the start says so on
+// standard error, and only a registration switch hands the registration
+// over. A failure is ignored.
 void RefreshAutomationRegistration(const std::string& executable);
+// Whether the user's registration names this executable.
+bool AutomationRegisteredTo(const std::string& executable);
 
 }  // namespace zavek

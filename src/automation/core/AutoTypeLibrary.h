@@ -89,6 +89,9 @@ inline constexpr const char* kAutoServiceName = "org.zavek.ZAVEK";
 inline constexpr const char* kAutoErrorFailed = "org.zavek.ZAVEK.Error.Failed";
 inline constexpr const char* kAutoClassFactory = "org.zavek.ZAVEK.ClassFactory";
 inline constexpr const char* kAutoRootPath = "/ZavekApp";
+// The environment variable that tells a server started by a class factory
+// the bus name of the one client it serves.
+inline constexpr const char* kAutoServedClientVariable = "ZAVEK_AUTOMATION_CLIENT";
 inline constexpr const char* kAutoLibraryName = "ZAVEK";
 inline constexpr const char* kAutoLibraryId = "{7F808FBD-CDFE-4313-AC33-1094C3B0A078}";
 // The record FixedErrorSQL.

@@ -52,7 +52,14 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
   OnCall("Start", [this](const TAutoArgs&) {
     fApp.RefuseDuringRun("Start");
     IAutoControlRun& run = AutoSeam(fApp.Seams().ControlRun, "ILogicControl.Start");
+    // A session folder holds one run: a second would fail on the first
+    // one's protocols and overwrite its statistics.
+    const std::string ran = CurrentSessionDir();
+    if (!ran.empty() && ran == fApp.RanSessionDir())
+      throw EAutoFailure("Контроль данных в сеансе \"" + OutputDir() + ran +
+                         "\" уже выполнен: для нового контроля вызовите NewSession.");
     CreateSessionDirectory(false);
+    fApp.SetRanSessionDir(CurrentSessionDir());
     fApp.SetRunActive(true);
     bool result = false;
     try {

@@ -48,6 +48,10 @@ class TCZavekApp final : public TAutoObject {
   // A control run is going on: Start, NewSession and WorkMode refuse.
   bool RunActive() const { return fRunActive; }
   void SetRunActive(bool value) { fRunActive = value; }
+  // The session folder a client's Start last ran in; a second Start there
+  // is refused until NewSession chooses another one.
+  const std::string& RanSessionDir() const { return fRanSessionDir; }
+  void SetRanSessionDir(std::string dir) { fRanSessionDir = std::move(dir); }
   // Raises that a control run is going on.
   void RefuseDuringRun(std::string_view member) const;
   // Starts the session over (the automation member NewSession).
@@ -66,6 +70,7 @@ class TCZavekApp final : public TAutoObject {
   std::shared_ptr<TCClassFixedError> fErrorList;
   std::shared_ptr<TCAppAutoControl> fAutoTest;
   bool fRunActive = false;
+  std::string fRanSessionDir;
 };
 
 }  // namespace zavek

@@ -1,16 +1,15 @@
 #include "automation/dbus/AutoBus.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMetaType>
-#include <QtDBus/QDBusServiceWatcher>
 #include <QtDBus/QDBusVariant>
 
 #include "automation/core/AutoIntrospection.h"
-#include "session/ControlSession.h"
+#include "platform/MessageQueue.h"
+#include "services/ZavekLog.h"
 
 namespace zavek {
 namespace {
@@ -90,10 +89,212 @@ QDBusMessage AutoBusReply(TAutoServer& server, const QDBusMessage& message, cons
   return out;
 }
 
-TAutoBusObject::TAutoBusObject(TAutoServer& server, QDBusConnection connection)
-    : FServer(server), FConnection(std::move(connection)) {}
+bool TAutoBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+  if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  // Every reply goes from the main thread once the call has run.
+  message.setDelayedReply(true);
+  FService.Received(message);
+  return true;
+}
 
-QString TAutoBusObject::introspect(const QString& path) const {
+void TAutoBusObject::OwnerChanged(const QString& name, const QString&, const QString& newOwner) {
+  if (newOwner.isEmpty() && name.startsWith(':')) FService.Left(name);
+  if (!newOwner.isEmpty() && name.startsWith(QString(kAutoServiceName) + ".Instance")) FService.Named(name);
+}
+
+TAutoBusService::TAutoBusService(TAutoServer& server, QDBusConnection connection, TMessageQueue& mainQueue,
+                                 bool takeServiceName)
+    : FServer(server), FConnection(std::move(connection)), FMainQueue(mainQueue), FTakeServiceName(takeServiceName) {
+  FBusThread.setObjectName("zavek-bus");
+  FBusThread.start();
+  FObject = new TAutoBusObject(*this);
+  FObject->moveToThread(&FBusThread);
+  // It goes with the bus thread, on it.
+  QObject::connect(&FBusThread, &QThread::finished, FObject, &QObject::deleteLater);
+}
+
+TAutoBusService::~TAutoBusService() {
+  // Calls handed over and not run yet do nothing from now on.
+  FAlive.reset();
+  FConnection.unregisterObject("/", QDBusConnection::UnregisterTree);
+  FBusThread.quit();
+  FBusThread.wait();
+}
+
+QString TAutoBusService::InstanceName() const {
+  return QString(kAutoServiceName) + ".Instance" + QString::number(QCoreApplication::applicationPid());
+}
+
+bool TAutoBusService::HoldsServiceName() const {
+  std::lock_guard lock(FLock);
+  return FServiceNameHeld;
+}
+
+void TAutoBusService::ServeClient(const QString& client) {
+  std::lock_guard lock(FLock);
+  FServedClient = client;
+  FClients.insert(client);
+  FCalled = true;
+}
+
+bool TAutoBusService::Publish(std::string& error) {
+  if (!FConnection.isConnected()) {
+    error = "Нет подключения к сеансовой шине D-Bus: " + AutoStdText(FConnection.lastError().message());
+    return false;
+  }
+  // Every departure from the bus is heard, on the bus thread, from before
+  // any client can know our names: a caller that leaves right after its
+  // call is never missed, as a watch set up at its first call could be.
+  if (!FConnection.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                           FObject, SLOT(OwnerChanged(QString, QString, QString)))) {
+    error = "Не удалось следить за клиентами на шине D-Bus: " + AutoStdText(FConnection.lastError().message());
+    return false;
+  }
+  if (!FConnection.registerVirtualObject("/", FObject, QDBusConnection::SubPath)) {
+    error = "Не удалось зарегистрировать объекты автоматизации: " + AutoStdText(FConnection.lastError().message());
+    return false;
+  }
+  if (!FConnection.registerService(InstanceName())) {
+    error = "Не удалось занять имя " + AutoStdText(InstanceName()) + " на шине D-Bus.";
+    return false;
+  }
+  // The shared name is taken only when free: a process that finds it held
+  // serves by its instance name alone.
+  if (FTakeServiceName && FConnection.registerService(kAutoServiceName)) {
+    // A client's call may come in as soon as the name is ours, before this
+    // line: then the process is its client's already, and the name goes.
+    bool taken = false;
+    {
+      std::lock_guard lock(FLock);
+      taken = FTaken;
+      FServiceNameHeld = !taken;
+    }
+    if (taken) FConnection.unregisterService(kAutoServiceName);
+  }
+  // The client this process was started for may have left before it was
+  // watched.
+  if (!FServedClient.isEmpty()) {
+    QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "NameHasOwner");
+    ask << FServedClient;
+    QDBusMessage answer = FConnection.call(ask, QDBus::Block, 5000);
+    if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().value(0).toBool()) Left(FServedClient);
+  }
+  return true;
+}
+
+void TAutoBusService::Received(const QDBusMessage& message) {
+  // Looking at the objects (introspection, a ping) takes no client's place:
+  // tools introspect before they call. Asking the class factory for a
+  // server of one's own does not either.
+  const QString iface = message.interface();
+  const bool looking = iface == kIntrospectableInterface || iface == "org.freedesktop.DBus.Peer";
+  if (!looking) Called(message.service(), !(iface == kAutoClassFactory && message.member() == "CreateServer"));
+  const bool waited = FBusy.load() || FPending.load() > 0;
+  ++FPending;
+  TMessage call;
+  std::weak_ptr<bool> alive = FAliveToken;
+  call.Call = [this, alive, message, waited] {
+    if (alive.expired()) return;
+    --FPending;
+    Execute(message, waited);
+  };
+  if (!FMainQueue.Post(std::move(call))) --FPending;  // the program is ending: nobody will run it
+}
+
+void TAutoBusService::Called(const QString& sender, bool releaseName) {
+  bool release = false;
+  {
+    std::lock_guard lock(FLock);
+    release = releaseName && FServiceNameHeld;
+    if (release) FServiceNameHeld = false;
+    FTaken = FTaken || releaseName;
+    FCalled = true;
+    if (!sender.isEmpty() && !FGone.contains(sender)) FClients.insert(sender);
+  }
+  // The first client holds this process; the next activation gets its own.
+  if (release) FConnection.unregisterService(kAutoServiceName);
+}
+
+void TAutoBusService::Left(const QString& name) {
+  {
+    std::lock_guard lock(FLock);
+    if (!FClients.remove(name)) return;
+    FGone.insert(name);
+  }
+  if (OnClientLeft) OnClientLeft(name);
+  TMessage check;
+  std::weak_ptr<bool> alive = FAliveToken;
+  check.Call = [this, alive] {
+    if (!alive.expired()) EndIfAllLeft();
+  };
+  (void)FMainQueue.Post(std::move(check));
+}
+
+void TAutoBusService::Named(const QString& name) {
+  TMessage told;
+  std::weak_ptr<bool> alive = FAliveToken;
+  told.Call = [this, alive, name] {
+    if (!alive.expired() && OnInstanceNamed) OnInstanceNamed(name);
+  };
+  (void)FMainQueue.Post(std::move(told));
+}
+
+bool TAutoBusService::SenderGone(const QString& sender, bool waited) {
+  if (sender.isEmpty()) return false;
+  {
+    std::lock_guard lock(FLock);
+    if (FGone.contains(sender)) return true;
+  }
+  if (!waited) return false;
+  // A call that waited for its turn: the bus says whether its caller is
+  // still there, even when the news of its leaving is still on the way.
+  QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "NameHasOwner");
+  ask << sender;
+  QDBusMessage answer = FConnection.call(ask, QDBus::Block, 5000);
+  return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().value(0).toBool();
+}
+
+void TAutoBusService::Execute(const QDBusMessage& message, bool waited) {
+  if (SenderGone(message.service(), waited)) {
+    LogMsg("Вызов " + AutoStdText(message.interface()) + "." + AutoStdText(message.member()) + " клиента " +
+           AutoStdText(message.service()) + " не выполнен: клиент покинул шину D-Bus, не дождавшись ответа.");
+    return;
+  }
+  if (message.interface() == kAutoClassFactory && message.member() == "CreateServer") {
+    CreateServer(message);
+    return;
+  }
+  ++FDepth;
+  FBusy = true;
+  QDBusMessage reply;
+  try {
+    reply = Handle(message);
+  } catch (const std::exception& e) {
+    reply = message.createErrorReply(kAutoErrorFailed, QString::fromUtf8(e.what()));
+  }
+  FBusy = --FDepth > 0;
+  FConnection.send(reply);
+  // Clients that left while a call ran (a control run) end the process
+  // once it is over.
+  if (FDepth == 0) EndIfAllLeft();
+}
+
+void TAutoBusService::CreateServer(const QDBusMessage& message) {
+  if (!SpawnServer) {
+    FConnection.send(message.createErrorReply(kAutoErrorFailed, "Этот процесс не запускает серверы для клиентов."));
+    return;
+  }
+  std::weak_ptr<bool> alive = FAliveToken;
+  SpawnServer(message.service(), [this, alive, message](const QString& name, const std::string& error) {
+    if (alive.expired()) return;
+    if (name.isEmpty()) FConnection.send(message.createErrorReply(kAutoErrorFailed, AutoQText(error)));
+    else FConnection.send(message.createReply(name));
+  });
+}
+
+QString TAutoBusService::IntrospectXml(const QString& path) const {
   const std::string p = AutoStdText(path);
   if (p == "/") return AutoQText(AutoClassFactoryXml()) + "  <node name=\"ZavekApp\"/>\n";
   if (!FServer.Knows(p)) return {};
@@ -104,7 +305,7 @@ QString TAutoBusObject::introspect(const QString& path) const {
   return cls ? AutoQText(AutoInterfaceXml(*cls)) : QString();
 }
 
-QDBusMessage TAutoBusObject::Handle(const QDBusMessage& message) {
+QDBusMessage TAutoBusService::Handle(const QDBusMessage& message) {
   const std::string path = AutoStdText(message.path());
   const QString iface = message.interface();
   const std::string member = AutoStdText(message.member());
@@ -115,7 +316,7 @@ QDBusMessage TAutoBusObject::Handle(const QDBusMessage& message) {
     QDBusMessage out = message.createReply();
     out << QString("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
                    " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n") +
-               kStandardInterfacesXml + introspect(message.path()) + "</node>\n";
+               kStandardInterfacesXml + IntrospectXml(message.path()) + "</node>\n";
     return out;
   }
   if (iface == kPropertiesInterface) {
@@ -153,105 +354,23 @@ QDBusMessage TAutoBusObject::Handle(const QDBusMessage& message) {
   return AutoBusReply(FServer, message, FServer.Call(path, AutoStdText(iface), member, args), false);
 }
 
-bool TAutoBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
-  if (message.type() != QDBusMessage::MethodCallMessage) return false;
-  // Looking at the objects (introspection, a ping) takes no client's place:
-  // tools introspect before they call.
-  const bool looking = message.interface() == kIntrospectableInterface ||
-                       message.interface() == "org.freedesktop.DBus.Peer";
-  if (OnCall && !looking) OnCall(message.service());
-  if (message.member() == "Start" && message.interface() == QString(kAutoBusPrefix) + "ILogicControl") {
-    // The run pumps the event loop, so it starts after this message has been
-    // taken, and the reply goes when it ends.
-    message.setDelayedReply(true);
-    QDBusMessage pending = message;
-    QTimer::singleShot(0, this, [this, pending] {
-      FConnection.send(Handle(pending));
-      if (OnLateReplySent) OnLateReplySent();
-    });
-    return true;
-  }
-  FConnection.send(Handle(message));
-  return true;
-}
-
-TAutoBusService::TAutoBusService(TAutoServer& server, QDBusConnection connection, bool takeServiceName)
-    : FServer(server),
-      FConnection(std::move(connection)),
-      FTakeServiceName(takeServiceName),
-      FObject(new TAutoBusObject(server, FConnection)),
-      FWatcher(new QDBusServiceWatcher(this)) {
-  FObject->setParent(this);
-  FObject->OnCall = [this](const QString& sender) { Called(sender); };
-  // Clients that left during a run end the process once it is over.
-  FObject->OnLateReplySent = [this] { EndIfAllLeft(); };
-  FWatcher->setConnection(FConnection);
-  FWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-  connect(FWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) { Left(name); });
-}
-
-TAutoBusService::~TAutoBusService() { FConnection.unregisterObject("/", QDBusConnection::UnregisterTree); }
-
-QString TAutoBusService::InstanceName() const {
-  return QString(kAutoServiceName) + ".Instance" + QString::number(QCoreApplication::applicationPid());
-}
-
-bool TAutoBusService::Publish(std::string& error) {
-  if (!FConnection.isConnected()) {
-    error = "Нет подключения к сеансовой шине D-Bus: " + AutoStdText(FConnection.lastError().message());
-    return false;
-  }
-  if (!FConnection.registerVirtualObject("/", FObject, QDBusConnection::SubPath)) {
-    error = "Не удалось зарегистрировать объекты автоматизации: " + AutoStdText(FConnection.lastError().message());
-    return false;
-  }
-  if (!FConnection.registerService(InstanceName())) {
-    error = "Не удалось занять имя " + AutoStdText(InstanceName()) + " на шине D-Bus.";
-    return false;
-  }
-  // The shared name is taken only when free: a process that finds it held
-  // serves by its instance name alone.
-  if (FTakeServiceName) FServiceNameHeld = FConnection.registerService(kAutoServiceName);
-  return true;
-}
-
-void TAutoBusService::WatchLogicStatus(std::function<TAutoObjectPtr()> logic) {
-  auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, [this, logic] {
-    TAutoObjectPtr object = logic();
-    if (!object) return;
-    const int status = LogicControlStatus().load();
-    if (status == FLastStatus) return;
-    FLastStatus = status;
-    QDBusMessage signal = QDBusMessage::createSignal(AutoQText(FServer.PathOf(object)),
-                                                     QString(kAutoBusPrefix) + "ILogicControl", "StatusChanged");
-    signal << status;
-    FConnection.send(signal);
-  });
-  timer->start(250);
-}
-
-void TAutoBusService::Called(const QString& sender) {
-  if (FServiceNameHeld) {
-    // The first client holds this process; the next activation gets its own.
-    FConnection.unregisterService(kAutoServiceName);
-    FServiceNameHeld = false;
-  }
-  FCalled = true;
-  if (!sender.isEmpty() && !FClients.contains(sender)) {
-    FClients.insert(sender);
-    FWatcher->addWatchedService(sender);
-  }
-}
-
-void TAutoBusService::Left(const QString& name) {
-  if (!FClients.remove(name)) return;
-  FWatcher->removeWatchedService(name);
-  EndIfAllLeft();
+void TAutoBusService::TellStatus(int status) {
+  TAutoObjectPtr object = FLogic ? FLogic() : nullptr;
+  if (!object || status == FLastStatus) return;
+  FLastStatus = status;
+  QDBusMessage signal = QDBusMessage::createSignal(AutoQText(FServer.PathOf(object)),
+                                                   QString(kAutoBusPrefix) + "ILogicControl", "StatusChanged");
+  signal << status;
+  FConnection.send(signal);
 }
 
 void TAutoBusService::EndIfAllLeft() {
-  if (FCalled && FClients.isEmpty() && (!Idle || Idle()) && OnAllClientsLeft) OnAllClientsLeft();
+  bool allLeft = false;
+  {
+    std::lock_guard lock(FLock);
+    allLeft = FCalled && FClients.isEmpty();
+  }
+  if (allLeft && (!Idle || Idle()) && OnAllClientsLeft) OnAllClientsLeft();
 }
 
 }  // namespace zavek

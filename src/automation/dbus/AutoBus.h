@@ -1,90 +1,151 @@
 #pragma once
 // The automation objects on the D-Bus session bus: one virtual object serves
-// every path under "/", decodes each call, hands it to the dispatcher and
-// encodes its reply; the service keeps the process's bus names and tells
-// when its last client has left. Calls are served by the GUI thread's event
-// loop, one at a time; Start replies late, when its run has ended, while the
-// loop the run pumps serves the other calls meanwhile.
+// every path under "/". Messages arrive on a bus thread of the service's
+// own, which never runs the program's code: it notes the caller and hands
+// the call to the main thread's message queue, which runs it and sends its
+// reply. The main thread serves that queue in its event loop and wherever a
+// long operation waits (a control run, its gate, a hash calculation), so a
+// run's stage and figures are read, and a refused second Start answered,
+// while the run goes on; the call that started the run replies when it ends.
+// A call that waited while the main thread was busy is dropped when its
+// caller has left the bus by the time its turn comes.
 //
 //   TAutoServer server(makeApp);
-//   TAutoBusService bus(server, QDBusConnection::sessionBus(), true);
+//   TAutoBusService bus(server, QDBusConnection::sessionBus(), *MainThreadQueue(), true);
 //   if (!bus.Publish(error)) ...;
 //   bus.OnAllClientsLeft = [] { QCoreApplication::quit(); };
 #include <QtCore/QObject>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusVirtualObject>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "automation/core/AutoServer.h"
-
-class QDBusServiceWatcher;
+#include "platform/Mutex.h"
 
 namespace zavek {
+
+class TMessageQueue;
+class TAutoBusService;
 
 // A bus reply of a dispatcher reply to message.
 QDBusMessage AutoBusReply(TAutoServer& server, const QDBusMessage& message, const TAutoReply& reply, bool asVariant);
 // The value of a bus argument; false for a type the library has no use for.
 bool AutoFromBus(const QVariant& v, TAutoValue& out);
 
+// The bus's side of the objects: lives on the service's bus thread and
+// hands every call over to the service.
 class TAutoBusObject final : public QDBusVirtualObject {
   Q_OBJECT
  public:
-  TAutoBusObject(TAutoServer& server, QDBusConnection connection);
-  QString introspect(const QString& path) const override;
+  explicit TAutoBusObject(TAutoBusService& service) : FService(service) {}
+  // Introspection is a call like any other (it reads the live objects).
+  QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
-  // Told before each call with the caller's unique name.
-  std::function<void(const QString& sender)> OnCall;
-  // Told when a late reply (Start) has gone.
-  std::function<void()> OnLateReplySent;
+ public Q_SLOTS:
+  // The bus daemon's NameOwnerChanged: a caller whose unique name lost its
+  // owner has left.
+  void OwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
  private:
-  QDBusMessage Handle(const QDBusMessage& message);
-
-  TAutoServer& FServer;
-  QDBusConnection FConnection;
+  TAutoBusService& FService;
 };
+
+// What a process asks of the class factory's CreateServer: a server process
+// of its own for the client, and done(its bus name) once the server is on
+// the bus, or done("", why) when it could not be started.
+using TAutoServerSpawner =
+    std::function<void(const QString& client, std::function<void(const QString& name, const std::string& error)> done)>;
 
 class TAutoBusService final : public QObject {
   Q_OBJECT
  public:
-  // takeServiceName: also own "org.zavek.ZAVEK" until the first client's
-  // first call, so that the next activation starts a process of its own.
-  TAutoBusService(TAutoServer& server, QDBusConnection connection, bool takeServiceName);
+  // mainQueue: the queue of the thread that owns server, served by that
+  // thread's event loop and its waits. takeServiceName: also own
+  // "org.zavek.ZAVEK" until the first client's first call, so that the next
+  // activation starts a process of its own.
+  TAutoBusService(TAutoServer& server, QDBusConnection connection, TMessageQueue& mainQueue, bool takeServiceName);
   ~TAutoBusService() override;
 
+  // A server started for one client by another process's class factory:
+  // the client counts as having called, so the process ends once it has
+  // left, also when it never calls. Before Publish.
+  void ServeClient(const QString& client);
   // Registers the objects and takes the names; false with the reason.
   bool Publish(std::string& error);
   QString InstanceName() const;
   // Whether the process still holds "org.zavek.ZAVEK".
-  bool HoldsServiceName() const { return FServiceNameHeld; }
+  bool HoldsServiceName() const;
 
-  // Sends ILogicControl.StatusChanged from the object logic() gives (none:
-  // nothing) whenever the run's stage differs from the one last sent; the
-  // stage is looked at every 250 ms of the event loop, which a run pumps.
-  void WatchLogicStatus(std::function<TAutoObjectPtr()> logic);
+  // The object StatusChanged is sent from (none: nothing is sent).
+  void WatchLogicStatus(std::function<TAutoObjectPtr()> logic) { FLogic = std::move(logic); }
+  // Main thread: sends ILogicControl.StatusChanged when the stage differs
+  // from the one last sent.
+  void TellStatus(int status);
 
-  // Told when every client that called has left the bus and Idle allows it.
+  // The class factory's CreateServer; none: the call fails.
+  TAutoServerSpawner SpawnServer;
+
+  // Main thread: told when every client that called has left the bus and
+  // Idle allows it.
   std::function<void()> OnAllClientsLeft;
-  // Whether the process may end now (no run, no visible window).
+  // Main thread: whether the process may end now (no run, no visible window).
   std::function<bool()> Idle;
+  // Main thread: told when a server process takes its instance name (the
+  // servers a class factory starts announce themselves so).
+  std::function<void(const QString& name)> OnInstanceNamed;
+  // Bus thread: told when a client that called has left the bus.
+  std::function<void(const QString& name)> OnClientLeft;
 
  private:
-  void Called(const QString& sender);
+  friend class TAutoBusObject;
+  // Bus thread.
+  void Received(const QDBusMessage& message);
+  // releaseName: the call takes the process for its caller, so the shared
+  // name goes (a class factory's call does not).
+  void Called(const QString& sender, bool releaseName);
   void Left(const QString& name);
+  void Named(const QString& name);
+  // Main thread.
+  void Execute(const QDBusMessage& message, bool waited);
+  bool SenderGone(const QString& sender, bool waited);
+  QDBusMessage Handle(const QDBusMessage& message);
+  QString IntrospectXml(const QString& path) const;
+  void CreateServer(const QDBusMessage& message);
   void EndIfAllLeft();
 
   TAutoServer& FServer;
   QDBusConnection FConnection;
+  TMessageQueue& FMainQueue;
   bool FTakeServiceName;
-  bool FServiceNameHeld = false;
+  // Closures on the main queue hold it weakly: they do nothing once the
+  // service is gone.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  const std::weak_ptr<bool> FAliveToken = FAlive;  // read by both threads, never changed
+  QThread FBusThread;
+  TAutoBusObject* FObject = nullptr;  // lives on the bus thread
+
+  mutable TMutex FLock;  // the clients, seen from both threads
+  QSet<QString> FClients;    // callers still on the bus
+  QSet<QString> FGone;       // callers that have left (bus names are never reused)
   bool FCalled = false;
-  TAutoBusObject* FObject;
-  QDBusServiceWatcher* FWatcher;
-  QSet<QString> FClients;
+  bool FServiceNameHeld = false;
+  bool FTaken = false;  // a client's call has taken the process
+  QString FServedClient;
+
+  // Calls handed over and not begun yet, and whether one is being run: a
+  // call that arrives meanwhile waits for its turn.
+  std::atomic<int> FPending{0};
+  std::atomic<bool> FBusy{false};
+  int FDepth = 0;  // main thread: calls run inside one another (a run serves calls)
+
+  std::function<TAutoObjectPtr()> FLogic;
   int FLastStatus = -1;
 };
 

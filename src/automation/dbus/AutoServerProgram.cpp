@@ -1,19 +1,29 @@
 #include "automation/dbus/AutoServerProgram.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtDBus/QDBusConnectionInterface>
 #include <QtGui/QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
 #include "automation/core/AutoControlRun.h"
 #include "automation/core/AutoDataSetFaces.h"
 #include "automation/core/AutoDatabaseFaces.h"
+#include "automation/core/AutoRegistration.h"
 #include "automation/core/ZavekAppFace.h"
 #include "automation/dbus/AutoBus.h"
 #include "automation/dbus/AutoMainWindow.h"
+#include "carriers/CarrierSession.h"
+#include "platform/FileIO.h"
+#include "platform/MessageQueue.h"
+#include "platform/Process.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "session/SessionSeams.h"
@@ -63,6 +73,79 @@ QDBusConnection AutoServerBus() {
     return QDBusConnection::connectToBus(QDBusConnection::ActivationBus, "zavek-activation");
   return QDBusConnection::sessionBus();
 }
+
+// The running program's own file: the class factory starts it again.
+std::string AutoServerExecutable() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ProgramFolder() + (ec ? std::string("zavek") : self.filename().string());
+}
+
+// Whether this process takes "org.zavek.ZAVEK": a server the bus started
+// for the name, or the program the user registered. A copy started by hand
+// elsewhere serves by its instance name alone, so clients of the name
+// never reach a program the user did not register.
+bool AutoTakesServiceName(const std::string& executable) {
+  if (std::getenv("DBUS_STARTER_ADDRESS")) return true;
+  if (AutomationRegisteredTo(executable)) return true;
+  LogMsg("Сервер автоматизации не занимает имя org.zavek.ZAVEK: оно зарегистрировано не для этой программы (" +
+         executable + "); клиенты находят его по имени экземпляра.");
+  return false;
+}
+
+// The servers this process's class factory started, one for each client
+// that asked (CreateServer): each runs "-Embedding" with its client's bus
+// name, serves until that client leaves and never takes the shared name.
+class TAutoServerFactory {
+ public:
+  TAutoServerFactory(QDBusConnection bus, std::string executable)
+      : FBus(std::move(bus)), FExecutable(std::move(executable)) {}
+  // A server outlives the factory that started it: its own client's leaving
+  // ends it, and a run it serves is not cut short.
+  ~TAutoServerFactory() {
+    for (std::unique_ptr<TChildProcess>& child : FChildren) (void)child.release();
+  }
+
+  void Start(const QString& client, std::function<void(const QString&, const std::string&)> done) {
+    // The servers that have ended are collected.
+    std::erase_if(FChildren, [](const std::unique_ptr<TChildProcess>& c) { return c->WaitFor(0); });
+    TChildProcessOptions options;
+    options.NoInput = true;
+    options.WorkingFolder = ProgramFolder();
+    options.Environment = {std::string(kAutoServedClientVariable) + "=" + client.toStdString()};
+    try {
+      FChildren.push_back(std::make_unique<TChildProcess>(FExecutable, std::vector<std::string>{"-Embedding"}, options));
+    } catch (const std::exception& e) {
+      done({}, std::string("Не удалось запустить сервер автоматизации для клиента: ") + e.what());
+      return;
+    }
+    const QString name = QString(kAutoServiceName) + ".Instance" + QString::number(FChildren.back()->Pid());
+    // The answer goes once the server has its name on the bus: the service
+    // hears every name taken from before the server was started.
+    FWaiting[name] = std::move(done);
+    QTimer::singleShot(60000, &FContext, [this, name] {
+      Answer(name, "Сервер автоматизации для клиента не появился на шине D-Bus за 60 с.");
+    });
+  }
+  // Main thread: a server process has taken its name.
+  void Named(const QString& name) { Answer(name, {}); }
+
+ private:
+  void Answer(const QString& name, const std::string& error) {
+    auto it = FWaiting.find(name);
+    if (it == FWaiting.end()) return;
+    auto done = std::move(it->second);
+    FWaiting.erase(it);
+    if (error.empty()) done(name, {});
+    else done({}, error);
+  }
+
+  QDBusConnection FBus;
+  std::string FExecutable;
+  std::vector<std::unique_ptr<TChildProcess>> FChildren;
+  std::map<QString, std::function<void(const QString&, const std::string&)>> FWaiting;
+  QObject FContext;  // the time-outs go with the factory
+};
 
 // What a serving process holds for its clients: the seams over the
 // application object and the main window, the application object's face and
@@ -122,18 +205,23 @@ class TAutoServedProgram {
 // names live as long as the main window's loop.
 class TAutoWindowService {
  public:
-  TAutoWindowService(TMDApplicationInit& app, TMainWindow4& window, QDBusConnection bus)
+  TAutoWindowService(TMDApplicationInit& app, TMainWindow4& window, QDBusConnection bus, TMessageQueue& mainQueue)
       : FApp(app), FWindow(window), FServer([this] { return TAutoObjectPtr(FProgram.Bind(FApp, FWindow)); }) {
     InstallAutoClasses(FServer, [this] {
       FServer.ObjectAt(kAutoRootPath);
       return FProgram.Face();
     });
-    FService = std::make_unique<TAutoBusService>(FServer, bus, true);
+    FService = std::make_unique<TAutoBusService>(FServer, bus, mainQueue, AutoTakesServiceName(AutoServerExecutable()));
+    FFactory = std::make_unique<TAutoServerFactory>(bus, AutoServerExecutable());
+    FService->SpawnServer = [this](const QString& client, auto done) { FFactory->Start(client, std::move(done)); };
+    FService->OnInstanceNamed = [this](const QString& name) { FFactory->Named(name); };
     FService->WatchLogicStatus([this] {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
+    SessionServices().OnStage = [this](uint8_t stage) { FService->TellStatus(stage); };
   }
   ~TAutoWindowService() {
+    SessionServices().OnStage = nullptr;
     FService.reset();
     FProgram.ReleaseWindow();
   }
@@ -144,6 +232,7 @@ class TAutoWindowService {
   TMainWindow4& FWindow;
   TAutoServedProgram FProgram;
   TAutoServer FServer;
+  std::unique_ptr<TAutoServerFactory> FFactory;
   std::unique_ptr<TAutoBusService> FService;
 };
 
@@ -156,7 +245,12 @@ std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window) {
     LogMsg("Автоматизация отключена: нет сеансовой шины D-Bus (" + bus.lastError().message().toStdString() + ").");
     return nullptr;
   }
-  auto service = std::make_shared<TAutoWindowService>(*app, window, bus);
+  TMessageQueue* mainQueue = MainThreadQueue();
+  if (!mainQueue) {
+    LogMsg("Автоматизация отключена: нет очереди сообщений главного потока.");
+    return nullptr;
+  }
+  auto service = std::make_shared<TAutoWindowService>(*app, window, bus, *mainQueue);
   std::string error;
   if (!service->Publish(error)) {
     LogMsg("Автоматизация отключена: " + error);
@@ -202,17 +296,33 @@ int RunAutomationServer() {
     server.ObjectAt(kAutoRootPath);
     return program.Face();
   });
-  TAutoBusService service(server, bus, true);
+  TMessageQueue* mainQueue = MainThreadQueue();
+  if (!mainQueue) {
+    AutoServerSays("Сервер автоматизации не запущен: нет очереди сообщений главного потока.");
+    return ecStartFailed;
+  }
+  // A server a class factory started serves its one client and leaves the
+  // shared name alone.
+  const char* served = std::getenv(kAutoServedClientVariable);
+  const std::string executable = AutoServerExecutable();
+  TAutoBusService service(server, bus, *mainQueue, !(served && *served) && AutoTakesServiceName(executable));
+  if (served && *served) service.ServeClient(QString::fromUtf8(served));
+  TAutoServerFactory factory(bus, executable);
+  service.SpawnServer = [&factory](const QString& client, auto done) { factory.Start(client, std::move(done)); };
+  service.OnInstanceNamed = [&factory](const QString& name) { factory.Named(name); };
   service.Idle = [&] { return !program.Face() || !program.Face()->RunActive(); };
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
   service.WatchLogicStatus(
       [&] { return program.Face() ? TAutoObjectPtr(program.Face()->LogicControlIfMade()) : nullptr; });
+  SessionServices().OnStage = [&service](uint8_t stage) { service.TellStatus(stage); };
   std::string error;
   if (!service.Publish(error)) {
+    SessionServices().OnStage = nullptr;
     AutoServerSays("Сервер автоматизации не запущен: " + error);
     return ecStartFailed;
   }
   const int status = QCoreApplication::exec();
+  SessionServices().OnStage = nullptr;
   SessionServices().Application = nullptr;
   program.ReleaseWindow();
   window.reset();

@@ -333,11 +333,6 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
   EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "Status").Value), 5);
   EXPECT_NE(CurrentSessionDir(), "");
   EXPECT_EQ(AutoText(s.Get(logic, kLogic, "PathToReport").Value), OutputDir() + CurrentSessionDir());
-  run.during = nullptr;
-  run.result = false;
-  TAutoReply failed = s.Call(logic, kLogic, "Start", {false});
-  EXPECT_EQ(failed.Status, asOk);
-  EXPECT_FALSE(AutoBool(failed.Value));
   LogicControlStatus() = 0;
 }
 
@@ -360,6 +355,33 @@ TEST_F(AutoServerTest, ShowProtocolFailsWhenTheViewerOpensNothing) {
       << r.Message;
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_EQ(dialogs.Shown[0].Text, "Отсутствует TApplication.MainForm, просмотр протоколов не доступен.");
+}
+
+// A session folder holds one run: a second Start after the first replied
+// is refused before anything runs or is written, and NewSession opens the
+// way to the next run in a folder of its own.
+TEST_F(AutoServerTest, ASecondStartInTheSameSessionIsRefusedUntilNewSession) {
+  TScriptedRun run;
+  TAutoSeams seams;
+  seams.ControlRun = &run;
+  TAutoServer& s = Server(seams);
+  int runs = 0;
+  run.during = [&] { ++runs; };
+  ASSERT_EQ(s.Call(PathOfProperty("LogicControl"), kLogic, "Start", {false}).Status, asOk);
+  const std::string first = CurrentSessionDir();
+  TAutoReply again = s.Call(PathOfProperty("LogicControl"), kLogic, "Start", {false});
+  EXPECT_EQ(again.Status, asFailed);
+  EXPECT_EQ(again.Message, "Контроль данных в сеансе \"" + OutputDir() + first +
+                               "\" уже выполнен: для нового контроля вызовите NewSession.");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(CurrentSessionDir(), first);
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{1}}).Status, asOk);
+  run.result = false;
+  TAutoReply next = s.Call(PathOfProperty("LogicControl"), kLogic, "Start", {false});
+  EXPECT_EQ(next.Status, asOk) << next.Message;
+  EXPECT_FALSE(AutoBool(next.Value));
+  EXPECT_EQ(runs, 2);
+  EXPECT_NE(CurrentSessionDir(), first);
 }
 
 TEST_F(AutoServerTest, AppParamsReadAndWriteTheRunParameters) {

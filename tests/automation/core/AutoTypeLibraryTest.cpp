@@ -148,13 +148,15 @@ TEST(AutoIntrospection, PublishesIndexedPropertiesAsMethodsAndPlainOnesAsPropert
 // writes it instead of comparing.
 TEST(AutoIntrospection, ClientReferenceIsTheGeneratedOne) {
   std::string generated = AutoReferenceMarkdown();
+  const std::string doc = ReadWholeFile(ZAVEK_AUTOMATION_DOC);
+  const size_t at = doc.find(kAutoReferenceMarker);
+  ASSERT_NE(at, std::string::npos) << "docs/automation.md has lost its generated part's first line";
   const char* update = std::getenv("ZAVEK_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
-    WriteFileAtomic(ZAVEK_AUTOMATION_DOC, generated);
+    WriteFileAtomic(ZAVEK_AUTOMATION_DOC, doc.substr(0, at) + generated);
     return;
   }
-  EXPECT_EQ(ReadWholeFile(ZAVEK_AUTOMATION_DOC), generated)
-      << "docs/automation.md is stale: run this test with ZAVEK_UPDATE_GOLDEN=1";
+  EXPECT_EQ(doc.substr(at), generated) << "docs/automation.md is stale: run this test with ZAVEK_UPDATE_GOLDEN=1";
 }
 
 }  // namespace

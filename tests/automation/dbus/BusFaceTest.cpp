@@ -12,9 +12,15 @@
 #include <QtDBus/QDBusVariant>
 
 #include "PrivateBus.h"
+#include "TestSupport.h"
 #include "app/ApplicationInit.h"
 #include "automation/core/ZavekAppFace.h"
+#include "platform/Event.h"
+#include "platform/FileIO.h"
+#include "platform/MessageQueue.h"
+#include "platform/Process.h"
 #include "session/ControlSession.h"
+#include "ui/qt/QueueWake.h"
 
 namespace zavek {
 namespace {
@@ -58,13 +64,15 @@ class BusFace : public ::testing::Test {
       return face;
     });
     InstallAutoClasses(*server, [this] { return face; });
-    service = std::make_unique<TAutoBusService>(*server, *serverBus, true);
+    wake = std::make_unique<TQtQueueWake>(mainQueue);
+    service = std::make_unique<TAutoBusService>(*server, *serverBus, mainQueue, true);
     std::string error;
     ASSERT_TRUE(service->Publish(error)) << error;
     destination = serverBus->baseService();
   }
   void TearDown() override {
     service.reset();
+    wake.reset();
     serverBus.reset();
     clientBus.reset();
     QDBusConnection::disconnectFromBus(serverName);
@@ -89,6 +97,10 @@ class BusFace : public ::testing::Test {
   std::unique_ptr<QDBusConnection> serverBus, clientBus;
   TMDApplicationInit app;
   TBusRun run;
+  // The main thread's queue, served by the test's event loop as the
+  // program's GUI thread serves it.
+  TMessageQueue mainQueue;
+  std::unique_ptr<TQtQueueWake> wake;
   std::unique_ptr<TAutoServer> server;
   std::shared_ptr<TCZavekApp> face;
   std::unique_ptr<TAutoBusService> service;
@@ -173,26 +185,83 @@ TEST_F(BusFace, IntrospectionListsTheInterfacesOfEachPath) {
   EXPECT_TRUE(introspect(logic).contains("<signal name=\"StatusChanged\">"));
 }
 
-TEST_F(BusFace, StartRepliesWhenTheRunEndsAndCallsAreServedMeanwhile) {
-  QString logic = PathOf(Get("/ZavekApp", kApp, "LogicControl"));
-  std::vector<int> seen;
+// A client process follows a run through its stages. At each stage the run
+// waits as a control session's operations wait, on a queue of its own in
+// steps, serving the main thread's queue between them and never the event
+// loop; it goes on once the client, having read the stage and heard its
+// signal, sets Started. Start replies when the run is over.
+TEST_F(BusFace, ServesCallsAtEachStageOfARunAndRepliesToStartAtItsEnd) {
+  service->WatchLogicStatus([this] { return face ? TAutoObjectPtr(face->LogicControlIfMade()) : nullptr; });
+  TMessageQueue own;
   run.during = [&] {
-    // The client follows the run and opens the gate while Start waits.
-    LogicControlStatus() = 2;
-    seen.push_back(Get(logic, kLogic, "Status").toInt());
-    EXPECT_EQ(Set(logic, kLogic, "Started", true).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(Call(logic, kLogic, "Start", {false}).errorName(), "org.zavek.ZAVEK.Error.Failed");
-    EXPECT_TRUE(face->LogicControl()->Started());
+    TCLogicControl& logic = *face->LogicControl();
+    for (int stage : {1, 2, 3}) {
+      LogicControlStatus() = static_cast<uint8_t>(stage);
+      service->TellStatus(stage);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!logic.Started()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ADD_FAILURE() << "the client did not open stage " << stage;
+          return false;
+        }
+        (void)own.WaitMessage(TMessageQueue::WaitStep);
+        mainQueue.ProcessMessages();
+      }
+      logic.SetStarted(false);
+    }
     LogicControlStatus() = 5;
+    service->TellStatus(5);
     return true;
   };
-  QDBusMessage start = Call(logic, kLogic, "Start", {false});
-  ASSERT_EQ(start.type(), QDBusMessage::ReplyMessage) << start.errorMessage().toStdString();
-  EXPECT_EQ(start.signature(), "b");
-  EXPECT_TRUE(start.arguments().value(0).toBool());
-  EXPECT_EQ(seen, std::vector<int>{2});
-  EXPECT_EQ(Get(logic, kLogic, "Status").toInt(), 5);
+  TTempFolder folder("bus_follow");
+  TChildProcessOptions options;
+  options.NoInput = true;
+  options.OutputFile = folder.File("client.txt");
+  QEventLoop loop;
+  service->OnAllClientsLeft = [&] { loop.quit(); };
+  TChildProcess client(ZAVEK_PYTHON3, {ZAVEK_FOLLOW_RUN_PY, address.toStdString(), destination.toStdString()}, options);
+  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_TRUE(client.WaitFor(30000));
+  const std::string out = ReadWholeFile(folder.File("client.txt"));
+  EXPECT_EQ(client.ExitCode(), 0) << out;
+  EXPECT_EQ(out,
+            "stage 1: Status 1, signal 1\n"
+            "stage 2: Status 2, signal 2, Start refused: \"Идёт контроль данных: \"Start\" недоступно до его окончания.\"\n"
+            "stage 3: Status 3, signal 3\n"
+            "Start: true, Status 5, signal 5\n");
   LogicControlStatus() = 0;
+}
+
+// A call that waits while the main thread is busy is dropped when its caller
+// has left the bus before its turn: a client sets a flag and leaves without
+// waiting for the answer while a run holds the main thread.
+TEST_F(BusFace, DropsAWaitingCallWhoseCallerHasLeft) {
+  TEvent left;
+  service->OnClientLeft = [&](const QString&) { left.SetEvent(); };
+  run.during = [&] {
+    left.Wait();
+    return true;
+  };
+  QString logic = PathOf(Get("/ZavekApp", kApp, "LogicControl"));
+  QDBusMessage start = QDBusMessage::createMethodCall(destination, logic, kLogic, "Start");
+  start.setArguments({false});
+  QDBusPendingCall pending = clientBus->asyncCall(start, 60000);
+  TChildProcessOptions options;
+  options.NoInput = true;
+  TChildProcess leaver(ZAVEK_PYTHON3, {ZAVEK_FOLLOW_RUN_PY, address.toStdString(), destination.toStdString(), "--leave"},
+                       options);
+  QDBusPendingCallWatcher watcher(pending);
+  QEventLoop loop;
+  QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  if (!watcher.isFinished()) loop.exec();
+  ASSERT_TRUE(watcher.isFinished());
+  EXPECT_TRUE(leaver.WaitFor(30000));
+  // The answers that were waiting are out: the flag's call was the leaver's
+  // last, so it would have run by now.
+  EXPECT_TRUE(Get("/ZavekApp", kApp, "Status").isValid());
+  EXPECT_FALSE(app.CloseRequest()) << "the call of a client that had left ran";
 }
 
 TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
@@ -202,6 +271,7 @@ TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
   bool timedOut = false;
   ASSERT_TRUE(clientBus->connect(destination, logic, kLogic, "StatusChanged", &loop, SLOT(quit())));
   LogicControlStatus() = 4;
+  service->TellStatus(4);
   QTimer::singleShot(5000, &loop, [&] {
     timedOut = true;
     loop.quit();
