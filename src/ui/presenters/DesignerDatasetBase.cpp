@@ -256,19 +256,26 @@ constexpr TImageComboItem kFieldVariantItems[] = {
     {18, "", -1},
 };
 
-// A list cell: its values one per line (LF or CR LF).
+// A list cell: its values one per line. A line ends at a line feed (after
+// an optional carriage return) or at the escape backslash + "n", which is
+// how the text pop-up editor hands back each line break it was given or
+// that was typed into it.
 std::vector<std::string> FieldSplitLines(const std::string& Text) {
   std::vector<std::string> lines;
   if (Text.empty()) return lines;
-  size_t from = 0;
-  while (from <= Text.size()) {
-    size_t end = Text.find('\n', from);
-    if (end == std::string::npos) end = Text.size();
-    std::string line = Text.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    from = end + 1;
+  std::string line;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\n' || (Text[i] == '\\' && i + 1 < Text.size() && Text[i + 1] == 'n')) {
+      if (Text[i] == '\\') ++i;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line += Text[i];
+    }
   }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  lines.push_back(std::move(line));
   return lines;
 }
 

@@ -225,6 +225,10 @@ std::optional<TEditControlDescr> TDesignerKOPropertyRows::Editor(TRowKey Row, in
   if (code == TDesignerDatasetKOPresenter::kCodeXsd) {
     d->Kind = TEditControlDescr::ecButtonedEdit;
     d->RightButtonVisible = true;
+    if (OnXsdButton) {
+      auto pick = OnXsdButton;
+      d->OnRightButton = [pick](const TEditControlDescr::TCellRect&) { return pick(); };
+    }
   }
   return d;
 }
@@ -399,6 +403,10 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
   FIndexPage.SetReadOnly(FReadOnly);
   FIndexPage.Fill();
   FPropertyRows.OnCommit = [this](int Code, const std::string& Text) { CommitProperty(Code, Text); };
+  FPropertyRows.OnXsdButton = [this] {
+    PickXsdFiles();
+    return Cp1251ToUtf8(FDataSet.GetValueProperty(kCodeXsd));
+  };
   FPropertyRows.OnClick = [this](int Code) { ClickProperty(Code); };
   FFieldRows.CanEdit = [this] { return !FReadOnly; };
   FFieldRows.OnEdit = [this] {
@@ -556,7 +564,7 @@ bool TDesignerDatasetKOPresenter::PickXsdFiles() {
   if (!FFiles || FReadOnly) return false;
   std::optional<std::string> chosen;
   try {
-    chosen = FFiles->OpenFile(kXsdTitle, FXsdFolder, kXsdFilter);
+    chosen = FFiles->OpenFiles(kXsdTitle, FXsdFolder, kXsdFilter);
   } catch (const std::exception& e) {
     throw Exception(StrFormat("Сбой работы TFileOpenDialog, %s", e.what()));
   }
@@ -615,7 +623,7 @@ TMDField& TDesignerDatasetKOPresenter::AddField() {
 
 void TDesignerDatasetKOPresenter::BeginTypeEdit(int Field) {
   FTypeField = Field;
-  FTypeFrame.InitSetDataType(FDataSet.GetField(Field), stLvlKO);
+  FTypeFrame.InitSetDataType(FDataSet.GetField(Field), FSessionLevel);
 }
 
 bool TDesignerDatasetKOPresenter::EndTypeEdit() {

@@ -69,6 +69,8 @@ class TDesignerKOPropertyRows final : public IViewRows {
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
   std::function<void(int Code, const std::string& Text)> OnCommit;
   std::function<void(int Code)> OnClick;
+  // The button of the XSD row: the row's text afterwards.
+  std::function<std::string()> OnXsdButton;
 
   // The row of a property code, the code of a row (0: a group row).
   static TRowKey CodeRow(int Code);
@@ -156,6 +158,13 @@ class TDesignerDatasetKOPresenter {
   // asked which layout types (not owned; nullptr: none is switched or
   // asked).
   void SetKeyboard(IKeyboardLayout* Keyboard) { FKeyboard = Keyboard; }
+  // The chooser of the XSD row's button and the folder it starts in; a
+  // presenter made with its own keeps them.
+  void SetFiles(IFileChooser* Files, std::string XsdFolder) {
+    if (FFiles) return;
+    FFiles = Files;
+    FXsdFolder = std::move(XsdFolder);
+  }
   // English where nothing can tell.
   uint32_t KeyboardLanguage() const;
   // The focus reached a property row or a column of the field list: US
@@ -206,6 +215,9 @@ class TDesignerDatasetKOPresenter {
   // field.
   TDataTypeFrame& TypeFrame() { return FTypeFrame; }
   void BeginTypeEdit(int Field);
+  // The application's session level, which limits what the type frame may
+  // change (the external designer of a control session by default).
+  void SetSessionLevel(enumSessionType Level) { FSessionLevel = Level; }
   bool EndTypeEdit();
   // Asks once for the selected fields; true when they went.
   bool DeleteFields(std::vector<int> Positions);
@@ -268,6 +280,7 @@ class TDesignerDatasetKOPresenter {
   TDesignerIndexesPage FIndexPage;
   TDataTypeFrame FTypeFrame;
   int FTypeField = -1;
+  enumSessionType FSessionLevel = stLvlKO;
 };
 
 // The entries the metadata editor and the operation designer call, over a

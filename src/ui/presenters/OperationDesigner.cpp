@@ -1,5 +1,7 @@
 #include "ui/presenters/OperationDesigner.h"
 
+#include <utility>
+
 #include "Common/Sy/SyException.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
@@ -190,6 +192,32 @@ bool TOperationDesignerPresenter::DropOnFieldLinks(const TDragItem& Item, int Ro
   RefreshAll();
   Edited();
   return true;
+}
+
+bool TOperationDesignerPresenter::SwapFieldLinkSides(int From, int To, bool Left) {
+  const int count = static_cast<int>(FFieldLinks.size());
+  if (From < 0 || To < 0 || From >= count || To >= count || From == To) return false;
+  TMDFieldLink& a = *FFieldLinks[static_cast<size_t>(From)].Link;
+  TMDFieldLink& b = *FFieldLinks[static_cast<size_t>(To)].Link;
+  if (&a == &b) return false;
+  TMDFieldURL& x = Left ? a.LeftSide() : a.RightSide();
+  TMDFieldURL& y = Left ? b.LeftSide() : b.RightSide();
+  std::swap(x.DatasetID, y.DatasetID);
+  std::swap(x.FieldID, y.FieldID);
+  std::swap(x.TypeDS, y.TypeDS);
+  // Either may now hold nothing and remove itself: the rows are made again.
+  a.CheckValid(true);
+  b.CheckValid(true);
+  RefreshAll();
+  Edited();
+  return true;
+}
+
+TInstanceChoice TOperationDesignerPresenter::InstanceChoice() const { return InstanceChoiceFor(Operation()); }
+
+void TOperationDesignerPresenter::ChooseInstance(int Item) {
+  zavek::ChooseInstance(Operation(), Item);
+  Edited();
 }
 
 void TOperationDesignerPresenter::AutoLink() {

@@ -15,6 +15,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/ApplicationInit.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/DialogPresenter.h"
 #include "project/DataSet.h"
@@ -29,6 +30,7 @@
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/PopupEditors.h"
@@ -143,13 +145,13 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
     if (FPresenter.DropField(From, Target))
       FFieldGrid->setCurrentIndex(FFieldModel->index(DropPlace(From, Target), 0));
   });
-  connect(FFieldGrid, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
+  connect(FFieldGrid, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& I) {
     if (I.column() == TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType)) OpenTypeFrame(I.row());
-  });
+  }));
   for (int c = 0; c < Presenter.Fields().ColumnCount(); ++c)
     FFieldGrid->header()->resizeSection(c, Presenter.Fields().Column(c).Width);
   FFieldGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FFieldGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+  connect(FFieldGrid, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
     const int focused = FocusedField();
     TMenuItemDescr root;
     root.Items = {DesignerMenuItem("Добавить", fmAdd, true), DesignerMenuItem("Удалить", fmDelete, focused >= 0),
@@ -181,7 +183,7 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
       }
     });
     menu.exec(FFieldGrid->viewport()->mapToGlobal(At));
-  });
+  }));
   FPages->addTab(FFieldGrid, "Поля");
   FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
   FPages->addTab(BuildTablesPage(), "Подготовка аналитической информации");
@@ -189,7 +191,7 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FPages->addTab(BuildIndexesPage(), "Правила получения групп записей");
   FPages->setTabVisible(4, false);
   FPages->tabBar()->setVisible(Presenter.ShowTabs());
-  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) { FPresenter.SetCurrentPage(Index); });
+  connect(FPages, &QTabWidget::currentChanged, this, Guarded([this](int Index) { FPresenter.SetCurrentPage(Index); }));
   FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
   FTypeFrame->hide();
   FPresenter.TypeFrame().OnClose = [this] {
@@ -205,14 +207,14 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   auto* cancel = FCancel = new QPushButton("Отмена");
   cancel->setObjectName("bCancel");
   cancel->setAutoDefault(false);
-  connect(save, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
-  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
+  connect(save, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
+  connect(cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
   connect(FPropertyGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& Current) {
+          Guarded([this](const QModelIndex& Current) {
             FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)),
                                        FPresenter.KeyboardLanguage());
-          });
-  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCaption(); });
+          }));
+  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, Guarded([this] { UpdateCaption(); }));
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -238,17 +240,17 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   FInstanceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FInstanceList->expandAll();
   // The list stays open: a new fill or a collapse opens every row again.
-  connect(FInstanceModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+  connect(FInstanceModel.get(), &QAbstractItemModel::modelReset, this, Guarded([this] {
     FInstanceList->expandAll();
     FocusInstanceRow(FPresenter.InstancesPage().Focused());
-  });
-  connect(FInstanceList, &QTreeView::collapsed, this, [this](const QModelIndex& I) { FInstanceList->expand(I); });
+  }));
+  connect(FInstanceList, &QTreeView::collapsed, this, Guarded([this](const QModelIndex& I) { FInstanceList->expand(I); }));
   connect(FInstanceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& Current) {
+          Guarded([this](const QModelIndex& Current) {
             TDesignerInstancesPage& p = FPresenter.InstancesPage();
             TMDItemInstance* inst = p.Instances().Instance(FInstanceModel->KeyOf(Current));
             if (inst && inst != p.Focused()) p.Focus(inst);
-          });
+          }));
   FInstanceList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FInstanceList, &QWidget::customContextMenuRequested, this, &TDesignerDatasetBaseWindow::ShowInstanceMenu);
   FocusInstanceRow(page.Focused());
@@ -273,9 +275,9 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   auto* calc = new QPushButton("Определить порядок расчета");
   calc->setObjectName("cxButton2");
   calc->setAutoDefault(false);
-  connect(calc, &QPushButton::clicked, this, [this] {
-    if (TMDItemInstance* inst = FPresenter.InstancesPage().Focused()) EditVarsCalcOrder(this, &inst->CollectVars());
-  });
+  connect(calc, &QPushButton::clicked, this, Guarded([this] {
+    FPresenter.InstancesPage().EditCalcOrder([this](TMDCollectVars& Vars) { EditVarsCalcOrder(this, &Vars); });
+  }));
   auto* varPages = new QTabWidget;
   varPages->setObjectName("cxPageControl2");
   varPages->addTab(new TDesignerListView(page.VarExpression(), "cxTLVarRuleExpression"),
@@ -305,7 +307,7 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   FFilter->setMenu(filterMenu);
   // The check list is made when it opens, one item per field as they are
   // now; what is ticked when it closes filters the messages.
-  connect(filterMenu, &QMenu::aboutToShow, this, [this, filterMenu] {
+  connect(filterMenu, &QMenu::aboutToShow, this, Guarded([this, filterMenu] {
     filterMenu->clear();
     const std::vector<std::string>& ticked = FPresenter.InstancesPage().FilterTicked();
     for (const std::string& field : FPresenter.InstancesPage().FilterItems()) {
@@ -313,21 +315,21 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
       a->setCheckable(true);
       a->setChecked(std::find(ticked.begin(), ticked.end(), field) != ticked.end());
     }
-  });
-  connect(filterMenu, &QMenu::aboutToHide, this, [this, filterMenu] {
+  }));
+  connect(filterMenu, &QMenu::aboutToHide, this, Guarded([this, filterMenu] {
     std::vector<std::string> ticked;
     for (QAction* a : filterMenu->actions())
       if (a->isChecked()) ticked.push_back(Std8(a->text()));
     FPresenter.InstancesPage().SetFilter(ticked);
     RenewFilterButton();
-  });
+  }));
   auto* clear = new QPushButton("Очистить");
   clear->setObjectName("cxButton3");
   clear->setAutoDefault(false);
-  connect(clear, &QPushButton::clicked, this, [this] {
+  connect(clear, &QPushButton::clicked, this, Guarded([this] {
     FPresenter.InstancesPage().ClearFilter();
     RenewFilterButton();
-  });
+  }));
   filterRow->addWidget(label);
   filterRow->addWidget(FFilter);
   filterRow->addWidget(clear);
@@ -568,6 +570,8 @@ int TQtDatasetBaseDesigner::ExecuteDesignerDatasetBase(TMDDatasetBase& DataSet, 
   }
   TDesignerDatasetBasePresenter presenter(DataSet, *metadata, ShowTabs, keyboard);
   TDesignerDatasetBaseWindow window(presenter, QApplication::activeWindow());
+  // The session level limits what the type frame may change in a field.
+  if (const TMDApplicationInit* app = ApplicationInitInstance()) window.SetSessionLevel(app->SessionType());
   const int result = TDialogHost::Run(window);
   if (result == mrOk && ProjectApplication()) presenter.NotifySaved(ProjectApplication()->CarrierSession());
   return result;

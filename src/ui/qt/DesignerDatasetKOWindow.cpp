@@ -17,8 +17,10 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/ApplicationInit.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
+#include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "project/DataSetKO.h"
 #include "project/IndexList.h"
@@ -27,6 +29,7 @@
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
@@ -69,9 +72,9 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
                                                     QAbstractItemView::SelectedClicked);
   SpanGroupRows();
   FGrid->installEventFilter(this);
-  connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+  connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, Guarded([this](const QModelIndex& i) {
     FPresenter.PropertyFocused(TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(i)));
-  });
+  }));
   FPages->addTab(FGrid, "Свойства");
 
   FFields = KODesignerList("cxTreeListFields", *FFieldModel, Presenter.Fields(), FPages);
@@ -81,13 +84,13 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   // the type frame; a picker only chooses.
   FFields->setEditTriggers(Presenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
                                                 : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  connect(FFields, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
+  connect(FFields, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& i) {
     if (auto r = FPresenter.DoubleClickField(i.row())) {
       Finish(r);
       return;
     }
     if (!FPresenter.ReadOnly() && i.column() == TDesignerKOFieldRows::kType) OpenTypeFrame(i.row());
-  });
+  }));
   FTypeFrame = new TDataTypeFrameWidget(Presenter.TypeFrame(), this);
   FTypeFrame->hide();
   Presenter.TypeFrame().OnClose = [this] {
@@ -105,9 +108,9 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
     return std::optional<std::string>();
   };
   connect(FFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); });
+          Guarded([this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); }));
   connect(FFields->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-          [this](const QModelIndex& i) { FPresenter.FieldColumnFocused(i.column()); });
+          Guarded([this](const QModelIndex& i) { FPresenter.FieldColumnFocused(i.column()); }));
   if (!Presenter.ReadOnly()) {
     // Fields are reordered by dragging one onto another, and through the
     // list's menu.
@@ -121,12 +124,12 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
 
   FPages->addTab(BuildIndexPage(), "Критерии выделения групп записей (индексы)");
   // Another page: the layout follows the cell focused there.
-  connect(FPages, &QTabWidget::currentChanged, this, [this](int Page) {
+  connect(FPages, &QTabWidget::currentChanged, this, Guarded([this](int Page) {
     if (Page == 0 && FGrid->currentIndex().isValid())
       FPresenter.PropertyFocused(TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(FGrid->currentIndex())));
     else if (Page == 1 && FFields->currentIndex().isValid())
       FPresenter.FieldColumnFocused(FFields->currentIndex().column());
-  });
+  }));
 
   const TDatasetKODesignerSettings& s = Presenter.Settings();
   if (Presenter.Mode() != TKODesignerMode::Edit) {
@@ -145,12 +148,12 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   auto* import = FImport = new QPushButton("Создать описание НД по файлу", this);
   import->setObjectName("bImportParamFromFile");
   import->setEnabled(!Presenter.ReadOnly() && Presenter.Mode() == TKODesignerMode::Edit);
-  connect(import, &QPushButton::clicked, this, [this] {
+  connect(import, &QPushButton::clicked, this, Guarded([this] {
     if (FPresenter.ImportFromFile([this](TMDDataSetKO& set) { return ShowStructureDS(set, "", this); })) {
       SpanGroupRows();
       UpdateCaption();
     }
-  });
+  }));
   auto* save = FSave = new QPushButton("Сохранить", this);
   save->setObjectName("bSave");
   auto* cancel = FCancel = new QPushButton("Отмена", this);
@@ -161,14 +164,14 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   select->setVisible(picker);
   save->setVisible(!picker);
   for (QPushButton* b : {import, save, cancel, select}) b->setAutoDefault(false);
-  connect(save, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
-  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
-  connect(select, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSelect()); });
-  connect(FPropertyModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+  connect(save, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
+  connect(cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
+  connect(select, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSelect()); }));
+  connect(FPropertyModel.get(), &QAbstractItemModel::modelReset, this, Guarded([this] {
     SpanGroupRows();
     UpdateCaption();
-  });
-  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCaption(); });
+  }));
+  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, Guarded([this] { UpdateCaption(); }));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(import);
@@ -232,13 +235,13 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
   FIndexPages->addTab(rules, "Правила");
   // The layout follows the cell: identifiers in US English, texts in Russian.
   connect(FIndexParams->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& i) { FPresenter.IndexCellFocused(i.row() == 0); });
+          Guarded([this](const QModelIndex& i) { FPresenter.IndexCellFocused(i.row() == 0); }));
   for (TDesignerListView* view : {keys, rules}) {
     const TDesignerColumnId identifier =
         view == keys ? TDesignerColumnId::KeyRuleId : TDesignerColumnId::RuleId;
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, view, identifier](const QModelIndex& i) {
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this, view, identifier](const QModelIndex& i) {
       FPresenter.IndexCellFocused(i.column() == view->List().ShownColumn(identifier));
-    });
+    }));
   }
   // The pages follow the focused index and show only while there is one.
   const auto follow = [this] {
@@ -249,14 +252,14 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
   };
   connect(FIndexes->selectionModel(), &QItemSelectionModel::currentRowChanged, FIndexes, follow);
   connect(&FIndexes->Model(), &QAbstractItemModel::rowsRemoved, FIndexes, follow);
-  connect(&FIndexes->Model(), &QAbstractItemModel::rowsInserted, FIndexes, [this, follow] {
+  connect(&FIndexes->Model(), &QAbstractItemModel::rowsInserted, FIndexes, Guarded([this, follow] {
     follow();
     // A new index opens on its properties, the identifier row focused.
     FIndexPages->setCurrentIndex(0);
     const QModelIndex id = FIndexParamModel->index(0, 1);
     FIndexParams->setCurrentIndex(id);
     if (!FPresenter.ReadOnly()) FIndexParams->edit(id);
-  });
+  }));
   connect(&FIndexes->Model(), &QAbstractItemModel::modelReset, FIndexes, follow);
   FIndexPages->setVisible(page.SubPagesVisible());
   if (page.Indexes().Focused() >= 0) FIndexes->setCurrentIndex(FIndexes->Model().index(page.Indexes().Focused(), 0));
@@ -447,7 +450,10 @@ void TDesignerDatasetKOWindow::closeEvent(QCloseEvent* Event) {
 
 int RunDatasetKODesigner(TDesignerDatasetKOPresenter& Presenter) {
   try {
-    Presenter.SetKeyboard(ProgramPresenterServices().Keyboard);
+    TPresenterServices& services = ProgramPresenterServices();
+    Presenter.SetKeyboard(services.Keyboard);
+    Presenter.SetFiles(services.Files, ProgramFolder() + "Metadata/XSD/");
+    if (const TMDApplicationInit* app = ApplicationInitInstance()) Presenter.SetSessionLevel(app->SessionType());
   } catch (const Exception&) {
     Presenter.SetKeyboard(nullptr);  // a window without the program's services switches no layout
   }

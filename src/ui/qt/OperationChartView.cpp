@@ -9,11 +9,14 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextOption>
+#include <QtCore/QSignalBlocker>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsTextItem>
 
 #include "ui/presenters/OperationDrag.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -40,6 +43,33 @@ TOperationChartView::TOperationChartView(QWidget* Parent) : QGraphicsView(Parent
   viewport()->setAcceptDrops(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FVersion = new QComboBox(viewport());
+  FVersion->setObjectName("cxComboBoxVersionDSBase");
+  FVersion->setAccessibleName("Версия правил контроля");
+  FVersion->setEditable(false);
+  FVersion->setFrame(false);
+  FVersion->setStyleSheet("QComboBox { background: #808080; color: white; border: none; }");
+  FVersion->hide();
+  connect(FVersion, qOverload<int>(&QComboBox::activated), this, Guarded([this](int Item) {
+            if (OnVersionChosen) OnVersionChosen(Item);
+          }));
+}
+
+void TOperationChartView::SetVersions(const TInstanceChoice& Choice) {
+  const QSignalBlocker quiet(FVersion);
+  FVersion->clear();
+  for (const std::string& item : Choice.Items) FVersion->addItem(Qt8(item));
+  FVersion->setCurrentIndex(Choice.Selected);
+  FVersion->setMaxVisibleItems(std::min<int>(10, std::max<int>(1, static_cast<int>(Choice.Items.size()))));
+  FVersion->setVisible(Choice.Visible);
+  PlaceVersions();
+}
+
+void TOperationChartView::PlaceVersions() {
+  if (!FVersion || FRects.empty()) return;
+  // Under the root, as wide as it and a little over on both sides.
+  const QRect root = mapFromScene(FRects[0]).boundingRect();
+  FVersion->setGeometry(root.left() - 3, root.bottom() + 1, root.width() + 6, FVersion->sizeHint().height());
 }
 
 void TOperationChartView::SetNodes(const std::vector<TChartNode>& Nodes) {
@@ -153,6 +183,7 @@ void TOperationChartView::FitChart() {
   if (r.isEmpty() || v.isEmpty()) return;
   const double k = std::min({1.0, v.width() / r.width(), v.height() / r.height()});
   if (k < 1.0) scale(k, k);
+  PlaceVersions();
 }
 
 int TOperationChartView::NodeAt(const QPoint& ViewPoint) const {
@@ -165,7 +196,7 @@ int TOperationChartView::NodeAt(const QPoint& ViewPoint) const {
 void TOperationChartView::mousePressEvent(QMouseEvent* Event) {
   QGraphicsView::mousePressEvent(Event);
   if (Event->button() != Qt::LeftButton) return;
-  if (const int Node = NodeAt(Event->pos()); Node >= 0 && OnNodeClicked) OnNodeClicked(Node);
+  if (const int Node = NodeAt(Event->pos()); Node >= 0 && OnNodeClicked) RunGuarded([&] { OnNodeClicked(Node); });
 }
 
 }  // namespace zavek
@@ -212,7 +243,9 @@ void TOperationChartView::dragMoveEvent(QDragMoveEvent* Event) {
 }
 
 void TOperationChartView::dropEvent(QDropEvent* Event) {
-  if (Take(Event->mimeData())) Event->acceptProposedAction();
+  bool taken = false;
+  RunGuarded([&] { taken = Take(Event->mimeData()); });
+  if (taken) Event->acceptProposedAction();
   else Event->ignore();
 }
 

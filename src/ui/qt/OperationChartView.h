@@ -10,6 +10,7 @@
 
 #include "ui/presenters/OperationChart.h"
 
+class QComboBox;
 class QGraphicsScene;
 class QMimeData;
 
@@ -26,6 +27,11 @@ class TOperationChartView final : public QGraphicsView {
   // The node under a point of the view; -1 for none.
   int NodeAt(const QPoint& ViewPoint) const;
   std::function<void(int Node)> OnNodeClicked;
+  // The version combo directly under the root node, shown only with a
+  // choice; the user's choice is reported by its item.
+  void SetVersions(const TInstanceChoice& Choice);
+  QComboBox* VersionCombo() const { return FVersion; }
+  std::function<void(int Item)> OnVersionChosen;
   // A drop of the designer's own item: whether it is taken, and taking it.
   std::function<bool(const std::string& Mime, const std::string& Data)> OnCanDrop, OnDrop;
   // What a drag over the chart and a drop on it do with the data.
@@ -46,6 +52,8 @@ class TOperationChartView final : public QGraphicsView {
   std::vector<TChartNode> FNodes;
   std::vector<QRectF> FRects;
   int FNodeWidth = 210;
+  QComboBox* FVersion = nullptr;
+  void PlaceVersions();
 };
 
 }  // namespace zavek

@@ -204,12 +204,17 @@ TEST(DesignerDatasetKO, TheGridHoldsItsRowsInGroupsAndSpaceTogglesAFlag) {
   EXPECT_EQ(f.Set->FileSetting().fPhysicalIntegrity, before) << "put back";
 }
 
+// Answers the choice of several files; a choice of one is a fault here.
 class TXsdFiles final : public IFileChooser {
  public:
-  std::optional<std::string> OpenFile(const std::string& Title, const std::string& Folder,
-                                      const std::string& Filter) override {
+  std::optional<std::string> OpenFiles(const std::string& Title, const std::string& Folder,
+                                       const std::string& Filter) override {
     Asked = {Title, Folder, Filter};
     return Answer;
+  }
+  std::optional<std::string> OpenFile(const std::string&, const std::string&, const std::string&) override {
+    ADD_FAILURE() << "the XSD names are chosen several at once";
+    return std::nullopt;
   }
   std::optional<std::string> SaveFile(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
@@ -239,6 +244,43 @@ TEST(DesignerDatasetKO, TheXsdPickerJoinsNamesAndRefusesOverLongPaths) {
   files.Answer.reset();
   EXPECT_FALSE(d.PickXsdFiles());
   EXPECT_EQ(f.Set->FileSetting().FXSDFiles, "a.xsd///data/schemas/b.xsd");
+}
+
+TEST(DesignerDatasetKO, TheXsdRowsButtonOpensThePickerInTheFolderTheWindowGave) {
+  TKODesignerFixture f;
+  TXsdFiles files;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  d.SetFiles(&files, "/opt/zavek/Metadata/XSD/");
+  const std::optional<TEditControlDescr> editor =
+      d.Properties().Editor(TDesignerKOPropertyRows::CodeRow(TDesignerDatasetKOPresenter::kCodeXsd), 2);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->Kind, TEditControlDescr::ecButtonedEdit);
+  ASSERT_TRUE(editor->OnRightButton);
+  files.Answer = "/opt/zavek/Metadata/XSD/a.xsd\n/opt/zavek/Metadata/XSD/b.xsd";
+  EXPECT_EQ(editor->OnRightButton({}), "a.xsd//b.xsd");  // the row shows what was taken
+  EXPECT_EQ(f.Set->FileSetting().FXSDFiles, "a.xsd//b.xsd");
+  ASSERT_EQ(files.Asked.size(), 3u);
+  EXPECT_EQ(files.Asked[1], "/opt/zavek/Metadata/XSD/");
+  // Cancelled: the row keeps its names.
+  files.Answer.reset();
+  EXPECT_EQ(editor->OnRightButton({}), "a.xsd//b.xsd");
+}
+
+TEST(DesignerDatasetKO, TheTypeFrameKeepsToTheSessionLevelItIsGiven) {
+  for (const enumSessionType level : {stLvlKO, stLvlOLM}) {
+    SCOPED_TRACE(static_cast<int>(level));
+    TKODesignerFixture f;
+    f.Set->GetField(0)->TypeField = tfINT;
+    TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+    d.SetSessionLevel(level);
+    d.BeginTypeEdit(0);
+    const bool free = level == stLvlKO;
+    EXPECT_EQ(d.TypeFrame().Enabled(TDataTypeFrame::dcIntDigits), free);
+    EXPECT_EQ(d.TypeFrame().Enabled(TDataTypeFrame::dcIntDim), free);
+    EXPECT_EQ(d.TypeFrame().ApplyEnabled(), free);
+    d.TypeFrame().Cancel();
+    d.EndTypeEdit();
+  }
 }
 
 TEST(DesignerDatasetKO, FieldsGoTogetherAfterOneQuestionAndIndexesGetUniqueNames) {

@@ -5,14 +5,18 @@
 // click sorting the rules tab.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QtCore/QMimeData>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
@@ -22,6 +26,8 @@
 #include "../presenters/OperationFixtures.h"
 #include "platform/DialogPresenter.h"
 #include "ui/presenters/OperationDrag.h"
+#include "project/DataSet.h"
+#include "project/InstanceList.h"
 #include "project/RuleList.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
@@ -193,6 +199,112 @@ TEST(OperationDesignerWindow, TheRulesTabStartsNoDrag) {
   ASSERT_EQ(after.Count(), 3);
   EXPECT_EQ(after.GetRule(0)->MDName(), "R1");
   EXPECT_EQ(after.GetRule(2)->MDName(), "R3");
+}
+
+TEST(OperationDesignerWindow, ATabsIdentifierCellTakesOnlyWhatAnIdentifierMayHold) {
+  TWindowProject p;
+  p.Op->CollectRules().AddNewRule("R1");
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  auto* rules = dynamic_cast<TDesignerListView*>(shown.Window->TabView(TTabList::tlRules));
+  ASSERT_NE(rules, nullptr);
+  for (QWidget* w = rules; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+  QApplication::processEvents();
+  const QModelIndex id = rules->model()->index(0, rules->List().ShownColumn(TDesignerColumnId::RuleId));
+  rules->setCurrentIndex(id);
+  rules->edit(id);
+  QApplication::processEvents();
+  auto* line = qobject_cast<QLineEdit*>(rules->indexWidget(id));
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  // Typed one key at a time, as a keyboard gives them, Cyrillic included.
+  for (const QChar c : QString::fromUtf8("9жr_x2")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(line, &press);
+  }
+  EXPECT_EQ(line->text().toStdString(), "R_X2");
+  QTest::keyClick(line, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(shown.Presenter.Operation().CollectRules().GetRule(0)->MDName(), "R_X2");
+}
+
+TEST(OperationDesignerWindow, TheComboUnderTheRootChoosesTheInstanceOfTheLoadedSet) {
+  TWindowProject p;
+  auto* loaded = dynamic_cast<TMDDatasetBase*>(p.Op->GetDS(0));
+  ASSERT_NE(loaded, nullptr);
+  const TMDItemInstance* inst = loaded->CollectInstances().AddItemInstance("INST_001");
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  auto* combo = test::Child<QComboBox>(*shown.Window, "cxComboBoxVersionDSBase");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->isVisible());
+  ASSERT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->itemText(0).toStdString(), "Базовые правила контроля");
+  EXPECT_EQ(combo->itemText(1).toStdString(), "INST_001");
+  EXPECT_EQ(combo->currentIndex(), 0);
+  // Directly under the root node.
+  auto* chart = shown.Window->findChild<TOperationChartView*>();
+  ASSERT_NE(chart, nullptr);
+  const QRect root = chart->mapFromScene(chart->NodeRects()[0]).boundingRect();
+  EXPECT_LE(std::abs(combo->geometry().top() - root.bottom()), 2);
+  emit combo->activated(1);
+  QApplication::processEvents();
+  EXPECT_EQ(shown.Presenter.Operation().GetRootDSBase()->InstanceId, inst->Id());
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_TRUE(test::Child<QPushButton>(*shown.Window, "bSaveLink")->isEnabled());
+  emit combo->activated(0);
+  EXPECT_EQ(shown.Presenter.Operation().GetRootDSBase()->InstanceId, "");
+}
+
+TEST(OperationDesignerWindow, FieldsAreDraggedIntoTheLinksBetweenThemAndBackOut) {
+  TWindowProject p;  // D {A, B}, K1 {A, C}, K2 {A}
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerWindow& window = *shown.Window;
+  QTreeView& links = *window.FieldLinks();
+  const auto field = [](bool External, int DataSet, int Field) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kOperationDragMime, QByteArray::fromStdString(EncodeDragItem({External, DataSet, Field})));
+    return data;
+  };
+  const auto row = [](int Row, int Column) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(TOperationDesignerWindow::kFieldLinkDragMime,
+                  QByteArray::fromStdString(TOperationDesignerWindow::EncodeFieldLinkDrag(Row, Column)));
+    return data;
+  };
+  const auto rowPoint = [&](int Row) { return links.visualRect(links.model()->index(Row, 2)).center(); };
+  const QPoint below(10, links.viewport()->height() - 2);
+  const auto sides = [&] {
+    std::string text;
+    const TMDDSLink& op = shown.Presenter.Operation();
+    for (int i = 0; i < op.CountFieldLink(); ++i)
+      text += (i ? ";" : "") + op.GetFieldLink(i)->LeftSide().FieldID + "=" + op.GetFieldLink(i)->RightSide().FieldID;
+    return text;
+  };
+  // Below the rows a new link; onto a row its own side.
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(false, 0, 0), below));
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(true, 0, 0), rowPoint(0)));
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(false, 0, 1), below));
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(true, 0, 1), rowPoint(1)));
+  EXPECT_EQ(sides(), "A=A;B=C");
+  EXPECT_EQ(links.model()->rowCount(), 2);
+  // A row taken by its "ВНД" cell exchanges the external sides, by the
+  // loaded "Имя поля" the loaded ones; "Связь" exchanges nothing.
+  EXPECT_TRUE(window.DropOnFieldLinkView(*row(0, 8), rowPoint(1)));
+  EXPECT_EQ(sides(), "A=C;B=A");
+  EXPECT_TRUE(window.DropOnFieldLinkView(*row(1, 2), rowPoint(0)));
+  EXPECT_EQ(sides(), "B=C;A=A");
+  EXPECT_FALSE(window.DropOnFieldLinkView(*row(0, 4), rowPoint(1)));
+  // Out onto a data-set list: the side of the column goes.
+  EXPECT_TRUE(window.DropOnDataSetList(*row(0, 7)));
+  EXPECT_EQ(sides(), "B=;A=A");
+  EXPECT_FALSE(window.DropOnDataSetList(*field(true, 0, 0))) << "a list takes only rows of the links";
+  EXPECT_TRUE(test::Child<QPushButton>(window, "bSaveLink")->isEnabled());
 }
 
 TEST(OperationDesignerWindow, AHeaderClickSortsTheRulesTabAndASecondTurnsIt) {
