@@ -150,6 +150,20 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   }));
   for (int c = 0; c < Presenter.Fields().ColumnCount(); ++c)
     FFieldGrid->header()->resizeSection(c, Presenter.Fields().Column(c).Width);
+  // A header click sorts the rows, a second one on the column turns them.
+  FFieldGrid->header()->setSectionsClickable(true);
+  FFieldGrid->header()->setSortIndicatorShown(true);
+  FFieldGrid->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(FFieldGrid->header(), &QHeaderView::sectionClicked, this, Guarded([this](int Column) {
+            TDesignerFieldRows& rows = FPresenter.Fields();
+            const int field = rows.FieldAt(FocusedField());
+            if (!rows.HeaderClick(Column)) return;
+            FFieldGrid->header()->setSortIndicator(rows.SortColumn(),
+                                                   rows.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+            // The focused field stays focused wherever its row went.
+            for (int r = 0; r < rows.FlatCount(); ++r)
+              if (field >= 0 && rows.FieldAt(r) == field) FFieldGrid->setCurrentIndex(FFieldModel->index(r, 0));
+          }));
   FFieldGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FFieldGrid, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
     const int focused = FocusedField();
@@ -159,12 +173,26 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
                   DesignerMenuItem("Подвинуть вниз", fmDown, FPresenter.CanMoveField(focused, +1))};
     QMenu menu(this);
     menu.setObjectName("PopupMenuFields");
-    BuildMenu(menu, root, [this, focused](const TMenuItemDescr& Item) {
+    // A cell to type into once the menu has gone, which would close an
+    // editor opened while it is still up.
+    QModelIndex typeInto;
+    BuildMenu(menu, root, [this, focused, &typeInto](const TMenuItemDescr& Item) {
       switch (Item.Command) {
-        case fmAdd:
+        case fmAdd: {
           FPresenter.AddField();
-          FFieldGrid->setCurrentIndex(FFieldModel->index(FPresenter.Fields().FlatCount() - 1, 1));
+          // The new field's identifier opens for typing, wherever a sort
+          // put its row.
+          TDesignerFieldRows& rows = FPresenter.Fields();
+          const int added = FPresenter.DataSet().CountField() - 1;
+          for (int r = 0; r < rows.FlatCount(); ++r)
+            if (rows.FieldAt(r) == added) {
+              const QModelIndex id = FFieldModel->index(r, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolId));
+              FFieldGrid->setCurrentIndex(id);
+              FFieldGrid->scrollTo(id);
+              typeInto = id;
+            }
           break;
+        }
         case fmDelete: {
           std::vector<int> rows;
           for (const QModelIndex& i : FFieldGrid->selectionModel()->selectedRows()) rows.push_back(i.row());
@@ -183,6 +211,7 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
       }
     });
     menu.exec(FFieldGrid->viewport()->mapToGlobal(At));
+    if (typeInto.isValid()) FFieldGrid->edit(typeInto);
   }));
   FPages->addTab(FFieldGrid, "Поля");
   FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
@@ -385,7 +414,7 @@ QWidget* TDesignerDatasetBaseWindow::BuildIndexesPage() {
 }
 
 void TDesignerDatasetBaseWindow::OpenTypeFrame(int Field) {
-  if (!FPresenter.DataSet().GetField(Field)) return;
+  if (!FPresenter.DataSet().GetField(FPresenter.Fields().FieldAt(Field))) return;
   FPresenter.BeginTypeEdit(Field, FSessionLevel);
   FTypeFrame->Render();
   const QModelIndex cell = FFieldModel->index(Field, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType));
