@@ -48,6 +48,7 @@ TOperationChartView::TOperationChartView(QWidget* Parent) : QGraphicsView(Parent
   FVersion->setAccessibleName("Версия правил контроля");
   FVersion->setEditable(false);
   FVersion->setFrame(false);
+  FVersion->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   FVersion->setStyleSheet("QComboBox { background: #808080; color: white; border: none; }");
   FVersion->hide();
   connect(FVersion, qOverload<int>(&QComboBox::activated), this, Guarded([this](int Item) {
@@ -67,9 +68,16 @@ void TOperationChartView::SetVersions(const TInstanceChoice& Choice) {
 
 void TOperationChartView::PlaceVersions() {
   if (!FVersion || FRects.empty()) return;
-  // Under the root, as wide as it and a little over on both sides.
+  // Under the root, as wide as it and a little over on both sides, or as
+  // wide as its text where the chart leaves room, so that no choice is cut.
   const QRect root = mapFromScene(FRects[0]).boundingRect();
-  FVersion->setGeometry(root.left() - 3, root.bottom() + 1, root.width() + 6, FVersion->sizeHint().height());
+  // The room ends where the next level of the chart begins.
+  int end = viewport()->width();
+  for (size_t i = 0; i < FNodes.size() && i < FRects.size(); ++i)
+    if (FNodes[i].Level == 1) end = std::min(end, mapFromScene(FRects[i]).boundingRect().left() - 4);
+  const int room = std::max(0, end - (root.left() - 3));
+  const int width = std::max(root.width() + 6, std::min(FVersion->sizeHint().width(), room));
+  FVersion->setGeometry(root.left() - 3, root.bottom() + 1, width, FVersion->sizeHint().height());
 }
 
 void TOperationChartView::SetNodes(const std::vector<TChartNode>& Nodes) {
