@@ -342,6 +342,9 @@ std::optional<bool> TOperationDesignerPresenter::CloseWith(bool SaveButton) {
   switch (ShowTaskMessage({}, "Cохранить изменения?", tmkConfirmation, tbYes | tbNo | tbCancel)) {
     case mrYes:
       FTarget.Assign(FWorking.get());
+      // Which operation has taken each data set is no property and does
+      // not survive Assign; the copy kept it up to date.
+      CarryDataSetOwners(*FWorking, FTarget);
       return true;
     case mrNo:
       return false;
