@@ -437,6 +437,16 @@ void TDesignerDatasetKOPresenter::ApplySettings(const TDatasetKODesignerSettings
     SetFocusedIndex(Settings.IndexNum);
 }
 
+bool TDesignerDatasetKOPresenter::OffersListMenu(const TDesignerList& List) {
+  if (!FSettings.DisablePopUp) return true;
+  switch (FSettings.IndexPage) {
+    case 2: return &List != &FIndexPage.Consts();
+    case 3: return &List != &FIndexPage.VarExpression() && &List != &FIndexPage.VarMask() && &List != &FIndexPage.VarLibrary();
+    case 4: return &List != &FIndexPage.Rules();
+    default: return true;
+  }
+}
+
 int TDesignerDatasetKOPresenter::FocusedIndex() const {
   return FIndexPage.Focused() ? FIndexPage.Focused()->ItemIndex() : -1;
 }

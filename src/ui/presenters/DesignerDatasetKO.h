@@ -153,6 +153,10 @@ class TDesignerDatasetKOPresenter {
   TMDODatasetKO* Description() const { return FDescription; }
   void ApplySettings(const TDatasetKODesignerSettings& Settings);
   const TDatasetKODesignerSettings& Settings() const { return FSettings; }
+  // Whether a list of the index pages offers its pop-up menu: a picker of
+  // key elements (DisablePopUp) takes the menu away from the list it picks
+  // from, so that choosing an element adds, deletes or moves nothing.
+  bool OffersListMenu(const TDesignerList& List);
 
   // ---- Keyboard: the identifier cells type in US English; the hook is
   // asked which layout types (not owned; nullptr: none is switched or

@@ -222,17 +222,22 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
   FIndexPages->addTab(FIndexParams, "Свойства индекса");
   auto* keys = new TDesignerListView(page.KeyExpressions(), "cxTLIndexKeyExpressions");
   FIndexPages->addTab(keys, "Ключевые выражения");
-  FIndexPages->addTab(new TDesignerListView(page.Consts(), "cxTLIndexConst"), "Константы");
+  auto* consts = new TDesignerListView(page.Consts(), "cxTLIndexConst");
+  FIndexPages->addTab(consts, "Константы");
   FVarPages = new QTabWidget(FIndexPages);
   FVarPages->setObjectName("cxPageControl7");
-  FVarPages->addTab(new TDesignerListView(page.VarExpression(), "cxTLIndexVarExprassion"),
-                    "Получение значения параметра по выражению");
-  FVarPages->addTab(new TDesignerListView(page.VarMask(), "cxTLIndexVarMask"), "Получение значения параметра по маске");
-  FVarPages->addTab(new TDesignerListView(page.VarLibrary(), "cxTLIndexVarLibrary"),
-                    "Получение значения параметра по справочнику");
+  auto* byExpression = new TDesignerListView(page.VarExpression(), "cxTLIndexVarExprassion");
+  auto* byMask = new TDesignerListView(page.VarMask(), "cxTLIndexVarMask");
+  auto* byLibrary = new TDesignerListView(page.VarLibrary(), "cxTLIndexVarLibrary");
+  FVarPages->addTab(byExpression, "Получение значения параметра по выражению");
+  FVarPages->addTab(byMask, "Получение значения параметра по маске");
+  FVarPages->addTab(byLibrary, "Получение значения параметра по справочнику");
   FIndexPages->addTab(FVarPages, "Переменные");
   auto* rules = new TDesignerListView(page.Rules(), "cxTLIndexRule");
   FIndexPages->addTab(rules, "Правила");
+  // A picker of key elements keeps the user from editing the list picked from.
+  for (TDesignerListView* view : {consts, byExpression, byMask, byLibrary, rules})
+    if (!FPresenter.OffersListMenu(view->List())) view->setContextMenuPolicy(Qt::NoContextMenu);
   // The layout follows the cell: identifiers in US English, texts in Russian.
   connect(FIndexParams->selectionModel(), &QItemSelectionModel::currentChanged, this,
           Guarded([this](const QModelIndex& i) { FPresenter.IndexCellFocused(i.row() == 0); }));

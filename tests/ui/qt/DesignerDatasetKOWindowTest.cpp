@@ -3,6 +3,8 @@
 // operation designer's field picker, a double click choosing the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
@@ -214,6 +216,44 @@ TEST(DesignerDatasetKOWindow, TheIndexPageListsAddIntoTheirOwnListOnly) {
   EXPECT_EQ(fx.set.CollectIndexes().GetItemIndex(1)->MDName(), "INDEX_001");
   EXPECT_EQ(mask->model()->rowCount(), 0) << "the new index's lists are shown";
   EXPECT_EQ(fx.index->CollectVars().Count(), 1);
+}
+
+// A picker of key elements takes the menu from the list it picks from: no
+// element is added, deleted or moved while one is chosen.
+TEST(DesignerDatasetKOWindow, AKeyElementPickerOffersNoMenuInTheListItPicksFrom) {
+  struct TCase {
+    int indexPage;
+    bool disable;
+    std::vector<const char*> withoutMenu;
+  };
+  const TCase cases[] = {
+      {2, true, {"cxTLIndexConst"}},
+      {3, true, {"cxTLIndexVarExprassion", "cxTLIndexVarMask", "cxTLIndexVarLibrary"}},
+      {4, true, {"cxTLIndexRule"}},
+      {2, false, {}},
+  };
+  const char* lists[] = {"cxTLIndexConst", "cxTLIndexVarExprassion", "cxTLIndexVarMask", "cxTLIndexVarLibrary",
+                         "cxTLIndexRule"};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.indexPage);
+    TKOWindowFixture fx;
+    TDatasetKODesignerSettings settings;
+    settings.MainPage = 2;
+    settings.IndexPage = c.indexPage;
+    settings.IndexNum = 0;
+    settings.DisablePopUp = c.disable;
+    fx.presenter->ApplySettings(settings);
+    fx.Open();
+    for (const char* name : lists) {
+      SCOPED_TRACE(name);
+      auto* view = Child<TDesignerListView>(*fx.window, name);
+      ASSERT_NE(view, nullptr);
+      const bool without = std::find_if(c.withoutMenu.begin(), c.withoutMenu.end(), [&](const char* n) {
+                             return std::string(n) == name;
+                           }) != c.withoutMenu.end();
+      EXPECT_EQ(view->contextMenuPolicy() == Qt::NoContextMenu, without);
+    }
+  }
 }
 
 // A double click on a field's type cell opens the type frame on the field;
