@@ -189,7 +189,8 @@ class TDesignerDatasetKOPresenter {
     int Code = 0;  // the property row of tsGrid
     bool operator==(const TKOTabPosition&) const = default;
   };
-  bool ImportEnabled() const { return !FReadOnly && FMode == TKODesignerMode::Edit; }
+  // A control session describes no data set from a sample file.
+  bool ImportEnabled() const { return !FReadOnly && FMode == TKODesignerMode::Edit && FSessionLevel != stLvlKO; }
   bool SaveVisible() const { return FSettings.SetButtonsVisible != 1 && FMode != TKODesignerMode::SelectField; }
   TKOTabPosition NextTab(TKOTabPosition At) const;
 

@@ -147,7 +147,8 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
 
   auto* import = FImport = new QPushButton("Создать описание НД по файлу", this);
   import->setObjectName("bImportParamFromFile");
-  import->setEnabled(!Presenter.ReadOnly() && Presenter.Mode() == TKODesignerMode::Edit);
+  import->setAccessibleName("Создать описание НД по файлу");
+  import->setEnabled(Presenter.ImportEnabled());
   connect(import, &QPushButton::clicked, this, Guarded([this] {
     if (FPresenter.ImportFromFile([this](TMDDataSetKO& set) { return ShowStructureDS(set, "", this); })) {
       SpanGroupRows();

@@ -305,6 +305,25 @@ TEST(DesignerDatasetKO, FieldsGoTogetherAfterOneQuestionAndIndexesGetUniqueNames
   EXPECT_EQ(f.Set->GetField(0)->MDName(), "FIELD_002");
 }
 
+TEST(DesignerDatasetKO, TheImportIsOfferedOutsideAControlSessionOnly) {
+  TKODesignerFixture f;
+  struct TCase {
+    enumSessionType level;
+    TKODesignerMode mode;
+    bool offered;
+  };
+  const TCase cases[] = {{stLvlKO, TKODesignerMode::Edit, false},
+                         {stLvlOLM, TKODesignerMode::Edit, true},
+                         {stLvlTORV, TKODesignerMode::Edit, true},
+                         {stLvlOLM, TKODesignerMode::SelectField, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.level));
+    TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), c.mode);
+    d.SetSessionLevel(c.level);
+    EXPECT_EQ(d.ImportEnabled(), c.offered);
+  }
+}
+
 TEST(DesignerDatasetKO, AnImportReplacesTheFieldsAndShowsTheGroupsOnce) {
   TKODesignerFixture f;
   TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
@@ -396,6 +415,7 @@ TEST(DesignerDatasetKO, TabRunsTheButtonsAndTheGridRowsPassingOverWhatCannotTake
       {true, {P::tsCancel, 0}, {P::tsGrid, codes[0]}},
   };
   TDesignerDatasetKOPresenter editor(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  editor.SetSessionLevel(stLvlOLM);  // where the import is offered
   TDesignerDatasetKOPresenter picker(*f.Set, &f.Md(), TKODesignerMode::SelectField);
   TDatasetKODesignerSettings s;
   s.SetButtonsVisible = 1;

@@ -159,6 +159,7 @@ TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnl
 
 TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
   TKOWindowFixture fx;
+  fx.presenter->SetSessionLevel(stLvlOLM);  // the import is offered outside a control session
   fx.Open();
   TDesignerDatasetKOWindow& w = *fx.window;
   QTreeView& grid = *w.PropertyGrid();
