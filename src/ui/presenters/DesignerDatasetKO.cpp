@@ -543,15 +543,23 @@ std::optional<std::string> TDesignerDatasetKOPresenter::BeginPropertyEdit(int Co
         if (KeyboardLanguage == kLangRussian) return std::nullopt;
         return FilterIdentifierKey(Typed, true);
       }
-      if (Code == 17 || Code == 171)
+      if (IsDigitsCode(Code))
         return Typed.size() == 1 && AsciiIsDigit(Typed[0]) ? std::optional<std::string>(Typed) : std::nullopt;
       return Typed;
   }
   return std::nullopt;
 }
 
+bool TDesignerDatasetKOPresenter::RefusesKey(int Code, const std::string& Typed, bool Backspace) {
+  if (!IsDigitsCode(Code)) return false;
+  // Keys that type nothing (Enter, the arrows) are the editor's.
+  const bool types = !Typed.empty() && static_cast<unsigned char>(Typed[0]) >= 0x20 && Typed[0] != 0x7F;
+  return Backspace || (types && !(Typed.size() == 1 && AsciiIsDigit(Typed[0])));
+}
+
 void TDesignerDatasetKOPresenter::CommitProperty(int Code, const std::string& Text) {
   if (FReadOnly) return;
+  if (IsDigitsCode(Code) && !std::all_of(Text.begin(), Text.end(), [](char c) { return AsciiIsDigit(c); })) return;
   FDataSet.ChangeProperty(Code, Text);
   Edited();
   FPropertyRows.Refresh();

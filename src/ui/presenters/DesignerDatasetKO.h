@@ -198,7 +198,12 @@ class TDesignerDatasetKOPresenter {
   TDesignerKOPropertyRows& Properties() { return FPropertyRows; }
   std::optional<std::string> BeginPropertyEdit(int Code, TPropertyEditStart How, const std::string& Typed = {},
                                                uint32_t KeyboardLanguage = 1033) const;
+  // A text with anything but digits in a digits-only row is not taken.
   void CommitProperty(int Code, const std::string& Text);
+  // The rows that hold a count (codes 17 and 171) take decimal digits only:
+  // inside their editor every other key, Backspace included, is refused.
+  static bool IsDigitsCode(int Code) { return Code == 17 || Code == 171; }
+  static bool RefusesKey(int Code, const std::string& Typed, bool Backspace);
   // A click on a value cell, or Space on a check row, toggles a check.
   void ClickProperty(int Code);
   bool SpaceOnProperty(int Code);

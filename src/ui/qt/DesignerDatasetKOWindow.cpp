@@ -39,6 +39,9 @@
 
 namespace zavek {
 
+// The property row a grid editor was opened on, for its key filter.
+constexpr const char* kEditedCode = "zavekEditedCode";
+
 namespace {
 
 QTreeView* KODesignerList(const char* Name, TRowsModel& Model, const IViewRows& Rows, QWidget* Parent) {
@@ -375,8 +378,12 @@ bool TDesignerDatasetKOWindow::PropertyKey(QKeyEvent& Key) {
   if (!start) return true;  // swallowed: nothing the row may start with
   const QModelIndex current = FGrid->currentIndex();
   QLineEdit* line = StartPropertyEdit(*FGrid, FPropertyModel->index(current.row(), 2, current.parent()), *start);
-  // Inside the identifier's editor every further key is an identifier's.
-  if (line && code == TDesignerDatasetKOPresenter::kCodeId) line->installEventFilter(this);
+  // Inside the identifier's editor every further key is an identifier's,
+  // inside a count's a digit.
+  if (line && (code == TDesignerDatasetKOPresenter::kCodeId || TDesignerDatasetKOPresenter::IsDigitsCode(code))) {
+    line->setProperty(kEditedCode, code);
+    line->installEventFilter(this);
+  }
   return true;
 }
 
@@ -384,7 +391,13 @@ bool TDesignerDatasetKOWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() != QEvent::KeyPress) return QDialog::eventFilter(Watched, Event);
   auto& key = static_cast<QKeyEvent&>(*Event);
   if (Watched == FGrid) return PropertyKey(key);
-  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && TypeIdentifierKey(*line, key)) return true;
+  if (auto* line = qobject_cast<QLineEdit*>(Watched)) {
+    const int code = line->property(kEditedCode).toInt();
+    if (TDesignerDatasetKOPresenter::IsDigitsCode(code))
+      return TDesignerDatasetKOPresenter::RefusesKey(code, Std8(key.text()), key.key() == Qt::Key_Backspace) ||
+             QDialog::eventFilter(Watched, Event);
+    if (TypeIdentifierKey(*line, key)) return true;
+  }
   return QDialog::eventFilter(Watched, Event);
 }
 

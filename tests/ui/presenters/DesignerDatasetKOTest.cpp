@@ -324,6 +324,32 @@ TEST(DesignerDatasetKO, TheImportIsOfferedOutsideAControlSessionOnly) {
   }
 }
 
+TEST(DesignerDatasetKO, TheCountRowsTakeDigitsOnly) {
+  using P = TDesignerDatasetKOPresenter;
+  struct TCase {
+    int code;
+    const char* typed;
+    bool backspace;
+    bool refused;
+  };
+  const TCase cases[] = {
+      {17, "7", false, false},  {17, "x", false, true},   {171, "ж", false, true}, {171, "0", false, false},
+      {17, "", true, true},     {17, "\r", false, false}, {17, "", false, false},  {51, "x", false, false},
+      {171, " ", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.typed);
+    EXPECT_EQ(P::RefusesKey(c.code, c.typed, c.backspace), c.refused);
+  }
+  // A pasted text with a letter is not taken either.
+  TKODesignerFixture f;
+  P d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  d.CommitProperty(17, "12");
+  EXPECT_EQ(f.Set->GetValueProperty(17), "12");
+  d.CommitProperty(17, "1a2");
+  EXPECT_EQ(f.Set->GetValueProperty(17), "12");
+}
+
 TEST(DesignerDatasetKO, AnImportReplacesTheFieldsAndShowsTheGroupsOnce) {
   TKODesignerFixture f;
   TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);

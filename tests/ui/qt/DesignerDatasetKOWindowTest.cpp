@@ -157,6 +157,22 @@ TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnl
   EXPECT_EQ(keyboard.Layouts, (std::vector<std::string>{"00000409", "00000419"}));
 }
 
+TEST(DesignerDatasetKOWindow, ACountRowsEditorTakesDigitsOnly) {
+  TKOWindowFixture fx;
+  fx.Open();
+  QTreeView& grid = *fx.window->PropertyGrid();
+  auto& model = static_cast<TRowsModel&>(*grid.model());
+  grid.setFocus();
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerKOPropertyRows::CodeRow(17)));
+  TypeKOKey(&grid, "x");
+  EXPECT_FALSE(grid.findChild<QLineEdit*>()) << "a letter starts no edit";
+  TypeKOKey(&grid, "1");
+  auto* editor = grid.findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  for (const char* k : {"a", "2", "ж", " ", "3"}) TypeKOKey(editor, k);
+  EXPECT_EQ(editor->text(), "123");
+}
+
 TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
   TKOWindowFixture fx;
   fx.presenter->SetSessionLevel(stLvlOLM);  // the import is offered outside a control session
