@@ -166,6 +166,11 @@ std::string TDesignerKOPropertyRows::Descr(int Code) {
   return out;
 }
 
+std::string TDesignerKOPropertyRows::Hint(TRowKey Row, int Column) const {
+  const int code = CodeOf(Row);
+  return Column == 0 && code != 0 ? Section(code) : std::string();
+}
+
 std::string TDesignerKOPropertyRows::Section(int Code) {
   const TKOPropertyRow* row = KORowOf(Code);
   return row ? row->Section : "";

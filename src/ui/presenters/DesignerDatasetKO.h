@@ -62,6 +62,8 @@ class TDesignerKOPropertyRows final : public IViewRows {
   TRowKey ParentOf(TRowKey Row) const override;
   int IndexOf(TRowKey Row) const override;
   std::string Text(TRowKey Row, int Column) const override;
+  // The caption cell of a property row hints at its CFG section.
+  std::string Hint(TRowKey Row, int Column) const override;
   bool Bold(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;

@@ -99,6 +99,7 @@ std::vector<TOperationTableRows::TRow> DataSetTableRows(const TOperationDataSetL
     const std::string key = !r.Key ? "" : KeyPosition && List.External() ? std::to_string(r.KeyPosition) : "✓";
     if (List.External()) row.Cells = {r.Action, key, number, r.FieldNumber, r.Name, r.Caption};
     else row.Cells = {number, r.FieldNumber, r.Name, r.Caption, key, r.Action};
+    row.Hint = r.Hint;  // a field's type text
     if (set) {
       row.Bold = true;
       row.Background = kDesignerSetBackground;

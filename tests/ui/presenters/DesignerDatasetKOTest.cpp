@@ -324,6 +324,20 @@ TEST(DesignerDatasetKO, TheImportIsOfferedOutsideAControlSessionOnly) {
   }
 }
 
+TEST(DesignerDatasetKO, ThePropertyCaptionsHintAtTheirSection) {
+  TKODesignerFixture f;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  const TDesignerKOPropertyRows& rows = d.Properties();
+  for (const int code : TDesignerKOPropertyRows::Codes()) {
+    SCOPED_TRACE(code);
+    const TRowKey row = TDesignerKOPropertyRows::CodeRow(code);
+    EXPECT_EQ(rows.Hint(row, 0), TDesignerKOPropertyRows::Section(code));
+    EXPECT_FALSE(rows.Hint(row, 0).empty());
+    EXPECT_EQ(rows.Hint(row, 2), "") << "only the caption cell";
+  }
+  EXPECT_EQ(rows.Hint(rows.Row(kRootRow, 0), 0), "") << "a group row";
+}
+
 TEST(DesignerDatasetKO, TheCountRowsTakeDigitsOnly) {
   using P = TDesignerDatasetKOPresenter;
   struct TCase {

@@ -307,6 +307,25 @@ TEST(OperationDesignerWindow, FieldsAreDraggedIntoTheLinksBetweenThemAndBackOut)
   EXPECT_TRUE(test::Child<QPushButton>(window, "bSaveLink")->isEnabled());
 }
 
+TEST(OperationDesignerWindow, AFieldRowHintsAtTheFieldsType) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  for (const bool external : {false, true}) {
+    SCOPED_TRACE(external);
+    QTreeView& list = *shown.Window->DataSetView(external);
+    const auto& rows = shown.Presenter.DataSetList(external).Rows();
+    bool seen = false;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const QString hint = list.model()->index(static_cast<int>(r), 2).data(Qt::ToolTipRole).toString();
+      EXPECT_EQ(hint.toStdString(), rows[r].Hint);
+      seen = seen || (rows[r].Field >= 0 && !hint.isEmpty());
+    }
+    EXPECT_TRUE(seen) << "a field row shows its type";
+  }
+}
+
 TEST(OperationDesignerWindow, AHeaderClickSortsTheRulesTabAndASecondTurnsIt) {
   TWindowProject p;
   for (const char* id : {"R2", "R1", "R3"}) p.Op->CollectRules().AddNewRule(id);
