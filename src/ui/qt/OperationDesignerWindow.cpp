@@ -196,6 +196,14 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   lowerLayout->addWidget(pages);
   vertical->addWidget(lower);
   vertical->setSizes({273, 330});
+  // The chart grows no taller than the form's least height.
+  connect(vertical, &QSplitter::splitterMoved, this, Guarded([this, vertical] {
+    QList<int> sizes = vertical->sizes();
+    if (sizes.size() != 2 || sizes[0] <= minimumHeight()) return;
+    sizes[1] += sizes[0] - minimumHeight();
+    sizes[0] = minimumHeight();
+    vertical->setSizes(sizes);
+  }));
   centreLayout->addWidget(chartLabel);
   centreLayout->addWidget(vertical);
 
@@ -429,6 +437,9 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   setMinimumSize(800, 600);
   FSplitter->setSizes({300, 501, 300});
   RefillAll();
+  // The lists open on their first rows, the loaded one in its description.
+  if (FLoadedModel->rowCount() > 0) FLoadedView->setCurrentIndex(FLoadedModel->index(0, 3));
+  if (FExternalModel->rowCount() > 0) FExternalView->setCurrentIndex(FExternalModel->index(0, 0));
 }
 
 TOperationDesignerWindow::~TOperationDesignerWindow() {

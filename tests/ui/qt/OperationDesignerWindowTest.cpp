@@ -18,6 +18,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
@@ -324,6 +325,26 @@ TEST(OperationDesignerWindow, AFieldRowHintsAtTheFieldsType) {
     }
     EXPECT_TRUE(seen) << "a field row shows its type";
   }
+}
+
+TEST(OperationDesignerWindow, OpensOnTheListsFirstRowsAndKeepsTheChartWithinTheFormsHeight) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerWindow& w = *shown.Window;
+  EXPECT_EQ(w.DataSetView(false)->currentIndex().row(), 0);
+  EXPECT_EQ(w.DataSetView(false)->currentIndex().column(), 3) << "the description column";
+  EXPECT_EQ(w.DataSetView(true)->currentIndex().row(), 0);
+  auto* vertical = test::Child<QSplitter>(w, "cxSplitter4");
+  ASSERT_NE(vertical, nullptr);
+  w.resize(w.width(), 1400);
+  QApplication::processEvents();
+  const int total = vertical->sizes()[0] + vertical->sizes()[1];
+  ASSERT_GT(total, w.minimumHeight() + 50);
+  vertical->setSizes({total - 20, 20});
+  emit vertical->splitterMoved(total - 20, 1);
+  EXPECT_EQ(vertical->sizes()[0], w.minimumHeight());
 }
 
 TEST(OperationDesignerWindow, AHeaderClickSortsTheRulesTabAndASecondTurnsIt) {
