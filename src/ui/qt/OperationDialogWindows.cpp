@@ -60,6 +60,15 @@ TOperationTableWindow::TOperationTableWindow(const std::string& Name, const std:
     if (FRows.Column(c).Width > 0) FList->header()->resizeSection(c, FRows.Column(c).Width);
   FList->header()->setStretchLastSection(true);
   connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this] { RenewEnabled(); }));
+  connect(FList->header(), &QHeaderView::sectionClicked, this, Guarded([this](int Column) {
+            if (!OnHeaderClick) return;
+            const std::optional<std::pair<int, bool>> sorted = OnHeaderClick(Column);
+            RefillNow();
+            if (sorted) {
+              FList->header()->setSortIndicatorShown(true);
+              FList->header()->setSortIndicator(sorted->first, sorted->second ? Qt::DescendingOrder : Qt::AscendingOrder);
+            }
+          }));
   connect(FList, &QTreeView::clicked, this, Guarded([this](const QModelIndex& At) {
     if (!OnClick) return;
     const QRect cell = FList->visualRect(At);
@@ -484,7 +493,7 @@ std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex,
           p->MoveIndex(row, delta);
           win->FocusAfter(rowOf(index));
         },
-        [win, kindAt, delta] { return kindAt(win->FocusedRow() + delta) == TIndexRowKind::irIndex; }, onIndex);
+        [win, p, delta] { return p->List().CanMoveIndex(win->FocusedRow(), delta); }, onIndex);
   win->AddMenuCommand("Удалить индексы", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); },
                       [win, kindAt] { return kindAt(win->FocusedRow() + 1) == TIndexRowKind::irIndex; }, onDataSet);
   win->AddMenuCommand("-", {}, {}, onDataSet);
@@ -498,13 +507,21 @@ std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex,
           p->MoveDataSet(row, delta);
           win->FocusAfter(rowOf(set));
         },
-        [win, kindAt, afterGroup, delta] {
+        [win, p, kindAt, afterGroup, delta] {
+          if (p->List().Sorted()) return false;
           return delta < 0 ? win->FocusedRow() > 0 : kindAt(afterGroup()).has_value();
         },
         onDataSet);
   win->AddMenuCommand("Добавить индекс", [win, p, rowOf] {
     if (TMDItemIndex* added = p->AddIndex(std::max(win->FocusedRow(), 0))) win->FocusAfter(rowOf(added));
   }, {}, onNoIndex);
+  // A header click sorts the list, the rows of each data set together.
+  win->List()->header()->setSectionsClickable(true);
+  win->OnHeaderClick = [p](int Column) -> std::optional<std::pair<int, bool>> {
+    if (Column < 0 || Column > static_cast<int>(TIndexListColumn::icRules)) return std::nullopt;
+    p->List().HeaderClick(static_cast<TIndexListColumn>(Column));
+    return std::pair{Column, p->List().SortDescending()};
+  };
   // The rules cell's button: the index's rules in the external designer.
   win->AddMenuCommand("-", {}, {}, onIndex);
   win->AddMenuCommand("Правила индекса", [win, p] { p->EditIndexRules(win->FocusedRow(), RunDatasetKODesigner); }, {},

@@ -64,6 +64,9 @@ class TOperationTableWindow final : public QDialog {
   std::function<void(int Row, int Column)> OnDoubleClick;
   // A click on a cell (Row -1 below the rows).
   std::function<void(int Row, int Column, QPoint At)> OnClick;
+  // A header click; the column the rows are sorted by afterwards and its
+  // direction (none: not sorted).
+  std::function<std::optional<std::pair<int, bool>>(int Column)> OnHeaderClick;
   void RefillNow();
   void Finish(std::optional<int> Result);
   void reject() override;

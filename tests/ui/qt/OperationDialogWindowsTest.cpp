@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
@@ -226,6 +227,24 @@ TEST(OperationDialogWindows, TheIndexListMenusDeleteInsertAndMove) {
   ASSERT_TRUE(Choose(win, "Переместить ниже"));
   EXPECT_EQ(d.ChangedProject().ListDSKO().GetItemDSKO(1)->MDName(), "K1");
   EXPECT_EQ(d.List().Rows()[static_cast<size_t>(win.FocusedRow())].DataSet->MDName(), "K1");
+}
+
+TEST(OperationDialogWindows, AHeaderClickSortsTheIndexList) {
+  TDialogProject p;
+  test::TOperationProject::Index(*p.K1, "I_B", "A");
+  test::TOperationProject::Index(*p.K1, "I_A", "C");
+  TShown<TIndexListDialog> s;
+  s.Window = MakeIndexListWindow(p.Project, 0, s.Keep);
+  s.Show();
+  QTreeView& list = *s.Win().List();
+  QHeaderView& header = *list.header();
+  const int name = static_cast<int>(TIndexListColumn::icName);
+  const QPoint at(header.sectionViewportPosition(name) + header.sectionSize(name) / 2, header.height() / 2);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(list.model()->index(1, name).data().toString().toStdString(), "I_A");
+  EXPECT_EQ(list.model()->index(2, name).data().toString().toStdString(), "I_B");
+  EXPECT_EQ(header.sortIndicatorSection(), name);
 }
 
 TEST(OperationDialogWindows, AddWithNoRowFocusedAddsToTheLastListedDataSet) {
