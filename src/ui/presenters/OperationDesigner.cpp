@@ -1,5 +1,6 @@
 #include "ui/presenters/OperationDesigner.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Common/Sy/SyException.h"
@@ -242,6 +243,20 @@ void TOperationDesignerPresenter::ClearAll() {
 void TOperationDesignerPresenter::DeleteLink(int Row) {
   if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return;
   DeleteFieldLink(*FFieldLinks[static_cast<size_t>(Row)].Link);
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::DeleteLinks(const std::vector<int>& Rows) {
+  // The links are taken first: each one going renumbers the rows.
+  std::vector<TMDFieldLink*> links;
+  for (const int row : Rows)
+    if (row >= 0 && row < static_cast<int>(FFieldLinks.size())) {
+      TMDFieldLink* link = FFieldLinks[static_cast<size_t>(row)].Link;
+      if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+    }
+  if (links.empty()) return;
+  for (TMDFieldLink* link : links) DeleteFieldLink(*link);
   RefreshAll();
   Edited();
 }

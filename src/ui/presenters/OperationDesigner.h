@@ -116,6 +116,8 @@ class TOperationDesignerPresenter {
   void AutoLink();
   void ClearAll();
   void DeleteLink(int Row);
+  // "Удалить связь" on several selected rows: every one of their links goes.
+  void DeleteLinks(const std::vector<int>& Rows);
   // "Удалить поле": the row's loaded (Left) or external side is emptied; a
   // link left with no side goes.
   void DeleteField(int Row, bool Left);

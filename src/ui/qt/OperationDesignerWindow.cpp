@@ -142,6 +142,8 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   FLoadedView = DesignerList("cxListDataSet", *FLoadedModel);
   FExternalView = DesignerList("cxListDataSetKO", *FExternalModel);
   FFieldLinkView = DesignerList("cxTLFieldLink", *FFieldLinkModel);
+  // Several links can be selected and deleted at once.
+  FFieldLinkView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   auto* centre = new QWidget;
   auto* centreLayout = new QVBoxLayout(centre);
@@ -336,7 +338,13 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     QAction* chosen = menu.exec(FFieldLinkView->viewport()->mapToGlobal(At));
     if (chosen == autoLink) FPresenter.AutoLink();
     else if (chosen == field) FPresenter.DeleteField(row, column < 4);
-    else if (chosen == link) FPresenter.DeleteLink(row);
+    else if (chosen == link) {
+      // Every selected row's link, or the row's under the pointer.
+      std::vector<int> rows;
+      for (const QModelIndex& i : FFieldLinkView->selectionModel()->selectedRows()) rows.push_back(i.row());
+      if (rows.empty()) rows.push_back(row);
+      FPresenter.DeleteLinks(rows);
+    }
     else if (chosen == clear) FPresenter.ClearAll();
     else if (const auto it = std::find(indexItems.begin(), indexItems.end(), chosen); chosen && it != indexItems.end())
       FPresenter.ChooseIndex(row, static_cast<int>(it - indexItems.begin()));

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
@@ -345,6 +347,33 @@ TEST(OperationDesignerWindow, OpensOnTheListsFirstRowsAndKeepsTheChartWithinTheF
   vertical->setSizes({total - 20, 20});
   emit vertical->splitterMoved(total - 20, 1);
   EXPECT_EQ(vertical->sizes()[0], w.minimumHeight());
+}
+
+TEST(OperationDesignerWindow, DeleteLinkTakesEverySelectedLink) {
+  TWindowProject p;  // D {A, B}, K1 {A, C}, K2 {A}
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerPresenter& presenter = shown.Presenter;
+  for (const int field : {0, 1}) ASSERT_TRUE(presenter.DropOnFieldLinks({false, 0, field}, -1));
+  ASSERT_TRUE(presenter.DropOnFieldLinks({true, 1, 0}, -1));  // K2.A on a link of its own
+  shown.Window->RefillAll();
+  QTreeView& links = *shown.Window->FieldLinks();
+  ASSERT_EQ(links.model()->rowCount(), 3);
+  links.selectionModel()->select(links.model()->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  links.selectionModel()->select(links.model()->index(2, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  // "Удалить связь", clicked as soon as the menu shows.
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Удалить связь") QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  emit links.customContextMenuRequested(links.visualRect(links.model()->index(2, 2)).center());
+  QApplication::processEvents();
+  ASSERT_EQ(presenter.Operation().CountFieldLink(), 1);
+  EXPECT_EQ(presenter.Operation().GetFieldLink(0)->LeftSide().FieldID, "B");
 }
 
 TEST(OperationDesignerWindow, AHeaderClickSortsTheRulesTabAndASecondTurnsIt) {
