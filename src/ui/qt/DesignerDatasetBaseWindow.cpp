@@ -281,7 +281,8 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
             if (inst && inst != p.Focused()) p.Focus(inst);
           }));
   FInstanceList->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FInstanceList, &QWidget::customContextMenuRequested, this, &TDesignerDatasetBaseWindow::ShowInstanceMenu);
+  connect(FInstanceList, &QWidget::customContextMenuRequested, this,
+          Guarded([this](const QPoint& At) { ShowInstanceMenu(At); }));
   FocusInstanceRow(page.Focused());
 
   FInstanceParamModel = std::make_unique<TRowsModel>(page.Params());

@@ -4,6 +4,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -121,7 +122,17 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
       if (FPresenter.DropField(From, Target)) FocusField(DropPlace(From, Target));
     });
     FFields->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FFields, &QWidget::customContextMenuRequested, this, &TDesignerDatasetKOWindow::ShowFieldMenu);
+    connect(FFields, &QWidget::customContextMenuRequested, this,
+            Guarded([this](const QPoint& At) { ShowFieldMenu(At); }));
+    // Ctrl+Up and Ctrl+Down move the focused field as the menu's moves do.
+    for (const bool up : {true, false}) {
+      auto* move = new QShortcut(QKeySequence(up ? "Ctrl+Up" : "Ctrl+Down"), FFields, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+      connect(move, &QShortcut::activated, this, Guarded([this, up] {
+                const int row = FFields->currentIndex().isValid() ? FFields->currentIndex().row() : -1;
+                if (row >= 0 && FPresenter.MoveField(row, up ? -1 : +1)) FocusField(row + (up ? -1 : +1));
+              }));
+    }
   }
   FPages->addTab(FFields, "Поля");
 

@@ -173,6 +173,24 @@ TEST(DesignerDatasetKOWindow, ACountRowsEditorTakesDigitsOnly) {
   EXPECT_EQ(editor->text(), "123");
 }
 
+TEST(DesignerDatasetKOWindow, CtrlUpAndDownMoveTheFocusedField) {
+  TKOWindowFixture fx;
+  fx.Open();
+  TDesignerDatasetKOWindow& w = *fx.window;
+  w.Pages()->setCurrentIndex(1);
+  QApplication::setActiveWindow(&w);
+  QTreeView& fields = *w.FieldList();
+  fields.setFocus();
+  fields.setCurrentIndex(fields.model()->index(0, TDesignerKOFieldRows::kId));
+  QApplication::processEvents();
+  QTest::keyClick(&fields, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(fx.set.GetField(0)->MDName(), "B");
+  EXPECT_EQ(fx.set.GetField(1)->MDName(), "A");
+  EXPECT_EQ(fields.currentIndex().row(), 1) << "the focus goes with the field";
+  QTest::keyClick(&fields, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(fx.set.GetField(0)->MDName(), "A");
+}
+
 TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
   TKOWindowFixture fx;
   fx.presenter->SetSessionLevel(stLvlOLM);  // the import is offered outside a control session
