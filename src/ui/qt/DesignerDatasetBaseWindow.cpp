@@ -127,6 +127,16 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   // A group's caption runs across the row, as it names the rows below it.
   for (int g = 0; g < FPropertyModel->rowCount(); ++g) FPropertyGrid->setFirstColumnSpanned(g, {}, true);
   FPropertyGrid->expandAll();
+  // One click on a property's value opens it for editing; the identifier's
+  // editor keeps to the identifier rule however it was opened.
+  connect(FPropertyGrid, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& At) {
+            const int property = TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(At));
+            if (At.column() != 2 || property == 0 || FPropertyGrid->indexWidget(At)) return;
+            FPropertyGrid->setCurrentIndex(At);
+            FPropertyGrid->edit(At);
+            if (auto* line = qobject_cast<QLineEdit*>(FPropertyGrid->indexWidget(At)); line && property == 1)
+              line->installEventFilter(this);
+          }));
   FPages->addTab(FPropertyGrid, "Свойства");
 
   FFieldModel = std::make_unique<TRowsModel>(Presenter.Fields());

@@ -115,6 +115,34 @@ TEST(DesignerDatasetBaseWindow, CloseBoxAsksAndCancelKeepsTheWindowThenCancelDro
   EXPECT_EQ(fx.set->CountField(), 0);
 }
 
+TEST(DesignerDatasetBaseWindow, OneClickOnAPropertysValueOpensItsEditor) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  bool opened = false;
+  QString typed;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* grid = Child<QTreeView>(d, "VS1");
+    auto& model = static_cast<TRowsModel&>(*grid->model());
+    const QModelIndex id = model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(id).center());
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(id));
+    opened = editor != nullptr;
+    if (editor) {
+      editor->selectAll();
+      TypeText(editor, "жq1");  // the identifier rule holds here too
+      typed = editor->text();
+      grid->itemDelegate()->setModelData(editor, &model, id);
+    }
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(typed, "Q1");
+  EXPECT_EQ(fx.set->MDName(), "Q1");
+}
+
 TEST(DesignerDatasetBaseWindow, TheIdentifierRowTakesOnlyIdentifierKeys) {
   TDesignerWindowFixture fx;
   test::TScriptedDialogs dialogs;
