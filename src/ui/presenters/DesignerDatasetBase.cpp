@@ -8,6 +8,7 @@
 
 #include "Common/kernel/EscapeCodec.h"
 #include "metadata/catalog/AttributeCatalog.h"
+#include "metadata/catalog/SectionCatalog.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOMetadata.h"
@@ -74,6 +75,10 @@ std::string DesignerUtf8(const std::string& s8) { return Cp1251ToUtf8(s8); }
 }  // namespace
 
 // ---- Property rows
+
+std::string TDesignerPropertyRows::Hint(TRowKey, int Column) const {
+  return Column == 0 ? MDISectionsInfo[mdiSect_ODSMD_DS].Name : std::string();
+}
 
 TViewColumn TDesignerPropertyRows::Column(int Column) const {
   static const char* const kTitles[3] = {"Номер параметра в CFG", "Наименование", "Значение"};

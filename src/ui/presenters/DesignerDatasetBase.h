@@ -50,6 +50,9 @@ class TDesignerPropertyRows final : public IViewRows {
   TRowKey ParentOf(TRowKey Row) const override;
   int IndexOf(TRowKey Row) const override;
   std::string Text(TRowKey Row, int Column) const override;
+  // Column 0 hints at the CFG section every property of the grid is
+  // written to.
+  std::string Hint(TRowKey Row, int Column) const override;
   bool Bold(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
   // A value confirmed in the value column goes to the commit hook.

@@ -268,6 +268,17 @@ TEST(DesignerDatasetBase, CommitTable) {
   }
 }
 
+TEST(DesignerDatasetBase, ThePropertyNumbersHintAtTheirSection) {
+  TDesignerFixture fx;
+  TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
+  const TDesignerPropertyRows& rows = d.Properties();
+  for (const int property : {1, 7, 15}) {
+    SCOPED_TRACE(property);
+    EXPECT_EQ(rows.Hint(TDesignerPropertyRows::PropertyRow(property), 0), "OLMDATASETMETADATA\\DATASET");
+    EXPECT_EQ(rows.Hint(TDesignerPropertyRows::PropertyRow(property), 2), "");
+  }
+}
+
 TEST(DesignerDatasetBase, RowTwoSetsTheCaption) {
   TDesignerFixture fx;
   TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
