@@ -394,7 +394,8 @@ QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
   FTableParamModel = std::make_unique<TRowsModel>(page.Params());
   FTableSubPages = new QTabWidget;
   FTableSubPages->setObjectName("cxPageControlTables");
-  FTableSubPages->addTab(DesignerParamGrid(*FTableParamModel, "cxTLTablesParam"), "Свойства таблицы");
+  QTreeView* params = DesignerParamGrid(*FTableParamModel, "cxTLTablesParam");
+  FTableSubPages->addTab(params, "Свойства таблицы");
   FTableSubPages->addTab(new TDesignerListView(page.Fields(), "cxTreeListTablesFields"), "Поля");
   FTableSubPages->addTab(new TDesignerListView(page.Consts(), "cxTLTablesConst"), "Константы");
   FTableSubPages->addTab(DesignerVarPages("cxPageControl5", page.VarExpression(), "cxTLTablesVarExprassion",
@@ -402,8 +403,20 @@ QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
                                           "cxTLTablesVarLibrary"),
                          "Переменные");
   FTableSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLTablesRule"), "Правила");
-  return DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
-                                                               "cxTLTablesList", FTableSubPages);
+  QSplitter* master = DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
+                                                                           "cxTLTablesList", FTableSubPages);
+  // A new table shows its properties with its identifier open for typing,
+  // once the list has done with the row it added.
+  if (auto* tables = master->findChild<TDesignerListView*>("cxTLTablesList"))
+    connect(&tables->Model(), &QAbstractItemModel::rowsInserted, this, Guarded([this, params] {
+              FTableSubPages->setCurrentIndex(0);
+              const QModelIndex id = params->model()->index(0, 1);
+              params->setFocus();
+              params->setCurrentIndex(id);
+              params->edit(id);
+            }),
+            Qt::QueuedConnection);
+  return master;
 }
 
 QWidget* TDesignerDatasetBaseWindow::BuildIndexesPage() {

@@ -216,14 +216,19 @@ TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
   TDesignerWindowFixture fx;
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Сохранить изменения?", mrYes);
-  bool hiddenBefore = false, shownAfter = false;
+  bool hiddenBefore = false, shownAfter = false, propertiesFirst = false, identifierOpen = false;
   int fields = -1;
   TScopedOpenedHook answer([&](QDialog& d) {
     Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(3);
     auto* sub = Child<QTabWidget>(d, "cxPageControlTables");
     hiddenBefore = !sub->isVisible();
+    sub->setCurrentIndex(1);
     Child<TDesignerListView>(d, "cxTLTablesList")->Add();
+    QApplication::processEvents();
     shownAfter = sub->isVisible();
+    propertiesFirst = sub->currentIndex() == 0;
+    auto* params = Child<QTreeView>(d, "cxTLTablesParam");
+    identifierOpen = params->indexWidget(params->model()->index(0, 1)) != nullptr;
     auto* fieldView = Child<TDesignerListView>(d, "cxTreeListTablesFields");
     fieldView->Add();
     fields = fieldView->model()->rowCount();
@@ -232,6 +237,8 @@ TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
   EXPECT_TRUE(hiddenBefore);
   EXPECT_TRUE(shownAfter);
+  EXPECT_TRUE(propertiesFirst) << "\"Свойства таблицы\" comes to the front";
+  EXPECT_TRUE(identifierOpen) << "the new table's identifier is open for typing";
   EXPECT_EQ(fields, 1);
   ASSERT_EQ(fx.set->CollectTables().Count(), 1);
   EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->MDName(), "TAB_001");
