@@ -81,6 +81,7 @@ void TOperationChartView::PlaceVersions() {
 }
 
 void TOperationChartView::SetNodes(const std::vector<TChartNode>& Nodes) {
+  if (Nodes.size() != FNodes.size()) FSelected = -1;
   FNodes = Nodes;
   Layout();
 }
@@ -164,7 +165,19 @@ void TOperationChartView::Layout() {
         break;
       }
     }
-    FScene->addPath(shape, Border, Fill);
+    // The selected node stands out by its border.
+    FScene->addPath(shape, static_cast<int>(i) == FSelected ? QPen(QColor(0, 0, 200), 3) : Border, Fill);
+    if (Node.Kind == TChartNodeKind::cnRoot) {
+      // The loaded data set's arrow points at it from the right.
+      const double y = r.center().y(), R = r.right();
+      QPainterPath arrow(QPointF(R + 2, y));
+      arrow.lineTo(R + 12, y);
+      arrow.moveTo(R, y);
+      arrow.lineTo(R + 8, y + 4);
+      arrow.moveTo(R + 1, y);
+      arrow.lineTo(R + 8, y - 4);
+      FScene->addPath(arrow, Border);
+    }
     if (Node.Text.empty()) continue;
     auto* text = FScene->addText(Qt8(Node.Text));
     QFont font = text->font();
@@ -203,8 +216,15 @@ int TOperationChartView::NodeAt(const QPoint& ViewPoint) const {
 
 void TOperationChartView::mousePressEvent(QMouseEvent* Event) {
   QGraphicsView::mousePressEvent(Event);
-  if (Event->button() != Qt::LeftButton) return;
-  if (const int Node = NodeAt(Event->pos()); Node >= 0 && OnNodeClicked) RunGuarded([&] { OnNodeClicked(Node); });
+  // Any button selects the node under the pointer (none: no selection).
+  const int Node = NodeAt(Event->pos());
+  if (Node != FSelected) {
+    FSelected = Node;
+    Layout();
+  }
+  // The right button leaves the rest to the chart's pop-up menu.
+  if (Event->button() == Qt::RightButton) return;
+  if (Node >= 0 && OnNodeClicked) RunGuarded([&] { OnNodeClicked(Node); });
 }
 
 }  // namespace zavek

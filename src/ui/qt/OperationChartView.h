@@ -26,6 +26,8 @@ class TOperationChartView final : public QGraphicsView {
   const std::vector<QRectF>& NodeRects() const { return FRects; }
   // The node under a point of the view; -1 for none.
   int NodeAt(const QPoint& ViewPoint) const;
+  // The node a click of any mouse button selected last; -1 for none.
+  int SelectedNode() const { return FSelected; }
   std::function<void(int Node)> OnNodeClicked;
   // The version combo directly under the root node, shown only with a
   // choice; the user's choice is reported by its item.
@@ -52,6 +54,7 @@ class TOperationChartView final : public QGraphicsView {
   std::vector<TChartNode> FNodes;
   std::vector<QRectF> FRects;
   int FNodeWidth = 210;
+  int FSelected = -1;
   QComboBox* FVersion = nullptr;
   void PlaceVersions();
 };

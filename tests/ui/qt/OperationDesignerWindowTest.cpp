@@ -110,6 +110,24 @@ TEST(OperationDesignerWindow, TheChartDrawsEveryNodeLeftToRight) {
   }
 }
 
+TEST(OperationDesignerWindow, AnyMouseButtonSelectsTheChartsNodeUnderThePointer) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationChartView& chart = *shown.Window->Chart();
+  ASSERT_GE(chart.NodeRects().size(), 2u);
+  const auto at = [&](size_t Node) { return chart.mapFromScene(chart.NodeRects()[Node].center()); };
+  for (const auto& [button, node] : {std::pair{Qt::RightButton, size_t{1}}, std::pair{Qt::MiddleButton, size_t{0}},
+                                     std::pair{Qt::LeftButton, size_t{1}}}) {
+    QTest::mousePress(chart.viewport(), button, {}, at(node));
+    QTest::mouseRelease(chart.viewport(), button, {}, at(node));
+    EXPECT_EQ(chart.SelectedNode(), static_cast<int>(node)) << button;
+  }
+  QTest::mouseClick(chart.viewport(), Qt::RightButton, {}, QPoint(chart.viewport()->width() - 2, chart.viewport()->height() - 2));
+  EXPECT_EQ(chart.SelectedNode(), -1) << "no node: no selection";
+}
+
 TEST(OperationDesignerWindow, TheChartTakesOurOwnDropsAndRefusesForeignOnes) {
   test::TOperationProject p;
   TMDDatasetBase& d = p.Loaded("D", {"A"});
