@@ -372,6 +372,8 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   for (QTreeView* list : {FLoadedView, FExternalView}) {
     list->viewport()->installEventFilter(this);
     list->viewport()->setAcceptDrops(true);
+    // The row under the pointer is the focused one while the mouse is over.
+    list->viewport()->setMouseTracking(true);
     const bool external = list == FExternalView;
     connect(list, &QAbstractItemView::clicked, this,
             Guarded([this, external](const QModelIndex& At) { ClickDataSetList(external, At); }));
@@ -634,7 +636,17 @@ bool TOperationDesignerWindow::eventFilter(QObject* Watched, QEvent* Event) {
       else drop->ignore();
       return true;
     }
+    case QEvent::Leave:
+      // Leaving a data-set list takes its focus along, unless a drag is on.
+      if (!links && !FDragging) list->setCurrentIndex(QModelIndex());
+      return QDialog::eventFilter(Watched, Event);
     default: break;
+  }
+  if (!links && Event->type() == QEvent::MouseMove && !(static_cast<QMouseEvent*>(Event)->buttons() & Qt::LeftButton)) {
+    const QModelIndex under = list->indexAt(static_cast<QMouseEvent*>(Event)->pos());
+    if (under.isValid() && under.row() != list->currentIndex().row())
+      list->setCurrentIndex(under.siblingAtColumn(std::max(list->currentIndex().column(), 0)));
+    return QDialog::eventFilter(Watched, Event);
   }
   if (Event->type() == QEvent::MouseButtonPress) {
     FPressAt = static_cast<QMouseEvent*>(Event)->pos();
@@ -664,7 +676,9 @@ bool TOperationDesignerWindow::eventFilter(QObject* Watched, QEvent* Event) {
       data->setData(kOperationDragMime, QByteArray::fromStdString(EncodeDragItem({external, r.DataSet, r.Field})));
       auto* drag = new QDrag(list);
       drag->setMimeData(data);
+      FDragging = true;
       drag->exec(Qt::CopyAction);
+      FDragging = false;
     }
     return true;
   }

@@ -95,6 +95,7 @@ class TOperationDesignerWindow final : public QDialog {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   QPoint FPressAt;
   QTreeView* FPressedList = nullptr;
+  bool FDragging = false;
   QTreeView *FLoadedView = nullptr, *FExternalView = nullptr, *FFieldLinkView = nullptr;
   TOperationChartView* FChart = nullptr;
   QSplitter* FSplitter = nullptr;

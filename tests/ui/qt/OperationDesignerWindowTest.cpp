@@ -110,6 +110,23 @@ TEST(OperationDesignerWindow, TheChartDrawsEveryNodeLeftToRight) {
   }
 }
 
+TEST(OperationDesignerWindow, TheMouseOverADataSetListFocusesTheRowUnderItAndLeavingTakesTheFocus) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  QTreeView& list = *shown.Window->DataSetView(true);
+  ASSERT_GE(list.model()->rowCount(), 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(list.visualRect(list.model()->index(1, 4)).center()),
+                   QPointF(list.viewport()->mapToGlobal(list.visualRect(list.model()->index(1, 4)).center())),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list.viewport(), &move);
+  EXPECT_EQ(list.currentIndex().row(), 1);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(list.viewport(), &leave);
+  EXPECT_FALSE(list.currentIndex().isValid());
+}
+
 TEST(OperationDesignerWindow, AnyMouseButtonSelectsTheChartsNodeUnderThePointer) {
   TWindowProject p;
   TScriptedDialogs dialogs;
