@@ -8,6 +8,7 @@
 
 #include "Common/kernel/EscapeCodec.h"
 #include "metadata/catalog/AttributeCatalog.h"
+#include "metadata/catalog/SectionCatalog.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDOMetadata.h"
@@ -74,6 +75,10 @@ std::string DesignerUtf8(const std::string& s8) { return Cp1251ToUtf8(s8); }
 }  // namespace
 
 // ---- Property rows
+
+std::string TDesignerPropertyRows::Hint(TRowKey, int Column) const {
+  return Column == 0 ? MDISectionsInfo[mdiSect_ODSMD_DS].Name : std::string();
+}
 
 TViewColumn TDesignerPropertyRows::Column(int Column) const {
   static const char* const kTitles[3] = {"Номер параметра в CFG", "Наименование", "Значение"};
@@ -256,19 +261,26 @@ constexpr TImageComboItem kFieldVariantItems[] = {
     {18, "", -1},
 };
 
-// A list cell: its values one per line (LF or CR LF).
+// A list cell: its values one per line. A line ends at a line feed (after
+// an optional carriage return) or at the escape backslash + "n", which is
+// how the text pop-up editor hands back each line break it was given or
+// that was typed into it.
 std::vector<std::string> FieldSplitLines(const std::string& Text) {
   std::vector<std::string> lines;
   if (Text.empty()) return lines;
-  size_t from = 0;
-  while (from <= Text.size()) {
-    size_t end = Text.find('\n', from);
-    if (end == std::string::npos) end = Text.size();
-    std::string line = Text.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    from = end + 1;
+  std::string line;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\n' || (Text[i] == '\\' && i + 1 < Text.size() && Text[i + 1] == 'n')) {
+      if (Text[i] == '\\') ++i;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line += Text[i];
+    }
   }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  lines.push_back(std::move(line));
   return lines;
 }
 
@@ -322,12 +334,12 @@ bool TDesignerFieldRows::IsPopUpColumn(int Column) {
   }
 }
 
-std::string TDesignerFieldRows::Value(int Row, int Column) const {
-  const TMDField* f = FDataSet.GetField(Row);
+std::string TDesignerFieldRows::Value(int Field, int Column) const {
+  const TMDField* f = FDataSet.GetField(Field);
   if (!f) return {};
   const TFieldColumnKind kind = kFieldColumns[Column].Kind;
   switch (kind) {
-    case fcNumber: return std::to_string(Row + 1);
+    case fcNumber: return std::to_string(Field + 1);
     case fcId: return f->MDName();
     case fcCaption: return f->MDCaption();
     case fcType: return f->TypeInfo();
@@ -358,7 +370,7 @@ std::string TDesignerFieldRows::Value(int Row, int Column) const {
 std::string TDesignerFieldRows::Text(TRowKey Row, int Column) const {
   const TFieldColumnKind kind = kFieldColumns[Column].Kind;
   if (kind == fcRequired || kind == fcIgnoreInDS) return {};
-  const std::string value = Value(IndexOfKey(Row), Column);
+  const std::string value = Value(FieldAt(IndexOfKey(Row)), Column);
   if (kind == fcVariant) {
     if (const TImageComboItem* item = FindImageComboItem(kFieldVariantItems, std::atoi(value.c_str())))
       return item->Description;
@@ -372,13 +384,13 @@ std::string TDesignerFieldRows::Text(TRowKey Row, int Column) const {
 TCellCheck TDesignerFieldRows::Check(TRowKey Row, int Column) const {
   const TFieldColumnKind kind = kFieldColumns[Column].Kind;
   if (kind != fcRequired && kind != fcIgnoreInDS) return ccNone;
-  return Value(IndexOfKey(Row), Column) == "1" ? ccChecked : ccUnchecked;
+  return Value(FieldAt(IndexOfKey(Row)), Column) == "1" ? ccChecked : ccUnchecked;
 }
 
 bool TDesignerFieldRows::SetCheck(TRowKey Row, int Column, bool Checked) {
   const TFieldColumnKind kind = kFieldColumns[Column].Kind;
   if (kind != fcRequired && kind != fcIgnoreInDS) return false;
-  TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  TMDField* f = FDataSet.GetField(FieldAt(IndexOfKey(Row)));
   auto* a = f && f->Count() > 0 ? dynamic_cast<TMDFieldAttributeDS*>(f->Items(0)) : nullptr;
   if (!a) return false;
   if (kind == fcRequired) {
@@ -395,7 +407,7 @@ bool TDesignerFieldRows::SetCheck(TRowKey Row, int Column, bool Checked) {
 }
 
 std::optional<TEditControlDescr> TDesignerFieldRows::Editor(TRowKey Row, int Column) const {
-  const int row = IndexOfKey(Row);
+  const int row = FieldAt(IndexOfKey(Row));
   if (!FDataSet.GetField(row)) return std::nullopt;
   const TFieldColumnKind kind = kFieldColumns[Column].Kind;
   if (kind == fcVariant) return ImageComboEditor(kFieldVariantItems, std::atoi(Value(row, Column).c_str()));
@@ -415,10 +427,10 @@ std::optional<TEditControlDescr> TDesignerFieldRows::Editor(TRowKey Row, int Col
 }
 
 bool TDesignerFieldRows::SetText(TRowKey Row, int Column, const std::string& Text) {
-  TMDField* f = FDataSet.GetField(IndexOfKey(Row));
+  TMDField* f = FDataSet.GetField(FieldAt(IndexOfKey(Row)));
   if (!f) return false;
   const TFieldColumnKind kind = kFieldColumns[Column].Kind;
-  const std::string before = Value(IndexOfKey(Row), Column);
+  const std::string before = Value(FieldAt(IndexOfKey(Row)), Column);
   if (kind == fcId) {
     // Two fields of one name would make the set's rows ambiguous: a name
     // another field has is made unique, and the cell shows what is stored.
@@ -451,7 +463,7 @@ bool TDesignerFieldRows::SetText(TRowKey Row, int Column, const std::string& Tex
       default: return false;
     }
   }
-  if (Value(IndexOfKey(Row), Column) != before) {
+  if (Value(FieldAt(IndexOfKey(Row)), Column) != before) {
     if (OnEdit) OnEdit();
     NotifyChanged(Row, 0, ColumnCount() - 1);
   }
@@ -460,7 +472,56 @@ bool TDesignerFieldRows::SetText(TRowKey Row, int Column, const std::string& Tex
 
 void TDesignerFieldRows::Refresh() const {
   NotifyBeginReset();
+  SortRows();
   NotifyEndReset();
+}
+
+int TDesignerFieldRows::FieldAt(int RowIndex) const {
+  if (RowIndex < 0 || RowIndex >= FDataSet.CountField()) return -1;
+  if (FSortColumn < 0) return RowIndex;
+  if (static_cast<int>(FOrder.size()) != FDataSet.CountField()) SortRows();
+  return FOrder[static_cast<size_t>(RowIndex)];
+}
+
+int TDesignerFieldRows::CompareFields(int FieldA, int FieldB, int Column) const {
+  const TFieldColumnKind kind = kFieldColumns[Column].Kind;
+  switch (kind) {
+    case fcNumber: return FieldA < FieldB ? -1 : 1;
+    case fcVariant: {
+      // By the variants' texts, not their numbers.
+      const auto text = [&](int Field) {
+        const TImageComboItem* item = FindImageComboItem(kFieldVariantItems, std::atoi(Value(Field, Column).c_str()));
+        return std::string(item ? item->Description : "");
+      };
+      return text(FieldA).compare(text(FieldB));
+    }
+    case fcRequired:
+    case fcIgnoreInDS: {
+      // A ticked box counts as greater.
+      const bool a = Value(FieldA, Column) == "1", b = Value(FieldB, Column) == "1";
+      return a == b ? 0 : a ? 1 : -1;
+    }
+    default: return Value(FieldA, Column).compare(Value(FieldB, Column));
+  }
+}
+
+void TDesignerFieldRows::SortRows() const {
+  FOrder.clear();
+  if (FSortColumn < 0) return;
+  FOrder.resize(static_cast<size_t>(FDataSet.CountField()));
+  for (size_t i = 0; i < FOrder.size(); ++i) FOrder[i] = static_cast<int>(i);
+  std::stable_sort(FOrder.begin(), FOrder.end(), [this](int A, int B) {
+    const int c = CompareFields(A, B, FSortColumn);
+    return FSortDescending ? c > 0 : c < 0;
+  });
+}
+
+bool TDesignerFieldRows::HeaderClick(int Column) {
+  if (Column < 0 || Column >= ColumnCount()) return false;
+  FSortDescending = Column == FSortColumn && !FSortDescending;
+  FSortColumn = Column;
+  Refresh();
+  return true;
 }
 
 // ---- The designer
@@ -617,6 +678,7 @@ TMDField& TDesignerDatasetBasePresenter::AddField() {
 }
 
 bool TDesignerDatasetBasePresenter::DeleteFields(std::vector<int> Positions) {
+  for (int& p : Positions) p = FFieldRows.FieldAt(p);
   std::sort(Positions.begin(), Positions.end());
   Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
   std::erase_if(Positions, [&](int p) { return p < 0 || p >= FDataSet.CountField(); });
@@ -659,6 +721,8 @@ TDesignerDatasetBasePresenter::TTabPosition TDesignerDatasetBasePresenter::NextT
 
 bool TDesignerDatasetBasePresenter::CanMoveField(int Position, int Delta) const {
   const int to = Position + Delta;
+  // A move by place among sorted rows would not be the data set's move.
+  if (FFieldRows.Sorted()) return false;
   return Position >= 0 && Position < FDataSet.CountField() && to >= 0 && to < FDataSet.CountField();
 }
 
@@ -749,7 +813,8 @@ namespace {
 // The object a row of one of the designer's grids stands for; nullptr: none.
 const void* DesignerRowObject(IViewRows& Rows, TRowKey Row, const TMDDatasetBase& DataSet) {
   if (auto* list = dynamic_cast<TDesignerList*>(&Rows)) return list->Object(TFlatViewRows::IndexOfKey(Row));
-  if (dynamic_cast<TDesignerFieldRows*>(&Rows)) return DataSet.GetField(TFlatViewRows::IndexOfKey(Row));
+  if (auto* fields = dynamic_cast<TDesignerFieldRows*>(&Rows))
+    return DataSet.GetField(fields->FieldAt(TFlatViewRows::IndexOfKey(Row)));
   if (auto* p = dynamic_cast<TDesignerInstanceParamRows*>(&Rows)) return p->Instance();
   if (auto* n = dynamic_cast<TDesignerNameRows*>(&Rows)) return n->Object();
   return nullptr;
@@ -769,7 +834,8 @@ bool TDesignerDatasetBasePresenter::ConfirmPopUp(const TPopUpEdit& Edit, const s
   return Edit.Rows->SetText(Edit.Row, Edit.Column, Text);
 }
 
-void TDesignerDatasetBasePresenter::BeginTypeEdit(int Field, enumSessionType Level) {
+void TDesignerDatasetBasePresenter::BeginTypeEdit(int Row, enumSessionType Level) {
+  const int Field = FFieldRows.FieldAt(Row);
   FTypeField = Field;
   FTypeFrame.InitSetDataType(FDataSet.GetField(Field), Level);
 }

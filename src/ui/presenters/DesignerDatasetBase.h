@@ -50,6 +50,9 @@ class TDesignerPropertyRows final : public IViewRows {
   TRowKey ParentOf(TRowKey Row) const override;
   int IndexOf(TRowKey Row) const override;
   std::string Text(TRowKey Row, int Column) const override;
+  // Column 0 hints at the CFG section every property of the grid is
+  // written to.
+  std::string Hint(TRowKey Row, int Column) const override;
   bool Bold(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
   // A value confirmed in the value column goes to the commit hook.
@@ -99,13 +102,33 @@ class TDesignerFieldRows final : public TFlatViewRows {
   // The cell opens the pop-up text editor (its button).
   static bool IsPopUpColumn(int Column);
   // The value the pop-up editor starts with: a list one value per line.
-  std::string Value(int Row, int Column) const;
+  // Field: the field's place in the data set.
+  std::string Value(int Field, int Column) const;
+
+  // A header click sorts the rows by the column, a second click on it
+  // turns the order. Only the rows are sorted: the fields keep their
+  // places (the "№" column shows them), so no field moves while the rows
+  // are sorted. Rows the column finds equal keep the data set's order.
+  bool HeaderClick(int Column);
+  bool Sorted() const { return FSortColumn >= 0; }
+  int SortColumn() const { return FSortColumn; }
+  bool SortDescending() const { return FSortDescending; }
+  // The field a row shows (its place in the data set); -1 for none.
+  int FieldAt(int RowIndex) const;
+  // Below 0 when the first field goes first, by the column as the sort
+  // compares it ("№" never finds two fields equal).
+  int CompareFields(int FieldA, int FieldB, int Column) const;
 
   std::function<void()> OnEdit;
   std::function<std::optional<std::string>(TRowKey Row, int Column, const std::string& Current)> OnPopUp;
 
  private:
+  void SortRows() const;
   TMDDatasetBase& FDataSet;
+  int FSortColumn = -1;
+  bool FSortDescending = false;
+  // Row to field while sorted; remade on every refresh.
+  mutable std::vector<int> FOrder;
 };
 
 class TDesignerDatasetBasePresenter {
@@ -151,8 +174,9 @@ class TDesignerDatasetBasePresenter {
   TDesignerFieldRows& Fields() { return FFieldRows; }
   // A new field at the end, named uniquely from "FIELD_001".
   TMDField& AddField();
-  // Asks once for the selected fields; true when they went.
+  // Asks once for the fields of the selected grid rows; true when they went.
   bool DeleteFields(std::vector<int> Positions);
+  // Never while the grid's rows are sorted.
   bool CanMoveField(int Position, int Delta) const;
   // Moves the field one place up (-1) or down (+1); "№" cells are not
   // renumbered by a move, as they show positions anyway.
@@ -195,9 +219,9 @@ class TDesignerDatasetBasePresenter {
   void EndPopUp() { ++FPopUpSerial; }
   // The type frame of the field grid's type cell.
   TDataTypeFrame& TypeFrame() { return FTypeFrame; }
-  // Opens the frame on the field; after an accepted frame its type is
-  // stored and counts as an edit.
-  void BeginTypeEdit(int Field, enumSessionType Level);
+  // Opens the frame on the field of the grid row; after an accepted frame
+  // its type is stored and counts as an edit.
+  void BeginTypeEdit(int Row, enumSessionType Level);
   bool EndTypeEdit();
 
   // ---- The Tab key: from a property row to the next one, after the last

@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "project/DataSet.h"
 #include "project/InstanceList.h"
+#include "project/VarList.h"
 #include "ui/presenters/EditorStyles.h"
 
 namespace zavek {
@@ -256,6 +257,21 @@ void TDesignerInstancesPage::Focus(TMDItemInstance* Instance) {
   }
   ShowInstanceConsts(&Instance->CollectConsts(), FConsts);
   FParams.Show(Instance);
+}
+
+void TDesignerInstancesPage::EditCalcOrder(const std::function<void(TMDCollectVars&)>& Dialog) {
+  if (!FFocused) return;
+  TMDCollectVars& vars = FFocused->CollectVars();
+  const auto order = [&vars] {
+    std::vector<const TMDVar*> items;
+    for (int i = 0; i < vars.Count(); ++i) items.push_back(vars.GetItemVar(i));
+    return items;
+  };
+  const std::vector<const TMDVar*> before = order();
+  Dialog(vars);
+  if (order() == before) return;
+  Edited();
+  ShowInstanceVars(&vars, FVarLibrary, FVarExpression, FVarMask);
 }
 
 TMDItemInstance& TDesignerInstancesPage::AddInstance() {

@@ -117,6 +117,11 @@ class TDesignerInstancesPage {
   // (as the property grid holds them) show in the grid and on the top row.
   void ShowDefaults(const std::string& Id, const std::string& Caption);
 
+  // "Определить порядок расчета": the dialog reorders the focused
+  // instance's variables in place. A new order is an edit like any other,
+  // so that "Сохранить" keeps it, and the variable lists follow it.
+  void EditCalcOrder(const std::function<void(TMDCollectVars&)>& Dialog);
+
   // The field filter of the messages: one item per field of the data set.
   std::vector<std::string> FilterItems() const;
   const std::vector<std::string>& FilterTicked() const { return FTicked; }

@@ -166,6 +166,11 @@ std::string TDesignerKOPropertyRows::Descr(int Code) {
   return out;
 }
 
+std::string TDesignerKOPropertyRows::Hint(TRowKey Row, int Column) const {
+  const int code = CodeOf(Row);
+  return Column == 0 && code != 0 ? Section(code) : std::string();
+}
+
 std::string TDesignerKOPropertyRows::Section(int Code) {
   const TKOPropertyRow* row = KORowOf(Code);
   return row ? row->Section : "";
@@ -225,6 +230,10 @@ std::optional<TEditControlDescr> TDesignerKOPropertyRows::Editor(TRowKey Row, in
   if (code == TDesignerDatasetKOPresenter::kCodeXsd) {
     d->Kind = TEditControlDescr::ecButtonedEdit;
     d->RightButtonVisible = true;
+    if (OnXsdButton) {
+      auto pick = OnXsdButton;
+      d->OnRightButton = [pick](const TEditControlDescr::TCellRect&) { return pick(); };
+    }
   }
   return d;
 }
@@ -399,6 +408,10 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
   FIndexPage.SetReadOnly(FReadOnly);
   FIndexPage.Fill();
   FPropertyRows.OnCommit = [this](int Code, const std::string& Text) { CommitProperty(Code, Text); };
+  FPropertyRows.OnXsdButton = [this] {
+    PickXsdFiles();
+    return Cp1251ToUtf8(FDataSet.GetValueProperty(kCodeXsd));
+  };
   FPropertyRows.OnClick = [this](int Code) { ClickProperty(Code); };
   FFieldRows.CanEdit = [this] { return !FReadOnly; };
   FFieldRows.OnEdit = [this] {
@@ -427,6 +440,16 @@ void TDesignerDatasetKOPresenter::ApplySettings(const TDatasetKODesignerSettings
   FIndexPage.SetReadOnly(FReadOnly);
   if (Settings.IndexNum >= 0 && Settings.IndexNum < FDataSet.CollectIndexes().Count())
     SetFocusedIndex(Settings.IndexNum);
+}
+
+bool TDesignerDatasetKOPresenter::OffersListMenu(const TDesignerList& List) {
+  if (!FSettings.DisablePopUp) return true;
+  switch (FSettings.IndexPage) {
+    case 2: return &List != &FIndexPage.Consts();
+    case 3: return &List != &FIndexPage.VarExpression() && &List != &FIndexPage.VarMask() && &List != &FIndexPage.VarLibrary();
+    case 4: return &List != &FIndexPage.Rules();
+    default: return true;
+  }
 }
 
 int TDesignerDatasetKOPresenter::FocusedIndex() const {
@@ -525,15 +548,23 @@ std::optional<std::string> TDesignerDatasetKOPresenter::BeginPropertyEdit(int Co
         if (KeyboardLanguage == kLangRussian) return std::nullopt;
         return FilterIdentifierKey(Typed, true);
       }
-      if (Code == 17 || Code == 171)
+      if (IsDigitsCode(Code))
         return Typed.size() == 1 && AsciiIsDigit(Typed[0]) ? std::optional<std::string>(Typed) : std::nullopt;
       return Typed;
   }
   return std::nullopt;
 }
 
+bool TDesignerDatasetKOPresenter::RefusesKey(int Code, const std::string& Typed, bool Backspace) {
+  if (!IsDigitsCode(Code)) return false;
+  // Keys that type nothing (Enter, the arrows) are the editor's.
+  const bool types = !Typed.empty() && static_cast<unsigned char>(Typed[0]) >= 0x20 && Typed[0] != 0x7F;
+  return Backspace || (types && !(Typed.size() == 1 && AsciiIsDigit(Typed[0])));
+}
+
 void TDesignerDatasetKOPresenter::CommitProperty(int Code, const std::string& Text) {
   if (FReadOnly) return;
+  if (IsDigitsCode(Code) && !std::all_of(Text.begin(), Text.end(), [](char c) { return AsciiIsDigit(c); })) return;
   FDataSet.ChangeProperty(Code, Text);
   Edited();
   FPropertyRows.Refresh();
@@ -556,7 +587,7 @@ bool TDesignerDatasetKOPresenter::PickXsdFiles() {
   if (!FFiles || FReadOnly) return false;
   std::optional<std::string> chosen;
   try {
-    chosen = FFiles->OpenFile(kXsdTitle, FXsdFolder, kXsdFilter);
+    chosen = FFiles->OpenFiles(kXsdTitle, FXsdFolder, kXsdFilter);
   } catch (const std::exception& e) {
     throw Exception(StrFormat("Сбой работы TFileOpenDialog, %s", e.what()));
   }
@@ -615,7 +646,7 @@ TMDField& TDesignerDatasetKOPresenter::AddField() {
 
 void TDesignerDatasetKOPresenter::BeginTypeEdit(int Field) {
   FTypeField = Field;
-  FTypeFrame.InitSetDataType(FDataSet.GetField(Field), stLvlKO);
+  FTypeFrame.InitSetDataType(FDataSet.GetField(Field), FSessionLevel);
 }
 
 bool TDesignerDatasetKOPresenter::EndTypeEdit() {

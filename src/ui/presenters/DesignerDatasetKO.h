@@ -62,6 +62,8 @@ class TDesignerKOPropertyRows final : public IViewRows {
   TRowKey ParentOf(TRowKey Row) const override;
   int IndexOf(TRowKey Row) const override;
   std::string Text(TRowKey Row, int Column) const override;
+  // The caption cell of a property row hints at its CFG section.
+  std::string Hint(TRowKey Row, int Column) const override;
   bool Bold(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
@@ -69,6 +71,8 @@ class TDesignerKOPropertyRows final : public IViewRows {
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
   std::function<void(int Code, const std::string& Text)> OnCommit;
   std::function<void(int Code)> OnClick;
+  // The button of the XSD row: the row's text afterwards.
+  std::function<std::string()> OnXsdButton;
 
   // The row of a property code, the code of a row (0: a group row).
   static TRowKey CodeRow(int Code);
@@ -151,11 +155,22 @@ class TDesignerDatasetKOPresenter {
   TMDODatasetKO* Description() const { return FDescription; }
   void ApplySettings(const TDatasetKODesignerSettings& Settings);
   const TDatasetKODesignerSettings& Settings() const { return FSettings; }
+  // Whether a list of the index pages offers its pop-up menu: a picker of
+  // key elements (DisablePopUp) takes the menu away from the list it picks
+  // from, so that choosing an element adds, deletes or moves nothing.
+  bool OffersListMenu(const TDesignerList& List);
 
   // ---- Keyboard: the identifier cells type in US English; the hook is
   // asked which layout types (not owned; nullptr: none is switched or
   // asked).
   void SetKeyboard(IKeyboardLayout* Keyboard) { FKeyboard = Keyboard; }
+  // The chooser of the XSD row's button and the folder it starts in; a
+  // presenter made with its own keeps them.
+  void SetFiles(IFileChooser* Files, std::string XsdFolder) {
+    if (FFiles) return;
+    FFiles = Files;
+    FXsdFolder = std::move(XsdFolder);
+  }
   // English where nothing can tell.
   uint32_t KeyboardLanguage() const;
   // The focus reached a property row or a column of the field list: US
@@ -176,7 +191,8 @@ class TDesignerDatasetKOPresenter {
     int Code = 0;  // the property row of tsGrid
     bool operator==(const TKOTabPosition&) const = default;
   };
-  bool ImportEnabled() const { return !FReadOnly && FMode == TKODesignerMode::Edit; }
+  // A control session describes no data set from a sample file.
+  bool ImportEnabled() const { return !FReadOnly && FMode == TKODesignerMode::Edit && FSessionLevel != stLvlKO; }
   bool SaveVisible() const { return FSettings.SetButtonsVisible != 1 && FMode != TKODesignerMode::SelectField; }
   TKOTabPosition NextTab(TKOTabPosition At) const;
 
@@ -184,7 +200,12 @@ class TDesignerDatasetKOPresenter {
   TDesignerKOPropertyRows& Properties() { return FPropertyRows; }
   std::optional<std::string> BeginPropertyEdit(int Code, TPropertyEditStart How, const std::string& Typed = {},
                                                uint32_t KeyboardLanguage = 1033) const;
+  // A text with anything but digits in a digits-only row is not taken.
   void CommitProperty(int Code, const std::string& Text);
+  // The rows that hold a count (codes 17 and 171) take decimal digits only:
+  // inside their editor every other key, Backspace included, is refused.
+  static bool IsDigitsCode(int Code) { return Code == 17 || Code == 171; }
+  static bool RefusesKey(int Code, const std::string& Typed, bool Backspace);
   // A click on a value cell, or Space on a check row, toggles a check.
   void ClickProperty(int Code);
   bool SpaceOnProperty(int Code);
@@ -206,6 +227,9 @@ class TDesignerDatasetKOPresenter {
   // field.
   TDataTypeFrame& TypeFrame() { return FTypeFrame; }
   void BeginTypeEdit(int Field);
+  // The application's session level, which limits what the type frame may
+  // change (the external designer of a control session by default).
+  void SetSessionLevel(enumSessionType Level) { FSessionLevel = Level; }
   bool EndTypeEdit();
   // Asks once for the selected fields; true when they went.
   bool DeleteFields(std::vector<int> Positions);
@@ -268,6 +292,7 @@ class TDesignerDatasetKOPresenter {
   TDesignerIndexesPage FIndexPage;
   TDataTypeFrame FTypeFrame;
   int FTypeField = -1;
+  enumSessionType FSessionLevel = stLvlKO;
 };
 
 // The entries the metadata editor and the operation designer call, over a

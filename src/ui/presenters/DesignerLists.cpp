@@ -12,6 +12,7 @@
 #include "project/RuleList.h"
 #include "project/TableList.h"
 #include "rules/SpravInfo.h"
+#include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/EditorStyles.h"
 
 namespace zavek {
@@ -68,10 +69,13 @@ std::string ListSpravCode(enumVarSprav Kind) {
 // or a renamed object; an empty text keeps the old one.
 // A name another item of the collection has is made unique: rules, targets
 // and variables are found by name.
+// An identifier keeps to the rule of typed identifiers whichever way its
+// text came: a pasted or pop-up text loses what typing could not enter.
 bool ListRename(TMDObj& Obj, const std::string& Text) {
-  if (Text.empty() || Text == Obj.MDName()) return false;
+  const std::string name = FilterIdentifierText(Text);
+  if (name.empty() || name == Obj.MDName()) return false;
   const TMDObj* owner = Obj.ParMDObj();
-  Obj.SetMDName(owner ? owner->GetUniqMDName(Obj.Id(), Text) : Text);
+  Obj.SetMDName(owner ? owner->GetUniqMDName(Obj.Id(), name) : name);
   return true;
 }
 
@@ -677,6 +681,12 @@ bool TDesignerList::SetCell(int Row, TDesignerColumnId Id, const std::string& Te
       }
       default: known = false;
     }
+    // A row of an expression or a mask variable written back drops a
+    // directory it may carry from an older project, for the same reason.
+    if (known && (v->VarType() == trByExpression || v->VarType() == trByMask) && v->IdSprav != vsNONE) {
+      v->IdSprav = vsNONE;
+      changed = true;
+    }
   } else if (auto* r = dynamic_cast<TMDRule*>(o)) {
     switch (Id) {
       case RuleId: changed = ListRename(*r, Text); break;
@@ -796,6 +806,10 @@ TMDVar& AppendVar(TDesignerList& List) {
   TMDVar* v = vars->AddNewVar("$VAR_001");
   v->CodeError = -1;
   v->SetVarType(kind);
+  // Only a directory variable looks a value up; an expression or a mask
+  // variable that named a directory would send the run looking for a
+  // directory field it never names.
+  if (kind != trByLibrary) v->IdSprav = vsNONE;
   List.Append(*v);
   List.SetFocused(List.FlatCount() - 1);
   List.SetEditColumn(List.ShownColumn(TDesignerColumnId::VarId));

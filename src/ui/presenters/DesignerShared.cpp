@@ -52,6 +52,17 @@ std::optional<std::string> FilterIdentifierKey(const std::string& Typed, bool At
   return Typed;
 }
 
+std::string FilterIdentifierText(const std::string& Text) {
+  std::string out;
+  for (size_t at = 0; at < Text.size();) {
+    char32_t cp = 0;
+    const size_t n = std::max<size_t>(DecodeUtf8(Text.data() + at, Text.size() - at, cp), 1);
+    if (const std::optional<std::string> c = FilterIdentifierKey(Text.substr(at, n), out.empty())) out += *c;
+    at += n;
+  }
+  return out;
+}
+
 void ChangeLanguage(bool On, uint32_t& Saved, IKeyboardLayout& Keyboard, uint32_t CurrentLanguage) {
   if (On) {
     if (Saved == 0) Saved = CurrentLanguage;

@@ -38,6 +38,10 @@ std::vector<std::string> GetAllField(const std::string& Expression);
 // character windows-1251 cannot represent. Latin a-z become upper case.
 std::optional<std::string> FilterIdentifierKey(const std::string& Typed, bool AtStart);
 
+// A whole text (pasted, or confirmed in the pop-up editor) as an identifier
+// edit would have taken it typed character by character.
+std::string FilterIdentifierText(const std::string& Text);
+
 // Language ids of the two layouts the designers switch between.
 inline constexpr uint32_t kLangEnglish = 1033;
 inline constexpr uint32_t kLangRussian = 1049;

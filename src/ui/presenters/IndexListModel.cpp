@@ -114,6 +114,21 @@ void TIndexListModel::ShowList() {
     if (Indexes.Count() == 0) Add(TIndexRowKind::irPlaceholder, nullptr, 0);
     ++Listed;
   }
+  SortRows();
+}
+
+void TIndexListModel::SortRows() {
+  if (!FSortColumn) return;
+  std::sort(FRows.begin(), FRows.end(), [this](const TIndexListRow& A, const TIndexListRow& B) {
+    return CompareIndexListRows(A, B, *FSortColumn, FSortDescending) < 0;
+  });
+  for (size_t i = 0; i < FRows.size(); ++i) FRows[i].Position = static_cast<int>(i);
+}
+
+void TIndexListModel::HeaderClick(TIndexListColumn Column) {
+  FSortDescending = FSortColumn == Column && !FSortDescending;
+  FSortColumn = Column;
+  ShowList();
 }
 
 int TIndexListModel::RowOf(const TMDDataSetKO& DataSet) const {
@@ -202,6 +217,7 @@ std::string TIndexListModel::DeleteQuestion(int Row) const {
 }
 
 bool TIndexListModel::CanMoveIndex(int Row, int Delta) const {
+  if (Sorted()) return false;
   const int Other = Row + Delta;
   if (Row < 0 || Other < 0 || Row >= static_cast<int>(FRows.size()) || Other >= static_cast<int>(FRows.size()))
     return false;
@@ -217,6 +233,7 @@ void TIndexListModel::MoveIndex(int Row, int Delta) {
 }
 
 bool TIndexListModel::CanMoveDataSet(int Row, int Delta) const {
+  if (Sorted()) return false;
   if (Row < 0 || Row >= static_cast<int>(FRows.size())) return false;
   if (Delta < 0) return Row > 0;
   const TIndexListRow& r = FRows[static_cast<size_t>(Row)];
@@ -227,6 +244,7 @@ bool TIndexListModel::CanMoveDataSet(int Row, int Delta) const {
 }
 
 void TIndexListModel::MoveDataSet(int Row, int Delta) {
+  if (Sorted()) return;
   TMDDataSetKO* DS = DataSetOfRow(Row);
   if (!DS) return;
   TMDDSLink& Op = Operation();

@@ -8,6 +8,7 @@
 //
 //   TIndexListModel m(project, position);
 //   m.AddIndex(m.RowOf(ds));              // "INDEX_001", its key expression "NEW"
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,22 @@ class TIndexListModel {
   void RenameIndex(int Row, const std::string& Name);
   void SetIndexCaption(int Row, const std::string& Caption);
 
+  // A header click sorts the rows by the column, a second one on it turns
+  // the order; the list stays sorted as it is filled again. Only the rows
+  // are sorted, so nothing moves by place among sorted rows.
+  void HeaderClick(TIndexListColumn Column);
+  bool Sorted() const { return FSortColumn.has_value(); }
+  std::optional<TIndexListColumn> SortColumn() const { return FSortColumn; }
+  bool SortDescending() const { return FSortDescending; }
+
  private:
+  void SortRows();
   void ChangeIndexLinks(const std::string& NewName, const std::string& OldName);
   TMDProject& FProject;
   int FLinkIndex;
   std::vector<TIndexListRow> FRows;
+  std::optional<TIndexListColumn> FSortColumn;
+  bool FSortDescending = false;
 };
 
 }  // namespace zavek

@@ -4,8 +4,22 @@
 #include "platform/DialogPresenter.h"
 #include "project/DSLink.h"
 #include "project/Project.h"
+#include "ui/presenters/OperationDataSetLists.h"
 
 namespace zavek {
+
+namespace {
+
+// Writes the copy over the caller's project. Which operation has taken
+// each data set is no property, so Assign drops it; the caller's record
+// stands, as no nested dialog moves a data set between operations.
+void WriteBack(TMDProject& Cur, TMDProject& Changed) {
+  CarryDataSetOwners(Cur, Changed);
+  Cur.Assign(&Changed);
+  CarryDataSetOwners(Changed, Cur);
+}
+
+}  // namespace
 
 TOperationCopyDialog::TOperationCopyDialog(TMDProject& Project, int LinkIndex, bool IsConvert)
     : FCur(Project), FChanged(std::make_unique<TMDProject>()), FLinkIndex(LinkIndex), FIsConvert(IsConvert) {
@@ -33,7 +47,7 @@ bool TOperationCopyDialog::IsChange() {
 
 int TOperationCopyDialog::CommitFrom(TMDProject& Source) {
   if (&Source != FChanged.get()) FChanged->Assign(&Source);
-  FCur.Assign(FChanged.get());
+  WriteBack(FCur, *FChanged);
   return 1;
 }
 
@@ -41,7 +55,7 @@ std::optional<int> TOperationCopyDialog::CloseWith(bool SaveButton) {
   if (!IsChange()) return SaveButton && FIsConvert ? 1 : 2;
   switch (ShowTaskMessage({}, "Сохранить изменения?", tmkConfirmation, tbYes | tbNo | tbCancel)) {
     case mrYes:
-      FCur.Assign(FChanged.get());
+      WriteBack(FCur, *FChanged);
       AfterWriteBack();
       return 1;
     case mrNo:

@@ -1,5 +1,8 @@
 #include "ui/presenters/OperationDesigner.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Common/Sy/SyException.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
@@ -192,6 +195,32 @@ bool TOperationDesignerPresenter::DropOnFieldLinks(const TDragItem& Item, int Ro
   return true;
 }
 
+bool TOperationDesignerPresenter::SwapFieldLinkSides(int From, int To, bool Left) {
+  const int count = static_cast<int>(FFieldLinks.size());
+  if (From < 0 || To < 0 || From >= count || To >= count || From == To) return false;
+  TMDFieldLink& a = *FFieldLinks[static_cast<size_t>(From)].Link;
+  TMDFieldLink& b = *FFieldLinks[static_cast<size_t>(To)].Link;
+  if (&a == &b) return false;
+  TMDFieldURL& x = Left ? a.LeftSide() : a.RightSide();
+  TMDFieldURL& y = Left ? b.LeftSide() : b.RightSide();
+  std::swap(x.DatasetID, y.DatasetID);
+  std::swap(x.FieldID, y.FieldID);
+  std::swap(x.TypeDS, y.TypeDS);
+  // Either may now hold nothing and remove itself: the rows are made again.
+  a.CheckValid(true);
+  b.CheckValid(true);
+  RefreshAll();
+  Edited();
+  return true;
+}
+
+TInstanceChoice TOperationDesignerPresenter::InstanceChoice() const { return InstanceChoiceFor(Operation()); }
+
+void TOperationDesignerPresenter::ChooseInstance(int Item) {
+  zavek::ChooseInstance(Operation(), Item);
+  Edited();
+}
+
 void TOperationDesignerPresenter::AutoLink() {
   if (!AutoLinkEnabled()) return;
   try {
@@ -214,6 +243,20 @@ void TOperationDesignerPresenter::ClearAll() {
 void TOperationDesignerPresenter::DeleteLink(int Row) {
   if (Row < 0 || Row >= static_cast<int>(FFieldLinks.size())) return;
   DeleteFieldLink(*FFieldLinks[static_cast<size_t>(Row)].Link);
+  RefreshAll();
+  Edited();
+}
+
+void TOperationDesignerPresenter::DeleteLinks(const std::vector<int>& Rows) {
+  // The links are taken first: each one going renumbers the rows.
+  std::vector<TMDFieldLink*> links;
+  for (const int row : Rows)
+    if (row >= 0 && row < static_cast<int>(FFieldLinks.size())) {
+      TMDFieldLink* link = FFieldLinks[static_cast<size_t>(row)].Link;
+      if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+    }
+  if (links.empty()) return;
+  for (TMDFieldLink* link : links) DeleteFieldLink(*link);
   RefreshAll();
   Edited();
 }
@@ -314,6 +357,9 @@ std::optional<bool> TOperationDesignerPresenter::CloseWith(bool SaveButton) {
   switch (ShowTaskMessage({}, "Cохранить изменения?", tmkConfirmation, tbYes | tbNo | tbCancel)) {
     case mrYes:
       FTarget.Assign(FWorking.get());
+      // Which operation has taken each data set is no property and does
+      // not survive Assign; the copy kept it up to date.
+      CarryDataSetOwners(*FWorking, FTarget);
       return true;
     case mrNo:
       return false;

@@ -97,17 +97,27 @@ class TOperationDesignerPresenter {
   // A field dropped on a field-link row goes to its side of that link; below
   // the rows (Row -1) it makes a new link.
   bool DropOnFieldLinks(const TDragItem& Item, int Row);
+  // A row of the field links dragged onto another: the two links exchange
+  // their loaded (Left) or external sides; a link left with no side goes.
+  bool SwapFieldLinkSides(int From, int To, bool Left);
 
   // "Удалить НД" on a chart node that shows a data set: after "Удалить
   // набор данных: %s?" the set leaves the operation with its fields' links.
   // Other nodes do nothing.
   bool DeleteDataSetOfNode(int Node);
+  // The version combo under the chart's root: which rules of the loaded
+  // data set the operation uses; item 0 its base rules, each further item
+  // one of its instances.
+  TInstanceChoice InstanceChoice() const;
+  void ChooseInstance(int Item);
 
   // ---- Field links
   bool AutoLinkEnabled() const { return FFieldLinks.empty(); }
   void AutoLink();
   void ClearAll();
   void DeleteLink(int Row);
+  // "Удалить связь" on several selected rows: every one of their links goes.
+  void DeleteLinks(const std::vector<int>& Rows);
   // "Удалить поле": the row's loaded (Left) or external side is emptied; a
   // link left with no side goes.
   void DeleteField(int Row, bool Left);

@@ -13,6 +13,11 @@ const TOperationTableRows::TRow* TOperationTableRows::RowOf(TRowKey Row) const {
   return i >= 0 && i < FlatCount() ? &FRows[static_cast<size_t>(i)] : nullptr;
 }
 
+std::string TOperationTableRows::Hint(TRowKey Row, int) const {
+  const TRow* r = RowOf(Row);
+  return r ? r->Hint : std::string();
+}
+
 std::string TOperationTableRows::Text(TRowKey Row, int Column) const {
   const TRow* r = RowOf(Row);
   return r && Column >= 0 && Column < static_cast<int>(r->Cells.size()) ? r->Cells[static_cast<size_t>(Column)]

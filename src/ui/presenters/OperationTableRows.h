@@ -17,6 +17,7 @@ class TOperationTableRows final : public TFlatViewRows {
     bool Bold = false;
     std::optional<TRgb> Foreground, Background;
     TCellCheck Check = ccNone;  // in CheckColumn
+    std::string Hint;           // of every cell of the row
   };
   TOperationTableRows(std::vector<TViewColumn> Columns, std::vector<TViewBand> Bands = {}, int CheckColumn = -1)
       : FColumns(std::move(Columns)), FBands(std::move(Bands)), FCheckColumn(CheckColumn) {}
@@ -30,6 +31,7 @@ class TOperationTableRows final : public TFlatViewRows {
   TViewColumn Column(int Column) const override { return FColumns.at(static_cast<size_t>(Column)); }
   std::vector<TViewBand> Bands() const override { return FBands; }
   std::string Text(TRowKey Row, int Column) const override;
+  std::string Hint(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
   bool Bold(TRowKey Row, int Column) const override;
   std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;

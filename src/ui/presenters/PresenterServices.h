@@ -45,6 +45,12 @@ class IFileChooser {
   // (*.cfg)" lines as the file dialogs take them.
   virtual std::optional<std::string> OpenFile(const std::string& Title, const std::string& Folder,
                                               const std::string& Filter) = 0;
+  // Several files chosen at once, one a line; a chooser of one file at a
+  // time gives that one.
+  virtual std::optional<std::string> OpenFiles(const std::string& Title, const std::string& Folder,
+                                               const std::string& Filter) {
+    return OpenFile(Title, Folder, Filter);
+  }
   virtual std::optional<std::string> SaveFile(const std::string& Title, const std::string& FileName,
                                               const std::string& Filter) = 0;
   virtual std::optional<std::string> ChooseFolder(const std::string& Title, const std::string& Folder) = 0;

@@ -96,6 +96,8 @@ class IViewRows {
   virtual bool Italic(TRowKey /*Row*/, int /*Column*/) const { return false; }
   // The icon of the cell in the window's image list; -1 none.
   virtual int IconId(TRowKey /*Row*/, int /*Column*/) const { return -1; }
+  // The hint the cell shows under the mouse; empty: none.
+  virtual std::string Hint(TRowKey /*Row*/, int /*Column*/) const { return {}; }
   // The in-place editor of the cell; none: the cell is not edited in place.
   virtual std::optional<TEditControlDescr> Editor(TRowKey /*Row*/, int /*Column*/) const {
     return std::nullopt;

@@ -3,6 +3,9 @@
 #include <climits>
 
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -32,6 +35,27 @@ QDate QDateOfText(const std::string& Text) {
 }
 
 }  // namespace
+
+void TCellDelegate::GiveEditMenu(QLineEdit& Line) {
+  Line.setContextMenuPolicy(Qt::CustomContextMenu);
+  QLineEdit* line = &Line;
+  QObject::connect(line, &QWidget::customContextMenuRequested, line, [line](const QPoint& At) {
+    QMenu menu(line);
+    menu.setObjectName("PopupActionEdit");
+    const bool writable = !line->isReadOnly();
+    const bool selected = line->hasSelectedText();
+    menu.addAction("Отменить", line, &QLineEdit::undo)->setEnabled(writable && line->isUndoAvailable());
+    menu.addSeparator();
+    menu.addAction("Вырезать", line, &QLineEdit::cut)->setEnabled(writable && selected);
+    menu.addAction("Копировать", line, &QLineEdit::copy)->setEnabled(selected);
+    menu.addAction("Вставить", line, &QLineEdit::paste)
+        ->setEnabled(writable && !QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction("Удалить", line, &QLineEdit::del)->setEnabled(writable && selected);
+    menu.addSeparator();
+    menu.addAction("Выделить все", line, &QLineEdit::selectAll)->setEnabled(!line->text().isEmpty());
+    menu.exec(line->mapToGlobal(At));
+  });
+}
 
 QWidget* TCellDelegate::CreateEditor(const TEditControlDescr& Descr, QWidget* Parent) {
   QWidget* editor = nullptr;
@@ -91,6 +115,9 @@ QWidget* TCellDelegate::CreateEditor(const TEditControlDescr& Descr, QWidget* Pa
     }
   }
   if (editor) editor->setProperty(kKindProperty, static_cast<int>(Descr.Kind));
+  // Every text an editor takes has the program's own edit commands.
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) GiveEditMenu(*line);
+  else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) GiveEditMenu(*combo->lineEdit());
   return editor;
 }
 

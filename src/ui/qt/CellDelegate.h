@@ -10,6 +10,8 @@
 
 #include "vocabulary/CommentedObject.h"
 
+class QLineEdit;
+
 namespace zavek {
 
 class TCellDelegate final : public QStyledItemDelegate {
@@ -19,6 +21,10 @@ class TCellDelegate final : public QStyledItemDelegate {
   // The editor of a description, filled with its value; a cell without a
   // description gets none.
   static QWidget* CreateEditor(const TEditControlDescr& Descr, QWidget* Parent);
+  // The edit pop-up menu of an in-place text: "Отменить", "Вырезать",
+  // "Копировать", "Вставить", "Удалить", "Выделить все", each enabled when
+  // it can act, in place of the toolkit's own.
+  static void GiveEditMenu(QLineEdit& Line);
   // The value of an editor this delegate made, as the rows take it.
   static std::string EditorText(const QWidget* Editor);
 

@@ -15,6 +15,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/ApplicationInit.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/DialogPresenter.h"
 #include "project/DataSet.h"
@@ -29,6 +30,7 @@
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/EditorWindows.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/PopupEditors.h"
@@ -125,6 +127,16 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   // A group's caption runs across the row, as it names the rows below it.
   for (int g = 0; g < FPropertyModel->rowCount(); ++g) FPropertyGrid->setFirstColumnSpanned(g, {}, true);
   FPropertyGrid->expandAll();
+  // One click on a property's value opens it for editing; the identifier's
+  // editor keeps to the identifier rule however it was opened.
+  connect(FPropertyGrid, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& At) {
+            const int property = TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(At));
+            if (At.column() != 2 || property == 0 || FPropertyGrid->indexWidget(At)) return;
+            FPropertyGrid->setCurrentIndex(At);
+            FPropertyGrid->edit(At);
+            if (auto* line = qobject_cast<QLineEdit*>(FPropertyGrid->indexWidget(At)); line && property == 1)
+              line->installEventFilter(this);
+          }));
   FPages->addTab(FPropertyGrid, "Свойства");
 
   FFieldModel = std::make_unique<TRowsModel>(Presenter.Fields());
@@ -143,13 +155,27 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
     if (FPresenter.DropField(From, Target))
       FFieldGrid->setCurrentIndex(FFieldModel->index(DropPlace(From, Target), 0));
   });
-  connect(FFieldGrid, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
+  connect(FFieldGrid, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& I) {
     if (I.column() == TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType)) OpenTypeFrame(I.row());
-  });
+  }));
   for (int c = 0; c < Presenter.Fields().ColumnCount(); ++c)
     FFieldGrid->header()->resizeSection(c, Presenter.Fields().Column(c).Width);
+  // A header click sorts the rows, a second one on the column turns them.
+  FFieldGrid->header()->setSectionsClickable(true);
+  FFieldGrid->header()->setSortIndicatorShown(true);
+  FFieldGrid->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(FFieldGrid->header(), &QHeaderView::sectionClicked, this, Guarded([this](int Column) {
+            TDesignerFieldRows& rows = FPresenter.Fields();
+            const int field = rows.FieldAt(FocusedField());
+            if (!rows.HeaderClick(Column)) return;
+            FFieldGrid->header()->setSortIndicator(rows.SortColumn(),
+                                                   rows.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+            // The focused field stays focused wherever its row went.
+            for (int r = 0; r < rows.FlatCount(); ++r)
+              if (field >= 0 && rows.FieldAt(r) == field) FFieldGrid->setCurrentIndex(FFieldModel->index(r, 0));
+          }));
   FFieldGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FFieldGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+  connect(FFieldGrid, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
     const int focused = FocusedField();
     TMenuItemDescr root;
     root.Items = {DesignerMenuItem("Добавить", fmAdd, true), DesignerMenuItem("Удалить", fmDelete, focused >= 0),
@@ -157,12 +183,26 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
                   DesignerMenuItem("Подвинуть вниз", fmDown, FPresenter.CanMoveField(focused, +1))};
     QMenu menu(this);
     menu.setObjectName("PopupMenuFields");
-    BuildMenu(menu, root, [this, focused](const TMenuItemDescr& Item) {
+    // A cell to type into once the menu has gone, which would close an
+    // editor opened while it is still up.
+    QModelIndex typeInto;
+    BuildMenu(menu, root, [this, focused, &typeInto](const TMenuItemDescr& Item) {
       switch (Item.Command) {
-        case fmAdd:
+        case fmAdd: {
           FPresenter.AddField();
-          FFieldGrid->setCurrentIndex(FFieldModel->index(FPresenter.Fields().FlatCount() - 1, 1));
+          // The new field's identifier opens for typing, wherever a sort
+          // put its row.
+          TDesignerFieldRows& rows = FPresenter.Fields();
+          const int added = FPresenter.DataSet().CountField() - 1;
+          for (int r = 0; r < rows.FlatCount(); ++r)
+            if (rows.FieldAt(r) == added) {
+              const QModelIndex id = FFieldModel->index(r, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolId));
+              FFieldGrid->setCurrentIndex(id);
+              FFieldGrid->scrollTo(id);
+              typeInto = id;
+            }
           break;
+        }
         case fmDelete: {
           std::vector<int> rows;
           for (const QModelIndex& i : FFieldGrid->selectionModel()->selectedRows()) rows.push_back(i.row());
@@ -181,7 +221,8 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
       }
     });
     menu.exec(FFieldGrid->viewport()->mapToGlobal(At));
-  });
+    if (typeInto.isValid()) FFieldGrid->edit(typeInto);
+  }));
   FPages->addTab(FFieldGrid, "Поля");
   FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
   FPages->addTab(BuildTablesPage(), "Подготовка аналитической информации");
@@ -189,7 +230,7 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FPages->addTab(BuildIndexesPage(), "Правила получения групп записей");
   FPages->setTabVisible(4, false);
   FPages->tabBar()->setVisible(Presenter.ShowTabs());
-  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) { FPresenter.SetCurrentPage(Index); });
+  connect(FPages, &QTabWidget::currentChanged, this, Guarded([this](int Index) { FPresenter.SetCurrentPage(Index); }));
   FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
   FTypeFrame->hide();
   FPresenter.TypeFrame().OnClose = [this] {
@@ -205,14 +246,14 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   auto* cancel = FCancel = new QPushButton("Отмена");
   cancel->setObjectName("bCancel");
   cancel->setAutoDefault(false);
-  connect(save, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
-  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
+  connect(save, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
+  connect(cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
   connect(FPropertyGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& Current) {
+          Guarded([this](const QModelIndex& Current) {
             FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)),
                                        FPresenter.KeyboardLanguage());
-          });
-  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCaption(); });
+          }));
+  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, Guarded([this] { UpdateCaption(); }));
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -238,19 +279,20 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   FInstanceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FInstanceList->expandAll();
   // The list stays open: a new fill or a collapse opens every row again.
-  connect(FInstanceModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+  connect(FInstanceModel.get(), &QAbstractItemModel::modelReset, this, Guarded([this] {
     FInstanceList->expandAll();
     FocusInstanceRow(FPresenter.InstancesPage().Focused());
-  });
-  connect(FInstanceList, &QTreeView::collapsed, this, [this](const QModelIndex& I) { FInstanceList->expand(I); });
+  }));
+  connect(FInstanceList, &QTreeView::collapsed, this, Guarded([this](const QModelIndex& I) { FInstanceList->expand(I); }));
   connect(FInstanceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& Current) {
+          Guarded([this](const QModelIndex& Current) {
             TDesignerInstancesPage& p = FPresenter.InstancesPage();
             TMDItemInstance* inst = p.Instances().Instance(FInstanceModel->KeyOf(Current));
             if (inst && inst != p.Focused()) p.Focus(inst);
-          });
+          }));
   FInstanceList->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FInstanceList, &QWidget::customContextMenuRequested, this, &TDesignerDatasetBaseWindow::ShowInstanceMenu);
+  connect(FInstanceList, &QWidget::customContextMenuRequested, this,
+          Guarded([this](const QPoint& At) { ShowInstanceMenu(At); }));
   FocusInstanceRow(page.Focused());
 
   FInstanceParamModel = std::make_unique<TRowsModel>(page.Params());
@@ -273,9 +315,9 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   auto* calc = new QPushButton("Определить порядок расчета");
   calc->setObjectName("cxButton2");
   calc->setAutoDefault(false);
-  connect(calc, &QPushButton::clicked, this, [this] {
-    if (TMDItemInstance* inst = FPresenter.InstancesPage().Focused()) EditVarsCalcOrder(this, &inst->CollectVars());
-  });
+  connect(calc, &QPushButton::clicked, this, Guarded([this] {
+    FPresenter.InstancesPage().EditCalcOrder([this](TMDCollectVars& Vars) { EditVarsCalcOrder(this, &Vars); });
+  }));
   auto* varPages = new QTabWidget;
   varPages->setObjectName("cxPageControl2");
   varPages->addTab(new TDesignerListView(page.VarExpression(), "cxTLVarRuleExpression"),
@@ -305,7 +347,7 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   FFilter->setMenu(filterMenu);
   // The check list is made when it opens, one item per field as they are
   // now; what is ticked when it closes filters the messages.
-  connect(filterMenu, &QMenu::aboutToShow, this, [this, filterMenu] {
+  connect(filterMenu, &QMenu::aboutToShow, this, Guarded([this, filterMenu] {
     filterMenu->clear();
     const std::vector<std::string>& ticked = FPresenter.InstancesPage().FilterTicked();
     for (const std::string& field : FPresenter.InstancesPage().FilterItems()) {
@@ -313,21 +355,21 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
       a->setCheckable(true);
       a->setChecked(std::find(ticked.begin(), ticked.end(), field) != ticked.end());
     }
-  });
-  connect(filterMenu, &QMenu::aboutToHide, this, [this, filterMenu] {
+  }));
+  connect(filterMenu, &QMenu::aboutToHide, this, Guarded([this, filterMenu] {
     std::vector<std::string> ticked;
     for (QAction* a : filterMenu->actions())
       if (a->isChecked()) ticked.push_back(Std8(a->text()));
     FPresenter.InstancesPage().SetFilter(ticked);
     RenewFilterButton();
-  });
+  }));
   auto* clear = new QPushButton("Очистить");
   clear->setObjectName("cxButton3");
   clear->setAutoDefault(false);
-  connect(clear, &QPushButton::clicked, this, [this] {
+  connect(clear, &QPushButton::clicked, this, Guarded([this] {
     FPresenter.InstancesPage().ClearFilter();
     RenewFilterButton();
-  });
+  }));
   filterRow->addWidget(label);
   filterRow->addWidget(FFilter);
   filterRow->addWidget(clear);
@@ -352,7 +394,8 @@ QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
   FTableParamModel = std::make_unique<TRowsModel>(page.Params());
   FTableSubPages = new QTabWidget;
   FTableSubPages->setObjectName("cxPageControlTables");
-  FTableSubPages->addTab(DesignerParamGrid(*FTableParamModel, "cxTLTablesParam"), "Свойства таблицы");
+  QTreeView* params = DesignerParamGrid(*FTableParamModel, "cxTLTablesParam");
+  FTableSubPages->addTab(params, "Свойства таблицы");
   FTableSubPages->addTab(new TDesignerListView(page.Fields(), "cxTreeListTablesFields"), "Поля");
   FTableSubPages->addTab(new TDesignerListView(page.Consts(), "cxTLTablesConst"), "Константы");
   FTableSubPages->addTab(DesignerVarPages("cxPageControl5", page.VarExpression(), "cxTLTablesVarExprassion",
@@ -360,8 +403,20 @@ QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
                                           "cxTLTablesVarLibrary"),
                          "Переменные");
   FTableSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLTablesRule"), "Правила");
-  return DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
-                                                               "cxTLTablesList", FTableSubPages);
+  QSplitter* master = DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
+                                                                           "cxTLTablesList", FTableSubPages);
+  // A new table shows its properties with its identifier open for typing,
+  // once the list has done with the row it added.
+  if (auto* tables = master->findChild<TDesignerListView*>("cxTLTablesList"))
+    connect(&tables->Model(), &QAbstractItemModel::rowsInserted, this, Guarded([this, params] {
+              FTableSubPages->setCurrentIndex(0);
+              const QModelIndex id = params->model()->index(0, 1);
+              params->setFocus();
+              params->setCurrentIndex(id);
+              params->edit(id);
+            }),
+            Qt::QueuedConnection);
+  return master;
 }
 
 QWidget* TDesignerDatasetBaseWindow::BuildIndexesPage() {
@@ -383,7 +438,7 @@ QWidget* TDesignerDatasetBaseWindow::BuildIndexesPage() {
 }
 
 void TDesignerDatasetBaseWindow::OpenTypeFrame(int Field) {
-  if (!FPresenter.DataSet().GetField(Field)) return;
+  if (!FPresenter.DataSet().GetField(FPresenter.Fields().FieldAt(Field))) return;
   FPresenter.BeginTypeEdit(Field, FSessionLevel);
   FTypeFrame->Render();
   const QModelIndex cell = FFieldModel->index(Field, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType));
@@ -568,6 +623,8 @@ int TQtDatasetBaseDesigner::ExecuteDesignerDatasetBase(TMDDatasetBase& DataSet, 
   }
   TDesignerDatasetBasePresenter presenter(DataSet, *metadata, ShowTabs, keyboard);
   TDesignerDatasetBaseWindow window(presenter, QApplication::activeWindow());
+  // The session level limits what the type frame may change in a field.
+  if (const TMDApplicationInit* app = ApplicationInitInstance()) window.SetSessionLevel(app->SessionType());
   const int result = TDialogHost::Run(window);
   if (result == mrOk && ProjectApplication()) presenter.NotifySaved(ProjectApplication()->CarrierSession());
   return result;

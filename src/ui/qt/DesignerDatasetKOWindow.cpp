@@ -4,6 +4,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -17,8 +18,10 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/ApplicationInit.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
+#include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "project/DataSetKO.h"
 #include "project/IndexList.h"
@@ -27,6 +30,7 @@
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
@@ -35,6 +39,9 @@
 #include "ui/qt/StructureDSWindow.h"
 
 namespace zavek {
+
+// The property row a grid editor was opened on, for its key filter.
+constexpr const char* kEditedCode = "zavekEditedCode";
 
 namespace {
 
@@ -69,9 +76,9 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
                                                     QAbstractItemView::SelectedClicked);
   SpanGroupRows();
   FGrid->installEventFilter(this);
-  connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+  connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, Guarded([this](const QModelIndex& i) {
     FPresenter.PropertyFocused(TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(i)));
-  });
+  }));
   FPages->addTab(FGrid, "Свойства");
 
   FFields = KODesignerList("cxTreeListFields", *FFieldModel, Presenter.Fields(), FPages);
@@ -81,13 +88,13 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   // the type frame; a picker only chooses.
   FFields->setEditTriggers(Presenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
                                                 : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  connect(FFields, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
+  connect(FFields, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& i) {
     if (auto r = FPresenter.DoubleClickField(i.row())) {
       Finish(r);
       return;
     }
     if (!FPresenter.ReadOnly() && i.column() == TDesignerKOFieldRows::kType) OpenTypeFrame(i.row());
-  });
+  }));
   FTypeFrame = new TDataTypeFrameWidget(Presenter.TypeFrame(), this);
   FTypeFrame->hide();
   Presenter.TypeFrame().OnClose = [this] {
@@ -105,9 +112,9 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
     return std::optional<std::string>();
   };
   connect(FFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); });
+          Guarded([this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); }));
   connect(FFields->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-          [this](const QModelIndex& i) { FPresenter.FieldColumnFocused(i.column()); });
+          Guarded([this](const QModelIndex& i) { FPresenter.FieldColumnFocused(i.column()); }));
   if (!Presenter.ReadOnly()) {
     // Fields are reordered by dragging one onto another, and through the
     // list's menu.
@@ -115,18 +122,28 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
       if (FPresenter.DropField(From, Target)) FocusField(DropPlace(From, Target));
     });
     FFields->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FFields, &QWidget::customContextMenuRequested, this, &TDesignerDatasetKOWindow::ShowFieldMenu);
+    connect(FFields, &QWidget::customContextMenuRequested, this,
+            Guarded([this](const QPoint& At) { ShowFieldMenu(At); }));
+    // Ctrl+Up and Ctrl+Down move the focused field as the menu's moves do.
+    for (const bool up : {true, false}) {
+      auto* move = new QShortcut(QKeySequence(up ? "Ctrl+Up" : "Ctrl+Down"), FFields, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+      connect(move, &QShortcut::activated, this, Guarded([this, up] {
+                const int row = FFields->currentIndex().isValid() ? FFields->currentIndex().row() : -1;
+                if (row >= 0 && FPresenter.MoveField(row, up ? -1 : +1)) FocusField(row + (up ? -1 : +1));
+              }));
+    }
   }
   FPages->addTab(FFields, "Поля");
 
   FPages->addTab(BuildIndexPage(), "Критерии выделения групп записей (индексы)");
   // Another page: the layout follows the cell focused there.
-  connect(FPages, &QTabWidget::currentChanged, this, [this](int Page) {
+  connect(FPages, &QTabWidget::currentChanged, this, Guarded([this](int Page) {
     if (Page == 0 && FGrid->currentIndex().isValid())
       FPresenter.PropertyFocused(TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(FGrid->currentIndex())));
     else if (Page == 1 && FFields->currentIndex().isValid())
       FPresenter.FieldColumnFocused(FFields->currentIndex().column());
-  });
+  }));
 
   const TDatasetKODesignerSettings& s = Presenter.Settings();
   if (Presenter.Mode() != TKODesignerMode::Edit) {
@@ -144,13 +161,14 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
 
   auto* import = FImport = new QPushButton("Создать описание НД по файлу", this);
   import->setObjectName("bImportParamFromFile");
-  import->setEnabled(!Presenter.ReadOnly() && Presenter.Mode() == TKODesignerMode::Edit);
-  connect(import, &QPushButton::clicked, this, [this] {
+  import->setAccessibleName("Создать описание НД по файлу");
+  import->setEnabled(Presenter.ImportEnabled());
+  connect(import, &QPushButton::clicked, this, Guarded([this] {
     if (FPresenter.ImportFromFile([this](TMDDataSetKO& set) { return ShowStructureDS(set, "", this); })) {
       SpanGroupRows();
       UpdateCaption();
     }
-  });
+  }));
   auto* save = FSave = new QPushButton("Сохранить", this);
   save->setObjectName("bSave");
   auto* cancel = FCancel = new QPushButton("Отмена", this);
@@ -161,14 +179,14 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   select->setVisible(picker);
   save->setVisible(!picker);
   for (QPushButton* b : {import, save, cancel, select}) b->setAutoDefault(false);
-  connect(save, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
-  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
-  connect(select, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSelect()); });
-  connect(FPropertyModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+  connect(save, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
+  connect(cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
+  connect(select, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSelect()); }));
+  connect(FPropertyModel.get(), &QAbstractItemModel::modelReset, this, Guarded([this] {
     SpanGroupRows();
     UpdateCaption();
-  });
-  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCaption(); });
+  }));
+  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, Guarded([this] { UpdateCaption(); }));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(import);
@@ -219,26 +237,31 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
   FIndexPages->addTab(FIndexParams, "Свойства индекса");
   auto* keys = new TDesignerListView(page.KeyExpressions(), "cxTLIndexKeyExpressions");
   FIndexPages->addTab(keys, "Ключевые выражения");
-  FIndexPages->addTab(new TDesignerListView(page.Consts(), "cxTLIndexConst"), "Константы");
+  auto* consts = new TDesignerListView(page.Consts(), "cxTLIndexConst");
+  FIndexPages->addTab(consts, "Константы");
   FVarPages = new QTabWidget(FIndexPages);
   FVarPages->setObjectName("cxPageControl7");
-  FVarPages->addTab(new TDesignerListView(page.VarExpression(), "cxTLIndexVarExprassion"),
-                    "Получение значения параметра по выражению");
-  FVarPages->addTab(new TDesignerListView(page.VarMask(), "cxTLIndexVarMask"), "Получение значения параметра по маске");
-  FVarPages->addTab(new TDesignerListView(page.VarLibrary(), "cxTLIndexVarLibrary"),
-                    "Получение значения параметра по справочнику");
+  auto* byExpression = new TDesignerListView(page.VarExpression(), "cxTLIndexVarExprassion");
+  auto* byMask = new TDesignerListView(page.VarMask(), "cxTLIndexVarMask");
+  auto* byLibrary = new TDesignerListView(page.VarLibrary(), "cxTLIndexVarLibrary");
+  FVarPages->addTab(byExpression, "Получение значения параметра по выражению");
+  FVarPages->addTab(byMask, "Получение значения параметра по маске");
+  FVarPages->addTab(byLibrary, "Получение значения параметра по справочнику");
   FIndexPages->addTab(FVarPages, "Переменные");
   auto* rules = new TDesignerListView(page.Rules(), "cxTLIndexRule");
   FIndexPages->addTab(rules, "Правила");
+  // A picker of key elements keeps the user from editing the list picked from.
+  for (TDesignerListView* view : {consts, byExpression, byMask, byLibrary, rules})
+    if (!FPresenter.OffersListMenu(view->List())) view->setContextMenuPolicy(Qt::NoContextMenu);
   // The layout follows the cell: identifiers in US English, texts in Russian.
   connect(FIndexParams->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& i) { FPresenter.IndexCellFocused(i.row() == 0); });
+          Guarded([this](const QModelIndex& i) { FPresenter.IndexCellFocused(i.row() == 0); }));
   for (TDesignerListView* view : {keys, rules}) {
     const TDesignerColumnId identifier =
         view == keys ? TDesignerColumnId::KeyRuleId : TDesignerColumnId::RuleId;
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, view, identifier](const QModelIndex& i) {
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this, view, identifier](const QModelIndex& i) {
       FPresenter.IndexCellFocused(i.column() == view->List().ShownColumn(identifier));
-    });
+    }));
   }
   // The pages follow the focused index and show only while there is one.
   const auto follow = [this] {
@@ -249,14 +272,14 @@ QWidget* TDesignerDatasetKOWindow::BuildIndexPage() {
   };
   connect(FIndexes->selectionModel(), &QItemSelectionModel::currentRowChanged, FIndexes, follow);
   connect(&FIndexes->Model(), &QAbstractItemModel::rowsRemoved, FIndexes, follow);
-  connect(&FIndexes->Model(), &QAbstractItemModel::rowsInserted, FIndexes, [this, follow] {
+  connect(&FIndexes->Model(), &QAbstractItemModel::rowsInserted, FIndexes, Guarded([this, follow] {
     follow();
     // A new index opens on its properties, the identifier row focused.
     FIndexPages->setCurrentIndex(0);
     const QModelIndex id = FIndexParamModel->index(0, 1);
     FIndexParams->setCurrentIndex(id);
     if (!FPresenter.ReadOnly()) FIndexParams->edit(id);
-  });
+  }));
   connect(&FIndexes->Model(), &QAbstractItemModel::modelReset, FIndexes, follow);
   FIndexPages->setVisible(page.SubPagesVisible());
   if (page.Indexes().Focused() >= 0) FIndexes->setCurrentIndex(FIndexes->Model().index(page.Indexes().Focused(), 0));
@@ -366,8 +389,12 @@ bool TDesignerDatasetKOWindow::PropertyKey(QKeyEvent& Key) {
   if (!start) return true;  // swallowed: nothing the row may start with
   const QModelIndex current = FGrid->currentIndex();
   QLineEdit* line = StartPropertyEdit(*FGrid, FPropertyModel->index(current.row(), 2, current.parent()), *start);
-  // Inside the identifier's editor every further key is an identifier's.
-  if (line && code == TDesignerDatasetKOPresenter::kCodeId) line->installEventFilter(this);
+  // Inside the identifier's editor every further key is an identifier's,
+  // inside a count's a digit.
+  if (line && (code == TDesignerDatasetKOPresenter::kCodeId || TDesignerDatasetKOPresenter::IsDigitsCode(code))) {
+    line->setProperty(kEditedCode, code);
+    line->installEventFilter(this);
+  }
   return true;
 }
 
@@ -375,7 +402,13 @@ bool TDesignerDatasetKOWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() != QEvent::KeyPress) return QDialog::eventFilter(Watched, Event);
   auto& key = static_cast<QKeyEvent&>(*Event);
   if (Watched == FGrid) return PropertyKey(key);
-  if (auto* line = qobject_cast<QLineEdit*>(Watched); line && TypeIdentifierKey(*line, key)) return true;
+  if (auto* line = qobject_cast<QLineEdit*>(Watched)) {
+    const int code = line->property(kEditedCode).toInt();
+    if (TDesignerDatasetKOPresenter::IsDigitsCode(code))
+      return TDesignerDatasetKOPresenter::RefusesKey(code, Std8(key.text()), key.key() == Qt::Key_Backspace) ||
+             QDialog::eventFilter(Watched, Event);
+    if (TypeIdentifierKey(*line, key)) return true;
+  }
   return QDialog::eventFilter(Watched, Event);
 }
 
@@ -447,7 +480,10 @@ void TDesignerDatasetKOWindow::closeEvent(QCloseEvent* Event) {
 
 int RunDatasetKODesigner(TDesignerDatasetKOPresenter& Presenter) {
   try {
-    Presenter.SetKeyboard(ProgramPresenterServices().Keyboard);
+    TPresenterServices& services = ProgramPresenterServices();
+    Presenter.SetKeyboard(services.Keyboard);
+    Presenter.SetFiles(services.Files, ProgramFolder() + "Metadata/XSD/");
+    if (const TMDApplicationInit* app = ApplicationInitInstance()) Presenter.SetSessionLevel(app->SessionType());
   } catch (const Exception&) {
     Presenter.SetKeyboard(nullptr);  // a window without the program's services switches no layout
   }

@@ -12,6 +12,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/QtText.h"
@@ -28,6 +29,26 @@ TMenuItemDescr ListViewMenuItem(const char* Caption, int32_t Command, bool Enabl
   item.Command = Command;
   item.Enabled = Enabled;
   return item;
+}
+
+// The keys of an identifier's line editor go through the identifier rule.
+class TIdentifierKeys final : public QObject {
+ public:
+  explicit TIdentifierKeys(QLineEdit& Line) : QObject(&Line), FLine(Line) { Line.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    return Watched == &FLine && Event->type() == QEvent::KeyPress &&
+           TypeIdentifierKey(FLine, static_cast<const QKeyEvent&>(*Event));
+  }
+
+ private:
+  QLineEdit& FLine;
+};
+
+bool IsIdentifierColumn(TDesignerColumnId Id) {
+  using enum TDesignerColumnId;
+  return Id == VarId || Id == RuleId || Id == ConstId || Id == TabFieldId;
 }
 
 }  // namespace
@@ -95,7 +116,7 @@ bool TRowDragFilter::eventFilter(QObject* Watched, QEvent* Event) {
       FFrom = -1;
       if (!dropped) return false;
       const int target = FView.indexAt(m->position().toPoint()).row();
-      if (target >= 0 && FDrop) FDrop(from, target);
+      if (target >= 0 && FDrop) RunGuarded([&] { FDrop(from, target); });
       return true;
     }
     default: return false;
@@ -115,21 +136,21 @@ TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName
                   QAbstractItemView::EditKeyPressed);
   for (int c = 0; c < List.ColumnCount(); ++c) header()->resizeSection(c, List.Column(c).Width);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& Current) { FList.SetFocused(Current.isValid() ? Current.row() : -1); });
+          Guarded([this](const QModelIndex& Current) { FList.SetFocused(Current.isValid() ? Current.row() : -1); }));
   // A new fill of the list leaves no row focused in the view either.
-  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, Guarded([this] {
     if (FList.Focused() >= 0) setCurrentIndex(FModel->index(FList.Focused(), 0));
-  });
+  }));
   // A list with a comparator sorts on a header click; the others keep a
   // header that takes no clicks.
   if (List.Sortable()) {
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(header(), &QHeaderView::sectionClicked, this, &TDesignerListView::SortBy);
+    connect(header(), &QHeaderView::sectionClicked, this, Guarded([this](int Column) { SortBy(Column); }));
   }
   setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested, this, &TDesignerListView::ShowMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) { ShowMenu(At); }));
   // Rules are reordered by dragging too, where the list lets them.
   if (List.Kind() == TDesignerListKind::Rules && List.RowDrags)
     new TRowDragFilter(*this, [this](int From, int Target) {
@@ -140,6 +161,20 @@ TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName
 TDesignerListView::~TDesignerListView() {
   // The model goes first, so that the view never reads a gone list.
   setModel(nullptr);
+}
+
+bool TDesignerListView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
+  if (!QTreeView::edit(Index, Trigger, Event)) return false;
+  if (!Index.isValid() || Index.column() >= FList.ColumnCount() || !IsIdentifierColumn(FList.ShownEntry(Index.column()).Id))
+    return true;
+  // Once per editor: the view may be asked to edit a cell already open.
+  static constexpr const char* kFiltered = "zavekIdentifierKeys";
+  if (auto* line = qobject_cast<QLineEdit*>(indexWidget(Index) ? indexWidget(Index) : focusWidget());
+      line && !line->property(kFiltered).toBool()) {
+    line->setProperty(kFiltered, true);
+    new TIdentifierKeys(*line);
+  }
+  return true;
 }
 
 void TDesignerListView::FocusListRow(int Row, int Column) {

@@ -69,6 +69,8 @@ class TDesignerListView final : public QTreeView {
   TDesignerListView(TDesignerList& List, const char* ObjectName, QWidget* Parent = nullptr);
   ~TDesignerListView() override;
 
+  using QTreeView::edit;
+
   TDesignerList& List() const { return FList; }
   TRowsModel& Model() const { return *FModel; }
   // Moves may be switched off (the lists of pages that do not offer them).
@@ -85,6 +87,8 @@ class TDesignerListView final : public QTreeView {
  protected:
   // A rule row's hint is its syntax error, shown only when there is one.
   bool viewportEvent(QEvent* Event) override;
+  // An identifier cell's editor takes only what an identifier may hold.
+  bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
 
  private:
   void ShowMenu(const QPoint& At);

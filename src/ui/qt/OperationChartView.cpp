@@ -9,11 +9,14 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextOption>
+#include <QtCore/QSignalBlocker>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsTextItem>
 
 #include "ui/presenters/OperationDrag.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -40,9 +43,45 @@ TOperationChartView::TOperationChartView(QWidget* Parent) : QGraphicsView(Parent
   viewport()->setAcceptDrops(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FVersion = new QComboBox(viewport());
+  FVersion->setObjectName("cxComboBoxVersionDSBase");
+  FVersion->setAccessibleName("Версия правил контроля");
+  FVersion->setEditable(false);
+  FVersion->setFrame(false);
+  FVersion->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  FVersion->setStyleSheet("QComboBox { background: #808080; color: white; border: none; }");
+  FVersion->hide();
+  connect(FVersion, qOverload<int>(&QComboBox::activated), this, Guarded([this](int Item) {
+            if (OnVersionChosen) OnVersionChosen(Item);
+          }));
+}
+
+void TOperationChartView::SetVersions(const TInstanceChoice& Choice) {
+  const QSignalBlocker quiet(FVersion);
+  FVersion->clear();
+  for (const std::string& item : Choice.Items) FVersion->addItem(Qt8(item));
+  FVersion->setCurrentIndex(Choice.Selected);
+  FVersion->setMaxVisibleItems(std::min<int>(10, std::max<int>(1, static_cast<int>(Choice.Items.size()))));
+  FVersion->setVisible(Choice.Visible);
+  PlaceVersions();
+}
+
+void TOperationChartView::PlaceVersions() {
+  if (!FVersion || FRects.empty()) return;
+  // Under the root, as wide as it and a little over on both sides, or as
+  // wide as its text where the chart leaves room, so that no choice is cut.
+  const QRect root = mapFromScene(FRects[0]).boundingRect();
+  // The room ends where the next level of the chart begins.
+  int end = viewport()->width();
+  for (size_t i = 0; i < FNodes.size() && i < FRects.size(); ++i)
+    if (FNodes[i].Level == 1) end = std::min(end, mapFromScene(FRects[i]).boundingRect().left() - 4);
+  const int room = std::max(0, end - (root.left() - 3));
+  const int width = std::max(root.width() + 6, std::min(FVersion->sizeHint().width(), room));
+  FVersion->setGeometry(root.left() - 3, root.bottom() + 1, width, FVersion->sizeHint().height());
 }
 
 void TOperationChartView::SetNodes(const std::vector<TChartNode>& Nodes) {
+  if (Nodes.size() != FNodes.size()) FSelected = -1;
   FNodes = Nodes;
   Layout();
 }
@@ -126,7 +165,19 @@ void TOperationChartView::Layout() {
         break;
       }
     }
-    FScene->addPath(shape, Border, Fill);
+    // The selected node stands out by its border.
+    FScene->addPath(shape, static_cast<int>(i) == FSelected ? QPen(QColor(0, 0, 200), 3) : Border, Fill);
+    if (Node.Kind == TChartNodeKind::cnRoot) {
+      // The loaded data set's arrow points at it from the right.
+      const double y = r.center().y(), R = r.right();
+      QPainterPath arrow(QPointF(R + 2, y));
+      arrow.lineTo(R + 12, y);
+      arrow.moveTo(R, y);
+      arrow.lineTo(R + 8, y + 4);
+      arrow.moveTo(R + 1, y);
+      arrow.lineTo(R + 8, y - 4);
+      FScene->addPath(arrow, Border);
+    }
     if (Node.Text.empty()) continue;
     auto* text = FScene->addText(Qt8(Node.Text));
     QFont font = text->font();
@@ -153,6 +204,7 @@ void TOperationChartView::FitChart() {
   if (r.isEmpty() || v.isEmpty()) return;
   const double k = std::min({1.0, v.width() / r.width(), v.height() / r.height()});
   if (k < 1.0) scale(k, k);
+  PlaceVersions();
 }
 
 int TOperationChartView::NodeAt(const QPoint& ViewPoint) const {
@@ -164,8 +216,15 @@ int TOperationChartView::NodeAt(const QPoint& ViewPoint) const {
 
 void TOperationChartView::mousePressEvent(QMouseEvent* Event) {
   QGraphicsView::mousePressEvent(Event);
-  if (Event->button() != Qt::LeftButton) return;
-  if (const int Node = NodeAt(Event->pos()); Node >= 0 && OnNodeClicked) OnNodeClicked(Node);
+  // Any button selects the node under the pointer (none: no selection).
+  const int Node = NodeAt(Event->pos());
+  if (Node != FSelected) {
+    FSelected = Node;
+    Layout();
+  }
+  // The right button leaves the rest to the chart's pop-up menu.
+  if (Event->button() == Qt::RightButton) return;
+  if (Node >= 0 && OnNodeClicked) RunGuarded([&] { OnNodeClicked(Node); });
 }
 
 }  // namespace zavek
@@ -212,7 +271,9 @@ void TOperationChartView::dragMoveEvent(QDragMoveEvent* Event) {
 }
 
 void TOperationChartView::dropEvent(QDropEvent* Event) {
-  if (Take(Event->mimeData())) Event->acceptProposedAction();
+  bool taken = false;
+  RunGuarded([&] { taken = Take(Event->mimeData()); });
+  if (taken) Event->acceptProposedAction();
   else Event->ignore();
 }
 

@@ -10,6 +10,7 @@
 
 #include "ui/presenters/OperationChart.h"
 
+class QComboBox;
 class QGraphicsScene;
 class QMimeData;
 
@@ -25,7 +26,14 @@ class TOperationChartView final : public QGraphicsView {
   const std::vector<QRectF>& NodeRects() const { return FRects; }
   // The node under a point of the view; -1 for none.
   int NodeAt(const QPoint& ViewPoint) const;
+  // The node a click of any mouse button selected last; -1 for none.
+  int SelectedNode() const { return FSelected; }
   std::function<void(int Node)> OnNodeClicked;
+  // The version combo directly under the root node, shown only with a
+  // choice; the user's choice is reported by its item.
+  void SetVersions(const TInstanceChoice& Choice);
+  QComboBox* VersionCombo() const { return FVersion; }
+  std::function<void(int Item)> OnVersionChosen;
   // A drop of the designer's own item: whether it is taken, and taking it.
   std::function<bool(const std::string& Mime, const std::string& Data)> OnCanDrop, OnDrop;
   // What a drag over the chart and a drop on it do with the data.
@@ -46,6 +54,9 @@ class TOperationChartView final : public QGraphicsView {
   std::vector<TChartNode> FNodes;
   std::vector<QRectF> FRects;
   int FNodeWidth = 210;
+  int FSelected = -1;
+  QComboBox* FVersion = nullptr;
+  void PlaceVersions();
 };
 
 }  // namespace zavek

@@ -1,11 +1,17 @@
 #include "ui/qt/OperationDesignerWindow.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QDrag>
+#include <QtGui/QDragMoveEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -24,6 +30,7 @@
 #include "project/Project.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/OperationChartView.h"
 #include "ui/qt/OperationDialogWindows.h"
@@ -92,6 +99,7 @@ std::vector<TOperationTableRows::TRow> DataSetTableRows(const TOperationDataSetL
     const std::string key = !r.Key ? "" : KeyPosition && List.External() ? std::to_string(r.KeyPosition) : "✓";
     if (List.External()) row.Cells = {r.Action, key, number, r.FieldNumber, r.Name, r.Caption};
     else row.Cells = {number, r.FieldNumber, r.Name, r.Caption, key, r.Action};
+    row.Hint = r.Hint;  // a field's type text
     if (set) {
       row.Bold = true;
       row.Background = kDesignerSetBackground;
@@ -134,6 +142,8 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   FLoadedView = DesignerList("cxListDataSet", *FLoadedModel);
   FExternalView = DesignerList("cxListDataSetKO", *FExternalModel);
   FFieldLinkView = DesignerList("cxTLFieldLink", *FFieldLinkModel);
+  // Several links can be selected and deleted at once.
+  FFieldLinkView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   auto* centre = new QWidget;
   auto* centreLayout = new QVBoxLayout(centre);
@@ -188,6 +198,14 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   lowerLayout->addWidget(pages);
   vertical->addWidget(lower);
   vertical->setSizes({273, 330});
+  // The chart grows no taller than the form's least height.
+  connect(vertical, &QSplitter::splitterMoved, this, Guarded([this, vertical] {
+    QList<int> sizes = vertical->sizes();
+    if (sizes.size() != 2 || sizes[0] <= minimumHeight()) return;
+    sizes[1] += sizes[0] - minimumHeight();
+    sizes[0] = minimumHeight();
+    vertical->setSizes(sizes);
+  }));
   centreLayout->addWidget(chartLabel);
   centreLayout->addWidget(vertical);
 
@@ -201,7 +219,7 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   FLoadedView->setMinimumWidth(250);
   FExternalView->setMinimumWidth(250);
   centre->setMinimumWidth(250);
-  connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+  connect(FSplitter, &QSplitter::splitterMoved, this, Guarded([this] {
     QList<int> sizes = FSplitter->sizes();
     const int total = width();
     bool clamped = false;
@@ -214,7 +232,7 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
       }
     }
     if (clamped) FSplitter->setSizes(sizes);
-  });
+  }));
 
   auto* create = new QPushButton("Создать");
   create->setObjectName("Button2");
@@ -234,23 +252,23 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   layout->addWidget(FSplitter, 1);
   layout->addLayout(buttons);
 
-  connect(FAutoLink, &QPushButton::clicked, this, [this] {
+  connect(FAutoLink, &QPushButton::clicked, this, Guarded([this] {
     FPresenter.AutoLink();
     RefillAll();
-  });
-  connect(FSave, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressSave()); });
-  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
-  connect(create, &QPushButton::clicked, this, [this, create] {
+  }));
+  connect(FSave, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
+  connect(cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
+  connect(create, &QPushButton::clicked, this, Guarded([this, create] {
     const TCreateCommands on = CreateCommandsFor(FPresenter.Operation());
     QMenu menu(this);
     menu.setObjectName("PopupMenuCreate");
     const auto add = [&](const char* Caption, bool Enabled, std::function<int()> Open) {
       QAction* a = menu.addAction(Caption);
       a->setEnabled(Enabled);
-      connect(a, &QAction::triggered, this, [this, Open = std::move(Open)] {
+      connect(a, &QAction::triggered, this, Guarded([this, Open = std::move(Open)] {
         Open();
         AfterNested();
-      });
+      }));
     };
     TMDProject& copy = FPresenter.WorkingCopy();
     const int position = FPresenter.Position();
@@ -260,10 +278,10 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     add("Создать связь по ключевым полям", on.KeyFieldLinks,
         [&copy, position] { return ShowKeyFieldLinksWindow(copy, position, false); });
     menu.exec(create->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
-  });
+  }));
   // A header click sorts the field links; "№ п/п" does not sort.
   FFieldLinkView->header()->setSectionsClickable(true);
-  connect(FFieldLinkView->header(), &QHeaderView::sectionClicked, this, [this](int Column) {
+  connect(FFieldLinkView->header(), &QHeaderView::sectionClicked, this, Guarded([this](int Column) {
     using enum TFieldLinkSortColumn;
     static constexpr TFieldLinkSortColumn columns[] = {flNone,        flLeftNumber, flLeftName, flLeftCaption,
                                                        flStatus,      flNone,       flRightNumber, flRightName,
@@ -273,9 +291,9 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     FLinkSort = columns[Column];
     FPresenter.SortFieldLinks(FLinkSort, FLinkSortDescending);
     RefillAll();
-  });
+  }));
   // "Правило": the rules of the tab to choose from, at the cell.
-  connect(FFieldLinkView, &QAbstractItemView::clicked, this, [this](const QModelIndex& At) {
+  connect(FFieldLinkView, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& At) {
     if (!At.isValid() || At.column() != kFieldLinkRuleColumn) return;
     QMenu menu(this);
     menu.setObjectName("ColumnPravilo");
@@ -286,9 +304,9 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     const auto it = std::find(actions.begin(), actions.end(), chosen);
     if (!chosen || it == actions.end()) return;
     if (FPresenter.ChooseRule(At.row(), items[static_cast<size_t>(it - actions.begin())])) RefillAll();
-  });
+  }));
   FFieldLinkView->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FFieldLinkView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+  connect(FFieldLinkView, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
     const QModelIndex hit = FFieldLinkView->indexAt(At);
     const int row = hit.isValid() ? hit.row() : -1;
     // The loaded band ends before "Связь"; "Связь" and "Правило" empty no side.
@@ -320,13 +338,23 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     QAction* chosen = menu.exec(FFieldLinkView->viewport()->mapToGlobal(At));
     if (chosen == autoLink) FPresenter.AutoLink();
     else if (chosen == field) FPresenter.DeleteField(row, column < 4);
-    else if (chosen == link) FPresenter.DeleteLink(row);
+    else if (chosen == link) {
+      // Every selected row's link, or the row's under the pointer.
+      std::vector<int> rows;
+      for (const QModelIndex& i : FFieldLinkView->selectionModel()->selectedRows()) rows.push_back(i.row());
+      if (rows.empty()) rows.push_back(row);
+      FPresenter.DeleteLinks(rows);
+    }
     else if (chosen == clear) FPresenter.ClearAll();
     else if (const auto it = std::find(indexItems.begin(), indexItems.end(), chosen); chosen && it != indexItems.end())
       FPresenter.ChooseIndex(row, static_cast<int>(it - indexItems.begin()));
     else return;
     RefillAll();
-  });
+  }));
+  FChart->OnVersionChosen = [this](int Item) {
+    FPresenter.ChooseInstance(Item);
+    RefillAll();
+  };
   FChart->OnCanDrop = [this](const std::string& Mime, const std::string& Data) {
     const auto item = DecodeDragItem(Mime, Data);
     return item && FPresenter.CanDropOnChart(*item);
@@ -337,15 +365,22 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     RefillAll();
     return true;
   };
+  // Fields are dragged onto the field links and back; rows of the field
+  // links onto each other.
+  FFieldLinkView->viewport()->installEventFilter(this);
+  FFieldLinkView->viewport()->setAcceptDrops(true);
   for (QTreeView* list : {FLoadedView, FExternalView}) {
     list->viewport()->installEventFilter(this);
+    list->viewport()->setAcceptDrops(true);
+    // The row under the pointer is the focused one while the mouse is over.
+    list->viewport()->setMouseTracking(true);
     const bool external = list == FExternalView;
     connect(list, &QAbstractItemView::clicked, this,
-            [this, external](const QModelIndex& At) { ClickDataSetList(external, At); });
+            Guarded([this, external](const QModelIndex& At) { ClickDataSetList(external, At); }));
     // A header click sorts the fields under each set; "Действие" and
     // "№ п/п" do not sort. A second click on the same column turns it.
     list->header()->setSectionsClickable(true);
-    connect(list->header(), &QHeaderView::sectionClicked, this, [this, external](int Column) {
+    connect(list->header(), &QHeaderView::sectionClicked, this, Guarded([this, external](int Column) {
       static constexpr TFieldSortColumn loaded[] = {TFieldSortColumn::fsNone, TFieldSortColumn::fsNumber,
                                                     TFieldSortColumn::fsName, TFieldSortColumn::fsCaption,
                                                     TFieldSortColumn::fsKey,  TFieldSortColumn::fsNone};
@@ -360,15 +395,15 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
       column = by;
       FPresenter.DataSetList(external).Sort(by, descending);
       FillDataSetLists();
-    });
-    connect(list, &QAbstractItemView::doubleClicked, this, [this, external](const QModelIndex& At) {
+    }));
+    connect(list, &QAbstractItemView::doubleClicked, this, Guarded([this, external](const QModelIndex& At) {
       if (!At.isValid()) return;
       FPresenter.DataSetList(external).DoubleClick(At.row());
       FillDataSetLists();
-    });
+    }));
   }
   FChart->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FChart, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+  connect(FChart, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
     const int node = FChart->NodeAt(At);
     const TCreateCommands on = CreateCommandsFor(FPresenter.Operation());
     TMDProject& copy = FPresenter.WorkingCopy();
@@ -395,7 +430,7 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
       return;
     }
     AfterNested();
-  });
+  }));
   FChart->OnNodeClicked = [this](int Node) {
     const auto& nodes = FPresenter.Chart();
     if (Node < 0 || Node >= static_cast<int>(nodes.size())) return;
@@ -412,6 +447,9 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   setMinimumSize(800, 600);
   FSplitter->setSizes({300, 501, 300});
   RefillAll();
+  // The lists open on their first rows, the loaded one in its description.
+  if (FLoadedModel->rowCount() > 0) FLoadedView->setCurrentIndex(FLoadedModel->index(0, 3));
+  if (FExternalModel->rowCount() > 0) FExternalView->setCurrentIndex(FExternalModel->index(0, 0));
 }
 
 TOperationDesignerWindow::~TOperationDesignerWindow() {
@@ -507,16 +545,109 @@ void TOperationDesignerWindow::RefillAll() {
   FFieldLinks.Reset(std::move(rows));
   for (QTreeView* v : FTabViews) v->viewport()->update();
   FChart->SetNodes(FPresenter.Chart());
+  FChart->SetVersions(FPresenter.InstanceChoice());
   FAutoLink->setEnabled(FPresenter.AutoLinkEnabled());
   FSave->setEnabled(FPresenter.SaveEnabled());
 }
 
+namespace {
+
+// The field-link row and column a drag of the field links carries.
+std::optional<std::pair<int, int>> DecodeFieldLinkDrag(const QMimeData& Data) {
+  if (!Data.hasFormat(TOperationDesignerWindow::kFieldLinkDragMime)) return std::nullopt;
+  const std::string text = Data.data(TOperationDesignerWindow::kFieldLinkDragMime).toStdString();
+  const char* const end = text.data() + text.size();
+  int row = -1, column = -1;
+  const auto [afterRow, rowError] = std::from_chars(text.data(), end, row);
+  if (rowError != std::errc() || afterRow == end || *afterRow != ':') return std::nullopt;
+  const auto [afterColumn, columnError] = std::from_chars(afterRow + 1, end, column);
+  if (columnError != std::errc() || afterColumn != end || row < 0 || column < 0) return std::nullopt;
+  return std::pair{row, column};
+}
+
+// The side of a field link a column of the list shows: the loaded band
+// (true), the external band (false), or neither ("Связь", "Правило").
+std::optional<bool> FieldLinkSideOf(int Column) {
+  if (Column >= 0 && Column <= 3) return true;
+  if (Column >= 5 && Column <= 9) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string TOperationDesignerWindow::EncodeFieldLinkDrag(int Row, int Column) {
+  return std::to_string(Row) + ':' + std::to_string(Column);
+}
+
+bool TOperationDesignerWindow::DropOnFieldLinkView(const QMimeData& Data, QPoint At) {
+  const QModelIndex target = FFieldLinkView->indexAt(At);
+  const int row = target.isValid() ? target.row() : -1;
+  if (const auto dragged = DecodeFieldLinkDrag(Data)) {
+    const std::optional<bool> left = FieldLinkSideOf(dragged->second);
+    if (!left || row < 0 || !FPresenter.SwapFieldLinkSides(dragged->first, row, *left)) return false;
+    RefillAll();
+    return true;
+  }
+  if (!Data.hasFormat(kOperationDragMime)) return false;
+  const auto item = DecodeDragItem(kOperationDragMime, Data.data(kOperationDragMime).toStdString());
+  if (!item || !FPresenter.DropOnFieldLinks(*item, row)) return false;
+  RefillAll();
+  return true;
+}
+
+bool TOperationDesignerWindow::DropOnDataSetList(const QMimeData& Data) {
+  const auto dragged = DecodeFieldLinkDrag(Data);
+  if (!dragged) return false;
+  const std::optional<bool> left = FieldLinkSideOf(dragged->second);
+  if (!left || dragged->first >= static_cast<int>(FPresenter.FieldLinks().size())) return false;
+  FPresenter.DeleteField(dragged->first, *left);
+  RefillAll();
+  return true;
+}
+
 bool TOperationDesignerWindow::eventFilter(QObject* Watched, QEvent* Event) {
-  // A drag leaves a data-set list with the row's item under our own type.
   QTreeView* list = Watched == FLoadedView->viewport()     ? FLoadedView
                     : Watched == FExternalView->viewport() ? FExternalView
+                    : Watched == FFieldLinkView->viewport() ? FFieldLinkView
                                                            : nullptr;
   if (!list) return QDialog::eventFilter(Watched, Event);
+  const bool links = list == FFieldLinkView;
+  switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      // The field links take fields and their own rows; a data-set list
+      // takes rows of the field links only.
+      auto* drag = static_cast<QDragMoveEvent*>(Event);
+      const QMimeData* data = drag->mimeData();
+      const bool takes = data && (data->hasFormat(kFieldLinkDragMime) || (links && data->hasFormat(kOperationDragMime)));
+      if (takes) drag->acceptProposedAction();
+      else drag->ignore();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(Event);
+      bool taken = false;
+      RunGuarded([&] {
+        if (drop->mimeData())
+          taken = links ? DropOnFieldLinkView(*drop->mimeData(), drop->position().toPoint())
+                        : DropOnDataSetList(*drop->mimeData());
+      });
+      if (taken) drop->acceptProposedAction();
+      else drop->ignore();
+      return true;
+    }
+    case QEvent::Leave:
+      // Leaving a data-set list takes its focus along, unless a drag is on.
+      if (!links && !FDragging) list->setCurrentIndex(QModelIndex());
+      return QDialog::eventFilter(Watched, Event);
+    default: break;
+  }
+  if (!links && Event->type() == QEvent::MouseMove && !(static_cast<QMouseEvent*>(Event)->buttons() & Qt::LeftButton)) {
+    const QModelIndex under = list->indexAt(static_cast<QMouseEvent*>(Event)->pos());
+    if (under.isValid() && under.row() != list->currentIndex().row())
+      list->setCurrentIndex(under.siblingAtColumn(std::max(list->currentIndex().column(), 0)));
+    return QDialog::eventFilter(Watched, Event);
+  }
   if (Event->type() == QEvent::MouseButtonPress) {
     FPressAt = static_cast<QMouseEvent*>(Event)->pos();
     FPressedList = list;
@@ -525,6 +656,18 @@ bool TOperationDesignerWindow::eventFilter(QObject* Watched, QEvent* Event) {
              (static_cast<QMouseEvent*>(Event)->pos() - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
     FPressedList = nullptr;
     const QModelIndex at = list->indexAt(FPressAt);
+    if (links) {
+      // A row of the field links leaves with the column it was taken by.
+      if (!at.isValid()) return true;
+      list->setCurrentIndex(at);
+      auto* data = new QMimeData;
+      data->setData(kFieldLinkDragMime, QByteArray::fromStdString(EncodeFieldLinkDrag(at.row(), at.column())));
+      auto* drag = new QDrag(list);
+      drag->setMimeData(data);
+      drag->exec(Qt::MoveAction);
+      return true;
+    }
+    // A drag leaves a data-set list with the row's item under our own type.
     const bool external = list == FExternalView;
     const auto& rows = FPresenter.DataSetList(external).Rows();
     if (at.isValid() && at.row() < static_cast<int>(rows.size())) {
@@ -533,7 +676,9 @@ bool TOperationDesignerWindow::eventFilter(QObject* Watched, QEvent* Event) {
       data->setData(kOperationDragMime, QByteArray::fromStdString(EncodeDragItem({external, r.DataSet, r.Field})));
       auto* drag = new QDrag(list);
       drag->setMimeData(data);
+      FDragging = true;
       drag->exec(Qt::CopyAction);
+      FDragging = false;
     }
     return true;
   }

@@ -25,6 +25,8 @@ class QSplitter;
 class QTabWidget;
 class QTreeView;
 
+class QMimeData;
+
 namespace zavek {
 
 class TOperationChartView;
@@ -44,6 +46,17 @@ class TOperationDesignerWindow final : public QDialog {
   QTreeView* TabView(TTabList List) const { return FTabViews[static_cast<size_t>(List)]; }
   // Every view from the presenter's operation.
   void RefillAll();
+  // What a drag from a row of the field links carries: the row and the
+  // column it started in.
+  static constexpr const char* kFieldLinkDragMime = "application/x-zavek-field-link";
+  static std::string EncodeFieldLinkDrag(int Row, int Column);
+  // A drop on the field links at a point of its viewport: a field from a
+  // data-set list goes into the link under it (a new link below the rows);
+  // a row of the links exchanges a side with the row under it.
+  bool DropOnFieldLinkView(const QMimeData& Data, QPoint At);
+  // A row of the field links dropped on a data-set list: its link loses the
+  // side of the column the drag started in.
+  bool DropOnDataSetList(const QMimeData& Data);
   void reject() override;
 
  protected:
@@ -82,6 +95,7 @@ class TOperationDesignerWindow final : public QDialog {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   QPoint FPressAt;
   QTreeView* FPressedList = nullptr;
+  bool FDragging = false;
   QTreeView *FLoadedView = nullptr, *FExternalView = nullptr, *FFieldLinkView = nullptr;
   TOperationChartView* FChart = nullptr;
   QSplitter* FSplitter = nullptr;

@@ -1,5 +1,9 @@
 #include "ui/qt/OperationDialogWindows.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <QtCore/QItemSelectionModel>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -17,6 +21,7 @@
 #include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtText.h"
@@ -54,15 +59,25 @@ TOperationTableWindow::TOperationTableWindow(const std::string& Name, const std:
   for (int c = 0; c < FRows.ColumnCount(); ++c)
     if (FRows.Column(c).Width > 0) FList->header()->resizeSection(c, FRows.Column(c).Width);
   FList->header()->setStretchLastSection(true);
-  connect(FList, &QTreeView::clicked, this, [this](const QModelIndex& At) {
+  connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this] { RenewEnabled(); }));
+  connect(FList->header(), &QHeaderView::sectionClicked, this, Guarded([this](int Column) {
+            if (!OnHeaderClick) return;
+            const std::optional<std::pair<int, bool>> sorted = OnHeaderClick(Column);
+            RefillNow();
+            if (sorted) {
+              FList->header()->setSortIndicatorShown(true);
+              FList->header()->setSortIndicator(sorted->first, sorted->second ? Qt::DescendingOrder : Qt::AscendingOrder);
+            }
+          }));
+  connect(FList, &QTreeView::clicked, this, Guarded([this](const QModelIndex& At) {
     if (!OnClick) return;
     const QRect cell = FList->visualRect(At);
     OnClick(At.isValid() ? At.row() : -1, At.column(), FList->viewport()->mapToGlobal(cell.bottomLeft()));
-  });
-  connect(FList, &QTreeView::doubleClicked, this, [this](const QModelIndex& At) {
+  }));
+  connect(FList, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& At) {
     if (OnDoubleClick) OnDoubleClick(At.row(), At.column());
     RefillNow();
-  });
+  }));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FList);
   FButtons = new QHBoxLayout;
@@ -80,43 +95,70 @@ int TOperationTableWindow::FocusedColumn() const {
 
 void TOperationTableWindow::Focus(int Row, int Column) { FList->setCurrentIndex(FModel->index(Row, Column)); }
 
-QPushButton* TOperationTableWindow::AddButton(const char* Name, const std::string& Caption, std::function<void()> Command) {
+QPushButton* TOperationTableWindow::AddButton(const char* Name, const std::string& Caption, std::function<void()> Command,
+                                             TEnabled Enabled) {
   auto* b = new QPushButton(Qt8(Caption));
   b->setObjectName(Name);
+  b->setAccessibleName(Qt8(Caption));
   b->setAutoDefault(false);
   connect(b, &QPushButton::clicked, this, [this, Command = std::move(Command)] { RunCommand(Command); });
   FButtons->addWidget(b);
+  if (Enabled) {
+    b->setEnabled(Enabled());
+    FButtonRules.emplace_back(b, std::move(Enabled));
+  }
   return b;
 }
 
 void TOperationTableWindow::RunCommand(const std::function<void()>& Command) {
   const int row = FocusedRow(), column = FocusedColumn();
-  Command();
+  FFocusAfter = -1;
+  // A failed command may have done part of its work: the rows show it.
+  RunGuarded(Command);
   if (!FClosing) {
     RefillNow();
-    if (row >= 0 && row < FRows.FlatCount()) Focus(row, std::max(column, 0));
+    const int focus = FFocusAfter >= 0 ? FFocusAfter : row;
+    if (focus >= 0 && focus < FRows.FlatCount()) Focus(focus, std::max(column, 0));
+    RenewEnabled();
   }
 }
 
-void TOperationTableWindow::AddMenuCommand(const std::string& Caption, std::function<void()> Command) {
+void TOperationTableWindow::AddMenuCommand(const std::string& Caption, std::function<void()> Command,
+                                           TEnabled Enabled, TEnabled Shown) {
   if (FMenuCommands.empty()) {
     FList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FList, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-      QMenu menu(this);
-      std::vector<QAction*> actions;
-      for (const auto& c : FMenuCommands) actions.push_back(menu.addAction(Qt8(c.first)));
-      QAction* chosen = menu.exec(FList->viewport()->mapToGlobal(At));
-      for (size_t i = 0; i < actions.size(); ++i)
-        if (chosen && chosen == actions[i]) RunCommand(FMenuCommands[i].second);
-    });
+    connect(FList, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
+              QMenu menu(this);
+              FillMenu(menu);
+              menu.exec(FList->viewport()->mapToGlobal(At));
+            }));
   }
-  FMenuCommands.emplace_back(Caption, std::move(Command));
+  FMenuCommands.push_back({Caption, std::move(Command), std::move(Enabled), std::move(Shown)});
+}
+
+void TOperationTableWindow::FillMenu(QMenu& Menu) {
+  for (const TMenuCommand& c : FMenuCommands) {
+    if (c.Shown && !c.Shown()) continue;
+    if (c.Caption == "-") {
+      Menu.addSeparator();
+      continue;
+    }
+    QAction* a = Menu.addAction(Qt8(c.Caption));
+    a->setEnabled(!c.Enabled || c.Enabled());
+    const std::function<void()> command = c.Command;
+    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  }
+}
+
+void TOperationTableWindow::RenewEnabled() {
+  for (const auto& [button, enabled] : FButtonRules) button->setEnabled(enabled());
 }
 
 void TOperationTableWindow::AddStretch() { FButtons->addStretch(1); }
 
 void TOperationTableWindow::RefillNow() {
   if (Refill) Refill();
+  RenewEnabled();
 }
 
 void TOperationTableWindow::Finish(std::optional<int> Result) {
@@ -163,7 +205,8 @@ std::unique_ptr<QDialog> MakeOperationPickerWindow(const TMDDSLink& Op, const TM
   win->resize(480, 320);
   win->AddStretch();
   TOperationPicker* p = picker.get();
-  win->AddButton("bSelect", "Выбрать", [win, p] { win->Finish(p->Select(win->FocusedRow())); });
+  win->AddButton("bSelect", "Выбрать", [win, p] { win->Finish(p->Select(win->FocusedRow())); },
+                 [win] { return win->FocusedRow() >= 0; });
   win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->Cancel()); });
   win->OnClose = [p](bool) { return p->Cancel(); };
   win->OnDoubleClick = [win, p](int Row, int) {
@@ -185,18 +228,49 @@ namespace {
 // other kind of link, and the window's first look.
 template <class TDialog>
 void FinishJoinLinkWindow(TOperationTableWindow& Win, TDialog& Dialog, const char* ConvertCaption,
-                          int (*ShowOther)(TMDProject&, int, bool)) {
+                          int (*ShowOther)(TMDProject&, int, bool), const char* AddHint) {
   TOperationTableWindow* win = &Win;
   TDialog* p = &Dialog;
-  win->AddButton("bAdd", "Добавить", [p] { p->AddEmptyRow(); });
-  win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); });
-  win->AddButton("bConvert", ConvertCaption, [win, p, ShowOther] {
-    win->Finish(p->Convert([ShowOther](TMDProject& Temp, int Position, bool Convert) {
-      return ShowOther(Temp, Position, Convert);
-    }));
+  const auto onLink = [win, p] { return p->LinkOfRow(win->FocusedRow()) != nullptr; };
+  const auto canMove = [win, p](int Delta) {
+    return [win, p, Delta] { return win->FocusedRow() >= 0 && p->CanMove(win->FocusedRow(), Delta); };
+  };
+  const auto move = [win, p](int Delta) {
+    return [win, p, Delta] {
+      const int row = win->FocusedRow();
+      if (row < 0 || !p->CanMove(row, Delta)) return;
+      p->Move(row, Delta);
+      win->FocusAfter(row + Delta);
+    };
+  };
+  const auto addNear = [win, p](bool Below) {
+    return [win, p, Below] {
+      if (p->LinkOfRow(win->FocusedRow())) win->FocusAfter(p->AddNear(win->FocusedRow(), Below));
+    };
+  };
+  win->AddMenuCommand("Переместить связь вверх", move(-1), canMove(-1));
+  win->AddMenuCommand("Переместить связь вниз", move(1), canMove(1));
+  win->AddMenuCommand("-");
+  win->AddMenuCommand("Добавить связь выше", addNear(false), onLink);
+  win->AddMenuCommand("Добавить связь ниже", addNear(true), onLink);
+  win->AddMenuCommand("-");
+  win->AddMenuCommand("Удалить связь", [win, p] { p->Delete(win->FocusedRow()); }, onLink);
+  QPushButton* add = win->AddButton("bAdd", "Добавить", [win, p] {
+    p->AddEmptyRow();
+    win->FocusAfter(p->RowCount() - 1);
   });
+  add->setToolTip(AddHint);
+  win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); }, onLink);
+  win->AddButton(
+      "bConvert", ConvertCaption,
+      [win, p, ShowOther] {
+        win->Finish(p->Convert([ShowOther](TMDProject& Temp, int Position, bool Convert) {
+          return ShowOther(Temp, Position, Convert);
+        }));
+      },
+      [p] { return p->ConvertEnabled(); });
   win->AddStretch();
-  win->AddButton("bSave", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
+  win->AddButton("bSave", "Сохранить", [win, p] { win->Finish(p->PressSave()); }, [p] { return p->SaveEnabled(); });
   win->AddButton("bCancel", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
   win->OnClose = [p](bool) { return p->PressCancel(); };
   win->RefillNow();
@@ -239,7 +313,7 @@ std::unique_ptr<QDialog> MakeKeyFieldLinksWindow(TMDProject& Project, int LinkIn
       p->ChooseRowNumber(Row, ShowOperationPickerWindow(op, nullptr, TPickerMode::pmFieldLinks));
     }
   };
-  FinishJoinLinkWindow(*win, *p, "Заменить на связь по индексам", &ShowIndexLinksWindow);
+  FinishJoinLinkWindow(*win, *p, "Заменить на связь по индексам", &ShowIndexLinksWindow, "Добавить новую связь по полям");
   return w;
 }
 
@@ -285,11 +359,16 @@ std::unique_ptr<QDialog> MakeIndexLinksWindow(TMDProject& Project, int LinkIndex
     } else if (Column == 2 || Column == 4) {
       auto* ds = dynamic_cast<TMDDataSetKO*>(op.FindDSByName(p->Cell(Row, Column - 1), kTypeDataSetKO));
       if (ds) p->ChooseIndex(Row, side, ShowOperationPickerWindow(op, ds, TPickerMode::pmDataSetsOrIndexes));
-    } else if (Column == 5) {
-      p->SetBox(Row, !p->BoxTicked(Row));
     }
   };
-  FinishJoinLinkWindow(*win, *p, "Заменить на связь по ключевым полям", &ShowKeyFieldLinksWindow);
+  // One click on the box turns the flag, as a check box does.
+  win->OnClick = [win, p](int Row, int Column, QPoint) {
+    if (Column != 5 || !p->LinkOfRow(Row)) return;
+    p->SetBox(Row, !p->BoxTicked(Row));
+    win->RefillNow();
+    win->Focus(Row, Column);
+  };
+  FinishJoinLinkWindow(*win, *p, "Заменить на связь по ключевым полям", &ShowKeyFieldLinksWindow, "Добавить новую связь по индексам");
   return w;
 }
 
@@ -347,19 +426,122 @@ std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex,
     } catch (const std::exception&) {
       // no services installed: the desktop keeps its layout
     }
-    if (!p->ClickCell(Row, static_cast<TIndexListColumn>(Column), *keyboard)) return;
-    const TMDItemIndex* index = p->List().Rows()[static_cast<size_t>(Row)].Index;
-    ShowTextEditor(At, index->MDName(), win, [win, p, Row](const std::string& Text) {
-      p->RenameIndex(Row, Text);
-      win->RefillNow();
-    });
+    const bool name = p->ClickCell(Row, static_cast<TIndexListColumn>(Column), *keyboard);
+    const auto& rows = p->List().Rows();
+    if (Row < 0 || Row >= static_cast<int>(rows.size()) || rows[static_cast<size_t>(Row)].Kind != TIndexRowKind::irIndex)
+      return;
+    const TMDItemIndex* index = rows[static_cast<size_t>(Row)].Index;
+    // The name renames the index, the description becomes its caption.
+    if (name) {
+      ShowTextEditor(At, index->MDName(), win, [win, p, Row](const std::string& Text) {
+        p->RenameIndex(Row, Text);
+        win->RefillNow();
+      });
+    } else if (Column == static_cast<int>(TIndexListColumn::icDescription)) {
+      ShowTextEditor(At, index->MDCaption(), win, [win, p, Row](const std::string& Text) {
+        p->SetIndexCaption(Row, Text);
+        win->RefillNow();
+      });
+    }
+  };
+  // The kind of a row, and of the rows around it.
+  const auto kindAt = [p](int Row) -> std::optional<TIndexRowKind> {
+    const auto& rows = p->List().Rows();
+    if (Row < 0 || Row >= static_cast<int>(rows.size())) return std::nullopt;
+    return rows[static_cast<size_t>(Row)].Kind;
+  };
+  const auto rowOf = [p](const void* Object) {
+    const auto& rows = p->List().Rows();
+    for (size_t r = 0; r < rows.size(); ++r)
+      if ((rows[r].Kind == TIndexRowKind::irIndex ? static_cast<const void*>(rows[r].Index)
+                                                  : static_cast<const void*>(rows[r].DataSet)) == Object &&
+          rows[r].Kind != TIndexRowKind::irPlaceholder)
+        return static_cast<int>(r);
+    return -1;
+  };
+  const auto onIndex = [win, kindAt] { return kindAt(win->FocusedRow()) == TIndexRowKind::irIndex; };
+  const auto onDataSet = [win, kindAt] { return kindAt(win->FocusedRow()) == TIndexRowKind::irDataSet; };
+  const auto onNoIndex = [win, kindAt] {
+    const auto k = kindAt(win->FocusedRow());
+    return !k || *k == TIndexRowKind::irPlaceholder;
+  };
+  // The row after the focused data set's group: its indexes or placeholder.
+  const auto afterGroup = [win, kindAt] {
+    int r = win->FocusedRow() + 1;
+    while (kindAt(r) && *kindAt(r) != TIndexRowKind::irDataSet) ++r;
+    return r;
+  };
+  win->AddMenuCommand("Редактировать индекс", [win, edit] { edit(win->FocusedRow()); }, {}, onIndex);
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  win->AddMenuCommand("Удалить индекс", [win, p] { p->DeleteIndex(win->FocusedRow()); }, {}, onIndex);
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  for (const bool below : {false, true})
+    win->AddMenuCommand(below ? "Добавить индекс ниже" : "Добавить индекс выше",
+                        [win, p, rowOf, below] {
+                          if (TMDItemIndex* added = p->AddIndexNear(win->FocusedRow(), below))
+                            win->FocusAfter(rowOf(added));
+                        },
+                        {}, onIndex);
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(
+        delta < 0 ? "Переместить выше" : "Переместить ниже",
+        [win, p, kindAt, rowOf, delta] {
+          const int row = win->FocusedRow();
+          if (kindAt(row) != TIndexRowKind::irIndex || kindAt(row + delta) != TIndexRowKind::irIndex) return;
+          const TMDItemIndex* index = p->List().Rows()[static_cast<size_t>(row)].Index;
+          p->MoveIndex(row, delta);
+          win->FocusAfter(rowOf(index));
+        },
+        [win, p, delta] { return p->List().CanMoveIndex(win->FocusedRow(), delta); }, onIndex);
+  win->AddMenuCommand("Удалить индексы", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); },
+                      [win, kindAt] { return kindAt(win->FocusedRow() + 1) == TIndexRowKind::irIndex; }, onDataSet);
+  win->AddMenuCommand("-", {}, {}, onDataSet);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(
+        delta < 0 ? "Переместить выше" : "Переместить ниже",
+        [win, p, kindAt, rowOf, delta] {
+          const int row = win->FocusedRow();
+          if (kindAt(row) != TIndexRowKind::irDataSet) return;
+          const TMDDataSetKO* set = p->List().Rows()[static_cast<size_t>(row)].DataSet;
+          p->MoveDataSet(row, delta);
+          win->FocusAfter(rowOf(set));
+        },
+        [win, p, kindAt, afterGroup, delta] {
+          if (p->List().Sorted()) return false;
+          return delta < 0 ? win->FocusedRow() > 0 : kindAt(afterGroup()).has_value();
+        },
+        onDataSet);
+  win->AddMenuCommand("Добавить индекс", [win, p, rowOf] {
+    if (TMDItemIndex* added = p->AddIndex(std::max(win->FocusedRow(), 0))) win->FocusAfter(rowOf(added));
+  }, {}, onNoIndex);
+  // A header click sorts the list, the rows of each data set together.
+  win->List()->header()->setSectionsClickable(true);
+  win->OnHeaderClick = [p](int Column) -> std::optional<std::pair<int, bool>> {
+    if (Column < 0 || Column > static_cast<int>(TIndexListColumn::icRules)) return std::nullopt;
+    p->List().HeaderClick(static_cast<TIndexListColumn>(Column));
+    return std::pair{Column, p->List().SortDescending()};
   };
   // The rules cell's button: the index's rules in the external designer.
-  win->AddMenuCommand("Правила индекса", [win, p] { p->EditIndexRules(win->FocusedRow(), RunDatasetKODesigner); });
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  win->AddMenuCommand("Правила индекса", [win, p] { p->EditIndexRules(win->FocusedRow(), RunDatasetKODesigner); }, {},
+                      onIndex);
   win->AddStretch();
-  win->AddButton("cxButton3", "Добавить", [win, p] { p->AddIndex(std::max(win->FocusedRow(), 0)); });
-  win->AddButton("cxButton4", "Редактировать", [win, edit] { edit(win->FocusedRow()); });
-  win->AddButton("cxButton5", "Удалить", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); });
+  // "Добавить" with no row focused works on the last row, as if focused.
+  win->AddButton(
+      "cxButton3", "Добавить",
+      [win, p, rowOf] {
+        if (win->FocusedRow() < 0 && !p->List().Rows().empty())
+          win->Focus(static_cast<int>(p->List().Rows().size()) - 1);
+        if (TMDItemIndex* added = p->AddIndex(std::max(win->FocusedRow(), 0))) win->FocusAfter(rowOf(added));
+      },
+      [win, p] { return !p->List().Rows().empty() || win->FocusedRow() >= 0; });
+  win->AddButton("cxButton4", "Редактировать", [win, edit] { edit(win->FocusedRow()); }, onIndex);
+  win->AddButton("cxButton5", "Удалить", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); },
+                 [win, kindAt, onIndex] {
+                   return onIndex() || (kindAt(win->FocusedRow()) == TIndexRowKind::irDataSet &&
+                                        kindAt(win->FocusedRow() + 1) == TIndexRowKind::irIndex);
+                 });
   win->AddButton("cxButton6", "Связь", [win, p] {
     win->Finish(p->Link([](TMDProject& Copy, int Position, bool Convert) {
       return ShowIndexLinksWindow(Copy, Position, Convert);
@@ -423,15 +605,139 @@ std::unique_ptr<QDialog> MakeKeyExpressionWindow(TMDProject& Project, int DataSe
     p->AddPicked(key, element < 0 ? p->Builder().ElementCount(key) : element + 1, Kind, RunDatasetKODesigner);
   };
   win->AddButton("bAddField", "Добавить поле", [addPicked] { addPicked(TKeyElementKind::keField); });
-  win->AddMenuCommand("Добавить поле", [addPicked] { addPicked(TKeyElementKind::keField); });
-  win->AddMenuCommand("Добавить константу", [addPicked] { addPicked(TKeyElementKind::keConst); });
-  win->AddMenuCommand("Добавить переменную", [addPicked] { addPicked(TKeyElementKind::keVar); });
-  win->AddMenuCommand("Добавить правило", [addPicked] { addPicked(TKeyElementKind::keRule); });
-  win->AddMenuCommand("Изменить элемент", [win, p, at] {
-    int key = -1, element = -1;
-    at(win->FocusedRow(), key, element);
-    p->EditElement(key, element, RunDatasetKODesigner);
-  });
+
+  // The pop-up menu of each kind of row: a key expression, the placeholder
+  // of a missing one, an element, and the placeholder element of a key.
+  const auto rowOf = [p](int Key, int Element) {
+    const auto rows = p->Builder().Rows();
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].Key == Key && rows[r].Element == Element && rows[r].KeyRow == (Element < 0)) return static_cast<int>(r);
+    return -1;
+  };
+  struct TAt {
+    int Key = -1, Element = -1;
+    bool KeyRow = false;
+  };
+  const auto focused = [win, p] {
+    const auto rows = p->Builder().Rows();
+    const int r = win->FocusedRow();
+    if (r < 0 || r >= static_cast<int>(rows.size())) return std::optional<TAt>();
+    const TKeyExpressionBuilder::TRow& row = rows[static_cast<size_t>(r)];
+    return std::optional<TAt>(TAt{row.Key, row.Element, row.KeyRow});
+  };
+  const auto onKey = [focused] { return focused() && focused()->KeyRow && focused()->Key >= 0; };
+  const auto onKeyPlaceholder = [focused] { return focused() && focused()->KeyRow && focused()->Key < 0; };
+  const auto onElement = [focused] { return focused() && !focused()->KeyRow && focused()->Element >= 0; };
+  const auto onEmptyKey = [focused] { return focused() && !focused()->KeyRow && focused()->Element < 0; };
+  const auto isRule = [p](const TAt& At) {
+    return p->Builder().Element(At.Key, At.Element).Kind == TKeyElementKind::keRule;
+  };
+  const auto keyCommand = [win, p, focused, rowOf](std::function<int(TKeyExpressionBuilder&, int)> Do) {
+    return [win, p, focused, rowOf, Do] {
+      const std::optional<TAt> at = focused();
+      if (!at || !at->KeyRow || at->Key < 0) return;
+      const int key = Do(p->Builder(), at->Key);
+      p->Edited();
+      win->FocusAfter(rowOf(key, -1));
+    };
+  };
+  win->AddMenuCommand("Удалить ключевое выражение", keyCommand([](TKeyExpressionBuilder& B, int Key) {
+                        B.DeleteExpression(Key);
+                        return std::min(Key, B.KeyCount() - 1);
+                      }), {}, onKey);
+  win->AddMenuCommand("-", {}, {}, onKey);
+  for (const bool below : {false, true})
+    win->AddMenuCommand(below ? "Добавить ключевое выражение ниже" : "Добавить ключевое выражение выше",
+                        keyCommand([below](TKeyExpressionBuilder& B, int Key) { return B.AddExpressionNear(Key, below); }),
+                        {}, onKey);
+  win->AddMenuCommand("-", {}, {}, onKey);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(delta < 0 ? "Переместить ключевое выражение выше" : "Переместить ключевое выражение ниже",
+                        keyCommand([delta](TKeyExpressionBuilder& B, int Key) {
+                          B.MoveExpression(Key, delta);
+                          return Key + delta;
+                        }),
+                        [p, focused, delta] {
+                          const std::optional<TAt> at = focused();
+                          return at && at->Key + delta >= 0 && at->Key + delta < p->Builder().KeyCount();
+                        },
+                        onKey);
+  win->AddMenuCommand("Добавить ключевое выражение", [win, p, rowOf] {
+    win->FocusAfter(rowOf(p->Builder().AddExpression(), -1));
+    p->Edited();
+  }, {}, onKeyPlaceholder);
+
+  win->AddMenuCommand("Редактировать элемент", [p, focused] {
+    if (const std::optional<TAt> at = focused(); at && at->Element >= 0) p->EditElement(at->Key, at->Element, RunDatasetKODesigner);
+  }, {}, onElement);
+  win->AddMenuCommand("-", {}, {}, onElement);
+  win->AddMenuCommand("Удалить элемент", [p, focused] {
+    if (const std::optional<TAt> at = focused(); at && at->Element >= 0) {
+      p->Builder().DeleteElement(at->Key, at->Element);
+      p->Edited();
+    }
+  }, {}, onElement);
+  win->AddMenuCommand("-", {}, {}, onElement);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(
+        delta < 0 ? "Переместить элемент выше" : "Переместить элемент ниже",
+        [win, p, focused, rowOf, delta] {
+          const std::optional<TAt> at = focused();
+          if (!at || at->Element < 0 || !p->Builder().CanMoveElement(at->Key, at->Element, delta)) return;
+          p->Builder().MoveElement(at->Key, at->Element, delta);
+          p->Edited();
+          win->FocusAfter(rowOf(at->Key, at->Element + delta));
+        },
+        [p, focused, delta] {
+          const std::optional<TAt> at = focused();
+          return at && at->Element >= 0 && p->Builder().CanMoveElement(at->Key, at->Element, delta);
+        },
+        onElement);
+  win->AddMenuCommand("-", {}, {}, onElement);
+  struct TPickedItem {
+    TKeyElementKind Kind;
+    const char* Above;
+    const char* Below;
+    const char* AtEnd;
+  };
+  static constexpr TPickedItem kPicked[] = {
+      {TKeyElementKind::keField, "Добавить поле выше", "Добавить поле ниже", "Добавить поле"},
+      {TKeyElementKind::keConst, "Добавить константу выше", "Добавить константу ниже", "Добавить константу"},
+      {TKeyElementKind::keVar, "Добавить переменную выше", "Добавить переменную ниже", "Добавить переменную"},
+  };
+  for (const TPickedItem& item : kPicked) {
+    const TKeyElementKind kind = item.Kind;
+    for (const bool below : {false, true})
+      win->AddMenuCommand(
+          below ? item.Below : item.Above,
+          [win, p, focused, rowOf, kind, below] {
+            const std::optional<TAt> at = focused();
+            if (!at || at->Element < 0) return;
+            const int place = at->Element + (below ? 1 : 0);
+            if (p->AddPicked(at->Key, place, kind, RunDatasetKODesigner)) win->FocusAfter(rowOf(at->Key, place));
+          },
+          [p, focused, isRule, below] {
+            const std::optional<TAt> at = focused();
+            return at && at->Element >= 0 && (!below || !isRule(*at));
+          },
+          onElement);
+  }
+  const auto hasRule = [p, focused] {
+    const std::optional<TAt> at = focused();
+    if (!at || at->Key < 0) return false;
+    for (int e = 0; e < p->Builder().ElementCount(at->Key); ++e)
+      if (p->Builder().Element(at->Key, e).Kind == TKeyElementKind::keRule) return true;
+    return false;
+  };
+  win->AddMenuCommand("Редактировать правило", [addPicked] { addPicked(TKeyElementKind::keRule); }, {},
+                      [onElement, hasRule] { return onElement() && hasRule(); });
+  win->AddMenuCommand("Добавить правило", [addPicked] { addPicked(TKeyElementKind::keRule); }, {},
+                      [onElement, hasRule] { return onElement() && !hasRule(); });
+  for (const TPickedItem& item : kPicked) {
+    const TKeyElementKind kind = item.Kind;
+    win->AddMenuCommand(item.AtEnd, [addPicked, kind] { addPicked(kind); }, {}, onEmptyKey);
+  }
+  win->AddMenuCommand("Добавить правило", [addPicked] { addPicked(TKeyElementKind::keRule); }, {}, onEmptyKey);
   win->AddButton("bDeleteElement", "Удалить элемент", [win, p, at] {
     int key = -1, element = -1;
     at(win->FocusedRow(), key, element);

@@ -19,6 +19,7 @@
 
 class QTreeView;
 class QHBoxLayout;
+class QMenu;
 class QPushButton;
 
 namespace zavek {
@@ -39,11 +40,23 @@ class TOperationTableWindow final : public QDialog {
   int FocusedRow() const;
   int FocusedColumn() const;
   void Focus(int Row, int Column = 0);
+  // When a command may run: asked after each refill and each move of the
+  // focus (none: always).
+  using TEnabled = std::function<bool()>;
   // A button that runs the command and then refills the rows.
-  QPushButton* AddButton(const char* Name, const std::string& Caption, std::function<void()> Command);
+  QPushButton* AddButton(const char* Name, const std::string& Caption, std::function<void()> Command,
+                         TEnabled Enabled = {});
   void AddStretch();
-  // A command of the list's pop-up menu; it refills the rows as a button does.
-  void AddMenuCommand(const std::string& Caption, std::function<void()> Command);
+  // A command of the list's pop-up menu; it refills the rows as a button
+  // does. A caption "-" is a separator. An entry with a Shown rule is in the
+  // menu only while the rule holds, so that each kind of row gets its own.
+  void AddMenuCommand(const std::string& Caption, std::function<void()> Command = {}, TEnabled Enabled = {},
+                      TEnabled Shown = {});
+  // The pop-up menu's entries, enabled by their rules, as the right mouse
+  // button shows them.
+  void FillMenu(QMenu& Menu);
+  // The row a command leaves focused instead of the one focused before it.
+  void FocusAfter(int Row) { FFocusAfter = Row; }
   // How the window fills its rows, and how "Сохранить", "Отмена" and the
   // close box close it (none: it stays).
   std::function<void()> Refill;
@@ -51,6 +64,9 @@ class TOperationTableWindow final : public QDialog {
   std::function<void(int Row, int Column)> OnDoubleClick;
   // A click on a cell (Row -1 below the rows).
   std::function<void(int Row, int Column, QPoint At)> OnClick;
+  // A header click; the column the rows are sorted by afterwards and its
+  // direction (none: not sorted).
+  std::function<std::optional<std::pair<int, bool>>(int Column)> OnHeaderClick;
   void RefillNow();
   void Finish(std::optional<int> Result);
   void reject() override;
@@ -63,8 +79,17 @@ class TOperationTableWindow final : public QDialog {
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FList = nullptr;
   QHBoxLayout* FButtons = nullptr;
-  std::vector<std::pair<std::string, std::function<void()>>> FMenuCommands;
+  struct TMenuCommand {
+    std::string Caption;
+    std::function<void()> Command;
+    TEnabled Enabled;
+    TEnabled Shown;
+  };
+  std::vector<TMenuCommand> FMenuCommands;
+  std::vector<std::pair<QPushButton*, TEnabled>> FButtonRules;
+  int FFocusAfter = -1;
   void RunCommand(const std::function<void()>& Command);
+  void RenewEnabled();
   bool FClosing = false;
 };
 

@@ -49,6 +49,14 @@ std::optional<std::string> TQtFileChooser::OpenFile(const std::string& Title, co
   return Std8(f);
 }
 
+std::optional<std::string> TQtFileChooser::OpenFiles(const std::string& Title, const std::string& Folder,
+                                                     const std::string& Filter) {
+  const QStringList files =
+      QFileDialog::getOpenFileNames(QApplication::activeWindow(), Qt8(Title), Qt8(Folder), Qt8(Filter));
+  if (files.isEmpty()) return std::nullopt;
+  return Std8(files.join('\n'));
+}
+
 std::optional<std::string> TQtFileChooser::SaveFile(const std::string& Title, const std::string& FileName,
                                                     const std::string& Filter) {
   const QString f =

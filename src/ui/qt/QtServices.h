@@ -29,6 +29,8 @@ class TQtScheduler final : public IScheduler {
 
 class TQtFileChooser final : public IFileChooser {
  public:
+  std::optional<std::string> OpenFiles(const std::string& Title, const std::string& Folder,
+                                       const std::string& Filter) override;
   std::optional<std::string> OpenFile(const std::string& Title, const std::string& Folder,
                                       const std::string& Filter) override;
   std::optional<std::string> SaveFile(const std::string& Title, const std::string& FileName,

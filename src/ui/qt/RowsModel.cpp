@@ -137,6 +137,11 @@ QVariant TRowsModel::data(const QModelIndex& Index, int Role) const {
       return {};
     }
     case Qt::TextAlignmentRole: return static_cast<int>(AlignmentOf(FRows.Column(column).Align));
+    case Qt::ToolTipRole: {
+      const std::string hint = FRows.Hint(row, column);
+      if (hint.empty()) return {};
+      return Qt8(hint);
+    }
     default: return {};
   }
 }

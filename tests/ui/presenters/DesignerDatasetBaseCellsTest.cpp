@@ -11,6 +11,7 @@
 #include "project/InstanceList.h"
 #include "project/ModelFiles.h"
 #include "ui/presenters/DesignerDatasetBase.h"
+#include "ui/presenters/TextEditor.h"
 
 namespace zavek {
 namespace {
@@ -69,6 +70,34 @@ TEST(DesignerDatasetBaseCells, EachAttributeCellWritesItsProperty) {
   ASSERT_TRUE(rows.SetCheck(2, R::ColumnOf(R::fcolIgnoreInDS), true));
   EXPECT_EQ(fx.Attr(1).IgnoreInDS, efafSetOn);
   EXPECT_GE(d.Edits(), 9);
+}
+
+TEST(DesignerDatasetBaseCells, LinesTypedInThePopUpEditorBecomeOneValueEach) {
+  TCellsFixture fx;
+  TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
+  d.SetCurrentPage(1);
+  R& rows = d.Fields();
+  for (R::TFieldColumn c : {R::fcolLegal, R::fcolNeDop, R::fcolIgnoreSet}) {
+    SCOPED_TRACE(R::ColumnOf(c));
+    // The editor starts from the cell's lines and hands back escapes.
+    TTextDocument doc;
+    doc.Fill(rows.Value(0, R::ColumnOf(c)));
+    doc.Type(u"01");
+    doc.Enter();
+    doc.Type(u"02");
+    doc.Enter();
+    doc.Type(u"03");
+    ASSERT_EQ(doc.Confirmed(), "01\\n02\\n03");
+    ASSERT_TRUE(d.ConfirmPopUp(d.BeginPopUp(rows, 1, R::ColumnOf(c)), doc.Confirmed()));
+    EXPECT_EQ(rows.Value(0, R::ColumnOf(c)), "01\n02\n03");
+    // Opened again, the three lines come back as they were.
+    doc.Fill(rows.Value(0, R::ColumnOf(c)));
+    ASSERT_TRUE(d.ConfirmPopUp(d.BeginPopUp(rows, 1, R::ColumnOf(c)), doc.Confirmed()));
+    EXPECT_EQ(rows.Text(1, R::ColumnOf(c)), "01, 02, 03");
+  }
+  EXPECT_EQ(fx.Attr(0).SetLegalValue, (std::vector<std::string>{"01", "02", "03"}));
+  EXPECT_EQ(fx.Attr(0).NeDopZnach.size(), 3u);
+  EXPECT_EQ(fx.Attr(0).SetIgnoreSVal.size(), 3u);
 }
 
 TEST(DesignerDatasetBaseCells, AConfirmationWritesOnlyIntoTheCellItWasOpenedFor) {

@@ -12,6 +12,7 @@
 #include "project/InstanceList.h"
 #include "project/ModelFiles.h"
 #include "ui/presenters/DesignerDatasetBase.h"
+#include "ui/presenters/VarsCalcOrder.h"
 
 namespace zavek {
 namespace {
@@ -180,6 +181,27 @@ TEST(DesignerDatasetBaseInstances, TheFieldFilterListsTheMessagesOfRulesOverTheF
   page.ClearFilter();
   EXPECT_EQ(page.Errors().FlatCount(), 2);
   EXPECT_EQ(page.FilterText(), "Пусто");
+}
+
+TEST(DesignerDatasetBaseInstances, ACalculationOrderChangedAloneIsSaved) {
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move);
+    TInstancesFixture fx;
+    for (const char* id : {"$A", "$B"}) fx.set.ItemInstance().CollectVars().AddNewVar(id)->SetVarType(trByExpression);
+    TScriptedDialogs dialogs;
+    if (move) dialogs.Expect("Сохранить изменения?", mrYes);
+    TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
+    TDesignerInstancesPage& page = d.InstancesPage();
+    ASSERT_EQ(page.Focused(), &fx.set.ItemInstance());
+    page.EditCalcOrder([&](TMDCollectVars& Vars) {
+      TVarsCalcOrderPresenter order(&Vars);
+      if (move) order.Drop(1, 0);  // $B dropped onto $A takes its place
+    });
+    EXPECT_EQ(d.Edits(), move ? 1 : 0);
+    EXPECT_EQ(page.VarExpression().CellText(0, VarId), move ? "$B" : "$A");
+    EXPECT_EQ(d.PressSave(), move ? std::optional<int>(mrOk) : std::optional<int>(mrNo));
+    EXPECT_EQ(fx.set.ItemInstance().CollectVars().GetItemVar(0)->MDName(), move ? "$B" : "$A");
+  }
 }
 
 TEST(DesignerDatasetBaseInstances, CancelPutsBackInstancesAndTheirItems) {

@@ -268,6 +268,17 @@ TEST(DesignerDatasetBase, CommitTable) {
   }
 }
 
+TEST(DesignerDatasetBase, ThePropertyNumbersHintAtTheirSection) {
+  TDesignerFixture fx;
+  TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
+  const TDesignerPropertyRows& rows = d.Properties();
+  for (const int property : {1, 7, 15}) {
+    SCOPED_TRACE(property);
+    EXPECT_EQ(rows.Hint(TDesignerPropertyRows::PropertyRow(property), 0), "OLMDATASETMETADATA\\DATASET");
+    EXPECT_EQ(rows.Hint(TDesignerPropertyRows::PropertyRow(property), 2), "");
+  }
+}
+
 TEST(DesignerDatasetBase, RowTwoSetsTheCaption) {
   TDesignerFixture fx;
   TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
@@ -391,6 +402,38 @@ TEST(DesignerDatasetBase, RequiredBoxIsAnEditThatCancelPutsBack) {
   dialogs.Expect("Сохранить изменения?", mrNo);
   EXPECT_EQ(d.PressClose(), mrNo);
   EXPECT_FALSE(fx.set.GetField(1)->AttributeDS()->EmptyValue);
+}
+
+TEST(DesignerDatasetBase, AHeaderClickSortsTheRowsAndLeavesTheFieldsInPlace) {
+  TDesignerFixture fx;  // DATE_IN, SUM
+  fx.set.AddField()->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+  fx.set.GetField(2)->SetMDName("AMOUNT");
+  fx.set.GetField(1)->AttributeDS()->EmptyValue = true;  // SUM is required
+  TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
+  TDesignerFieldRows& rows = d.Fields();
+  const auto shown = [&](TDesignerFieldRows::TFieldColumn c) {
+    std::vector<std::string> texts;
+    for (int r = 0; r < rows.FlatCount(); ++r) texts.push_back(rows.Text(r + 1, TDesignerFieldRows::ColumnOf(c)));
+    return texts;
+  };
+  const int id = TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolId);
+  ASSERT_TRUE(rows.HeaderClick(id));
+  EXPECT_EQ(shown(TDesignerFieldRows::fcolId), (std::vector<std::string>{"AMOUNT", "DATE_IN", "SUM"}));
+  EXPECT_EQ(shown(TDesignerFieldRows::fcolNumber), (std::vector<std::string>{"3", "1", "2"}));  // their places
+  EXPECT_EQ(FieldNames(fx.set), (std::vector<std::string>{"DATE_IN", "SUM", "AMOUNT"}));
+  EXPECT_FALSE(d.CanMoveField(1, -1)) << "no move by place among sorted rows";
+  ASSERT_TRUE(rows.HeaderClick(id));  // the same column again turns the order
+  EXPECT_EQ(shown(TDesignerFieldRows::fcolId), (std::vector<std::string>{"SUM", "DATE_IN", "AMOUNT"}));
+  // A ticked box sorts after an empty one.
+  ASSERT_TRUE(rows.HeaderClick(TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolRequired)));
+  EXPECT_EQ(shown(TDesignerFieldRows::fcolId), (std::vector<std::string>{"DATE_IN", "AMOUNT", "SUM"}));
+  // The row's field, not the field of the row's number, is deleted.
+  ASSERT_TRUE(rows.HeaderClick(id));
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Вы уверены, что хотите удалить \"AMOUNT\"?", mrYes);
+  EXPECT_TRUE(d.DeleteFields({0}));
+  EXPECT_EQ(FieldNames(fx.set), (std::vector<std::string>{"DATE_IN", "SUM"}));
+  EXPECT_EQ(shown(TDesignerFieldRows::fcolId), (std::vector<std::string>{"DATE_IN", "SUM"}));
 }
 
 TEST(DesignerDatasetBase, SortingByNumberNeverCallsTwoRowsEqual) {

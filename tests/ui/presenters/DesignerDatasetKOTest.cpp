@@ -204,12 +204,17 @@ TEST(DesignerDatasetKO, TheGridHoldsItsRowsInGroupsAndSpaceTogglesAFlag) {
   EXPECT_EQ(f.Set->FileSetting().fPhysicalIntegrity, before) << "put back";
 }
 
+// Answers the choice of several files; a choice of one is a fault here.
 class TXsdFiles final : public IFileChooser {
  public:
-  std::optional<std::string> OpenFile(const std::string& Title, const std::string& Folder,
-                                      const std::string& Filter) override {
+  std::optional<std::string> OpenFiles(const std::string& Title, const std::string& Folder,
+                                       const std::string& Filter) override {
     Asked = {Title, Folder, Filter};
     return Answer;
+  }
+  std::optional<std::string> OpenFile(const std::string&, const std::string&, const std::string&) override {
+    ADD_FAILURE() << "the XSD names are chosen several at once";
+    return std::nullopt;
   }
   std::optional<std::string> SaveFile(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
@@ -241,6 +246,43 @@ TEST(DesignerDatasetKO, TheXsdPickerJoinsNamesAndRefusesOverLongPaths) {
   EXPECT_EQ(f.Set->FileSetting().FXSDFiles, "a.xsd///data/schemas/b.xsd");
 }
 
+TEST(DesignerDatasetKO, TheXsdRowsButtonOpensThePickerInTheFolderTheWindowGave) {
+  TKODesignerFixture f;
+  TXsdFiles files;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  d.SetFiles(&files, "/opt/zavek/Metadata/XSD/");
+  const std::optional<TEditControlDescr> editor =
+      d.Properties().Editor(TDesignerKOPropertyRows::CodeRow(TDesignerDatasetKOPresenter::kCodeXsd), 2);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->Kind, TEditControlDescr::ecButtonedEdit);
+  ASSERT_TRUE(editor->OnRightButton);
+  files.Answer = "/opt/zavek/Metadata/XSD/a.xsd\n/opt/zavek/Metadata/XSD/b.xsd";
+  EXPECT_EQ(editor->OnRightButton({}), "a.xsd//b.xsd");  // the row shows what was taken
+  EXPECT_EQ(f.Set->FileSetting().FXSDFiles, "a.xsd//b.xsd");
+  ASSERT_EQ(files.Asked.size(), 3u);
+  EXPECT_EQ(files.Asked[1], "/opt/zavek/Metadata/XSD/");
+  // Cancelled: the row keeps its names.
+  files.Answer.reset();
+  EXPECT_EQ(editor->OnRightButton({}), "a.xsd//b.xsd");
+}
+
+TEST(DesignerDatasetKO, TheTypeFrameKeepsToTheSessionLevelItIsGiven) {
+  for (const enumSessionType level : {stLvlKO, stLvlOLM}) {
+    SCOPED_TRACE(static_cast<int>(level));
+    TKODesignerFixture f;
+    f.Set->GetField(0)->TypeField = tfINT;
+    TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+    d.SetSessionLevel(level);
+    d.BeginTypeEdit(0);
+    const bool free = level == stLvlKO;
+    EXPECT_EQ(d.TypeFrame().Enabled(TDataTypeFrame::dcIntDigits), free);
+    EXPECT_EQ(d.TypeFrame().Enabled(TDataTypeFrame::dcIntDim), free);
+    EXPECT_EQ(d.TypeFrame().ApplyEnabled(), free);
+    d.TypeFrame().Cancel();
+    d.EndTypeEdit();
+  }
+}
+
 TEST(DesignerDatasetKO, FieldsGoTogetherAfterOneQuestionAndIndexesGetUniqueNames) {
   TKODesignerFixture f;
   f.Set->AddKeyField(f.Set->GetField(2));
@@ -261,6 +303,65 @@ TEST(DesignerDatasetKO, FieldsGoTogetherAfterOneQuestionAndIndexesGetUniqueNames
   EXPECT_FALSE(d.MoveField(1, +1)) << "the last field cannot move down";
   EXPECT_TRUE(d.MoveField(1, -1));
   EXPECT_EQ(f.Set->GetField(0)->MDName(), "FIELD_002");
+}
+
+TEST(DesignerDatasetKO, TheImportIsOfferedOutsideAControlSessionOnly) {
+  TKODesignerFixture f;
+  struct TCase {
+    enumSessionType level;
+    TKODesignerMode mode;
+    bool offered;
+  };
+  const TCase cases[] = {{stLvlKO, TKODesignerMode::Edit, false},
+                         {stLvlOLM, TKODesignerMode::Edit, true},
+                         {stLvlTORV, TKODesignerMode::Edit, true},
+                         {stLvlOLM, TKODesignerMode::SelectField, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.level));
+    TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), c.mode);
+    d.SetSessionLevel(c.level);
+    EXPECT_EQ(d.ImportEnabled(), c.offered);
+  }
+}
+
+TEST(DesignerDatasetKO, ThePropertyCaptionsHintAtTheirSection) {
+  TKODesignerFixture f;
+  TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  const TDesignerKOPropertyRows& rows = d.Properties();
+  for (const int code : TDesignerKOPropertyRows::Codes()) {
+    SCOPED_TRACE(code);
+    const TRowKey row = TDesignerKOPropertyRows::CodeRow(code);
+    EXPECT_EQ(rows.Hint(row, 0), TDesignerKOPropertyRows::Section(code));
+    EXPECT_FALSE(rows.Hint(row, 0).empty());
+    EXPECT_EQ(rows.Hint(row, 2), "") << "only the caption cell";
+  }
+  EXPECT_EQ(rows.Hint(rows.Row(kRootRow, 0), 0), "") << "a group row";
+}
+
+TEST(DesignerDatasetKO, TheCountRowsTakeDigitsOnly) {
+  using P = TDesignerDatasetKOPresenter;
+  struct TCase {
+    int code;
+    const char* typed;
+    bool backspace;
+    bool refused;
+  };
+  const TCase cases[] = {
+      {17, "7", false, false},  {17, "x", false, true},   {171, "ж", false, true}, {171, "0", false, false},
+      {17, "", true, true},     {17, "\r", false, false}, {17, "", false, false},  {51, "x", false, false},
+      {171, " ", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.typed);
+    EXPECT_EQ(P::RefusesKey(c.code, c.typed, c.backspace), c.refused);
+  }
+  // A pasted text with a letter is not taken either.
+  TKODesignerFixture f;
+  P d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  d.CommitProperty(17, "12");
+  EXPECT_EQ(f.Set->GetValueProperty(17), "12");
+  d.CommitProperty(17, "1a2");
+  EXPECT_EQ(f.Set->GetValueProperty(17), "12");
 }
 
 TEST(DesignerDatasetKO, AnImportReplacesTheFieldsAndShowsTheGroupsOnce) {
@@ -354,6 +455,7 @@ TEST(DesignerDatasetKO, TabRunsTheButtonsAndTheGridRowsPassingOverWhatCannotTake
       {true, {P::tsCancel, 0}, {P::tsGrid, codes[0]}},
   };
   TDesignerDatasetKOPresenter editor(*f.Set, &f.Md(), TKODesignerMode::Edit);
+  editor.SetSessionLevel(stLvlOLM);  // where the import is offered
   TDesignerDatasetKOPresenter picker(*f.Set, &f.Md(), TKODesignerMode::SelectField);
   TDatasetKODesignerSettings s;
   s.SetButtonsVisible = 1;

@@ -204,6 +204,65 @@ TEST(DesignerLists, CommandsBeforeAShowOrOnABadCollectionSayWhy) {
             "Неизвестный тип Var");
 }
 
+// The directory is the fourth cell of a variable's CFG row.
+std::string CfgDirectoryCell(const TMDVar& v) {
+  const std::string row = v.GetResultMDInfo(1);
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) at = row.find(';', at) + 1;
+  return row.substr(at, row.find(';', at) - at);
+}
+
+TEST(DesignerLists, OnlyADirectoryVariableNamesADirectory) {
+  TListsFixture fx;
+  fx.ShowAll();
+  TMDVar& lib = AppendVar(fx.lib);
+  TMDVar& expr = AppendVar(fx.expr);
+  TMDVar& mask = AppendVar(fx.mask);
+  EXPECT_EQ(lib.IdSprav, vsGLMX);
+  EXPECT_EQ(CfgDirectoryCell(lib), "GLMX");
+  for (const TMDVar* v : {&expr, &mask}) {
+    SCOPED_TRACE(v->MDName());
+    EXPECT_EQ(v->IdSprav, vsNONE);
+    EXPECT_EQ(CfgDirectoryCell(*v), "");
+    EXPECT_EQ(v->IdFieldSprDBeg(), "");
+  }
+  // A mask variable saved with a directory by an older designer loses it
+  // when its row is written back.
+  mask.IdSprav = vsGLMX;
+  ASSERT_TRUE(fx.mask.SetCell(0, VarPravilo, "@A"));
+  EXPECT_EQ(mask.IdSprav, vsNONE);
+}
+
+TEST(DesignerLists, IdentifierCellsTakeOnlyWhatAnIdentifierMayHold) {
+  struct TCase {
+    const char* typed;
+    const char* stored;  // the rule's identifier afterwards
+  };
+  const TCase cases[] = {
+      {"rl_x", "RL_X"},       // Latin letters upper-cased
+      {"мой_R2", "_R2"},      // Cyrillic letters dropped
+      {"9A1", "A1"},          // no digit first
+      {"правило", "RL_001"},  // nothing left: the old name stays
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TListsFixture fx;
+    fx.ShowAll();
+    TMDRule& r = AppendRule(fx.rules);
+    fx.rules.SetCell(0, RuleId, c.typed);
+    EXPECT_EQ(r.MDName(), c.stored);
+  }
+  TListsFixture fx;
+  fx.ShowAll();
+  // The variables and the constants keep to the same rule.
+  TMDVar& v = AppendVar(fx.expr);
+  ASSERT_TRUE(fx.expr.SetCell(0, VarId, "$знач1"));
+  EXPECT_EQ(v.MDName(), "$1");
+  TMDConst& k = AppendConst(fx.consts);
+  ASSERT_TRUE(fx.consts.SetCell(0, ConstId, "$cnst"));
+  EXPECT_EQ(k.MDName(), "$CNST");
+}
+
 TEST(DesignerLists, AnotherDirectoryEmptiesItsFieldsAndSetsItsPeriod) {
   TListsFixture fx;
   fx.ShowAll();

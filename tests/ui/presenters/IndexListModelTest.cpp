@@ -99,6 +99,26 @@ TEST(IndexListModel, IndexesMoveInsideTheirSetOnly) {
   EXPECT_FALSE(m.CanMoveIndex(2, +1)) << "the row below is the next data set";
 }
 
+TEST(IndexListModel, AHeaderClickSortsEachSetsIndexesAndNothingMovesWhileSorted) {
+  TIndexListFixture f;
+  TOperationProject::Index(*f.DS1, "I_B", "B");
+  TOperationProject::Index(*f.DS1, "I_A", "A");
+  TOperationProject::Index(*f.DS2, "J", "X");
+  TIndexListModel m(f.Project, 0);
+  ASSERT_EQ(f.Shown(m), "Набор DS1|I_B|I_A|Набор DS2|J");
+  m.HeaderClick(TIndexListColumn::icName);
+  EXPECT_EQ(f.Shown(m), "Набор DS1|I_A|I_B|Набор DS2|J");
+  EXPECT_EQ(m.RowOf(*f.DS1->CollectIndexes().GetItemIndex(1)), 1) << "rows are found where they stand";
+  EXPECT_FALSE(m.CanMoveIndex(1, 1));
+  EXPECT_FALSE(m.CanMoveDataSet(0, 1));
+  m.HeaderClick(TIndexListColumn::icName);  // turned
+  EXPECT_EQ(f.Shown(m).substr(0, std::string("Набор DS2|J").size()), "Набор DS2|J");
+  m.AddIndex(m.RowOf(*f.DS1));
+  m.HeaderClick(TIndexListColumn::icName);
+  EXPECT_EQ(f.Shown(m), "Набор DS1|INDEX_001|I_A|I_B|Набор DS2|J") << "refilled, still sorted";
+  EXPECT_EQ(TOperationProject::IndexNames(*f.DS1), "I_B,I_A,INDEX_001") << "the set keeps its order";
+}
+
 TEST(IndexListModel, MovingADataSetMovesItsReferenceAndProjectPlaceWithTheLinks) {
   TIndexListFixture f;
   TOperationProject::IndexLink(*f.Op, "DS1", "I1", "DS2", "I2");

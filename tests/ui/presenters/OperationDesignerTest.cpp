@@ -7,8 +7,10 @@
 #include "OperationFixtures.h"
 #include "ScriptedDialogs.h"
 #include "platform/DialogPresenter.h"
+#include "project/DataSetKO.h"
 #include "project/FieldLink.h"
 #include "project/RuleList.h"
+#include "ui/presenters/JoinLinkDialogs.h"
 #include "ui/presenters/OperationDesigner.h"
 
 namespace zavek {
@@ -58,6 +60,47 @@ TEST(OperationDesigner, AutoLinkJoinsFieldsOfTheSameNameAndYesReplacesTheProject
   dialogs.Expect("Cохранить изменения?", mrYes);
   EXPECT_EQ(d.PressSave(), std::optional<bool>(true));
   EXPECT_EQ(LinkTexts(*p.Project.GetDSLink(0)), "A=K1.A;A=K2.A");
+}
+
+TEST(OperationDesigner, DataSetsKeepTheOperationThatTookThemAcrossAWriteBack) {
+  TOperationProject p;
+  TMDDatasetBase& d1 = p.Loaded("D1", {"A"});
+  TMDDatasetBase& d2 = p.Loaded("D2", {"A"});
+  TMDDataSetKO& k1 = p.External("K1", {"A"});
+  p.External("K2", {"A"});
+  TMDDSLink& op1 = p.Operation({&d1, &k1});
+  p.Operation({&d2});
+  p.Project.PrepareEnabledDS(true);  // as a loaded project has it
+  ASSERT_EQ(k1.IdMasterDSLink(), op1.Id());
+  const auto externalsOffered = [&](int Position) {
+    TScriptedDialogs dialogs;
+    TOperationDesignerPresenter d(p.Project, Position, "Op");
+    EXPECT_TRUE(d.Open());
+    std::vector<std::string> names;
+    for (const TDataSetListRow& r : d.DataSetList(true).Rows())
+      if (r.Field < 0) names.push_back(r.Name);
+    return names;
+  };
+  EXPECT_EQ(externalsOffered(1), (std::vector<std::string>{"K2"})) << "K1 is the first operation's";
+  // The designer's "Да" and a nested dialog's "Да" both write a copy back.
+  {
+    TScriptedDialogs dialogs;
+    TOperationDesignerPresenter d(p.Project, 0, "Op");
+    ASSERT_TRUE(d.Open());
+    d.AutoLink();
+    dialogs.Expect("Cохранить изменения?", mrYes);
+    ASSERT_EQ(d.PressSave(), std::optional<bool>(true));
+  }
+  EXPECT_EQ(p.Project.ListDSKO().GetItemDSKO(0)->IdMasterDSLink(), p.Project.GetDSLink(0)->Id());
+  EXPECT_EQ(externalsOffered(1), (std::vector<std::string>{"K2"}));
+  {
+    TScriptedDialogs dialogs;
+    TKeyFieldLinksDialog links(p.Project, 0, false);
+    links.ChooseDataSet(0, TJoinSide::jsMain, "K1");
+    dialogs.Expect("Сохранить изменения?", mrYes);
+    ASSERT_EQ(links.PressCancel(), std::optional<int>(1));
+  }
+  EXPECT_EQ(externalsOffered(1), (std::vector<std::string>{"K2"}));
 }
 
 TEST(OperationDesigner, AutoLinkTakesTheLoadedSetOfThisOperationNotAnotherOnes) {

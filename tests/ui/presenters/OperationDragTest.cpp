@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "ui/presenters/OperationDesigner.h"
 #include "ui/presenters/OperationDrag.h"
+#include "project/FieldLink.h"
 
 namespace zavek {
 namespace {
@@ -53,6 +54,42 @@ TEST(OperationDrag, TheChartTakesFreeDataSetsAndTheLinksTakeFields) {
   EXPECT_EQ(designer.Operation().GetFieldLink(0)->LeftSide().FieldID, "B");
   EXPECT_EQ(designer.Operation().GetFieldLink(0)->RightSide().FieldID, "A");
   EXPECT_FALSE(designer.DropOnFieldLinks({true, 0, 5}, -1)) << "no such field";
+}
+
+TEST(OperationDrag, TwoFieldLinksExchangeASideAndALinkLeftEmptyGoes) {
+  test::TOperationProject p;
+  TMDDatasetBase& d = p.Loaded("D", {"A", "B"});
+  TMDDataSetKO& k1 = p.External("K1", {"A", "C"});
+  p.Operation({&d, &k1});
+  test::TScriptedDialogs dialogs;
+  TOperationDesignerPresenter designer(p.Project, 0, "Op");
+  ASSERT_TRUE(designer.Open());
+  ASSERT_TRUE(designer.DropOnFieldLinks({false, 0, 0}, -1));  // D.A
+  ASSERT_TRUE(designer.DropOnFieldLinks({true, 0, 0}, 0));    // with K1.A
+  ASSERT_TRUE(designer.DropOnFieldLinks({false, 0, 1}, -1));  // D.B
+  ASSERT_TRUE(designer.DropOnFieldLinks({true, 0, 1}, 1));    // with K1.C
+  const auto sides = [&] {
+    std::string text;
+    for (int i = 0; i < designer.Operation().CountFieldLink(); ++i) {
+      const TMDFieldLink& l = *designer.Operation().GetFieldLink(i);
+      text += (i ? ";" : "") + l.LeftSide().FieldID + "=" + l.RightSide().FieldID;
+    }
+    return text;
+  };
+  ASSERT_EQ(sides(), "A=A;B=C");
+  EXPECT_TRUE(designer.SwapFieldLinkSides(0, 1, false));
+  EXPECT_EQ(sides(), "A=C;B=A");
+  EXPECT_TRUE(designer.SwapFieldLinkSides(1, 0, true));
+  EXPECT_EQ(sides(), "B=C;A=A");
+  EXPECT_FALSE(designer.SwapFieldLinkSides(0, 0, true)) << "onto itself";
+  EXPECT_FALSE(designer.SwapFieldLinkSides(0, 2, true)) << "below the rows";
+  // A link with only its loaded side and one with only its external side:
+  // exchanging the loaded sides leaves the first with nothing.
+  designer.DeleteField(0, false);
+  designer.DeleteField(1, true);
+  ASSERT_EQ(sides(), "B=;=A");
+  EXPECT_TRUE(designer.SwapFieldLinkSides(0, 1, true));
+  EXPECT_EQ(sides(), "B=A");
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // and the closing paths through "Сохранить", "Отмена" and the close box.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
@@ -112,6 +115,34 @@ TEST(DesignerDatasetBaseWindow, CloseBoxAsksAndCancelKeepsTheWindowThenCancelDro
   EXPECT_EQ(fx.set->CountField(), 0);
 }
 
+TEST(DesignerDatasetBaseWindow, OneClickOnAPropertysValueOpensItsEditor) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  bool opened = false;
+  QString typed;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* grid = Child<QTreeView>(d, "VS1");
+    auto& model = static_cast<TRowsModel&>(*grid->model());
+    const QModelIndex id = model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(id).center());
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(id));
+    opened = editor != nullptr;
+    if (editor) {
+      editor->selectAll();
+      TypeText(editor, "жq1");  // the identifier rule holds here too
+      typed = editor->text();
+      grid->itemDelegate()->setModelData(editor, &model, id);
+    }
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(typed, "Q1");
+  EXPECT_EQ(fx.set->MDName(), "Q1");
+}
+
 TEST(DesignerDatasetBaseWindow, TheIdentifierRowTakesOnlyIdentifierKeys) {
   TDesignerWindowFixture fx;
   test::TScriptedDialogs dialogs;
@@ -185,14 +216,19 @@ TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
   TDesignerWindowFixture fx;
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Сохранить изменения?", mrYes);
-  bool hiddenBefore = false, shownAfter = false;
+  bool hiddenBefore = false, shownAfter = false, propertiesFirst = false, identifierOpen = false;
   int fields = -1;
   TScopedOpenedHook answer([&](QDialog& d) {
     Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(3);
     auto* sub = Child<QTabWidget>(d, "cxPageControlTables");
     hiddenBefore = !sub->isVisible();
+    sub->setCurrentIndex(1);
     Child<TDesignerListView>(d, "cxTLTablesList")->Add();
+    QApplication::processEvents();
     shownAfter = sub->isVisible();
+    propertiesFirst = sub->currentIndex() == 0;
+    auto* params = Child<QTreeView>(d, "cxTLTablesParam");
+    identifierOpen = params->indexWidget(params->model()->index(0, 1)) != nullptr;
     auto* fieldView = Child<TDesignerListView>(d, "cxTreeListTablesFields");
     fieldView->Add();
     fields = fieldView->model()->rowCount();
@@ -201,6 +237,8 @@ TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
   EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
   EXPECT_TRUE(hiddenBefore);
   EXPECT_TRUE(shownAfter);
+  EXPECT_TRUE(propertiesFirst) << "\"Свойства таблицы\" comes to the front";
+  EXPECT_TRUE(identifierOpen) << "the new table's identifier is open for typing";
   EXPECT_EQ(fields, 1);
   ASSERT_EQ(fx.set->CollectTables().Count(), 1);
   EXPECT_EQ(fx.set->CollectTables().GetItemTable(0)->MDName(), "TAB_001");
@@ -255,6 +293,50 @@ TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {
   std::vector<std::string> names;
   for (int i = 0; i < fx.set->CountField(); ++i) names.push_back(fx.set->GetField(i)->MDName());
   EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST(DesignerDatasetBaseWindow, AHeaderClickSortsTheFieldRowsAndAddOpensTheNewIdentifier) {
+  TDesignerWindowFixture fx;
+  for (const char* id : {"C", "A", "B"}) {
+    TMDField* f = fx.set->AddField();
+    f->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    f->SetMDName(id);
+  }
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrNo);
+  std::vector<std::string> sorted;
+  bool editing = false;
+  std::string editedRowId;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    w.Pages()->setCurrentIndex(1);
+    QApplication::processEvents();
+    QTreeView& grid = *w.FieldGrid();
+    const int id = TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolId);
+    QHeaderView& header = *grid.header();
+    const QPoint at(header.sectionViewportPosition(id) + header.sectionSize(id) / 2, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+      sorted.push_back(grid.model()->index(r, id).data().toString().toStdString());
+    // "Добавить" from the grid's menu, chosen as soon as it shows.
+    QTimer::singleShot(0, [] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        for (QAction* a : menu->actions())
+          if (a->text() == "Добавить") a->trigger();
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    emit grid.customContextMenuRequested(QPoint(5, 5));
+    QApplication::processEvents();
+    editing = grid.indexWidget(grid.currentIndex()) != nullptr;
+    editedRowId = grid.currentIndex().siblingAtColumn(id).data().toString().toStdString();
+    ClickButton(d, "bSave");
+  });
+  fx.designer.ExecuteDesignerDatasetBase(*fx.set, true);
+  EXPECT_EQ(sorted, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_TRUE(editing) << "the new field's identifier is open for typing";
+  EXPECT_EQ(editedRowId, "FIELD_001");
+  ASSERT_EQ(fx.set->CountField(), 3) << "answered no: the new field is dropped";
+  EXPECT_EQ(fx.set->GetField(0)->MDName(), "C") << "a sort moves no field";
 }
 
 // Walking over the fields with the keyboard reads them: only a click or

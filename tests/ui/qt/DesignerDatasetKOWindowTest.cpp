@@ -3,6 +3,8 @@
 // operation designer's field picker, a double click choosing the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
@@ -155,8 +157,43 @@ TEST(DesignerDatasetKOWindow, ARussianLayoutSwallowsTheKeysOfTheIdentifierRowOnl
   EXPECT_EQ(keyboard.Layouts, (std::vector<std::string>{"00000409", "00000419"}));
 }
 
+TEST(DesignerDatasetKOWindow, ACountRowsEditorTakesDigitsOnly) {
+  TKOWindowFixture fx;
+  fx.Open();
+  QTreeView& grid = *fx.window->PropertyGrid();
+  auto& model = static_cast<TRowsModel&>(*grid.model());
+  grid.setFocus();
+  grid.setCurrentIndex(model.IndexOfKey(TDesignerKOPropertyRows::CodeRow(17)));
+  TypeKOKey(&grid, "x");
+  EXPECT_FALSE(grid.findChild<QLineEdit*>()) << "a letter starts no edit";
+  TypeKOKey(&grid, "1");
+  auto* editor = grid.findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  for (const char* k : {"a", "2", "ж", " ", "3"}) TypeKOKey(editor, k);
+  EXPECT_EQ(editor->text(), "123");
+}
+
+TEST(DesignerDatasetKOWindow, CtrlUpAndDownMoveTheFocusedField) {
+  TKOWindowFixture fx;
+  fx.Open();
+  TDesignerDatasetKOWindow& w = *fx.window;
+  w.Pages()->setCurrentIndex(1);
+  QApplication::setActiveWindow(&w);
+  QTreeView& fields = *w.FieldList();
+  fields.setFocus();
+  fields.setCurrentIndex(fields.model()->index(0, TDesignerKOFieldRows::kId));
+  QApplication::processEvents();
+  QTest::keyClick(&fields, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(fx.set.GetField(0)->MDName(), "B");
+  EXPECT_EQ(fx.set.GetField(1)->MDName(), "A");
+  EXPECT_EQ(fields.currentIndex().row(), 1) << "the focus goes with the field";
+  QTest::keyClick(&fields, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(fx.set.GetField(0)->MDName(), "A");
+}
+
 TEST(DesignerDatasetKOWindow, TabRunsTheButtonsThenTheGridRows) {
   TKOWindowFixture fx;
+  fx.presenter->SetSessionLevel(stLvlOLM);  // the import is offered outside a control session
   fx.Open();
   TDesignerDatasetKOWindow& w = *fx.window;
   QTreeView& grid = *w.PropertyGrid();
@@ -214,6 +251,44 @@ TEST(DesignerDatasetKOWindow, TheIndexPageListsAddIntoTheirOwnListOnly) {
   EXPECT_EQ(fx.set.CollectIndexes().GetItemIndex(1)->MDName(), "INDEX_001");
   EXPECT_EQ(mask->model()->rowCount(), 0) << "the new index's lists are shown";
   EXPECT_EQ(fx.index->CollectVars().Count(), 1);
+}
+
+// A picker of key elements takes the menu from the list it picks from: no
+// element is added, deleted or moved while one is chosen.
+TEST(DesignerDatasetKOWindow, AKeyElementPickerOffersNoMenuInTheListItPicksFrom) {
+  struct TCase {
+    int indexPage;
+    bool disable;
+    std::vector<const char*> withoutMenu;
+  };
+  const TCase cases[] = {
+      {2, true, {"cxTLIndexConst"}},
+      {3, true, {"cxTLIndexVarExprassion", "cxTLIndexVarMask", "cxTLIndexVarLibrary"}},
+      {4, true, {"cxTLIndexRule"}},
+      {2, false, {}},
+  };
+  const char* lists[] = {"cxTLIndexConst", "cxTLIndexVarExprassion", "cxTLIndexVarMask", "cxTLIndexVarLibrary",
+                         "cxTLIndexRule"};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.indexPage);
+    TKOWindowFixture fx;
+    TDatasetKODesignerSettings settings;
+    settings.MainPage = 2;
+    settings.IndexPage = c.indexPage;
+    settings.IndexNum = 0;
+    settings.DisablePopUp = c.disable;
+    fx.presenter->ApplySettings(settings);
+    fx.Open();
+    for (const char* name : lists) {
+      SCOPED_TRACE(name);
+      auto* view = Child<TDesignerListView>(*fx.window, name);
+      ASSERT_NE(view, nullptr);
+      const bool without = std::find_if(c.withoutMenu.begin(), c.withoutMenu.end(), [&](const char* n) {
+                             return std::string(n) == name;
+                           }) != c.withoutMenu.end();
+      EXPECT_EQ(view->contextMenuPolicy() == Qt::NoContextMenu, without);
+    }
+  }
 }
 
 // A double click on a field's type cell opens the type frame on the field;

@@ -5,15 +5,22 @@
 // click sorting the rules tab.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
@@ -22,6 +29,8 @@
 #include "../presenters/OperationFixtures.h"
 #include "platform/DialogPresenter.h"
 #include "ui/presenters/OperationDrag.h"
+#include "project/DataSet.h"
+#include "project/InstanceList.h"
 #include "project/RuleList.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
@@ -99,6 +108,41 @@ TEST(OperationDesignerWindow, TheChartDrawsEveryNodeLeftToRight) {
     const int parent = presenter.Chart()[i].Parent;
     EXPECT_GT(rects[i].left(), rects[static_cast<size_t>(parent)].right()) << "a child stands right of its parent";
   }
+}
+
+TEST(OperationDesignerWindow, TheMouseOverADataSetListFocusesTheRowUnderItAndLeavingTakesTheFocus) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  QTreeView& list = *shown.Window->DataSetView(true);
+  ASSERT_GE(list.model()->rowCount(), 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(list.visualRect(list.model()->index(1, 4)).center()),
+                   QPointF(list.viewport()->mapToGlobal(list.visualRect(list.model()->index(1, 4)).center())),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list.viewport(), &move);
+  EXPECT_EQ(list.currentIndex().row(), 1);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(list.viewport(), &leave);
+  EXPECT_FALSE(list.currentIndex().isValid());
+}
+
+TEST(OperationDesignerWindow, AnyMouseButtonSelectsTheChartsNodeUnderThePointer) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationChartView& chart = *shown.Window->Chart();
+  ASSERT_GE(chart.NodeRects().size(), 2u);
+  const auto at = [&](size_t Node) { return chart.mapFromScene(chart.NodeRects()[Node].center()); };
+  for (const auto& [button, node] : {std::pair{Qt::RightButton, size_t{1}}, std::pair{Qt::MiddleButton, size_t{0}},
+                                     std::pair{Qt::LeftButton, size_t{1}}}) {
+    QTest::mousePress(chart.viewport(), button, {}, at(node));
+    QTest::mouseRelease(chart.viewport(), button, {}, at(node));
+    EXPECT_EQ(chart.SelectedNode(), static_cast<int>(node)) << button;
+  }
+  QTest::mouseClick(chart.viewport(), Qt::RightButton, {}, QPoint(chart.viewport()->width() - 2, chart.viewport()->height() - 2));
+  EXPECT_EQ(chart.SelectedNode(), -1) << "no node: no selection";
 }
 
 TEST(OperationDesignerWindow, TheChartTakesOurOwnDropsAndRefusesForeignOnes) {
@@ -193,6 +237,178 @@ TEST(OperationDesignerWindow, TheRulesTabStartsNoDrag) {
   ASSERT_EQ(after.Count(), 3);
   EXPECT_EQ(after.GetRule(0)->MDName(), "R1");
   EXPECT_EQ(after.GetRule(2)->MDName(), "R3");
+}
+
+TEST(OperationDesignerWindow, ATabsIdentifierCellTakesOnlyWhatAnIdentifierMayHold) {
+  TWindowProject p;
+  p.Op->CollectRules().AddNewRule("R1");
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  auto* rules = dynamic_cast<TDesignerListView*>(shown.Window->TabView(TTabList::tlRules));
+  ASSERT_NE(rules, nullptr);
+  for (QWidget* w = rules; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+  QApplication::processEvents();
+  const QModelIndex id = rules->model()->index(0, rules->List().ShownColumn(TDesignerColumnId::RuleId));
+  rules->setCurrentIndex(id);
+  rules->edit(id);
+  QApplication::processEvents();
+  auto* line = qobject_cast<QLineEdit*>(rules->indexWidget(id));
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  // Typed one key at a time, as a keyboard gives them, Cyrillic included.
+  for (const QChar c : QString::fromUtf8("9жr_x2")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(line, &press);
+  }
+  EXPECT_EQ(line->text().toStdString(), "R_X2");
+  QTest::keyClick(line, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(shown.Presenter.Operation().CollectRules().GetRule(0)->MDName(), "R_X2");
+}
+
+TEST(OperationDesignerWindow, TheComboUnderTheRootChoosesTheInstanceOfTheLoadedSet) {
+  TWindowProject p;
+  auto* loaded = dynamic_cast<TMDDatasetBase*>(p.Op->GetDS(0));
+  ASSERT_NE(loaded, nullptr);
+  const TMDItemInstance* inst = loaded->CollectInstances().AddItemInstance("INST_001");
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  auto* combo = test::Child<QComboBox>(*shown.Window, "cxComboBoxVersionDSBase");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->isVisible());
+  ASSERT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->itemText(0).toStdString(), "Базовые правила контроля");
+  EXPECT_EQ(combo->itemText(1).toStdString(), "INST_001");
+  EXPECT_EQ(combo->currentIndex(), 0);
+  // Directly under the root node.
+  auto* chart = shown.Window->findChild<TOperationChartView*>();
+  ASSERT_NE(chart, nullptr);
+  const QRect root = chart->mapFromScene(chart->NodeRects()[0]).boundingRect();
+  EXPECT_LE(std::abs(combo->geometry().top() - root.bottom()), 2);
+  emit combo->activated(1);
+  QApplication::processEvents();
+  EXPECT_EQ(shown.Presenter.Operation().GetRootDSBase()->InstanceId, inst->Id());
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_TRUE(test::Child<QPushButton>(*shown.Window, "bSaveLink")->isEnabled());
+  emit combo->activated(0);
+  EXPECT_EQ(shown.Presenter.Operation().GetRootDSBase()->InstanceId, "");
+}
+
+TEST(OperationDesignerWindow, FieldsAreDraggedIntoTheLinksBetweenThemAndBackOut) {
+  TWindowProject p;  // D {A, B}, K1 {A, C}, K2 {A}
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerWindow& window = *shown.Window;
+  QTreeView& links = *window.FieldLinks();
+  const auto field = [](bool External, int DataSet, int Field) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kOperationDragMime, QByteArray::fromStdString(EncodeDragItem({External, DataSet, Field})));
+    return data;
+  };
+  const auto row = [](int Row, int Column) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData(TOperationDesignerWindow::kFieldLinkDragMime,
+                  QByteArray::fromStdString(TOperationDesignerWindow::EncodeFieldLinkDrag(Row, Column)));
+    return data;
+  };
+  const auto rowPoint = [&](int Row) { return links.visualRect(links.model()->index(Row, 2)).center(); };
+  const QPoint below(10, links.viewport()->height() - 2);
+  const auto sides = [&] {
+    std::string text;
+    const TMDDSLink& op = shown.Presenter.Operation();
+    for (int i = 0; i < op.CountFieldLink(); ++i)
+      text += (i ? ";" : "") + op.GetFieldLink(i)->LeftSide().FieldID + "=" + op.GetFieldLink(i)->RightSide().FieldID;
+    return text;
+  };
+  // Below the rows a new link; onto a row its own side.
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(false, 0, 0), below));
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(true, 0, 0), rowPoint(0)));
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(false, 0, 1), below));
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(true, 0, 1), rowPoint(1)));
+  EXPECT_EQ(sides(), "A=A;B=C");
+  EXPECT_EQ(links.model()->rowCount(), 2);
+  // A row taken by its "ВНД" cell exchanges the external sides, by the
+  // loaded "Имя поля" the loaded ones; "Связь" exchanges nothing.
+  EXPECT_TRUE(window.DropOnFieldLinkView(*row(0, 8), rowPoint(1)));
+  EXPECT_EQ(sides(), "A=C;B=A");
+  EXPECT_TRUE(window.DropOnFieldLinkView(*row(1, 2), rowPoint(0)));
+  EXPECT_EQ(sides(), "B=C;A=A");
+  EXPECT_FALSE(window.DropOnFieldLinkView(*row(0, 4), rowPoint(1)));
+  // Out onto a data-set list: the side of the column goes.
+  EXPECT_TRUE(window.DropOnDataSetList(*row(0, 7)));
+  EXPECT_EQ(sides(), "B=;A=A");
+  EXPECT_FALSE(window.DropOnDataSetList(*field(true, 0, 0))) << "a list takes only rows of the links";
+  EXPECT_TRUE(test::Child<QPushButton>(window, "bSaveLink")->isEnabled());
+}
+
+TEST(OperationDesignerWindow, AFieldRowHintsAtTheFieldsType) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  for (const bool external : {false, true}) {
+    SCOPED_TRACE(external);
+    QTreeView& list = *shown.Window->DataSetView(external);
+    const auto& rows = shown.Presenter.DataSetList(external).Rows();
+    bool seen = false;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const QString hint = list.model()->index(static_cast<int>(r), 2).data(Qt::ToolTipRole).toString();
+      EXPECT_EQ(hint.toStdString(), rows[r].Hint);
+      seen = seen || (rows[r].Field >= 0 && !hint.isEmpty());
+    }
+    EXPECT_TRUE(seen) << "a field row shows its type";
+  }
+}
+
+TEST(OperationDesignerWindow, OpensOnTheListsFirstRowsAndKeepsTheChartWithinTheFormsHeight) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerWindow& w = *shown.Window;
+  EXPECT_EQ(w.DataSetView(false)->currentIndex().row(), 0);
+  EXPECT_EQ(w.DataSetView(false)->currentIndex().column(), 3) << "the description column";
+  EXPECT_EQ(w.DataSetView(true)->currentIndex().row(), 0);
+  auto* vertical = test::Child<QSplitter>(w, "cxSplitter4");
+  ASSERT_NE(vertical, nullptr);
+  w.resize(w.width(), 1400);
+  QApplication::processEvents();
+  const int total = vertical->sizes()[0] + vertical->sizes()[1];
+  ASSERT_GT(total, w.minimumHeight() + 50);
+  vertical->setSizes({total - 20, 20});
+  emit vertical->splitterMoved(total - 20, 1);
+  EXPECT_EQ(vertical->sizes()[0], w.minimumHeight());
+}
+
+TEST(OperationDesignerWindow, DeleteLinkTakesEverySelectedLink) {
+  TWindowProject p;  // D {A, B}, K1 {A, C}, K2 {A}
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationDesignerPresenter& presenter = shown.Presenter;
+  for (const int field : {0, 1}) ASSERT_TRUE(presenter.DropOnFieldLinks({false, 0, field}, -1));
+  ASSERT_TRUE(presenter.DropOnFieldLinks({true, 1, 0}, -1));  // K2.A on a link of its own
+  shown.Window->RefillAll();
+  QTreeView& links = *shown.Window->FieldLinks();
+  ASSERT_EQ(links.model()->rowCount(), 3);
+  links.selectionModel()->select(links.model()->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  links.selectionModel()->select(links.model()->index(2, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  // "Удалить связь", clicked as soon as the menu shows.
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Удалить связь") QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  emit links.customContextMenuRequested(links.visualRect(links.model()->index(2, 2)).center());
+  QApplication::processEvents();
+  ASSERT_EQ(presenter.Operation().CountFieldLink(), 1);
+  EXPECT_EQ(presenter.Operation().GetFieldLink(0)->LeftSide().FieldID, "B");
 }
 
 TEST(OperationDesignerWindow, AHeaderClickSortsTheRulesTabAndASecondTurnsIt) {

@@ -9,9 +9,11 @@
 #include <thread>
 
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QBrush>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -161,6 +163,43 @@ TEST(CellDelegate, EditorsGiveTheirValuesAsText) {
   delegate.setModelData(cell.get(), &model, model.index(2, 1));
   EXPECT_EQ(rows.Edits, std::vector<std::string>{"3:1=1"});
   EXPECT_EQ(delegate.createEditor(&parent, option, model.index(2, 0)), nullptr);
+}
+
+// An in-place text offers the program's own edit commands, each enabled
+// when it can act, and a chosen one acts on the text.
+TEST(CellDelegate, TextEditorsHaveTheRussianEditMenu) {
+  QWidget parent;
+  TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecButtonedEdit;
+  d.Text = "ИМЯ";
+  std::unique_ptr<QWidget> editor(TCellDelegate::CreateEditor(d, &parent));
+  auto* line = qobject_cast<QLineEdit*>(editor.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->contextMenuPolicy(), Qt::CustomContextMenu);
+  parent.show();
+  line->setSelection(0, 1);
+  std::vector<std::pair<std::string, bool>> entries;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    EXPECT_EQ(menu->objectName(), "PopupActionEdit");
+    QAction* remove = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      entries.emplace_back(a->text().toStdString(), a->isEnabled());
+      if (a->text() == "Удалить") remove = a;
+    }
+    if (remove) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  emit line->customContextMenuRequested(QPoint(2, 2));
+  QApplication::processEvents();
+  ASSERT_EQ(entries.size(), 6u);
+  const char* captions[] = {"Отменить", "Вырезать", "Копировать", "Вставить", "Удалить", "Выделить все"};
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].first, captions[i]);
+  EXPECT_FALSE(entries[0].second) << "nothing to undo yet";
+  EXPECT_TRUE(entries[1].second && entries[2].second && entries[4].second) << "a selection to cut, copy, delete";
+  EXPECT_EQ(line->text().toStdString(), "МЯ") << "the chosen command acted";
 }
 
 TEST(MenuBuilder, BuildsSubMenusGreysDisabledEntriesAndTellsTheChoice) {
