@@ -47,6 +47,7 @@ struct FileSetup {
   // The operation whose control step the conversion sets itself, as a
   // pass's converter does, instead of asking the host.
   bool stepOperation = false;
+  const char* valIsEmpty = "";  // the external field's text read as empty
 };
 
 // One external field linked to one output field, with its converter and
@@ -77,6 +78,7 @@ struct Rig {
     K->FieldNote = "note";
     K->FieldNoteFmt = "{%s}";
     K->ValIsNull = s.valIsNull;
+    K->ValIsEmpty = s.valIsEmpty;
     K->Dimension = s.dimKO;
     K->Prep(&DSKO);
     DS.DecimalSep = s.outSep;
@@ -457,6 +459,38 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .koPlain = false,
        .quote = '"'},
       {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "", -999, -999, false, false},
+      // A blank read as empty: the empty test then fails for every plain
+      // text, as without it. A text of its own must be compared each time.
+      {.name = "a blank read as empty",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .valIsEmpty = " "},
+      {.name = "a blank read as empty, xml",
+       .format = ffXML,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .koPlain = false,
+       .valIsEmpty = " "},
+      {.name = "a blank read as empty, into numbers",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfREAL,
+       .outWidth = {12, 2},
+       .valIsEmpty = " "},
+      {.name = "a text of its own read as empty",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .koPlain = false,
+       .valIsEmpty = "ab"},
   };
   std::vector<std::string> texts = {"",         " ",        "  ",        "-",          " - ",       "--",
                                     "0",        "ab",       " ab",       "ab ",        " ab ",      "a b",
