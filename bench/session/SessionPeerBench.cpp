@@ -20,14 +20,15 @@
 //     against mawk with simple.awk on the same records in the same run; the
 //     ratio per shape and the worst ("--shapes": these alone).
 // The program runs with one computing thread and one worker ("-MTHROFF") and
-// with eight workers; both peers run on the very same files in the same run.
+// with eight workers (one fewer than the cores on a machine of fewer than
+// nine, see TSettings::Workers); both peers run on the very same files in the same run.
 // The data are generated from a fixed seed; one record in a hundred carries
 // one fault (type, mask or range) in one of the eight checked fields, and each
 // side's count of faulty records is printed, so that an equal count shows the
 // checks are equivalent.
 //
-//   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--shapes]
-//                 [--no-memory] [--work DIR] [--zavek PATH]
+//   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N]
+//                 [--shapes] [--no-memory] [--work DIR] [--zavek PATH]
 //
 // Defaults: 200,000 text and 50,000 XML records, a join of 2,000 accounts
 // to 20,000 clients; --full: 2,000,000 and 500,000 (about 230 and 120 MB),
@@ -433,7 +434,10 @@ struct TSettings {
   bool ShapesOnly = false;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
   int Cores = ProcessorCount();
-  int Workers = 8;
+  // Eight, or on a machine of fewer than nine cores one fewer than its
+  // cores, so that the reader and the ordered save keep a core of their
+  // own; "--workers N" sets it.
+  int Workers = 0;
 };
 
 // One delivery (text or XML) of one size in a folder of its own: the CFGs,
@@ -956,6 +960,8 @@ int Main(int argc, char** argv) {
       s.JoinAccounts = std::max(1LL, std::atoll(argv[++i]));
     } else if (a == "--repeat" && hasValue) {
       s.Repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--workers" && hasValue) {
+      s.Workers = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--shapes") {
       s.ShapesOnly = true;
     } else if (a == "--no-memory") {
@@ -966,12 +972,13 @@ int Main(int argc, char** argv) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--shapes] [--no-memory] [--work DIR] "
-                   "[--zavek PATH]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N] [--shapes] [--no-memory] "
+                   "[--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }
   }
+  if (s.Workers <= 0) s.Workers = s.Cores < 9 ? std::max(1, s.Cores - 1) : 8;
   std::printf("bench_session: %d cores, load average %s; %lld text and %lld XML records, 1 in %d faulty; best of %d\n",
               s.Cores, LoadAverage().c_str(), static_cast<long long>(s.TextRecords),
               static_cast<long long>(s.XmlRecords), kFaultEvery, s.Repeat);
