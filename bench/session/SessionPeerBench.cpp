@@ -18,7 +18,9 @@
 //     wide or optional texts, and all of them together), each generated
 //     from the benchmark's own simple CFG with one thing changed, each
 //     against mawk with simple.awk on the same records in the same run; the
-//     ratio per shape and the worst ("--shapes": these alone).
+//     ratio per shape and the worst ("--shapes": these alone; "--core C":
+//     both sides of every shape kept to core C, so that no run lands on a
+//     slower core than its peer's).
 // The program runs with one computing thread and one worker ("-MTHROFF") and
 // with eight workers (one fewer than the cores on a machine of fewer than
 // nine, see TSettings::Workers); both peers run on the very same files in the same run.
@@ -28,7 +30,7 @@
 // checks are equivalent.
 //
 //   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N]
-//                 [--shapes] [--no-memory] [--work DIR] [--zavek PATH]
+//                 [--shapes] [--core C] [--no-memory] [--work DIR] [--zavek PATH]
 //
 // Defaults: 200,000 text and 50,000 XML records, a join of 2,000 accounts
 // to 20,000 clients; --full: 2,000,000 and 500,000 (about 230 and 120 MB),
@@ -432,6 +434,9 @@ struct TSettings {
   int Repeat = 1;
   bool Memory = true;
   bool ShapesOnly = false;
+  // The core the shapes' runs (mawk's and the program's) are kept to; -1:
+  // placed by the scheduler.
+  int ShapeCore = -1;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
   int Cores = ProcessorCount();
   // Eight, or on a machine of fewer than nine cores one fewer than its
@@ -881,10 +886,13 @@ TDelivery PrepareShape(const TSettings& s, const TCfgShape& c, int64_t records,
   return d;
 }
 
-// mawk with simple.awk, its field delimiter given.
-TChecker MawkOnShape(const TSettings& s, char delimiter) {
-  return {"mawk -f simple.awk", [script = (s.Sources / "simple.awk").string(), delimiter](const TDelivery& d) {
-            TRun r = RunChild({"mawk", "-F", std::string(1, delimiter), "-f", script, d.File}, d.Folder);
+// mawk with simple.awk, its field delimiter given; kept to core when that
+// is not -1.
+TChecker MawkOnShape(const TSettings& s, char delimiter, int core) {
+  return {"mawk -f simple.awk", [script = (s.Sources / "simple.awk").string(), delimiter, core](const TDelivery& d) {
+            std::vector<std::string> argv = {"mawk", "-F", std::string(1, delimiter), "-f", script, d.File};
+            if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
+            TRun r = RunChild(argv, d.Folder);
             long long n = 0, bad = 0;
             if (std::sscanf(r.Out.c_str(), "%lld %lld", &n, &bad) == 2) r.Faulty = bad;
             if (n != d.Records) r.Note = "  records read " + std::to_string(n);
@@ -901,13 +909,14 @@ bool RunShapes(const TSettings& s, int64_t records, double& worst) {
   std::map<std::string, int64_t> planted;  // by shared data file
   for (const TCfgShape& c : kCfgShapes) deliveries.push_back(PrepareShape(s, c, records, planted));
   const size_t n = deliveries.size();
-  std::printf("\nCFG shapes, %lld records (%.0f MB), %lld faulty planted; -MTHROFF against mawk -f simple.awk\n",
-              static_cast<long long>(records), deliveries[0].Mb, static_cast<long long>(deliveries[0].Planted));
+  std::printf("\nCFG shapes, %lld records (%.0f MB), %lld faulty planted; -MTHROFF against mawk -f simple.awk%s\n",
+              static_cast<long long>(records), deliveries[0].Mb, static_cast<long long>(deliveries[0].Planted),
+              s.ShapeCore >= 0 ? (", both on core " + std::to_string(s.ShapeCore)).c_str() : "");
   std::vector<TRun> mawk(n), ours(n);
-  const TChecker z = Zavek(s, false, -1, "params.xml");
+  const TChecker z = Zavek(s, false, s.ShapeCore, "params.xml");
   for (int round = 0; round < s.Repeat; ++round)
     for (size_t i = 0; i < n; ++i) {
-      const TChecker m = MawkOnShape(s, kCfgShapes[i].Delimiter);
+      const TChecker m = MawkOnShape(s, kCfgShapes[i].Delimiter, s.ShapeCore);
       for (auto [c, best] : {std::pair{&m, &mawk[i]}, std::pair{&z, &ours[i]}}) {
         TRun r = c->Run(deliveries[i]);
         if (round == 0 || (r.Status == 0 && r.Wall < best->Wall)) *best = std::move(r);
@@ -962,6 +971,8 @@ int Main(int argc, char** argv) {
       s.Repeat = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--workers" && hasValue) {
       s.Workers = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--core" && hasValue) {
+      s.ShapeCore = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--shapes") {
       s.ShapesOnly = true;
     } else if (a == "--no-memory") {
@@ -972,8 +983,8 @@ int Main(int argc, char** argv) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N] [--shapes] [--no-memory] "
-                   "[--work DIR] [--zavek PATH]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N] [--shapes] [--core C] "
+                   "[--no-memory] [--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }
