@@ -32,7 +32,7 @@ bool StCheckValue(char* work1, char* work2, int workSize, EnumVariantValue kind,
 bool CheckNumberValue(char* work1, char* work2, int workSize, const char* value, int len,
                       const TDecimalSepArrayOfBoolean* seps);
 // The same verdict always by the full conversion; CheckNumberValue takes a
-// plainly written number with the default separators as it stands, and
+// plainly written number whose separator is one of seps as it stands, and
 // tests compare the two.
 bool CheckNumberValueByConversion(char* work1, char* work2, int workSize, const char* value, int len,
                                   const TDecimalSepArrayOfBoolean* seps);
