@@ -12,15 +12,25 @@
 //   - a join of accounts to clients by the clients' index, the clients in a
 //     UTF-16 XML file against the same join over a windows-1251 one (a floor:
 //     no decoding), the program alone.
+//   - CFG shapes: the simple checks as other users write their CFG (a blank
+//     read as empty, wide external fields, wide reals, amount checks, mask
+//     alternatives, no date formats of the file's own, '|' between fields,
+//     wide or optional texts, and all of them together), each generated
+//     from the benchmark's own simple CFG with one thing changed, each
+//     against mawk with simple.awk on the same records in the same run; the
+//     ratio per shape and the worst ("--shapes": these alone; "--core C":
+//     both sides of every shape kept to core C, so that no run lands on a
+//     slower core than its peer's).
 // The program runs with one computing thread and one worker ("-MTHROFF") and
-// with eight workers; both peers run on the very same files in the same run.
+// with eight workers (one fewer than the cores on a machine of fewer than
+// nine, see TSettings::Workers); both peers run on the very same files in the same run.
 // The data are generated from a fixed seed; one record in a hundred carries
 // one fault (type, mask or range) in one of the eight checked fields, and each
 // side's count of faulty records is printed, so that an equal count shows the
 // checks are equivalent.
 //
-//   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--no-memory]
-//                 [--work DIR] [--zavek PATH]
+//   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N]
+//                 [--shapes] [--core C] [--no-memory] [--work DIR] [--zavek PATH]
 //
 // Defaults: 200,000 text and 50,000 XML records, a join of 2,000 accounts
 // to 20,000 clients; --full: 2,000,000 and 500,000 (about 230 and 120 MB),
@@ -39,7 +49,8 @@
 // other down when all of them run.
 //
 // Goals (time of the peer / ours): -MTHROFF at least as fast as mawk with
-// either script (>= 1.0) and 2.5 times xmllint; eight workers >= 0.9 times the
+// either script (>= 1.0; on the worst CFG shape too, 1.5 on the own simple
+// CFG among the shapes) and 2.5 times xmllint; eight workers >= 0.9 times the
 // simultaneous ceiling (the eight slices' time / the workers' time) and
 // >= 0.75 x min(cores, 8) times -MTHROFF, also at ten times the size; peak
 // memory flat in the file size. The XML part also runs the same threads with
@@ -160,11 +171,13 @@ class TPayments {
 };
 
 // Writes the delimited file (a title row of field ids, then the records,
-// each ending "\r\n") and the XML file; returns the faults planted.
-int64_t WriteText(const std::string& path, int64_t records) {
+// each ending "\r\n", fields between delimiters) and the XML file; returns
+// the faults planted.
+int64_t WriteText(const std::string& path, int64_t records, char delimiter = ';') {
   std::ofstream out(path, std::ios::binary);
   std::string row;
-  for (int f = 0; f < kFieldCount; ++f) row += std::string(f ? ";" : "") + kFieldIds[f];
+  const std::string d(1, delimiter);
+  for (int f = 0; f < kFieldCount; ++f) row += (f ? d : "") + kFieldIds[f];
   out << row << "\r\n";
   TPayments gen;
   std::string v[kFieldCount];
@@ -172,7 +185,7 @@ int64_t WriteText(const std::string& path, int64_t records) {
   for (int64_t i = 1; i <= records; ++i) {
     faulty += gen.Next(i, v);
     row.clear();
-    for (int f = 0; f < kFieldCount; ++f) (row += f ? ";" : "") += v[f];
+    for (int f = 0; f < kFieldCount; ++f) (row += f ? d : "") += v[f];
     out << row << "\r\n";
   }
   return faulty;
@@ -420,9 +433,16 @@ struct TSettings {
   int64_t JoinAccounts = 2000;  // looked up among ten times as many clients
   int Repeat = 1;
   bool Memory = true;
+  bool ShapesOnly = false;
+  // The core the shapes' runs (mawk's and the program's) are kept to; -1:
+  // placed by the scheduler.
+  int ShapeCore = -1;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
   int Cores = ProcessorCount();
-  int Workers = 8;
+  // Eight, or on a machine of fewer than nine cores one fewer than its
+  // cores, so that the reader and the ordered save keep a core of their
+  // own; "--workers N" sets it.
+  int Workers = 0;
 };
 
 // One delivery (text or XML) of one size in a folder of its own: the CFGs,
@@ -728,6 +748,207 @@ void Goal(const std::string& what, double ratio, double goal) {
   std::printf("  %-40s %6.2f  (goal >= %.2f) %s\n", what.c_str(), ratio, goal, ratio >= goal ? "met" : "NOT MET");
 }
 
+// ---------------------------------------------------------------- CFG shapes
+
+// The CFG a user writes for the simple checks varies in ways that send the
+// values down different courses of the program while the checks stay those
+// of simple.awk. Each shape below changes one of them from the benchmark's
+// own CFG (payments_simple.cfg, the first shape), and the last takes them
+// all together, as a CFG written without this benchmark in mind does. Every
+// shape runs on the same generated records, against the same mawk script in
+// the same run, and finds the same faulty records.
+struct TCfgShape {
+  const char* Name;
+  const char* What;
+  // The external fields' text interpreted as empty is a single blank (the
+  // "empty" column), on the eight checked fields: their values take the
+  // blank normalisation.
+  bool BlankAsEmpty = false;
+  int ExternalWidth = 60;
+  // The widths of AMOUNT and RATE, nullptr for 18.2 and 12.4.
+  const char* RealWidth = nullptr;
+  // Two more loaded fields with the value variant AMOUNT: an INT 20 from
+  // CNT and a REAL 30.15 from RATE (whose planted faults are signs, which
+  // the amount check lets pass: one finding for one fault still).
+  bool AmountFields = false;
+  // INN's mask; alternatives written "||" as well as "|".
+  const char* InnMask = "\\d{10}|\\d{12}";
+  // The file setting's own date, time and date-time formats; without them
+  // the data set's apply.
+  bool OwnDateFormats = true;
+  char Delimiter = ';';
+  // NAME (Cyrillic) and NOTE as STRING 255 instead of 60 and 40.
+  bool WideTexts = false;
+  // NAME and NOTE may be empty (obligatory otherwise, as every field).
+  bool OptionalTexts = false;
+  // A file setting without a title row (the records start at once).
+  bool PlainFile = false;
+};
+
+const TCfgShape kCfgShapes[] = {
+    {"own", "payments_simple.cfg as it is"},
+    {"blank", "a blank as the empty text of 8 external fields", true},
+    {"width255", "external fields STRING 255", false, 255},
+    {"real30", "AMOUNT and RATE REAL 30.15", false, 60, "30.15"},
+    {"amount", "INT 20 and REAL 30.15 with AMOUNT, from CNT, RATE", false, 60, nullptr, true},
+    {"maskalt", "INN mask \\d{10}||\\d{12}", false, 60, nullptr, false, "\\d{10}||\\d{12}"},
+    {"nodates", "no date formats in the file setting", false, 60, nullptr, false, "\\d{10}|\\d{12}", false},
+    {"pipe", "'|' between the fields", false, 60, nullptr, false, "\\d{10}|\\d{12}", true, '|'},
+    {"texts255", "Cyrillic NAME and NOTE STRING 255", false, 60, nullptr, false, "\\d{10}|\\d{12}", true, ';', true},
+    {"optional", "NAME and NOTE not obligatory", false, 60, nullptr, false, "\\d{10}|\\d{12}", true, ';', false,
+     true},
+    {"all", "all of the above but '|' together", true, 255, "30.15", true, "\\d{10}||\\d{12}", false, ';', true,
+     true},
+};
+
+// The CFG of a shape, windows-1251 (the source is UTF-8).
+std::string ShapeCfg(const TCfgShape& c) {
+  const char* amountWidth = c.RealWidth ? c.RealWidth : "18.2";
+  const char* rateWidth = c.RealWidth ? c.RealWidth : "12.4";
+  const std::string amountDim = c.RealWidth ? "15" : "2", rateDim = c.RealWidth ? "15" : "4";
+  const std::string nameWidth = c.WideTexts ? "255" : "60", noteWidth = c.WideTexts ? "255" : "40";
+  const std::string texts = c.OptionalTexts ? "1" : "0";
+  struct TField {
+    const char* Id;
+    const char* Caption;
+    std::string Row;  // the columns after the caption
+  };
+  const std::vector<TField> fields = {
+      {"ID", "Номер платежа", "INT;10;0;;;GZERO;;;0"},
+      {"ACC", "Номер счета", "STRING;20;;\\d{20};;;;;0"},
+      {"INN", "ИНН плательщика", std::string("STRING;12;;") + c.InnMask + ";;;;;0"},
+      {"NAME", "Наименование плательщика", "STRING;" + nameWidth + ";;;;;;;" + texts},
+      {"OPENED", "Дата платежа", "DATE;;;;;;;;0"},
+      {"AMOUNT", "Сумма платежа", std::string("REAL;") + amountWidth + ";" + amountDim + ";;;GEZERO;;;0"},
+      {"CURR", "Валюта платежа", "STRING;3;;;;;RUB//USD//EUR;;0"},
+      {"RATE", "Курс валюты", std::string("REAL;") + rateWidth + ";" + rateDim + ";;;GZERO;;;0"},
+      {"CNT", "Количество документов", "INT;5;0;;;GEZERO;;;0"},
+      {"NOTE", "Назначение платежа", "STRING;" + noteWidth + ";;;;;;;" + texts},
+  };
+  std::vector<TField> loaded = fields;
+  std::vector<std::pair<std::string, std::string>> links;  // external field, loaded field
+  for (const TField& f : fields) links.emplace_back(f.Id, f.Id);
+  if (c.AmountFields) {
+    loaded.push_back({"CNT_SUM", "Количество документов как сумма", "INT;20;0;;;AMOUNT;;;0"});
+    loaded.push_back({"RATE_SUM", "Курс валюты как сумма", "REAL;30.15;15;;;AMOUNT;;;0"});
+    links.emplace_back("CNT", "CNT_SUM");
+    links.emplace_back("RATE", "RATE_SUM");
+  }
+  const char* const nl = "\r\n";
+  std::string t = std::string("# Платежи для замера скорости контроля, вид CFG \"") + c.Name + "\": " + c.What + nl;
+  t += std::string("OPERATIONMODES") + nl + "100;0;ORACLE;0;0;0;2012;256;0;1;0;1;0;0" + nl;
+  t += std::string("OLMDATASETMETADATA") + nl + "1.17.12.0088;1;0.0.0.0" + nl;
+  t += std::string("OLMDATASETMETADATA\\DATASET") + nl +
+       "PAYMENTS;Платежи;О;ЭВИ;\\r\\n;\\t;dd.mm.yyyy;hh:nn:ss;dd.mm.yyyy hh:nn:ss;.;1251;0;FILE;;" + nl;
+  t += "OLMDATASETMETADATA\\DATASET\\FIELDS;" + std::to_string(loaded.size()) + nl;
+  for (size_t i = 0; i < loaded.size(); ++i)
+    t += std::to_string(i + 1) + ";" + loaded[i].Id + ";" + loaded[i].Caption + ";" + loaded[i].Row +
+         ";;;;;;;;;0" + nl;
+  t += std::string("OLMDATASETKOMETADATA") + nl + "1" + nl;
+  t += std::string("OLMDATASETKOMETADATA\\DATASETKO") + nl + "KO_PAY;ЭВИ;Файл платежей" + nl;
+  t += "OLMDATASETKOMETADATA\\DATASETKO\\FIELDS;" + std::to_string(fields.size()) + nl;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const bool checked = fields[i].Id != std::string("NAME") && fields[i].Id != std::string("NOTE");
+    t += std::to_string(i + 1) + ";" + fields[i].Id + ";" + fields[i].Caption + ";STRING;" +
+         std::to_string(c.ExternalWidth) + ";;;;;" + (c.BlankAsEmpty && checked ? " " : "") + ";;;" + nl;
+  }
+  const std::string delimiter = c.Delimiter == ';' ? "\\;" : std::string(1, c.Delimiter);
+  const std::string dates = c.OwnDateFormats ? "dd.mm.yyyy;hh:nn:ss;dd.mm.yyyy hh:nn:ss" : ";;";
+  t += std::string("DATAFILEMETADATA") + nl + "1" + nl + "DATAFILEMETADATA\\FILESETTINGS" + nl + "KO_PAY;PAY_*.TXT;;1251;" +
+       delimiter + ";\\r\\n;1;" + dates + ";.,;0;;1;1;Table;Rec;;0;\";" + nl;
+  t += std::string("OPERATIONSMETADATA") + nl + "1" + nl;
+  t += "OPERATIONSMETADATA\\OPERATIONSONDATASET;" + std::to_string(links.size()) + ";КОНВ" + nl;
+  for (size_t i = 0; i < links.size(); ++i)
+    t += std::to_string(i + 1) + ";KO_PAY;;" + links[i].first + ";PAYMENTS;" + links[i].second + ";" + nl;
+  return Utf8ToCp1251(t);
+}
+
+// A shape's delivery: the generated records with the shape's delimiter and
+// its CFG and parameters ("shape.cfg", "params.xml") in a folder of its own.
+TDelivery PrepareShape(const TSettings& s, const TCfgShape& c, int64_t records,
+                       std::map<std::string, int64_t>& planted) {
+  TDelivery d;
+  d.Records = records;
+  d.Folder = s.Work / ("shape_" + std::string(c.Name) + "_" + std::to_string(records));
+  d.File = "PAY_1.TXT";
+  fs::create_directories(d.Folder);
+  WriteFileAtomic((d.Folder / "shape.cfg").string(), ShapeCfg(c));
+  WriteFileAtomic((d.Folder / "params.xml").string(), BatchParameters("shape.cfg", d.File));
+  const fs::path data = d.Folder / d.File;
+  // The shapes of one delimiter share one data file (a hard link).
+  const fs::path shared = s.Work / ("shape_records_" + std::string(1, c.Delimiter == ';' ? 's' : 'p') + "_" +
+                                    std::to_string(records) + ".txt");
+  if (!planted.count(shared.string())) planted[shared.string()] = WriteText(shared.string(), records, c.Delimiter);
+  fs::remove(data);
+  fs::create_hard_link(shared, data);
+  d.Planted = planted[shared.string()];
+  d.Mb = static_cast<double>(fs::file_size(data)) / 1e6;
+  return d;
+}
+
+// mawk with simple.awk, its field delimiter given; kept to core when that
+// is not -1.
+TChecker MawkOnShape(const TSettings& s, char delimiter, int core) {
+  return {"mawk -f simple.awk", [script = (s.Sources / "simple.awk").string(), delimiter, core](const TDelivery& d) {
+            std::vector<std::string> argv = {"mawk", "-F", std::string(1, delimiter), "-f", script, d.File};
+            if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
+            TRun r = RunChild(argv, d.Folder);
+            long long n = 0, bad = 0;
+            if (std::sscanf(r.Out.c_str(), "%lld %lld", &n, &bad) == 2) r.Faulty = bad;
+            if (n != d.Records) r.Note = "  records read " + std::to_string(n);
+            return r;
+          }};
+}
+
+// Every shape against mawk with simple.awk on the same records, the two
+// taken turn about, `repeat` rounds of all shapes, each side's fastest run
+// kept. Prints the ratio per shape and the worst; false when a count is
+// not the planted one.
+bool RunShapes(const TSettings& s, int64_t records, double& worst) {
+  std::vector<TDelivery> deliveries;
+  std::map<std::string, int64_t> planted;  // by shared data file
+  for (const TCfgShape& c : kCfgShapes) deliveries.push_back(PrepareShape(s, c, records, planted));
+  const size_t n = deliveries.size();
+  std::printf("\nCFG shapes, %lld records (%.0f MB), %lld faulty planted; -MTHROFF against mawk -f simple.awk%s\n",
+              static_cast<long long>(records), deliveries[0].Mb, static_cast<long long>(deliveries[0].Planted),
+              s.ShapeCore >= 0 ? (", both on core " + std::to_string(s.ShapeCore)).c_str() : "");
+  std::vector<TRun> mawk(n), ours(n);
+  const TChecker z = Zavek(s, false, s.ShapeCore, "params.xml");
+  for (int round = 0; round < s.Repeat; ++round)
+    for (size_t i = 0; i < n; ++i) {
+      const TChecker m = MawkOnShape(s, kCfgShapes[i].Delimiter, s.ShapeCore);
+      for (auto [c, best] : {std::pair{&m, &mawk[i]}, std::pair{&z, &ours[i]}}) {
+        TRun r = c->Run(deliveries[i]);
+        if (round == 0 || (r.Status == 0 && r.Wall < best->Wall)) *best = std::move(r);
+      }
+    }
+  bool found = true;
+  worst = 1e9;
+  size_t worstAt = 0;
+  std::printf("  %-10s %-44s %8s %8s %7s %8s %8s\n", "shape", "what differs from payments_simple.cfg", "mawk s",
+              "ours s", "ratio", "faulty", "mawk");
+  for (size_t i = 0; i < n; ++i) {
+    const double ratio = Ratio(mawk[i], ours[i]);
+    const bool ok = ours[i].Status == 0 && mawk[i].Status == 0 && ours[i].Faulty == deliveries[i].Planted &&
+                    mawk[i].Faulty == deliveries[i].Planted;
+    found = found && ok;
+    std::printf("  %-10s %-44s %8.2f %8.2f %7.2f %8lld %8lld%s\n", kCfgShapes[i].Name, kCfgShapes[i].What,
+                mawk[i].Wall, ours[i].Wall, ratio, static_cast<long long>(ours[i].Faulty),
+                static_cast<long long>(mawk[i].Faulty), ok ? "" : "  COUNT OR EXIT WRONG");
+    if (ours[i].Status) std::printf("%s\n", ours[i].Out.substr(0, 2000).c_str());
+    if (ratio < worst) {
+      worst = ratio;
+      worstAt = i;
+    }
+  }
+  Goal(std::string("worst shape (") + kCfgShapes[worstAt].Name + ") vs mawk simple.awk", worst, 1.0);
+  Goal("own CFG vs mawk simple.awk", Ratio(mawk[0], ours[0]), 1.5);
+  for (const TDelivery& d : deliveries) fs::remove_all(d.Folder);
+  for (const auto& e : fs::directory_iterator(s.Work))
+    if (e.path().filename().string().rfind("shape_records_", 0) == 0) fs::remove(e.path());
+  return found;
+}
+
 int Main(int argc, char** argv) {
   TSettings s;
   const fs::path self = fs::read_symlink("/proc/self/exe");
@@ -748,6 +969,12 @@ int Main(int argc, char** argv) {
       s.JoinAccounts = std::max(1LL, std::atoll(argv[++i]));
     } else if (a == "--repeat" && hasValue) {
       s.Repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--workers" && hasValue) {
+      s.Workers = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--core" && hasValue) {
+      s.ShapeCore = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--shapes") {
+      s.ShapesOnly = true;
     } else if (a == "--no-memory") {
       s.Memory = false;
     } else if (a == "--work" && hasValue) {
@@ -756,16 +983,25 @@ int Main(int argc, char** argv) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--no-memory] [--work DIR] [--zavek PATH]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N] [--shapes] [--core C] "
+                   "[--no-memory] [--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }
   }
+  if (s.Workers <= 0) s.Workers = s.Cores < 9 ? std::max(1, s.Cores - 1) : 8;
   std::printf("bench_session: %d cores, load average %s; %lld text and %lld XML records, 1 in %d faulty; best of %d\n",
               s.Cores, LoadAverage().c_str(), static_cast<long long>(s.TextRecords),
               static_cast<long long>(s.XmlRecords), kFaultEvery, s.Repeat);
   std::printf("program %s; data in %s\n", s.Zavek.c_str(), s.Work.c_str());
   fs::create_directories(s.Work);
+  if (s.ShapesOnly) {
+    double worst = 0;
+    const bool found = RunShapes(s, s.TextRecords, worst);
+    std::printf("\nload average at the end %s\n", LoadAverage().c_str());
+    std::printf("Every checker found exactly the planted faulty records: %s\n", found ? "yes" : "NO");
+    return found ? 0 : 1;
+  }
 
   // Text: the two mawk scripts, the program on the two CFGs with one thread,
   // then with the workers (in this order: the ratios below index it).
@@ -813,6 +1049,9 @@ int Main(int argc, char** argv) {
   const double textMb = last.Mb;
   const std::vector<TRun> tt = together("Delimited text", {Mawk(s), Mawk(s, "simple.awk"), Zavek(s, false)}, false,
                                         textDelivery);
+  // The CFG shapes on records of the same count, each against mawk.
+  double worstShape = 0;
+  found = RunShapes(s, s.TextRecords, worstShape) && found;
   const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
   const TDelivery xmlDelivery = last;
   const std::vector<TRun> xt = together("XML", {Xmllint(s), Zavek(s, false)}, true, xmlDelivery);
@@ -849,6 +1088,7 @@ int Main(int argc, char** argv) {
   std::printf("\nRatios (time of the slower side / time of the faster; goals of the product):\n");
   Goal("text: zavek -MTHROFF vs mawk checks.awk", Ratio(t[0], t[2]), 1.0);
   Goal("text: simple CFG vs mawk simple.awk", Ratio(t[1], t[3]), 1.0);
+  Goal("text: the worst CFG shape vs simple.awk", worstShape, 1.0);
   Goal("XML: zavek -MTHROFF vs xmllint", Ratio(x[0], x[1]), 2.5);
   const double scaleGoal = 0.75 * std::min(s.Cores, s.Workers);
   Goal("text: " + n + " vs -MTHROFF", Ratio(t[2], t[4]), scaleGoal);

@@ -6,7 +6,7 @@
 # 0.5 or an amount of 18 digits would be judged differently). NAME and NOTE
 # are not checked, and the records keep their "\r" in the last field. The
 # first row holds the field ids. Prints the records read and the faulty ones.
-BEGIN { FS = ";" }
+BEGIN { if (FS == " ") FS = ";" }  # ";" unless "-F" gives another
 NR == 1 { next }
 {
   n++

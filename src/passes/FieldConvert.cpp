@@ -559,7 +559,12 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
 
 bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   if (!fPlainTexts || F.TypeField != tfSTRING) return false;
-  if (F.MaskP1ExtFmtSet || F.SynonimArrHB >= 0 || F.ValIsNullSet || F.NoValueNeededSet || F.ValIsEmptySet) return false;
+  if (F.MaskP1ExtFmtSet || F.SynonimArrHB >= 0 || F.ValIsNullSet || F.NoValueNeededSet) return false;
+  // An empty text of its own that is a blank (or that the null text
+  // already stands for) leaves nothing to compare: a plain text is never
+  // empty, so its empty test fails either way. A text of its own would
+  // have to be compared with every value.
+  if (F.ValIsEmptySet && F.ValIsEmptyPrepLen != 0) return false;
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 

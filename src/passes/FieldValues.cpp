@@ -126,6 +126,18 @@ inline int32_t PlainTextSign(const char* S, int32_t N) {
   return !nonZero ? 0 : negative ? -1 : 1;
 }
 
+// An amount variant passed by an output written plainly (Sign, as
+// PlainTextSign or the digits give it, is not -2), when the data set's
+// separators are no digits and no "-" and the text's separator, if any, is
+// one of them: the amount check takes such a text as it stands.
+bool AmountVariantPassed(const TDecimalSepArrayOfBoolean& Seps, bool SepsPlain, const char* S, int32_t N,
+                         int32_t Sign) {
+  if (!SepsPlain || Sign < -1 || Sign > 1) return false;
+  for (int32_t i = 0; i < N; ++i)
+    if (S[i] == '.' || S[i] == ',') return Seps[static_cast<unsigned char>(S[i])];
+  return true;
+}
+
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
 
 bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
@@ -183,6 +195,7 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
+  fAmountSepsPlain = false;
   fSavedVarList = nullptr;
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
@@ -200,6 +213,9 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fDtTmOut = prepare(fEnv.DataSet->DtTmFormat4Out, dtftDtTm);
   fDateWritesBack =
       fPlainCourse && DateMaskWritesBackFastShape(fEnv.DataSet->DateFormatRec, fEnv.DataSet->DateFormat4Out);
+  const TDecimalSepArrayOfBoolean& seps = fEnv.DataSet->DecimalSepArr;
+  fAmountSepsPlain = fPlainCourse && !seps['-'] && std::none_of(seps.begin() + '0', seps.begin() + '9' + 1,
+                                                                [](bool b) { return b; });
   RenewCopyIdle();
 }
 
@@ -366,11 +382,18 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   // any other output written plainly, needs no call of the check, which
   // reads such a text's sign the same way; any other value or verdict goes
   // to the check, which gives the findings.
-  if (!table && F.VariantValue != vvNONE &&
-      !(fits && SignVariantPassed(F.VariantValue, digitsSign != -2 ? digitsSign
-                                                                   : PlainTextSign(F.ValueStrOut.data(),
-                                                                                   F.ValueStrOutLen))))
-    fChecks.CheckLists(F, fFlags);
+  // An amount passed by such an output the same way, its separator one the
+  // data set allows.
+  if (!table && F.VariantValue != vvNONE) {
+    bool passed = false;
+    if (fits) {
+      const int32_t sign = digitsSign != -2 ? digitsSign : PlainTextSign(F.ValueStrOut.data(), F.ValueStrOutLen);
+      passed = SignVariantPassed(F.VariantValue, sign) ||
+               (F.VariantValue == vvSUM &&
+                AmountVariantPassed(D.DecimalSepArr, fAmountSepsPlain, F.ValueStrOut.data(), F.ValueStrOutLen, sign));
+    }
+    if (!passed) fChecks.CheckLists(F, fFlags);
+  }
   const int32_t len = F.ValueStrOutLen;
   if (toFile && len > 0 && len <= 16) {
     if (!copied) MoveFieldText(F.ValueStrOutNotDB.data(), nullptr, F.ValueStrOut.data(), len);

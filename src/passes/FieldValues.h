@@ -185,6 +185,9 @@ class TDSFieldValues {
   // A date text the data set's mask reads in one pass is copied, not
   // written again: the output mask is the same and writes it back unchanged.
   bool fDateWritesBack = false;
+  // The data set's separators are no digits and no "-": its amount check
+  // takes a number written plainly, with one of them, as it stands.
+  bool fAmountSepsPlain = false;
 };
 
 }  // namespace zavek

@@ -47,6 +47,8 @@ struct FileSetup {
   // The operation whose control step the conversion sets itself, as a
   // pass's converter does, instead of asking the host.
   bool stepOperation = false;
+  const char* valIsEmpty = "";  // the external field's text read as empty
+  const char* outSeps = "";     // the separators the output data set allows
 };
 
 // One external field linked to one output field, with its converter and
@@ -77,9 +79,11 @@ struct Rig {
     K->FieldNote = "note";
     K->FieldNoteFmt = "{%s}";
     K->ValIsNull = s.valIsNull;
+    K->ValIsEmpty = s.valIsEmpty;
     K->Dimension = s.dimKO;
     K->Prep(&DSKO);
     DS.DecimalSep = s.outSep;
+    for (const char* c = s.outSeps; *c; ++c) DS.DecimalSepArr[static_cast<unsigned char>(*c)] = true;
     DS.NormDelimArr = s.delims;
     if (s.table) DS.SetOutDirect(odrTable);
     if (s.database) DS.SetOutDirect(odrDB);
@@ -307,6 +311,16 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
        .outType = tfINT, .outWidth = {12, 0}, .variant = vvLZERO},
       {.name = "a sum", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2}, .outType = tfREAL,
        .outWidth = {12, 2}, .variant = vvSUM},
+      // The amount check reads the output's separator against the data
+      // set's own: allowed, not allowed, or a set holding a digit.
+      {.name = "a sum, the point allowed", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2},
+       .outType = tfREAL, .outWidth = {12, 2}, .variant = vvSUM, .outSeps = "."},
+      {.name = "a sum written with a comma, both allowed", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2},
+       .outType = tfREAL, .outWidth = {18, 2}, .outSep = ',', .variant = vvSUM, .outSeps = ".,"},
+      {.name = "a whole sum, a digit among the separators", .format = ffTXT, .koType = tfINT, .koWidth = {12, 0},
+       .outType = tfINT, .outWidth = {20, 0}, .variant = vvSUM, .outSeps = ".0"},
+      {.name = "a sum, the point not allowed", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2},
+       .outType = tfREAL, .outWidth = {12, 2}, .variant = vvSUM, .outSeps = ","},
       {.name = "variant, table output", .format = ffTXT, .koType = tfINT, .koWidth = {6, 0}, .outType = tfINT,
        .outWidth = {6, 0}, .table = true, .variant = vvLZERO},
   };
@@ -346,6 +360,14 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       {"narrow widths", ffTXT, tfSTRING, {4, 0}, tfSTRING, {3, 0}},
       {"text into whole numbers", ffTXT, tfSTRING, {20, 0}, tfINT, {10, 0}},
       {"text into reals", ffTXT, tfSTRING, {20, 0}, tfREAL, {12, 2}},
+      {.name = "text into sums",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfREAL,
+       .outWidth = {30, 15},
+       .variant = vvSUM,
+       .outSeps = ".,"},
       {.name = "text into whole numbers greater than zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
        .outType = tfINT, .outWidth = {5, 0}, .variant = vvGZERO},
       {.name = "text into whole numbers not below zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
@@ -457,6 +479,38 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .koPlain = false,
        .quote = '"'},
       {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "", -999, -999, false, false},
+      // A blank read as empty: the empty test then fails for every plain
+      // text, as without it. A text of its own must be compared each time.
+      {.name = "a blank read as empty",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .valIsEmpty = " "},
+      {.name = "a blank read as empty, xml",
+       .format = ffXML,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .koPlain = false,
+       .valIsEmpty = " "},
+      {.name = "a blank read as empty, into numbers",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfREAL,
+       .outWidth = {12, 2},
+       .valIsEmpty = " "},
+      {.name = "a text of its own read as empty",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .koPlain = false,
+       .valIsEmpty = "ab"},
   };
   std::vector<std::string> texts = {"",         " ",        "  ",        "-",          " - ",       "--",
                                     "0",        "ab",       " ab",       "ab ",        " ab ",      "a b",

@@ -1,6 +1,7 @@
 #include "Common/kernel/CheckValue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Common/kernel/HexDigit.h"
@@ -227,12 +228,44 @@ NumberKind ConvertNumber(char* work1, char* work2, int workSize, const char* val
 
 }  // namespace
 
-bool CheckNumberValue(char* work1, char* work2, int workSize, const char* value, int len,
-                      const TDecimalSepArrayOfBoolean* seps) {
+bool CheckNumberValueByConversion(char* work1, char* work2, int workSize, const char* value, int len,
+                                  const TDecimalSepArrayOfBoolean* seps) {
   int64_t integer = 0;
   TExtendedX87 extended;
   return ConvertNumber(work1, work2, workSize, value, len, seps ? *seps : DefaultDecimalSeparators(), integer,
                        extended) != NumberKind::Invalid;
+}
+
+namespace {
+bool PlainNumberSign(const char* value, int len, int& sign, char& sep);
+
+// Whether the separators leave a plainly written number's digits and "-"
+// as they are: none of them is a digit or the "-".
+bool SeparatorsSpareDigits(const TDecimalSepArrayOfBoolean& seps) {
+  // The flags of "0" to "9" side by side, read as two words.
+  static_assert(sizeof(bool) == 1);
+  uint64_t low = 0;
+  uint16_t high = 0;
+  std::memcpy(&low, &seps['0'], sizeof low);
+  std::memcpy(&high, &seps['8'], sizeof high);
+  return !seps['-'] && (low | high) == 0;
+}
+}  // namespace
+
+bool CheckNumberValue(char* work1, char* work2, int workSize, const char* value, int len,
+                      const TDecimalSepArrayOfBoolean* seps) {
+  // A number written plainly, its separator (if any) one of those allowed,
+  // converts whatever its digits: the normaliser keeps it or drops only
+  // fraction zeros. A work area too small still fails as the conversion
+  // fails.
+  const TDecimalSepArrayOfBoolean& allowed = seps ? *seps : DefaultDecimalSeparators();
+  if (int sign = 0; workSize >= CheckValueWorkSize(std::max(len, 0))) {
+    char sep = 0;
+    if (PlainNumberSign(value, len, sign, sep) && (sep == 0 || allowed[static_cast<unsigned char>(sep)]) &&
+        SeparatorsSpareDigits(allowed))
+      return true;
+  }
+  return CheckNumberValueByConversion(work1, work2, workSize, value, len, seps);
 }
 
 namespace {
@@ -242,7 +275,7 @@ namespace {
 // "-", digits without a leading zero (or a lone "0" before the separator,
 // without the "-"), at most one "." or "," with digits behind it, and few
 // enough characters for a 64-bit integer. False for any other text.
-bool PlainNumberSign(const char* value, int len, int& sign) {
+bool PlainNumberSign(const char* value, int len, int& sign, char& sepChar) {
   constexpr int kMaxLen = 18;
   if (len <= 0 || len > kMaxLen) return false;
   const bool negative = value[0] == '-';
@@ -262,6 +295,7 @@ bool PlainNumberSign(const char* value, int len, int& sign) {
       digitLast = true;
     } else if ((c == '.' || c == ',') && !sep && digitLast) {
       sep = true;
+      sepChar = c;
       digitLast = false;
     } else {
       return false;
@@ -287,8 +321,10 @@ bool SignFitsMode(int sign, int mode) {
 bool CheckNumberSign(char* work1, char* work2, int workSize, const char* value, int len, int mode) {
   // Most values are written plainly and their sign shows in the text; a
   // work area too small still fails as the conversion fails.
-  if (int sign = 0; workSize >= CheckValueWorkSize(std::max(len, 0)) && PlainNumberSign(value, len, sign))
-    return SignFitsMode(sign, mode);
+  if (int sign = 0; workSize >= CheckValueWorkSize(std::max(len, 0))) {
+    char sep = 0;
+    if (PlainNumberSign(value, len, sign, sep)) return SignFitsMode(sign, mode);
+  }
   return CheckNumberSignByConversion(work1, work2, workSize, value, len, mode);
 }
 

@@ -31,6 +31,11 @@ bool StCheckValue(char* work1, char* work2, int workSize, EnumVariantValue kind,
 // seps: nullptr for the default "." and ",".
 bool CheckNumberValue(char* work1, char* work2, int workSize, const char* value, int len,
                       const TDecimalSepArrayOfBoolean* seps);
+// The same verdict always by the full conversion; CheckNumberValue takes a
+// plainly written number whose separator is one of seps as it stands, and
+// tests compare the two.
+bool CheckNumberValueByConversion(char* work1, char* work2, int workSize, const char* value, int len,
+                                  const TDecimalSepArrayOfBoolean* seps);
 
 enum TNumberSignMode : int { nsmGreater = 0, nsmGreaterOrEqual = 1, nsmLess = 2, nsmLessOrEqual = 3 };
 // CheckNumberValue with the default separators and the converted value

@@ -220,10 +220,9 @@ TEST(CheckNumberValue, UsesTheGivenSeparators) {
   }
 }
 
-// The sign read off a plain text against the full conversion, over texts of
-// every shape: signs, leading and fraction zeros, both separators, blanks,
-// junk and lengths around the 64-bit limit.
-TEST(CheckNumberSign, GivesTheVerdictOfTheFullConversion) {
+// Number texts of every shape: signs, leading and fraction zeros, both
+// separators, blanks, junk and lengths around the 64-bit limit.
+std::vector<std::string> NumberTexts() {
   std::vector<std::string> texts = {"",       "0",     "-0",   "00",    "007",   "-007",  "0.0",   "-0.0",  "0,00",
                                     "-0.5",   "0.5",   ".5",   "-.5",   "5.",    "5,",    "-",     "+5",    "5-",
                                     "1.2.3",  "1,2.3", "1 2",  " 12",   "12 ",   "12a",   "1e5",   "-5",    "5",
@@ -249,6 +248,12 @@ TEST(CheckNumberSign, GivesTheVerdictOfTheFullConversion) {
     }
     texts.push_back(s);
   }
+  return texts;
+}
+
+// The sign read off a plain text against the full conversion.
+TEST(CheckNumberSign, GivesTheVerdictOfTheFullConversion) {
+  const std::vector<std::string> texts = NumberTexts();
   for (const std::string& t : texts) {
     const int len = static_cast<int>(t.size());
     for (int mode : {nsmGreater, nsmGreaterOrEqual, nsmLess, nsmLessOrEqual}) {
@@ -271,6 +276,43 @@ TEST(CheckNumberSign, GivesTheVerdictOfTheFullConversion) {
         ASSERT_EQ(fast, full) << "[" << t << "] mode " << mode;
       }
     }
+  }
+}
+
+// The amount check's reading of a plainly written number against the full
+// conversion, with the default separators and with sets of a data set's
+// own: the point or the comma alone, both, and sets holding a digit or "-".
+TEST(CheckNumberValue, GivesTheVerdictOfTheFullConversion) {
+  auto sepSet = [](const char* chars) {
+    TDecimalSepArrayOfBoolean s{};
+    for (const char* c = chars; *c; ++c) s[static_cast<unsigned char>(*c)] = true;
+    return s;
+  };
+  const TDecimalSepArrayOfBoolean sets[] = {sepSet("."), sepSet(","), sepSet(".,"), sepSet(".0"), sepSet(",-"),
+                                            sepSet("")};
+  std::vector<const TDecimalSepArrayOfBoolean*> choices = {nullptr};
+  for (const TDecimalSepArrayOfBoolean& s : sets) choices.push_back(&s);
+  for (const std::string& t : NumberTexts()) {
+    const int len = static_cast<int>(t.size());
+    for (size_t k = 0; k < choices.size(); ++k)
+      for (int room : {0, 1}) {
+        const TDecimalSepArrayOfBoolean* seps = choices[k];
+        const int size = CheckValueWorkSize(len) - room;
+        std::vector<char> w1(static_cast<size_t>(std::max(size, 1))), w2(w1.size());
+        bool fast = false, full = false, fastThrew = false, fullThrew = false;
+        try {
+          fast = CheckNumberValue(w1.data(), w2.data(), size, t.data(), len, seps);
+        } catch (const Exception&) {
+          fastThrew = true;
+        }
+        try {
+          full = CheckNumberValueByConversion(w1.data(), w2.data(), size, t.data(), len, seps);
+        } catch (const Exception&) {
+          fullThrew = true;
+        }
+        ASSERT_EQ(fastThrew, fullThrew) << "[" << t << "] room " << room;
+        ASSERT_EQ(fast, full) << "[" << t << "] separator set " << k;
+      }
   }
 }
 
