@@ -365,6 +365,31 @@ class Program:
                     raise JourneyFailure(f"the tab {caption!r} does not become current")
         return tab
 
+    def type_to_row(self, within, text, timeout=10):
+        """Picks a row of a large tree (a folder tree) as a person does with
+        the keyboard: a click on the selected row, then its name typed, which
+        the tree's type-ahead finds among the rows it shows. The tree is not
+        walked: a folder tree can hold tens of thousands of cells."""
+        tree = self.find(within, None, "tree", timeout)
+
+        def selected():
+            table = tree.queryTable()
+            rows = table.getSelectedRows()
+            return table.getAccessibleAt(rows[0], 0) if rows else None
+        self.click(self.wait_for(selected, timeout))
+        self.type_text(text)
+
+        def picked():
+            cell = selected()
+            return cell is not None and name_of(cell) == text
+        # Qt tells the current row of a tree on the bus only as its own row
+        # count changes, so the type-ahead's pick is read where it can be
+        # and otherwise left to the step after it, which shows its effect.
+        try:
+            self.wait_for(picked, 2)
+        except JourneyFailure:
+            pass
+
     def set_text(self, acc, text):
         acc.queryEditableText().setTextContents(text)
 

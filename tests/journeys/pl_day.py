@@ -1,17 +1,75 @@
-"""A day's work in the ПЛ mode, from a plain start to a carrier."""
+"""A day's work in the ПЛ mode, from a plain start to a carrier.
+
+The delivery is the sample's clients and accounts, with their planted
+faults, and a clean file of currency rates made by the sample's own
+generator: the rates are the data set that passes, so the session can be
+ticked for a carrier. The findings of the window run are compared with a
+batch run of the same delivery.
+"""
 import os
+import random
+import re
 import shutil
+import subprocess
+import sys
 
 import journey as J
 
 SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
+RATES = "RT_20250310.DBF"
+HASH_CODES = ("503", "504")
+
+
+def make_delivery(folder):
+    os.makedirs(folder)
+    for name in ("CL_20250301.XML", "ACC_20250301.TXT"):
+        shutil.copy(os.path.join(SAMPLE, "delivery", name), folder)
+    sys.path.insert(0, SAMPLE)
+    import make_sample
+    with open(os.path.join(folder, RATES), "wb") as f:
+        f.write(make_sample.dbf(make_sample.rates(random.Random(7), False)))
+
+
+BATCH_PARAMS = """<?xml version="1.0" encoding="windows-1251"?>
+<ZAVEK><PARAMS>
+<PARAM><Code>MPR_AUTO_METADATAFILE</Code><ValS>{cfg}</ValS></PARAM>
+<PARAM><Code>MPR_DIRECTORY_OUT</Code><ValS>{out}</ValS></PARAM>
+</PARAMS><INIOPERATIONS>
+<INIOPERATION><NPP>1</NPP><INIDATASETKO><DSKOID>KO_CLIENTS</DSKOID><INIFILES>
+<INIFILE><FileName>{d}/CL_20250301.XML</FileName></INIFILE></INIFILES></INIDATASETKO></INIOPERATION>
+<INIOPERATION><NPP>2</NPP><INIDATASETKO><DSKOID>KO_ACCOUNTS</DSKOID><INIFILES>
+<INIFILE><FileName>{d}/ACC_20250301.TXT</FileName></INIFILE></INIFILES></INIDATASETKO>
+<INIDATASETKO><DSKOID>KO_CLIENTS</DSKOID><INIFILES>
+<INIFILE><FileName>{d}/CL_20250301.XML</FileName></INIFILE></INIFILES></INIDATASETKO></INIOPERATION>
+<INIOPERATION><NPP>3</NPP><INIDATASETKO><DSKOID>KO_RATES</DSKOID><INIFILES>
+<INIFILE><FileName>{d}/{rates}</FileName></INIFILE></INIFILES></INIDATASETKO></INIOPERATION>
+</INIOPERATIONS></ZAVEK>
+"""
+
+
+def findings(session):
+    """Message code -> count of a session's findings ("ProtocolStatInfo.txt",
+    which "-LSIS" asks for), summed over its operations."""
+    text = open(os.path.join(session, "ProtocolStatInfo.txt"), "rb").read().decode("cp1251")
+    counts = {}
+    for code, count in re.findall(r"ErrorCode = (\d+), Count = (\d+)", text):
+        if int(count):
+            counts[code] = counts.get(code, 0) + int(count)
+    return counts
+
+
+def session_folder(out):
+    folders = sorted(d for d in os.listdir(out) if os.path.isdir(os.path.join(out, d)))
+    if len(folders) != 1:
+        raise J.JourneyFailure(f"{out} holds {folders}, not one session")
+    return os.path.join(out, folders[0])
 
 
 def day(programs):
-    p = J.Program("pl_day").make_folder()
+    p = J.Program("pl_day", ["-LSIS"]).make_folder()
     programs.append(p)
     delivery = os.path.join(p.work, "delivery_pl")
-    shutil.copytree(os.path.join(SAMPLE, "delivery"), delivery)
+    make_delivery(delivery)
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()
 
@@ -19,26 +77,26 @@ def day(programs):
     modes = p.window("Выбор режима работы")
     p.press(modes, "Добавить...")
     p.choose_file(os.path.join(p.work, "Sample.cfg"))
-    p.pick_row(modes, J.re.compile(r"^Sample\.cfg - "))
+    p.pick_row(modes, re.compile(r"^Sample\.cfg - "))
     p.press(modes, "Выбрать")
     p.no_window("Выбор режима работы")
-    main = p.window(J.re.compile("^Кальвента"))
-    p.screenshot("cfg-loaded")
+    main = p.window(re.compile("^Кальвента"))
 
     # The delivery, linked automatically.
     p.press(main, "Выбор расположения файлов для контроля")
     folders = p.window("Выбор каталога с файлами для контроля")
-    p.pick_row(folders, "delivery_pl")
+    p.type_to_row(folders, "delivery_pl")
     p.press(folders, "Добавить")
     p.no_window("Выбор каталога с файлами для контроля", timeout=30)
-    p.screenshot("folder-opened")
     p.press(main, "Автоматическая установка связей")
+    for name in ("CL_20250301.XML", "ACC_20250301.TXT", RATES):
+        p.row(main, name)
     p.screenshot("linked")
 
     # The hash values, computed from the window.
     p.press(main, "Рассчитать хэш-функцию")
     hashes = p.window("Контроль физической целостности")
-    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == 5, 60)
+    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == 3, 60)
     p.press(hashes, "Закрыть")
     p.no_window("Контроль физической целостности")
 
@@ -51,29 +109,57 @@ def day(programs):
     p.screenshot("run-ended")
     p.press(done, "Протокол контроля")
     viewer = p.window("ProtocolDM.txt")
-    p.find(viewer, "ProtocolDM.txt", "page tab")
-    p.screenshot("protocol")
+    p.find(viewer, "ProtocolDMP1.txt", "page tab")
     p.menu(viewer, "Файл", "Выход")
     p.no_window("ProtocolDM.txt")
     p.press(done, "Статистика")
     stats = p.window("Статистика сообщений контроля")
     p.find(stats, "20001", "table cell")
-    texts = [J.name_of(c) for c in p.find_all(stats, None, "table cell", showing=False)]
-    garbled = [t for t in texts if "??" in t]
+    with p.check("the statistics show the CFG's own message texts"):
+        p.find(stats, "Не указано наименование клиента", "table cell", showing=False)
+        garbled = [J.name_of(c) for c in p.find_all(stats, None, "table cell", showing=False) if "??" in J.name_of(c)]
+        if garbled:
+            raise J.JourneyFailure(f"garbled texts: {garbled}")
     p.screenshot("statistics")
     p.press(stats, "Закрыть")
     p.no_window("Статистика сообщений контроля")
     p.press(done, "Закрыть")
     p.no_window("Протоколы сформированы")
 
+    # The findings are the batch run's on the same delivery.
+    session = session_folder(os.path.join(p.prog, "Out"))
+    window_findings = findings(session)
+    batch = J.Program("pl_day_batch").make_folder()
+    params_file = os.path.join(batch.work, "batch.xml")
+    with open(params_file, "w", encoding="cp1251") as f:
+        f.write(BATCH_PARAMS.format(cfg=os.path.join(p.work, "Sample.cfg"), out=os.path.join(batch.work, "out"),
+                                    d=delivery, rates=RATES))
+    batch_run = subprocess.run([os.path.join(batch.prog, "zavek"), "-AUTO", "-INI", params_file, "-SILENT",
+                                "-NOSTOP", "-LSIS"], cwd=batch.prog, env=batch.environment(), timeout=120,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    batch_findings = findings(session_folder(os.path.join(batch.work, "out")))
+    # The window run checked the hash values the batch run was given none
+    # of: their messages (503 correct, 504 wrong) are the window's own.
+    for code in HASH_CODES:
+        window_findings.pop(code, None)
+        batch_findings.pop(code, None)
+    with p.check("the window run finds what the batch run finds"):
+        if window_findings != batch_findings:
+            raise J.JourneyFailure(f"window {window_findings} against batch {batch_findings} "
+                                   f"(batch status {batch_run.returncode})")
+        for code in ("20001", "20101", "20103", "565"):
+            if code not in window_findings:
+                raise J.JourneyFailure(f"no finding {code}: {window_findings}")
+
     # The sessions page lists the new session at once.
     p.pick_tab(main, "Просмотр сеансов контроля")
     sessions = p.find(main, "Статистика по сессии", "push button").parent
-    row = p.row(sessions, J.re.compile(r"^KO_CLIENTS -> CLIENTS;"))
-    p.click(row)
+    session_row = re.compile(r"^KO_CLIENTS -> CLIENTS;")
+    p.pick_row(sessions, session_row)
     with p.check("the sessions page opens the session's protocol"):
         p.press(sessions, "Протокол контроля")
         viewer = p.window("ProtocolDM.txt")
+        p.find(viewer, "ProtocolDMP1.txt", "page tab")
         p.menu(viewer, "Файл", "Выход")
         p.no_window("ProtocolDM.txt")
     with p.check("the sessions page opens the session's statistics"):
@@ -84,21 +170,31 @@ def day(programs):
     with p.check("the window stays usable after a rescan"):
         p.press(sessions, "Перечитать сеансы")
         p.answer("OK", "Список сеансов обновлен.")
-        # A click still reaches the window: the statistics open again.
-        p.click(p.row(sessions, J.re.compile(r"^KO_CLIENTS -> CLIENTS;")))
-        p.click(p.find(sessions, "Статистика по сессии", "push button"))
-        stats = p.window("Статистика сообщений контроля")
-        p.press(stats, "Закрыть")
-        p.no_window("Статистика сообщений контроля")
+        # A click still reaches the window: the first page comes back.
+        p.pick_tab(main, "Связь наборов и файлов данных")
+        p.pick_tab(main, "Просмотр сеансов контроля")
     p.screenshot("sessions")
 
-    # The session ticked, a carrier made of it.
-    import time
-    time.sleep(1)
-    print(J.describe(sessions))
-    if garbled:
-        p.failures.append(f"the statistics show garbled message texts: {garbled}")
-    raise J.JourneyFailure("to be continued")
+    # Nothing ticked: no carrier is offered.
+    with p.check("a carrier is not offered before a session is ticked"):
+        create = p.find(sessions, "Создать носитель", "push button")
+        if p.enabled(create):
+            raise J.JourneyFailure("\"Создать носитель\" is offered with nothing ticked")
+
+    # The session ticked: a carrier is offered.
+    p.pick_row(sessions, session_row)
+    p.keys("space")
+    p.wait_for(lambda: p.enabled(p.find(sessions, "Создать носитель", "push button")), 10)
+
+    # The end of the day: "Завершить работу" ends the work as done, without
+    # the question the close box asks.
+    p.menu(main, "Работа", "Завершить работу")
+    status = p.wait_exit(60)
+    if status != 0:
+        raise J.JourneyFailure(f"the program ended with status {status}")
+    if "СТОП" not in p.log_text()[-2000:]:
+        raise J.JourneyFailure("the program log has no stop record")
+    p.screenshot("end")
 
 
 if __name__ == "__main__":
