@@ -63,13 +63,29 @@ def children(acc):
             yield child
 
 
-def descendants(acc, depth=40):
+CELL_ROLES = ("table cell", "list item", "tree item")
+VIEW_ROLES = ("tree", "table", "tree table", "list")
+
+
+def descendants(acc, depth=40, prune=None):
+    """Every node below acc, depth first; prune(node) True skips what is
+    below a node (not the node itself)."""
     stack = [(acc, 0)]
     while stack:
         node, d = stack.pop()
         yield node
-        if d < depth:
+        if d < depth and not (prune and node is not acc and prune(node)):
             stack.extend((c, d + 1) for c in reversed(list(children(node))))
+
+
+def pruning(role, showing):
+    """What a search for a widget of the role need not look below: what does
+    not show hides what it holds, and the rows of a view hold no button."""
+    def prune(node):
+        if showing and not has_state(node, pyatspi.STATE_SHOWING):
+            return True
+        return role is not None and role not in CELL_ROLES and role_of(node) in VIEW_ROLES
+    return prune
 
 
 def _matches(acc, name, role):
@@ -240,7 +256,7 @@ class Program:
     def find(self, within, name, role=None, timeout=10, showing=True):
         """A descendant of `within` by accessible name and role."""
         def look():
-            for acc in descendants(within):
+            for acc in descendants(within, prune=pruning(role, showing)):
                 if _matches(acc, name, role) and (not showing or has_state(acc, pyatspi.STATE_SHOWING)):
                     return acc
             return None
@@ -250,7 +266,7 @@ class Program:
             raise JourneyFailure(f"no {role or 'widget'} {name!r} in {name_of(within)!r}: {e}\n{describe(within)}")
 
     def find_all(self, within, name=None, role=None, showing=True):
-        return [a for a in descendants(within)
+        return [a for a in descendants(within, prune=pruning(role, showing))
                 if _matches(a, name, role) and (not showing or has_state(a, pyatspi.STATE_SHOWING))]
 
     # -- acting -------------------------------------------------------------
@@ -296,10 +312,15 @@ class Program:
     def click(self, acc, button=1, double=False):
         """A mouse click at the place AT-SPI gives for the widget."""
         x, y = self.center(acc)
-        args = ["xdotool", "mousemove", "--sync", str(x), str(y), "click"]
+        # "mousemove --sync" waits for the pointer to move, for ever when it
+        # is already there: the move is made plain, and read back.
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        self.wait_for(lambda: subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                                             text=True).stdout.startswith(f"X={x}\nY={y}\n"), 5)
+        args = ["xdotool", "click"]
         if double:
             args += ["--repeat", "2", "--delay", "80"]
-        subprocess.run(args + [str(button)], check=True, env=self.environment() | {"DISPLAY": os.environ["DISPLAY"]})
+        subprocess.run(args + [str(button)], check=True)
 
     def keys(self, *keys):
         """Keys pressed on the focused window (xdotool key names)."""
@@ -330,9 +351,8 @@ class Program:
     def row(self, within, text, timeout=10):
         """The showing cell or item of a tree or list by its text."""
         def look():
-            for acc in descendants(within):
-                if role_of(acc) in ("table cell", "list item", "tree item") and _matches(acc, text, None) \
-                        and has_state(acc, pyatspi.STATE_SHOWING):
+            for acc in descendants(within, prune=pruning("table cell", True)):
+                if role_of(acc) in CELL_ROLES and _matches(acc, text, None) and has_state(acc, pyatspi.STATE_SHOWING):
                     return acc
             return None
         try:

@@ -1,0 +1,71 @@
+"""Faults a person meets on the first page: a linked file removed from disk
+and opened, a carrier asked for with nothing to put on it, and the close box
+with its question."""
+import os
+import re
+import shutil
+
+import journey as J
+
+SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
+
+
+def faults(programs):
+    p = J.Program("faults").make_folder()
+    programs.append(p)
+    delivery = os.path.join(p.work, "delivery_faults")
+    shutil.copytree(os.path.join(SAMPLE, "delivery"), delivery)
+    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
+    p.start()
+
+    modes = p.window("Выбор режима работы")
+    p.press(modes, "Добавить...")
+    p.choose_file(os.path.join(p.work, "Sample.cfg"))
+    p.pick_row(modes, re.compile(r"^Sample\.cfg - "))
+    p.press(modes, "Выбрать")
+    p.no_window("Выбор режима работы")
+    main = p.window(re.compile("^Кальвента"))
+    p.press(main, "Выбор расположения файлов для контроля")
+    folders = p.window("Выбор каталога с файлами для контроля")
+    p.type_to_row(folders, "delivery_faults")
+    p.press(folders, "Добавить")
+    p.no_window("Выбор каталога с файлами для контроля", timeout=30)
+    p.press(main, "Автоматическая установка связей")
+
+    # A file of the delivery that is gone from disk, opened by a double
+    # click: the viewer says why it cannot show it, and the program goes on.
+    left = p.row(main, "HASHES.TXT")
+    os.remove(os.path.join(delivery, "HASHES.TXT"))
+    p.click(left, double=True)
+    said = p.answer("OK", timeout=20)
+    if "HASHES.TXT" not in said:
+        raise J.JourneyFailure(f"the viewer's error does not name the file: {said!r}")
+    p.screenshot("viewer-error")
+    p.pick_tab(main, "Просмотр сеансов контроля")
+    p.pick_tab(main, "Связь наборов и файлов данных")
+
+    # No session ticked: no carrier is offered, by button or menu.
+    p.pick_tab(main, "Просмотр сеансов контроля")
+    sessions = p.find(main, "Статистика по сессии", "push button").parent
+    if p.enabled(p.find(sessions, "Создать носитель", "push button")):
+        raise J.JourneyFailure("\"Создать носитель\" is offered with no session ticked")
+    if p.enabled(p.menu_item(main, "Носители", "Создать носитель")):
+        raise J.JourneyFailure("the menu offers \"Создать носитель\" with no session ticked")
+
+    # The close box asks; "Нет" keeps the program, "Да" ends it well.
+    p.click(p.find(main, None, "page tab list"))
+    p.keys("alt+F4")
+    p.answer("Нет", "Завершить работу программы?")
+    p.find(main, "Статистика по сессии", "push button")
+    p.click(p.find(main, None, "page tab list"))
+    p.keys("alt+F4")
+    p.answer("Да", "Завершить работу программы?")
+    status = p.wait_exit(60)
+    if status != 0:
+        raise J.JourneyFailure(f"the program ended with status {status}")
+    if "СТОП" not in p.log_text()[-2000:]:
+        raise J.JourneyFailure("the program log has no stop record")
+
+
+if __name__ == "__main__":
+    J.main(faults)
