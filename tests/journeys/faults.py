@@ -18,19 +18,8 @@ def faults(programs):
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()
 
-    modes = p.window("Выбор режима работы")
-    p.press(modes, "Добавить...")
-    p.choose_file(os.path.join(p.work, "Sample.cfg"))
-    p.pick_row(modes, re.compile(r"^Sample\.cfg - "))
-    p.press(modes, "Выбрать")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
-    p.press(main, "Выбор расположения файлов для контроля")
-    folders = p.window("Выбор каталога с файлами для контроля")
-    p.type_to_row(folders, "delivery_faults")
-    p.press(folders, "Добавить")
-    p.no_window("Выбор каталога с файлами для контроля", timeout=30)
-    p.press(main, "Автоматическая установка связей")
+    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
+    J.open_delivery(p, main, delivery)
 
     # A file of the delivery that is gone from disk, opened by a double
     # click: the viewer says why it cannot show it, and the program goes on.

@@ -543,6 +543,29 @@ class Program:
         return art
 
 
+def open_cfg(p, cfg):
+    """The first steps of a plain start: the work-mode dialog takes the CFG
+    ("Добавить..." and "Выбрать"); the main window, once it shows it."""
+    modes = p.window("Выбор режима работы")
+    p.press(modes, "Добавить...")
+    p.choose_file(cfg)
+    p.pick_row(modes, re.compile("^" + re.escape(os.path.basename(cfg)) + " - "))
+    p.press(modes, "Выбрать")
+    p.no_window("Выбор режима работы")
+    return p.window(re.compile("^Кальвента"))
+
+
+def open_delivery(p, main, folder):
+    """"Выбор расположения файлов для контроля" with a folder beside the
+    program folder (its name alone), then the automatic linking."""
+    p.press(main, "Выбор расположения файлов для контроля")
+    folders = p.window("Выбор каталога с файлами для контроля")
+    p.type_to_row(folders, os.path.basename(folder))
+    p.press(folders, "Добавить")
+    p.no_window("Выбор каталога с файлами для контроля", timeout=30)
+    p.press(main, "Автоматическая установка связей")
+
+
 def run(journey):
     """The runner every journey file calls: skips when the desktop is not
     there, leaves the artefacts on failure, ends the program in any case."""

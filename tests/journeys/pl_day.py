@@ -73,22 +73,9 @@ def day(programs):
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()
 
-    # The work mode and the CFG.
-    modes = p.window("Выбор режима работы")
-    p.press(modes, "Добавить...")
-    p.choose_file(os.path.join(p.work, "Sample.cfg"))
-    p.pick_row(modes, re.compile(r"^Sample\.cfg - "))
-    p.press(modes, "Выбрать")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
-
-    # The delivery, linked automatically.
-    p.press(main, "Выбор расположения файлов для контроля")
-    folders = p.window("Выбор каталога с файлами для контроля")
-    p.type_to_row(folders, "delivery_pl")
-    p.press(folders, "Добавить")
-    p.no_window("Выбор каталога с файлами для контроля", timeout=30)
-    p.press(main, "Автоматическая установка связей")
+    # The work mode and the CFG, the delivery linked automatically.
+    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
+    J.open_delivery(p, main, delivery)
     for name in ("CL_20250301.XML", "ACC_20250301.TXT", RATES):
         p.row(main, name)
     p.screenshot("linked")

@@ -529,6 +529,18 @@ void TLinkingPageWidget::OnDropped(TLinkingTreeView::TSide From, const std::vect
   ReturnToPlacesAfterCommand();
 }
 
+void TLinkingPageWidget::InsertCommandAfter(const char* Neighbour, QPushButton* Button) {
+  auto* before = findChild<QPushButton*>(Neighbour, Qt::FindDirectChildrenOnly);
+  QBoxLayout* row = nullptr;
+  for (int i = 0; layout() && i < layout()->count() && !row; ++i)
+    if (auto* inner = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); inner && inner->indexOf(before) >= 0)
+      row = inner;
+  if (row)
+    row->insertWidget(row->indexOf(before) + 1, Button);
+  else
+    layout()->addWidget(Button);
+}
+
 QPushButton* TLinkingPageWidget::AddCfgEditorButton(std::function<void()> Run, std::function<bool()> Visible) {
   auto* button = new QPushButton(Qt8("Редактор метаданных"), this);
   button->setObjectName("Button3");
@@ -537,15 +549,7 @@ QPushButton* TLinkingPageWidget::AddCfgEditorButton(std::function<void()> Run, s
     if (Run) Run();
   });
   // Beside the work-mode button, in the row of the page's commands.
-  auto* workMode = findChild<QPushButton*>("ButtonWorkMode1", Qt::FindDirectChildrenOnly);
-  QBoxLayout* row = nullptr;
-  for (int i = 0; layout() && i < layout()->count() && !row; ++i)
-    if (auto* inner = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); inner && inner->indexOf(workMode) >= 0)
-      row = inner;
-  if (row)
-    row->insertWidget(row->indexOf(workMode) + 1, button);
-  else
-    layout()->addWidget(button);
+  InsertCommandAfter("ButtonWorkMode1", button);
   auto follow = [button, Visible] { button->setVisible(Visible && Visible()); };
   connect(FSourceModel.get(), &QAbstractItemModel::modelReset, button, follow);
   follow();
@@ -558,15 +562,7 @@ QPushButton* TLinkingPageWidget::AddHashCommand(QAction* Hash) {
   button->setMinimumHeight(44);
   button->setToolTip(Hash->toolTip());
   connect(button, &QPushButton::clicked, Hash, &QAction::trigger);
-  auto* autoLink = findChild<QPushButton*>("ButtonAuto1", Qt::FindDirectChildrenOnly);
-  QBoxLayout* row = nullptr;
-  for (int i = 0; layout() && i < layout()->count() && !row; ++i)
-    if (auto* inner = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout()); inner && inner->indexOf(autoLink) >= 0)
-      row = inner;
-  if (row)
-    row->insertWidget(row->indexOf(autoLink) + 1, button);
-  else
-    layout()->addWidget(button);
+  InsertCommandAfter("ButtonAuto1", button);
   FSource->addAction(Hash);
   auto follow = [this, Hash] { Hash->setEnabled(FSourceModel->rowCount() > 0); };
   connect(FSourceModel.get(), &QAbstractItemModel::modelReset, Hash, follow);

@@ -114,6 +114,9 @@ class TLinkingPageWidget final : public QWidget {
   void AfterFill();
   void UpdateButtons();
   void AddSaveButton(QWidget& Column);
+  // A command placed right after the named one in the row below the trees
+  // (at the page's foot when that button is not there).
+  void InsertCommandAfter(const char* Neighbour, QPushButton* Button);
   // A change of the links rebuilds both trees, whose rows then come anew:
   // each tree keeps the user's place, its first visible row and its focused
   // row, found again by their objects as the rows arrive; a row that is gone
