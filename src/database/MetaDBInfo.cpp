@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "Common/Sy/SimpleSAXParserReader.h"
 #include "Common/Sy/SyDocument.h"
@@ -309,8 +310,17 @@ std::string TMDBDataBase::GetDBConnectParams() const {
   const std::string database = Database();
   const std::string server = Server();
   const std::string timeout = LoginTimeout();
-  return StrFormat("DriverID=%s;User_Name=%s;Password=%s;Database=%s;Server=%s;LoginTimeout=%s", driver.c_str(),
-                   user.c_str(), password.c_str(), database.c_str(), server.c_str(), timeout.c_str());
+  // A part the split had to unquote goes back in quotes, so the string
+  // reads back as the same connection.
+  const std::pair<const char*, const std::string*> parts[] = {{"DriverID=", &driver}, {"User_Name=", &user},
+                                                              {"Password=", &password}, {"Database=", &database},
+                                                              {"Server=", &server}, {"LoginTimeout=", &timeout}};
+  std::string out;
+  for (const auto& [name, value] : parts) {
+    if (!out.empty()) out += ';';
+    out += QuoteLenientItem(name + *value);
+  }
+  return out;
 }
 
 void TMDBDataBase::SetDBConnectParams(const std::string& Value) {

@@ -51,6 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (n < 0 || n >= room || buf[n] != '\0') fuzz::Fail("normalised length");
   if (std::strlen(work.get()) > static_cast<size_t>(n)) fuzz::Fail("work copy longer than the value");
+  // Completion writes only the places the mask has, and the output copy
+  // leaves out zeros alone: every other digit stays, in its order.
+  int places = 0;
+  for (int k = 0; k < f.PartCount(); ++k)
+    for (char c : f.Part(k).PStr) places += f.Part(k).PTyp != fctSP || (c >= '0' && c <= '9');
+  auto nonZeroDigits = [](std::string_view s) {
+    std::string d;
+    for (char c : s)
+      if (c >= '1' && c <= '9') d += c;
+    return d;
+  };
+  const std::string_view normalised(buf.get(), static_cast<size_t>(n));
+  if (std::count_if(normalised.begin(), normalised.end(), [](char c) { return c >= '0' && c <= '9'; }) > places)
+    fuzz::Fail("more digits than the mask has places");
+  if (nonZeroDigits(work.get()) != nonZeroDigits(normalised)) fuzz::Fail("the output copy lost a digit");
   if (DecodeDateTimeText(buf.get(), n, &f, dt, restart)) {
     char text[256];
     const int written = DateTimeToTextA(text, sizeof text, mask, dt);
