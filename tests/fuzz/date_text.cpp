@@ -51,11 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (n < 0 || n >= room || buf[n] != '\0') fuzz::Fail("normalised length");
   if (std::strlen(work.get()) > static_cast<size_t>(n)) fuzz::Fail("work copy longer than the value");
-  // Completion writes only the places the mask has, and the output copy
-  // leaves out zeros alone: every other digit stays, in its order.
+  // Completion writes only the places the mask has (two for a one-letter
+  // part, and a century in front of a short year, whatever its digits), and
+  // the output copy leaves out zeros alone: every other digit stays, in its
+  // order.
   int places = 0;
-  for (int k = 0; k < f.PartCount(); ++k)
-    for (char c : f.Part(k).PStr) places += f.Part(k).PTyp != fctSP || (c >= '0' && c <= '9');
+  for (int k = 0; k < f.PartCount(); ++k) {
+    const TDTFormatPartInfo& p = f.Part(k);
+    if (p.PTyp == fctSP)
+      places += static_cast<int>(std::count_if(p.PStr.begin(), p.PStr.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    else
+      places += p.PLen == 1 ? 2 : p.PLen + (p.PTyp == fctYY ? 2 : 0);
+  }
   auto nonZeroDigits = [](std::string_view s) {
     std::string d;
     for (char c : s)
