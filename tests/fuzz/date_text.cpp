@@ -55,18 +55,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // part, and a century in front of a short year, whatever its digits), and
   // the output copy leaves out zeros alone: every other digit stays, in its
   // order.
+  // (A digit the mask has as a separator goes with the part it stands by.)
   int places = 0;
+  bool sepDigit[256] = {};
   for (int k = 0; k < f.PartCount(); ++k) {
     const TDTFormatPartInfo& p = f.Part(k);
-    if (p.PTyp == fctSP)
-      places += static_cast<int>(std::count_if(p.PStr.begin(), p.PStr.end(), [](char c) { return c >= '0' && c <= '9'; }));
-    else
+    if (p.PTyp == fctSP) {
+      for (char c : p.PStr)
+        if (c >= '0' && c <= '9') {
+          ++places;
+          sepDigit[static_cast<unsigned char>(c)] = true;
+        }
+    } else {
       places += p.PLen == 1 ? 2 : p.PLen + (p.PTyp == fctYY ? 2 : 0);
+    }
   }
-  auto nonZeroDigits = [](std::string_view s) {
+  auto nonZeroDigits = [&](std::string_view s) {
     std::string d;
     for (char c : s)
-      if (c >= '1' && c <= '9') d += c;
+      if (c >= '1' && c <= '9' && !sepDigit[static_cast<unsigned char>(c)]) d += c;
     return d;
   };
   const std::string_view normalised(buf.get(), static_cast<size_t>(n));

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (doc.Encode(text).size() != line.size()) fuzz::Fail("a UTF-16 line's text lost a character");
     }
   }
-  if (doc.LineStart(lines) != -1 && !doc.IsHex()) fuzz::Fail("a line past the count has a start");
+  // An empty file counts no line, yet its view shows one empty line at 0.
+  if (doc.LineStart(lines) != -1 && !doc.IsHex() && doc.Size() > 0) fuzz::Fail("a line past the count has a start");
   // A needle from the middle, and the first three bytes: an odd needle ends
   // in half a UTF-16 unit.
   auto search = [&](const std::string& needle) {
