@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (n < 0 || n >= room || buf[n] != '\0') fuzz::Fail("normalised length");
   if (std::strlen(work.get()) > static_cast<size_t>(n)) fuzz::Fail("work copy longer than the value");
-  // Completion writes only the places the mask has (two for a one-letter
+  // A date-time's completion writes only the places the mask has (two for a one-letter
   // part, and a century in front of a short year, whatever its digits), and
   // the output copy leaves out zeros alone: every other digit stays, in its
   // order.
@@ -77,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return d;
   };
   const std::string_view normalised(buf.get(), static_cast<size_t>(n));
-  if (std::count_if(normalised.begin(), normalised.end(), [](char c) { return c >= '0' && c <= '9'; }) > places)
+  // (The time alone keeps its rule of ":00" after a text read as hours and
+  // minutes, whatever the mask's last parts.)
+  if (kind == dtftDtTm &&
+      std::count_if(normalised.begin(), normalised.end(), [](char c) { return c >= '0' && c <= '9'; }) > places)
     fuzz::Fail("more digits than the mask has places");
   if (nonZeroDigits(work.get()) != nonZeroDigits(normalised)) fuzz::Fail("the output copy lost a digit");
   if (DecodeDateTimeText(buf.get(), n, &f, dt, restart)) {
