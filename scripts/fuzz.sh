@@ -32,6 +32,12 @@ if ((${#targets[@]} == 0)); then
   exit 1
 fi
 
+# Reports name functions and lines where a symbolizer is installed.
+if [[ -z ${ASAN_SYMBOLIZER_PATH:-} ]]; then
+  symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+  [[ -n $symbolizer ]] && export ASAN_SYMBOLIZER_PATH=$symbolizer
+fi
+
 findings=build/fuzz/findings
 work=$(mktemp -d /tmp/zavek-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
