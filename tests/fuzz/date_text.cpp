@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (len == 0) return 0;  // an empty value is left as it is, unterminated
   std::memcpy(buf.get(), value.data(), value.size());
   int n = len;
+  TNormalizeFlags flags = TNormalizeFlags::None;
   switch (kind) {
-    case dtftDate: NormalizeDate(work.get(), buf.get(), n, f); break;
-    case dtftTime: NormalizeTime(work.get(), buf.get(), n, f); break;
-    case dtftDtTm: NormalizeDateTime(work.get(), buf.get(), n, f); break;
+    case dtftDate: flags = NormalizeDate(work.get(), buf.get(), n, f); break;
+    case dtftTime: flags = NormalizeTime(work.get(), buf.get(), n, f); break;
+    case dtftDtTm: flags = NormalizeDateTime(work.get(), buf.get(), n, f); break;
   }
   if (n < 0 || n >= room || buf[n] != '\0') fuzz::Fail("normalised length");
   if (std::strlen(work.get()) > static_cast<size_t>(n)) fuzz::Fail("work copy longer than the value");
@@ -77,9 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return d;
   };
   const std::string_view normalised(buf.get(), static_cast<size_t>(n));
-  // (The time alone keeps its rule of ":00" after a text read as hours and
-  // minutes, whatever the mask's last parts.)
-  if (kind == dtftDtTm &&
+  // (Checked where nothing was dropped: a text with stray characters is
+  // reported and refused whatever it became. The time alone keeps its rule
+  // of ":00" after a text read as hours and minutes, whatever the mask's last
+  // parts.)
+  const bool onlyCompleted =
+      !Any(flags & ~(TNormalizeFlags::PartCompleted | TNormalizeFlags::TimeAdded | TNormalizeFlags::ZeroSecondsCut));
+  if (kind == dtftDtTm && onlyCompleted &&
       std::count_if(normalised.begin(), normalised.end(), [](char c) { return c >= '0' && c <= '9'; }) > places)
     fuzz::Fail("more digits than the mask has places");
   if (nonZeroDigits(work.get()) != nonZeroDigits(normalised)) fuzz::Fail("the output copy lost a digit");
