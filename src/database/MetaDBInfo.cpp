@@ -93,8 +93,14 @@ constinit const TSyClassInfo TMDBOperation::ClassInfo =
 constinit const TSyClassInfo TMDBOperations::ClassInfo = SyClassInfo<TMDBOperations, TBaseMetaDB>("TMDBOperations");
 constinit const TSyClassInfo TMDBDataBase::ClassInfo =
     SyClassInfo<TMDBDataBase, TBaseMetaDB>("TMDBDataBase", kDataBaseProps);
-constinit const TSyClassInfo TMetaDBInfo::ClassInfo =
-    SyClassInfo<TMetaDBInfo, TBaseMetaDB>("TMetaDBInfo", kMetaDBInfoProps);
+// A file never makes a model of its own: a new one takes the program's one
+// database, so one read as an item of a collection inside that database
+// would hold the database that holds it, and saving it would never end.
+constinit const TSyClassInfo TMetaDBInfo::ClassInfo = [] {
+  TSyClassInfo info = SyClassInfo<TMetaDBInfo, TBaseMetaDB>("TMetaDBInfo", kMetaDBInfoProps);
+  info.Create = nullptr;
+  return info;
+}();
 
 namespace {
 

@@ -469,6 +469,12 @@ TEST_F(MetaDBInfoTest, BadModelsAreRefusedWithTheirReasonAndChangeNothing) {
        "Ошибка в методе TMDBTable.PrepFieldDefs().\r\n'MAX' is not a valid integer value"},
       {"taken.xml", "<MetaDBInfo><MDBDatabase><MDBTables Assigned=\"False\"/></MDBDatabase></MetaDBInfo>",
        "read-only"},
+      // A model as an item would hold the one database that holds it.
+      {"inner.xml",
+       "<MetaDBInfo><MDBDatabase><MDBOperations><MDBOperation><DataSetID>A</DataSetID><MDBFieldLinks>"
+       "<MetaDBInfo><MDBDatabase/></MetaDBInfo></MDBFieldLinks></MDBOperation></MDBOperations>"
+       "</MDBDatabase></MetaDBInfo>",
+       "Class MetaDBInfo not found"},
   };
   TTempFolder folder("zavek_bad");
   TMetaDBInfo info;
