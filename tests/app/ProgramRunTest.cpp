@@ -171,7 +171,9 @@ TEST_F(ProgramRun, LockThatCannotBeTakenNamesItsCause) {
 TEST(ReadOnlyMountProbe, AnswersNoWhereRootMayNotMount) {
   EXPECT_FALSE(TInstalledProgram::ProbeReadOnlyMount({"setpriv", "--bounding-set", "-sys_admin", "--"}));
   EXPECT_FALSE(TInstalledProgram::ProbeReadOnlyMount({"/nonexistent/launcher"}));
-  if (::geteuid() != 0) EXPECT_FALSE(TInstalledProgram::CanMountReadOnly());
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(TInstalledProgram::CanMountReadOnly());
+  }
 }
 
 TEST_F(ProgramRun, RefusedStartsEndWithTheirOwnStatus) {
