@@ -324,6 +324,9 @@ std::string TTextDocument::LineText(int64_t Line, bool NonPrinting, size_t MaxBy
   bool hadBreak = false;
   const int unit = UnitSize();
   const bool be = FEncoding == TViewEncoding::Utf16BE;
+  // The odd byte at the end of a UTF-16 file is half a unit and no
+  // character: the line break is looked for in the last whole unit.
+  if (unit == 2) end = start + ((end - start) & ~int64_t{1});
   if (end > start && end - unit >= start &&
       (unit == 1 ? FData[end - 1] == '\n' : UnitAt(FData + end - 2, be) == '\n')) {
     end -= unit;
@@ -427,7 +430,9 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
   auto matchesAt = [&](int64_t at) -> bool {
     if (unit == 2) {
       if (at % 2 != 0) return false;
-      for (int64_t i = 0; i < m; i += 2) {
+      // Whole code units compare as characters; a needle of an odd number
+      // of bytes ends in half a unit, which compares as a byte.
+      for (int64_t i = 0; i + 1 < m; i += 2) {
         char32_t a = UnitAt(FData + at + i, be), b = UnitAt(folded.data() + i, be);
         if (!Options.CaseSens) {
           a = ViewLower(a);
@@ -435,6 +440,7 @@ TFound TTextDocument::FindBytes(std::string_view Needle, int64_t From, const TFi
         }
         if (a != b) return false;
       }
+      if (m % 2 != 0 && FData[at + m - 1] != folded[static_cast<size_t>(m - 1)]) return false;
     }
     if (!Options.WholeWords) return true;
     return !IsWordByte(at - unit) && !IsWordByte(at + m);

@@ -49,6 +49,19 @@ std::vector<std::string> SplitLenient(std::string_view text, char delimiter) {
   return items;
 }
 
+std::string QuoteLenientItem(std::string_view item, char delimiter) {
+  bool quote = !item.empty() && item[0] == '"';
+  for (char c : item) quote = quote || IsBlank(c) || c == delimiter;
+  if (!quote) return std::string(item);
+  std::string out = "\"";
+  for (char c : item) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
 std::vector<std::string> SplitPlain(std::string_view text, char delimiter) {
   std::vector<std::string> items;
   size_t start = 0;

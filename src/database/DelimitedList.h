@@ -18,6 +18,10 @@
 namespace zavek {
 
 std::vector<std::string> SplitLenient(std::string_view text, char delimiter = ';');
+// An item as the lenient split reads it back whole: in double quotes, with
+// each quote inside doubled, when it holds a blank, a control character or
+// the delimiter or begins with a quote; as it stands otherwise.
+std::string QuoteLenientItem(std::string_view item, char delimiter = ';');
 std::vector<std::string> SplitPlain(std::string_view text, char delimiter = ';');
 
 // The name of an item: the text before its first "=" (empty without one).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "Common/Sy/SimpleSAXParserReader.h"
 #include "Common/Sy/SyDocument.h"
@@ -92,8 +93,14 @@ constinit const TSyClassInfo TMDBOperation::ClassInfo =
 constinit const TSyClassInfo TMDBOperations::ClassInfo = SyClassInfo<TMDBOperations, TBaseMetaDB>("TMDBOperations");
 constinit const TSyClassInfo TMDBDataBase::ClassInfo =
     SyClassInfo<TMDBDataBase, TBaseMetaDB>("TMDBDataBase", kDataBaseProps);
-constinit const TSyClassInfo TMetaDBInfo::ClassInfo =
-    SyClassInfo<TMetaDBInfo, TBaseMetaDB>("TMetaDBInfo", kMetaDBInfoProps);
+// A file never makes a model of its own: a new one takes the program's one
+// database, so one read as an item of a collection inside that database
+// would hold the database that holds it, and saving it would never end.
+constinit const TSyClassInfo TMetaDBInfo::ClassInfo = [] {
+  TSyClassInfo info = SyClassInfo<TMetaDBInfo, TBaseMetaDB>("TMetaDBInfo", kMetaDBInfoProps);
+  info.Create = nullptr;
+  return info;
+}();
 
 namespace {
 
@@ -309,8 +316,17 @@ std::string TMDBDataBase::GetDBConnectParams() const {
   const std::string database = Database();
   const std::string server = Server();
   const std::string timeout = LoginTimeout();
-  return StrFormat("DriverID=%s;User_Name=%s;Password=%s;Database=%s;Server=%s;LoginTimeout=%s", driver.c_str(),
-                   user.c_str(), password.c_str(), database.c_str(), server.c_str(), timeout.c_str());
+  // A part the split had to unquote goes back in quotes, so the string
+  // reads back as the same connection.
+  const std::pair<const char*, const std::string*> parts[] = {{"DriverID=", &driver}, {"User_Name=", &user},
+                                                              {"Password=", &password}, {"Database=", &database},
+                                                              {"Server=", &server}, {"LoginTimeout=", &timeout}};
+  std::string out;
+  for (const auto& [name, value] : parts) {
+    if (!out.empty()) out += ';';
+    out += QuoteLenientItem(name + *value);
+  }
+  return out;
 }
 
 void TMDBDataBase::SetDBConnectParams(const std::string& Value) {

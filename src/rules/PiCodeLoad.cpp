@@ -41,6 +41,9 @@ constexpr const char* kStruct6 = "Ошибка структуры кода (6)";
 constexpr const char* kStructCell = "Ошибка структуры кода (90)";  // a cell number outside the cells
 constexpr const char* kStructJump = "Ошибка структуры кода (91)";  // a jump not forward inside the lexemes
 constexpr const char* kStructOper = "Ошибка структуры кода (92)";  // an operation outside 0..39
+// A result written into a data field's cell: the field's buffer would stand
+// as the result text, without its length.
+constexpr const char* kStructFieldResult = "Ошибка структуры кода (93)";
 
 constexpr const char* kArgList = "Некорректный список аргументов функции: \"%s\".";
 constexpr const char* kArgBad = "Некорректный аргумент функции: \"%s\".";
@@ -692,6 +695,7 @@ void TLoader::BindLexeme(int32_t k) {
   lex.oper = static_cast<uint8_t>(oper);
   if (StrToIntA(f[0]) >= 0) {
     const int32_t c = CellNumber(f[0]);
+    if (P.MVarClass[c] == pcField) throw EPiStructure{kStructFieldResult};
     lex.rez = &P.MMod[c];
     lex.rezStr = &P.CVArr[c];
     lex.rezLen = &P.CVLen[c];

@@ -38,8 +38,25 @@ class TInstalledProgram {
   // Runs the program with the arguments from its folder and waits for it.
   TRun Run(const std::vector<std::string>& args) const { return RunIn("", args); }
 
-  // Whether RunWithReadOnlyFolder can mount: only root may.
-  static bool CanMountReadOnly() { return ::geteuid() == 0; }
+  // Whether RunWithReadOnlyFolder works here. Being root is not enough: a
+  // chroot or a container may give root no right to mount. So the very mount
+  // it makes is tried once, on a folder of its own, and a write into it must
+  // be refused.
+  static bool CanMountReadOnly() {
+    static const bool can = ProbeReadOnlyMount({});
+    return can;
+  }
+  // The probe with a launcher in front of it (the program and its first
+  // arguments, such as one that takes the right to mount away).
+  static bool ProbeReadOnlyMount(const std::vector<std::string>& launcher) {
+    TTempFolder folder("zavek_ro_probe");
+    try {
+      return RunWithReadOnlyMount(launcher, folder.Path(), "exec >/dev/null 2>&1; ",
+                                  "if echo >\"$ro/probe\"; then exit 98; fi; exit 0", {}) == 0;
+    } catch (const std::exception&) {
+      return false;  // no unshare to start
+    }
+  }
   // Runs the program as Run does with the folder (the program folder or one
   // inside it) mounted read-only for this run alone. As root a plain chmod
   // stops no write; the mount lives in a private mount namespace of the run,
@@ -49,17 +66,36 @@ class TInstalledProgram {
   }
 
  private:
+  // Runs the shell script (after the script's own start) in a mount namespace
+  // of its own with the folder mounted read-only, "$ro" naming the folder;
+  // status 99 when the mount cannot be made.
+  static int RunWithReadOnlyMount(const std::vector<std::string>& launcher, const std::string& folder,
+                                  const std::string& start, const std::string& script,
+                                  const std::vector<std::string>& args) {
+    std::vector<std::string> command = launcher;
+    command.insert(command.end(), {"unshare", "--mount", "/bin/sh", "-c",
+                                   "ro=$1; shift; " + start +
+                                       "mount --bind \"$ro\" \"$ro\" && mount -o remount,bind,ro \"$ro\" || exit 99; " +
+                                       script,
+                                   "sh", folder});
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgramAndWait(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+  }
+
   TRun RunIn(const std::string& readOnly, const std::vector<std::string>& args) const {
     // Standard output and error go outside the program folder, which may be
     // the read-only one.
-    static constexpr const char* kScript =
-        "ro=$1; exec >\"$2/.out\" 2>\"$2/.err\"; shift 2; "
-        "if [ -n \"$ro\" ]; then mount --bind \"$ro\" \"$ro\" && mount -o remount,bind,ro \"$ro\" || exit 99; fi; "
-        "cd \"$1\" && shift && exec \"$@\"";
-    std::vector<std::string> argv{"-c", kScript, "sh", readOnly, FOutput.Path(), Folder(), File("zavek")};
+    const std::string out = "exec >\"$1/.out\" 2>\"$1/.err\"; shift; ";
+    const std::string exec = "cd \"$1\" && shift && exec \"$@\"";
+    std::vector<std::string> argv{FOutput.Path(), Folder(), File("zavek")};
     argv.insert(argv.end(), args.begin(), args.end());
-    if (!readOnly.empty()) argv.insert(argv.begin(), {"--mount", "/bin/sh"});
-    TRun run{RunProgramAndWait(readOnly.empty() ? "/bin/sh" : "unshare", argv), "", ""};
+    TRun run{0, "", ""};
+    if (readOnly.empty()) {
+      argv.insert(argv.begin(), {"-c", out + exec, "sh"});
+      run.Status = RunProgramAndWait("/bin/sh", argv);
+    } else {
+      run.Status = RunWithReadOnlyMount({}, readOnly, out, exec, argv);
+    }
     run.Out = ReadWholeFile(FOutput.File(".out"));
     run.Err = ReadWholeFile(FOutput.File(".err"));
     std::filesystem::remove(FOutput.File(".out"));

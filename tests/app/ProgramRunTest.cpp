@@ -114,7 +114,7 @@ TEST_F(ProgramRun, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
 // as such, while a folder where nothing may be written names the file and the
 // system's reason, and never sends the user looking for a second copy.
 TEST_F(ProgramRun, LockThatCannotBeTakenNamesItsCause) {
-  if (!TInstalledProgram::CanMountReadOnly()) GTEST_SKIP() << "only root may mount the program folder read-only";
+  if (!TInstalledProgram::CanMountReadOnly()) GTEST_SKIP() << "no read-only mount can be made here";
   enum TBlock { bHeld, bReadOnly };
   enum TStart {
     sBatch,           // the earlier log is emptied first
@@ -163,6 +163,17 @@ TEST_F(ProgramRun, LockThatCannotBeTakenNamesItsCause) {
     EXPECT_EQ(run.Status, c.status) << run.Err;
     EXPECT_NE(run.Err.find(program.Folder() + c.told), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find(kLogBusy) != std::string::npos, c.block == bHeld) << run.Err;
+  }
+}
+
+// The read-only runs skip where no mount can be made. Root alone does not
+// decide it: with the right to mount taken away, as a chroot or a container
+// may leave root, the probe answers no, since the very mount it tries fails.
+TEST(ReadOnlyMountProbe, AnswersNoWhereRootMayNotMount) {
+  EXPECT_FALSE(TInstalledProgram::ProbeReadOnlyMount({"setpriv", "--bounding-set", "-sys_admin", "--"}));
+  EXPECT_FALSE(TInstalledProgram::ProbeReadOnlyMount({"/nonexistent/launcher"}));
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(TInstalledProgram::CanMountReadOnly());
   }
 }
 

@@ -86,7 +86,7 @@ TEST(SelfTestResultRun, TheResultFileNamesTheSessionFolderOfTheRun) {
 // An output folder where the session folder cannot be made: the result file
 // tells why and names no session folder, for there is none to look into.
 TEST(SelfTestResultRun, AnUnwritableOutputFolderLeavesNoSessionFolderNamed) {
-  if (!TInstalledProgram::CanMountReadOnly()) GTEST_SKIP() << "only root may mount the output folder read-only";
+  if (!TInstalledProgram::CanMountReadOnly()) GTEST_SKIP() << "no read-only mount can be made here";
   TInstalledProgram program;
   fs::copy_file(AppData("CL_1.TXT"), program.File("CL_1.TXT"));
   TMDAppINIRoot root;

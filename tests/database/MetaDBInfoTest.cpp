@@ -244,9 +244,16 @@ TEST_F(MetaDBInfoTest, ConnectionStringsSplitLenientlyAndReadBack) {
       {"DriverID=MSSQL;User_Name=u;Password=p;Database=d;Server=my host", "MSSQL", "u", "d", "my", "", true,
        "DriverID=MSSQL;User_Name=u;Password=p;Database=d;Server=my;LoginTimeout=",
        {"DriverID=MSSQL", "User_Name=u", "Password=p", "Database=d", "Server=my host"}},
+      // What the split unquoted goes back in quotes.
       {"DriverID=MSSQL;User_Name=u;Password=p;Database=d;\"Server=my host\"", "MSSQL", "u", "d", "my host", "", true,
-       "DriverID=MSSQL;User_Name=u;Password=p;Database=d;Server=my host;LoginTimeout=",
+       "DriverID=MSSQL;User_Name=u;Password=p;Database=d;\"Server=my host\";LoginTimeout=",
        {"DriverID=MSSQL", "User_Name=u", "Password=p", "Database=d", "\"Server=my host\""}},
+      {"\"Server=s;Password=p\"", "", "", "", "s;Password=p", "", false,
+       "DriverID=;User_Name=;Password=;Database=;\"Server=s;Password=p\";LoginTimeout=",
+       {"\"Server=s", "Password="}},
+      {"\"Server=a \"\"b\"\"\";\"Database=\"\"d\"", "", "", "\"d", "a \"b\"", "", false,
+       "DriverID=;User_Name=;Password=;Database=\"d;\"Server=a \"\"b\"\"\";LoginTimeout=",
+       {"\"Server=a \"\"b\"\"\"", "\"Database=\"\"d\""}},
       // Oracle never reads as complete; PostgreSQL does.
       {"DriverID=ORACLE;User_Name=u;Password=p;Database=d;Server=s", "ORACLE", "u", "d", "s", "", false,
        "DriverID=ORACLE;User_Name=u;Password=p;Database=d;Server=s;LoginTimeout=",
@@ -271,6 +278,15 @@ TEST_F(MetaDBInfoTest, ConnectionStringsSplitLenientlyAndReadBack) {
     EXPECT_EQ(db.CPReadOk(), c.ReadOk);
     EXPECT_EQ(db.GetDBConnectParams(), c.ReadBack);
     EXPECT_EQ(db.ConnectionItems(), c.ForDriver);
+    // What is saved reads back as the same connection.
+    TMDBDataBase back;
+    back.SetDBConnectParams(db.GetDBConnectParams());
+    EXPECT_EQ(back.DriverId(), c.Driver);
+    EXPECT_EQ(back.UserName(), c.User);
+    EXPECT_EQ(back.Database(), c.Database);
+    EXPECT_EQ(back.Server(), c.Server);
+    EXPECT_EQ(back.Password(), db.Password());
+    EXPECT_EQ(back.GetDBConnectParams(), c.ReadBack);
   }
   // Writing the same string again changes nothing; a new one clears the parts.
   TMDBDataBase db;
@@ -453,6 +469,12 @@ TEST_F(MetaDBInfoTest, BadModelsAreRefusedWithTheirReasonAndChangeNothing) {
        "Ошибка в методе TMDBTable.PrepFieldDefs().\r\n'MAX' is not a valid integer value"},
       {"taken.xml", "<MetaDBInfo><MDBDatabase><MDBTables Assigned=\"False\"/></MDBDatabase></MetaDBInfo>",
        "read-only"},
+      // A model as an item would hold the one database that holds it.
+      {"inner.xml",
+       "<MetaDBInfo><MDBDatabase><MDBOperations><MDBOperation><DataSetID>A</DataSetID><MDBFieldLinks>"
+       "<MetaDBInfo><MDBDatabase/></MetaDBInfo></MDBFieldLinks></MDBOperation></MDBOperations>"
+       "</MDBDatabase></MetaDBInfo>",
+       "Class MetaDBInfo not found"},
   };
   TTempFolder folder("zavek_bad");
   TMetaDBInfo info;

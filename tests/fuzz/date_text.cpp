@@ -44,13 +44,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (len == 0) return 0;  // an empty value is left as it is, unterminated
   std::memcpy(buf.get(), value.data(), value.size());
   int n = len;
+  TNormalizeFlags flags = TNormalizeFlags::None;
   switch (kind) {
-    case dtftDate: NormalizeDate(work.get(), buf.get(), n, f); break;
-    case dtftTime: NormalizeTime(work.get(), buf.get(), n, f); break;
-    case dtftDtTm: NormalizeDateTime(work.get(), buf.get(), n, f); break;
+    case dtftDate: flags = NormalizeDate(work.get(), buf.get(), n, f); break;
+    case dtftTime: flags = NormalizeTime(work.get(), buf.get(), n, f); break;
+    case dtftDtTm: flags = NormalizeDateTime(work.get(), buf.get(), n, f); break;
   }
   if (n < 0 || n >= room || buf[n] != '\0') fuzz::Fail("normalised length");
   if (std::strlen(work.get()) > static_cast<size_t>(n)) fuzz::Fail("work copy longer than the value");
+  // A date-time's completion writes only the places the mask has (two for a one-letter
+  // part, and a century in front of a short year, whatever its digits), and
+  // the output copy leaves out zeros alone: every other digit stays, in its
+  // order.
+  // (A digit the mask has as a separator goes with the part it stands by.)
+  int places = 0;
+  bool sepDigit[256] = {};
+  for (int k = 0; k < f.PartCount(); ++k) {
+    const TDTFormatPartInfo& p = f.Part(k);
+    if (p.PTyp == fctSP) {
+      for (char c : p.PStr)
+        if (c >= '0' && c <= '9') {
+          ++places;
+          sepDigit[static_cast<unsigned char>(c)] = true;
+        }
+    } else {
+      places += p.PLen == 1 ? 2 : p.PLen + (p.PTyp == fctYY ? 2 : 0);
+    }
+  }
+  auto nonZeroDigits = [&](std::string_view s) {
+    std::string d;
+    for (char c : s)
+      if (c >= '1' && c <= '9' && !sepDigit[static_cast<unsigned char>(c)]) d += c;
+    return d;
+  };
+  const std::string_view normalised(buf.get(), static_cast<size_t>(n));
+  // (Checked where nothing was dropped: a text with stray characters is
+  // reported and refused whatever it became. The time alone keeps its rule
+  // of ":00" after a text read as hours and minutes, whatever the mask's last
+  // parts.)
+  const bool onlyCompleted =
+      !Any(flags & ~(TNormalizeFlags::PartCompleted | TNormalizeFlags::TimeAdded | TNormalizeFlags::ZeroSecondsCut));
+  if (kind == dtftDtTm && onlyCompleted &&
+      std::count_if(normalised.begin(), normalised.end(), [](char c) { return c >= '0' && c <= '9'; }) > places)
+    fuzz::Fail("more digits than the mask has places");
+  if (nonZeroDigits(work.get()) != nonZeroDigits(normalised)) fuzz::Fail("the output copy lost a digit");
   if (DecodeDateTimeText(buf.get(), n, &f, dt, restart)) {
     char text[256];
     const int written = DateTimeToTextA(text, sizeof text, mask, dt);

@@ -2,7 +2,7 @@
 // left it: any bytes through the reader, with its tables prepared. Whatever
 // the bytes, the read ends (true, or false with the reason in the log) and
 // never raises; a model that reads saves to a file that reads again with the
-// same tables, operations and links.
+// same tables, operations, links and connection.
 #include <filesystem>
 #include <string>
 
@@ -17,11 +17,12 @@ namespace {
 
 struct TShape {
   int Tables = 0, Operations = 0, Links = 0;
+  std::string Connection;  // the connection's parts as the model gives them
   bool operator==(const TShape&) const = default;
 };
 
 TShape ShapeOf(const TMDBDataBase& db) {
-  TShape s{db.MDBTables().Count(), db.MDBOperations().Count(), 0};
+  TShape s{db.MDBTables().Count(), db.MDBOperations().Count(), 0, db.GetDBConnectParams()};
   for (int i = 0; i < s.Operations; ++i) s.Links += db.MDBOperations().GetItem(i)->MDBFieldLinks().Count();
   return s;
 }

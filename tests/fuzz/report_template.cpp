@@ -65,9 +65,15 @@ constinit const TSyClassInfo TItem::ClassInfo = SyClassInfo<TItem, TMDSource>("T
 
 std::string RenderOnce(const std::string& text) {
   TMDReport report;
+  // Fixed identifiers: an object without one gets a new GUID when asked.
   auto& root = report.Resource().AddNew<TItem>();
-  root.AddNew<TItem>().Flag = false;
-  root.AddNew<TItem>().AddNew<TItem>();
+  root.SetId("ROOT");
+  auto& off = root.AddNew<TItem>();
+  off.Flag = false;
+  off.SetId("OFF");
+  auto& parent = root.AddNew<TItem>();
+  parent.SetId("PARENT");
+  parent.AddNew<TItem>().SetId("CHILD");
   report.UserVariables().AddUserVariable("YES", "True");
   report.UserVariables().AddUserVariable("NO", "False");
   report.LoadReportText(text);

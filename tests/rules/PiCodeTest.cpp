@@ -128,6 +128,8 @@ TEST(PiCodeLoad, StructureFaultsComeBackAsMessages) {
       {PiText({"A", "2", "A;0", "", "", "1", "1;0;3;1;-1;-1;-1"}), "(no message)"},
       {PiText({"A", "2", "A;0", ";", "F;T", "1", "1;0;3;7;-1;-1;-1"}), "Ошибка структуры кода (90)"},
       {PiText({"A", "2", "A;0", ";", "F;T", "1", "-7;0;3;0;-1;-1;-1"}), "(no message)"},
+      // A result written into a field's cell.
+      {PiText({"A", "2", "A;0", ";", "F;T", "1", "0;0;3;1;-1;-1;-1"}), "Ошибка структуры кода (93)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -329,7 +329,10 @@ int DTFormatZeroPartsLength(const TDateTimeFormat& f, TDTFormatPattSet parts, co
   int cut = 0;
   for (int i = f.PartCount() - 1; i >= 0 && parts != 0; --i) {
     const auto& p = f.Part(i);
-    if (!(parts & DTPatt(p.PTyp))) continue;
+    if (p.PTyp == fctSP) continue;
+    // Only the parts at the end can be cut from it: a mask such as
+    // "hh s:nn.zzz" keeps its zero seconds, which stand before the minutes.
+    if (!(parts & DTPatt(p.PTyp))) break;
     // A part that the value does not hold in full is not zeros.
     if (p.PPos + p.PLen > len) break;
     bool zeros = true;

@@ -154,7 +154,7 @@ int DTFormatSeparatorLengthBefore(const TDateTimeFormat& f, int part);
 // The length to cut from the end of a value written by this mask to drop its
 // all-zero trailing parts of the set (with the separators in front of them),
 // walking the parts from the last and stopping at the first such part that
-// is not zeros.
+// is not zeros, or at a part outside the set.
 int DTFormatZeroPartsLength(const TDateTimeFormat& f, TDTFormatPattSet parts, const char* value, int len);
 
 // Decimal separators accepted by default: "." and ",".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "Common/kernel/DateTimeDecode.h"
 
@@ -418,14 +419,20 @@ TNormalizeFlags NormalizeDateTime(char* work, char* value, int& len, const TDate
       }
   };
   const bool startsWithDate = PartKind(f.Part(0)) == fptDate;
-  const bool maskHasMs = f.SMSecSep != '\0';
-  const char timeSep = f.TimeSep ? f.TimeSep : ':';
-  const char msecSep = f.SMSecSep ? f.SMSecSep : '.';
-  const char dtSep = f.DtTmSep ? f.DtTmSep : ' ';
-  char text[16];
+  // Milliseconds are a part of their own: a mask such as "hh:nnTss" has a
+  // second time separator but no milliseconds to add.
+  const bool maskHasMs = PartIndex(f, fctZZZ) >= 0;
+  // A part that is added takes the separator the mask has in front of it
+  // ("hh:nn:ss:zzz" gets ":000"), so the completed text matches the mask.
+  auto sepBefore = [&](TDTFormatPattType pt) {
+    const int k = PartIndex(f, pt);
+    return k > 0 && !IsValuePart(f.Part(k - 1)) ? std::string_view(f.Part(k - 1).PStr) : std::string_view();
+  };
+  const std::string_view timeSep = sepBefore(fctSS), msecSep = sepBefore(fctZZZ);
+  char text[kBuild];
   int n = 0;
-  auto add = [&](char sep, const char* digits) {
-    text[n++] = sep;
+  auto add = [&](std::string_view sep, const char* digits) {
+    for (char c : sep) text[n++] = c;
     for (; *digits; ++digits) text[n++] = *digits;
   };
   // A part the mask does not have counts as present.
@@ -448,22 +455,33 @@ TNormalizeFlags NormalizeDateTime(char* work, char* value, int& len, const TDate
   } else if (h != m && !Any(flags)) {
     flags |= TNormalizeFlags::DateStray;
   } else if (present(fctDD) && present(fctMM) && present(fctYY)) {
-    flags |= TNormalizeFlags::TimeAdded;
-    if (startsWithDate) {
-      t.out = std::max(endOf(fctDD), endOf(fctYY)) + 1;
-      add(dtSep, "00");
-      add(timeSep, "00");
-      add(timeSep, "00");
-      if (maskHasMs) add(msecSep, "000");
-      t.Insert(t.out, text, n);
-    } else {
-      text[n++] = '0';
-      text[n++] = '0';
-      add(timeSep, "00");
-      add(timeSep, "00");
-      if (maskHasMs) add(msecSep, "000");
-      text[n++] = dtSep;
-      insert(0, text, n);
+    // The time of day is the mask's own time group with zeros in every
+    // place, with the separators the mask has between it and the date.
+    int firstTime = -1, lastTime = -1;
+    for (int k = 0; k <= f.PartSHB; ++k)
+      if (IsValuePart(f.Part(k)) && PartKind(f.Part(k)) == fptTime) {
+        if (firstTime < 0) firstTime = k;
+        lastTime = k;
+      }
+    if (firstTime >= 0) {
+      const bool timeFirst = lastTime < PartIndex(f, fctDD);
+      int from = firstTime, to = lastTime;
+      if (timeFirst) {
+        while (to < f.PartSHB && !IsValuePart(f.Part(to + 1))) ++to;
+      } else {
+        while (from > 0 && !IsValuePart(f.Part(from - 1))) --from;
+      }
+      for (int k = from; k <= to; ++k) {
+        const TDTFormatPartInfo& p = f.Part(k);
+        for (int c = 0; c < p.PLen; ++c) text[n++] = IsValuePart(p) ? '0' : p.PStr[static_cast<size_t>(c)];
+      }
+      flags |= TNormalizeFlags::TimeAdded;
+      if (timeFirst) {
+        insert(0, text, n);
+      } else {
+        t.out = std::max(endOf(fctDD), endOf(fctYY)) + 1;
+        t.Insert(t.out, text, n);
+      }
     }
   }
 
@@ -482,24 +500,41 @@ TNormalizeFlags NormalizeDateTime(char* work, char* value, int& len, const TDate
       if (work[k] != '0') return false;
     return true;
   };
-  int cutFrom = -1, cutTo = -1;
+  // Milliseconds go first; the seconds go with them when they stand right
+  // in front of them (or alone when the mask has no milliseconds).
   const int zi = PartIndex(f, fctZZZ), si = PartIndex(f, fctSS);
-  bool msRemoved = false;
-  // A part goes together with the separator the mask has in front of it,
-  // which may be longer than one character or missing ("hhnnss.zzz").
-  if (zi >= 0 && zeros(rec[zi])) {
-    cutFrom = std::max(0, rec[zi].start - DTFormatSeparatorLengthBefore(f, zi));
-    cutTo = rec[zi].end + 1;
-    msRemoved = true;
+  int first = -1, last = -1;
+  if (zi >= 0 && zeros(rec[zi])) first = last = zi;
+  if ((first >= 0 || zi < 0) && si >= 0 && zeros(rec[si])) {
+    auto valueBetween = [&](int a, int b) {
+      for (int k = std::min(a, b) + 1; k < std::max(a, b); ++k)
+        if (IsValuePart(f.Part(k))) return true;
+      return false;
+    };
+    if (first < 0) {
+      first = last = si;
+    } else if (!valueBetween(si, zi)) {
+      first = std::min(si, zi);
+      last = std::max(si, zi);
+    }
   }
-  if ((msRemoved || zi < 0) && si >= 0 && zeros(rec[si])) {
-    cutFrom = std::max(0, rec[si].start - DTFormatSeparatorLengthBefore(f, si));
-    if (cutTo < 0) cutTo = rec[si].end + 1;
-  }
-  if (cutFrom >= 0) {
-    if (startsWithDate) {
-      work[cutFrom] = '\0';
+  if (first >= 0) {
+    // The cut takes the text as it stands, not the mask's separator lengths:
+    // a value may hold fewer separator characters than its mask ("2:3:0" by
+    // ":n:ws"). The parts go with what lies between them and the value part
+    // in front; without a value part after them the text ends there, with
+    // its closing separators ("12ч30м00с" by "hhчnnмssс" goes out as "12ч30").
+    int prev = first - 1, next = last + 1;
+    while (prev >= 0 && !IsValuePart(f.Part(prev))) --prev;
+    while (next <= f.PartSHB && !IsValuePart(f.Part(next))) ++next;
+    const bool sameGroupBefore = prev >= 0 && PartKind(f.Part(prev)) == PartKind(f.Part(first));
+    if (next > f.PartSHB) {
+      work[prev >= 0 ? rec[prev].end + 1 : 0] = '\0';
     } else {
+      // In the middle: with the separator in front, or, for the first part
+      // of its group, with the separator after it.
+      const int cutFrom = sameGroupBefore ? rec[prev].end + 1 : rec[first].start;
+      const int cutTo = sameGroupBefore ? rec[last].end + 1 : rec[next].start;
       std::memmove(work + cutFrom, work + cutTo, static_cast<size_t>(len - cutTo + 1));
     }
     flags |= TNormalizeFlags::ZeroSecondsCut;

@@ -223,7 +223,11 @@ void TMDChecker::CheckRequestInfo(const TMDORequestInfo& RequestInfo, std::strin
     const std::pair<const std::string*, const char*> dates[] = {{&RequestInfo.Date, attrKey_SHARED_03},
                                                                 {&RequestInfo.PointDatePlan, attrKey_SHARED_05},
                                                                 {&RequestInfo.PointDateFact, attrKey_SHARED_06}};
-    for (const auto& [text, key] : dates) {
+    for (const auto& date : dates) {
+      // Plain names, not structured bindings: the message lambda captures
+      // them, which clang accepts only from version 16.
+      const std::string* text = date.first;
+      const char* key = date.second;
       if (text->empty()) continue;
       TDateTime v = 0;
       CheckCondition(DecodeDateTimeText(text->data(), static_cast<int>(text->size()), &dayMonthYear, v, false),

@@ -175,6 +175,11 @@ TEST(DateTimeFormatQueries, MeasureAndLocateParts) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(c.cut, DTFormatZeroPartsLength(f, DTPatt(fctSS) | DTPatt(fctZZZ), c.value, static_cast<int>(std::strlen(c.value))));
   }
+  // Seconds in front of the minutes are no part of the end: only the
+  // milliseconds go.
+  TDateTimeFormat early;
+  ASSERT_TRUE(PrepareDateTimeFormat("hh s:nn.zzz", &early, dtftTime, err));
+  EXPECT_EQ(4, DTFormatZeroPartsLength(early, DTPatt(fctSS) | DTPatt(fctZZZ), "12 0:30.000", 11));
 }
 
 TEST(DecimalSeparators, DefaultsArePointAndComma) {

@@ -123,6 +123,27 @@ TEST(NormalizeDateTime, CompletesTimeAndDateGroups) {
   for (const auto& c : cases) CheckNormalize(NormalizeDateTime, dtftDtTm, c);
 }
 
+// Time separators that differ from one another, and values that hold fewer
+// separator characters than their mask: the cut removes the zero seconds as
+// they stand in the text, and only a mask with milliseconds gets them added.
+// (\xF7, \xEC, \xF1: the windows-1251 letters of hours, minutes, seconds.)
+TEST(NormalizeDateTime, CutsZeroSecondsAsTheyStandInTheText) {
+  const Case cases[] = {
+      {"hh:nnTss", "01:05T00", "01:05T00", "01:05", ZeroSecondsCut},
+      {"hh:nnTss", "01:05T07", "01:05T07", nullptr, None},
+      {"hh:nnTss", "01:05", "01:05T00", nullptr, PartCompleted},
+      {"hh\xF7nn\xECss\xF1", "12\xF7" "30\xEC" "00\xF1", "12\xF7" "30\xEC" "00", "12\xF7" "30",
+       EdgeNonDigits | ZeroSecondsCut},
+      {":n:ws", "2:3:0", ":3:0", ":3", EdgeNonDigits | ZeroSecondsCut},
+      // The milliseconds added take the separator the mask has in front of them.
+      {"hh:nn:ss:zzz", "12:30:45", "12:30:45:000", nullptr, PartCompleted},
+      {"hh:nnTss dd.mm.yyyy", "01:05T00 01.02.2020", "01:05T00 01.02.2020", "01:05 01.02.2020", ZeroSecondsCut},
+      {"hh:nnTss dd.mm.yyyy", "01.02.2020", "00:00T00 01.02.2020", nullptr, TimeAdded},
+      {"dd.mm.yyyy hh:nnTss", "01.02.2020", "01.02.2020 00:00T00", nullptr, TimeAdded},
+  };
+  for (const auto& c : cases) CheckNormalize(NormalizeDateTime, dtftDtTm, c);
+}
+
 TEST(DateTimeNormalize, NormalisedTextsDecode) {
   struct Pair { const char* mask; TDTFormatType kind; NormalizeFn fn; const char* in; };
   const Pair pairs[] = {

@@ -76,6 +76,30 @@ TEST_F(ViewerDocument, BrokenBytesShowAsReplacementsAndZeroBytesAsHex) {
   }
 }
 
+// A UTF-16 file of an odd size ends in half a code unit, and a byte search
+// may be for an odd number of bytes: neither reaches past its own bytes.
+TEST_F(ViewerDocument, HalfAUnitOfUtf16EndsNoLineAndMatchesAsAByte) {
+  TTextDocument tail(Write(std::string("a\0b\n\0", 5), "tail.txt"));
+  tail.SetEncoding(TViewEncoding::Utf16LE);
+  EXPECT_EQ(tail.LineCount(), 1);
+  EXPECT_EQ(tail.LineText(0), "a\u0A62");
+  EXPECT_EQ(tail.LineText(0, true), "a\u0A62");
+
+  TTextDocument doc(Write("abcd", "abcd.txt"));
+  for (TViewEncoding enc : {TViewEncoding::Utf16LE, TViewEncoding::Utf16BE}) {
+    SCOPED_TRACE(static_cast<int>(enc));
+    doc.SetEncoding(enc);
+    for (const TFindOptions& options : {TFindOptions{true, false, false}, TFindOptions{false, false, false},
+                                        TFindOptions{true, false, true}, TFindOptions{false, false, true}}) {
+      const TFound found = doc.FindBytes("abc", options.Backward ? doc.Size() : 0, options, nullptr);
+      EXPECT_EQ(found.Kind, TFound::Found);
+      EXPECT_EQ(found.Offset, 0);
+    }
+    EXPECT_EQ(doc.FindBytes("abd", 0, {true, false, false}, nullptr).Kind, TFound::NotFound);
+    EXPECT_EQ(doc.FindBytes("bcd", 0, {true, false, false}, nullptr).Kind, TFound::NotFound);  // not on a unit
+  }
+}
+
 // The first Chars characters of UTF-8 text, and the characters of a text.
 std::string Utf8Prefix(const std::string& Text, int64_t Chars) {
   size_t i = 0;
