@@ -109,16 +109,20 @@ TAutoBusService::TAutoBusService(TAutoServer& server, QDBusConnection connection
   FBusThread.start();
   FObject = new TAutoBusObject(*this);
   FObject->moveToThread(&FBusThread);
-  // It goes with the bus thread, on it.
-  QObject::connect(&FBusThread, &QThread::finished, FObject, &QObject::deleteLater);
 }
 
 TAutoBusService::~TAutoBusService() {
   // Calls handed over and not run yet do nothing from now on.
   FAlive.reset();
+  FConnection.disconnect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                         FObject, SLOT(OwnerChanged(QString, QString, QString)));
   FConnection.unregisterObject("/", QDBusConnection::UnregisterTree);
   FBusThread.quit();
   FBusThread.wait();
+  // The bus thread has ended: nothing runs on its object any more, and a
+  // deferred delete posted to that thread would never be served.
+  delete FObject;
+  FObject = nullptr;
 }
 
 QString TAutoBusService::InstanceName() const {
