@@ -166,6 +166,7 @@ void TCarrierCreateRun::Create() {
       if (next == std::string::npos) next = fRootDir.size();
       if (next > at) name = fRootDir.substr(at, next - at);
     }
+    fRunName = name;
     LogText(StrFormat("Выбрано формирование носителя информации \"%s\". Тип носителя: \"%s\". СТАРТ", name.c_str(),
                       location.FCarrierName.c_str()));
     LogText(StrFormat("%s", GetSystemResourcesText(false).c_str()));

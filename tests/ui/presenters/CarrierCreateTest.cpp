@@ -124,6 +124,34 @@ TEST_F(CarrierCreateWindow, NoTickedSessionIsRefusedAndNoCarrierRecorded) {
   EXPECT_TRUE(OutFolderEmpty());
 }
 
+// Closing the window after a run that logged its start logs the system's
+// resources again, once; a run refused before its start logs nothing more.
+TEST_F(CarrierCreateWindow, ClosingAfterARunLogsTheResourcesAgain) {
+  struct Case {
+    const char* name;
+    bool session;
+    int atStart, atClose;
+  } cases[] = {{"a run to its end", true, 1, 2}, {"no ticked session", false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.session) Choose({{"a.dat", 10}});
+    TRecordingDialogs dialogs;
+    TCapturedLog log;
+    Window->Activate();
+    const auto resources = [&] {
+      int n = 0;
+      for (const auto& e : log.Entries) n += e.Text.rfind("Размер доступного дискового пространства:", 0) == 0;
+      return n;
+    };
+    EXPECT_EQ(resources(), c.atStart);
+    Window->PressButton();
+    Window->Closed();
+    Window->Closed();
+    EXPECT_EQ(resources(), c.atClose);
+  }
+}
+
 TEST(CarrierCreateBars, FilesAboveTheBarsLimitCountInThousandsAndNumbersKeepTheirThousandsApart) {
   test::TTestHost host;
   TCarrierCreatePresenter window(host, {});
