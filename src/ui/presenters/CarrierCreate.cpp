@@ -193,7 +193,8 @@ struct TProgramCarrierLayoutHost::TParts {
   }
 };
 
-TProgramCarrierLayoutHost::TProgramCarrierLayoutHost(TFreeSpaceMonitor* FreeSpace) : FParts(std::make_unique<TParts>()) {
+TProgramCarrierLayoutHost::TProgramCarrierLayoutHost(TFreeSpaceMonitor* FreeSpace)
+    : FParts(std::make_unique<TParts>()) {
   if (FreeSpace) FParts->FreeSpace = std::make_unique<TMonitorFreeSpace>(*FreeSpace);
 }
 TProgramCarrierLayoutHost::~TProgramCarrierLayoutHost() = default;
