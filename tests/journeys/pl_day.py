@@ -246,6 +246,8 @@ def day(programs):
     p.screenshot("carrier")
     p.press(making, "Закрыть")
     p.no_window("Создание носителя")
+    with p.check("the carriers page comes up with the new carrier"):
+        p.row(main, re.compile(r"^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$"))
     with p.check("the carrier's files and hash list are on disk"):
         check_carrier(os.path.join(p.prog, "_OutCD"), session, delivery)
 
