@@ -477,8 +477,25 @@ void TMDLocationProjects::PlaceFiles(TMDLocationItemProjects& Item, int64_t C) {
   }
 }
 
+void TMDLocationProjects::CheckFreeSpace(TMDFileForCrasher& F) {
+  ICarrierFreeSpace* watch = Host ? Host->FreeSpace() : nullptr;
+  if (!watch) return;
+  int64_t size = F.FileSize();
+  if (!F.UseArchExtrsManager()) {
+    TFileInfoMain info;
+    TMDFile::ReadInfo(F.StoredFullName(), info);
+    size = info.Size;
+  }
+  if (watch->HasRoomFor(F.UseArchExtrsManager(), size)) return;
+  LogText(kCarrierNoFreeSpace);
+  throw EFreeSpaceException(kCarrierNoFreeSpace);
+}
+
 std::string TMDLocationProjects::PackFile(TMDFileForCrasher& Rec) {
   auto& f = static_cast<TLayoutFile&>(Rec);
+  // A full disk is found before the file is unpacked or packed, never by a
+  // failed write of its zip.
+  CheckFreeSpace(f);
   std::string source, zip;
   if (f.UseArchExtrsManager()) {
     std::string extracted;

@@ -80,9 +80,21 @@ class TShellZipCompressor final : public ICarrierCompressor {
   TShellZip& FZip;
 };
 
+// The program's free-space watch, asked before each file is packed whether
+// its disk can take Size more bytes: of a file outside archives (its size on
+// disk) or of an archive member (ArchiveMember; its size in the archive,
+// which is unpacked and packed again). False: it cannot, and the user gave
+// up freeing space. Called on the layout's worker thread.
+class ICarrierFreeSpace {
+ public:
+  virtual ~ICarrierFreeSpace() = default;
+  virtual bool HasRoomFor(bool ArchiveMember, int64_t Size) = 0;
+};
+
 // What a run reaches of the application: the compressor, the two inventory
-// report makers (nullptr when their templates cannot be loaded) and the
-// outside integrity tool for the hash list.
+// report makers (nullptr when their templates cannot be loaded), the
+// outside integrity tool for the hash list and the free-space watch
+// (nullptr: nothing is checked).
 class ICarrierLayoutHost {
  public:
   virtual ~ICarrierLayoutHost() = default;
@@ -90,7 +102,11 @@ class ICarrierLayoutHost {
   virtual TMDReport* ReportMakerED() = 0;
   virtual TMDReport* ReportMakerExpansion() = 0;
   virtual IFileHashTool& HashTool() = 0;
+  virtual ICarrierFreeSpace* FreeSpace() { return nullptr; }
 };
+
+// A file the free-space watch refused.
+inline constexpr const char* kCarrierNoFreeSpace = "Не удалось создать носитель, недостаточно места на диске";
 
 // A file whose place on a carrier would be too long; only the name is used.
 struct TLongPathRec {
@@ -209,6 +225,8 @@ class TMDLocationProjects : public TProgressUses {
   TMDCarrier& OpenCarrier(TMDLocationItemProjects& Item, bool BigSize, int64_t Size, bool WithDates);
   void PlaceFiles(TMDLocationItemProjects& Item, int64_t C);
   std::string PackFile(TMDFileForCrasher& F);
+  // Raises EFreeSpaceException when the watch refuses the file.
+  void CheckFreeSpace(TMDFileForCrasher& F);
   void MoveToCarrier(TMDLocationItemProjects& Item, TMDCarrier& Carrier, TMDFileForCrasher& F);
   void CarrierStep(TMDCarrier& Carrier);
   void DeleteRoot();

@@ -51,6 +51,7 @@ TCarrierCreateRun::TCarrierCreateRun(ICarrierLayoutHost& Host, ICarrierCreateObs
     : OutFolder(ProgramFolder() + "_OutCD/"), TempDir(zavek::TempDir()), FHost(Host), FObserver(Observer) {
   LoadSession = [](TMDLocationItemProjects& Item) {
     LoadObjectFromXml(Item.SourceProjectPath + "Project.xml", Item.Project().Project(), true);
+    Item.Project().KOFullName = Item.Project().Project().GetKOFullName();
     Item.CarrierSession().LoadListQuery(Item.SourceProjectPath + "ReestrQuery.xml");
   };
 }
@@ -165,6 +166,7 @@ void TCarrierCreateRun::Create() {
       if (next == std::string::npos) next = fRootDir.size();
       if (next > at) name = fRootDir.substr(at, next - at);
     }
+    fRunName = name;
     LogText(StrFormat("Выбрано формирование носителя информации \"%s\". Тип носителя: \"%s\". СТАРТ", name.c_str(),
                       location.FCarrierName.c_str()));
     LogText(StrFormat("%s", GetSystemResourcesText(false).c_str()));
@@ -231,8 +233,7 @@ void TCarrierCreateRun::ReadSession(TMDLocationCollectProjects& Collect, const T
         if (TMDDSLink* link = project.Links().GetItemLink(i); link && link->GetDSURLbyName(ds, kTypeDatasetBase))
           link->EnabledLink = false;
     }
-    for (int i = project.Links().Count() - 1; i >= 0; --i)
-      if (TMDDSLink* link = project.Links().GetItemLink(i); link && !link->EnabledLink) link->DeleteSelf();
+    project.Project().DeleteDisabledOperation();
 
     std::vector<TMDDSLink*> links;
     for (int i = 0; i < project.Links().Count(); ++i) links.push_back(project.Links().GetItemLink(i));

@@ -71,6 +71,9 @@ class TCarrierCreateRun {
   void Cancel();
 
   const std::string& RootDir() const { return fRootDir; }
+  // The run's date-and-time folder once the run has logged its start (past
+  // the over-long paths); empty before, and when it never got there.
+  const std::string& RunName() const { return fRunName; }
   const std::string& Status() const { return fStatus; }
 
  private:
@@ -88,6 +91,7 @@ class TCarrierCreateRun {
   std::atomic<int> FCloseValue{0};
   int fProgressMax = 0;
   std::string fRootDir;
+  std::string fRunName;
   std::string fStatus;
   const TChosenSession* FocusedNode = nullptr;
   TMDLocationProjects* fLocationProjects = nullptr;

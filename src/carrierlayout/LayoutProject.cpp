@@ -7,11 +7,7 @@ namespace zavek {
 
 constinit const TSyClassInfo TLayoutProject::ClassInfo = SyClassInfo<TLayoutProject, TMDObj>("TLayoutProject");
 
-TLayoutProject::TLayoutProject() : FProject(std::make_unique<TMDProject>()) {
-  RegisterOperationClasses();
-  FLinks = &AddNew<TMDCollectLinks>();
-  FDefaultLink = &AddNew<TMDDSLink>();
-}
+TLayoutProject::TLayoutProject() : FProject(std::make_unique<TMDProject>()) { RegisterOperationClasses(); }
 
 TLayoutProject::~TLayoutProject() = default;
 
@@ -44,8 +40,8 @@ std::optional<TCarrierDataSet> TLayoutProject::DataSetByMDName(const std::string
 
 std::vector<TMDCollectMasterFiles*> TLayoutProject::MasterFileCollections() {
   std::vector<TMDCollectMasterFiles*> out;
-  for (int i = 0; i < FLinks->Count(); ++i)
-    if (TMDDSLink* link = FLinks->GetItemLink(i))
+  for (int i = 0; i < Links().Count(); ++i)
+    if (TMDDSLink* link = Links().GetItemLink(i))
       for (int j = 0; j < link->CountDS(); ++j)
         if (TMDDatasetURL* ref = link->GetDSURL(j); ref && !ref->IsDatasetBase())
           out.push_back(&ref->CollectFilesMaster());
@@ -53,7 +49,7 @@ std::vector<TMDCollectMasterFiles*> TLayoutProject::MasterFileCollections() {
 }
 
 void TLayoutProject::ReplaceIdForFileLink(const std::string& OldId, const std::string& NewId) {
-  if (!FLinks->ReplaceIdForFileLink(OldId, NewId)) FDefaultLink->ReplaceIdForFileLink(OldId, NewId);
+  if (!Links().ReplaceIdForFileLink(OldId, NewId)) DefaultLink().ReplaceIdForFileLink(OldId, NewId);
 }
 
 }  // namespace zavek

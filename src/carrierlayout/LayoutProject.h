@@ -1,10 +1,11 @@
 #pragma once
 // The control project of a finished session as the output-carrier layout
-// reads it: the project itself (its metadata and data sets), its operation
-// links with the default link, and the organisation's name for the
-// inventories. While the project root does not hold its operation links, this
-// root holds them beside it, so that data-set references resolve against the
-// project's data sets and carriers find the data set of a placed file.
+// reads it: the project itself as its session folder's "Project.xml" keeps
+// it (metadata, data sets, the operation links with the default link), and
+// the organisation's name for the inventories. The links are the project's
+// own, so what the session saved is what the layout places, and data-set
+// references resolve against the project's data sets; carriers find the
+// data set of a placed file through this root.
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,8 +27,8 @@ class TLayoutProject final : public TMDObj, public IMDProjectRoot, public ICarri
   ~TLayoutProject() override;
 
   TMDProject& Project() const { return *FProject; }
-  TMDCollectLinks& Links() const { return *FLinks; }
-  TMDDSLink& DefaultLink() const { return *FDefaultLink; }
+  TMDCollectLinks& Links() const { return FProject->Links(); }
+  TMDDSLink& DefaultLink() const { return FProject->DefaultLink(); }
   // The full name of the supervised organisation; empty until the project
   // keeps it.
   std::string KOFullName;
@@ -49,8 +50,6 @@ class TLayoutProject final : public TMDObj, public IMDProjectRoot, public ICarri
 
  private:
   std::unique_ptr<TMDProject> FProject;
-  TMDCollectLinks* FLinks = nullptr;  // children
-  TMDDSLink* FDefaultLink = nullptr;
 };
 
 }  // namespace zavek

@@ -110,6 +110,44 @@ TEST_F(LayoutTest, CorruptedFilesEndTheRunAndRemoveItsFolder) {
   }
 }
 
+// The free-space watch is asked before each file, smallest first, with the
+// member's size in its archive or the file's size on disk; a refusal ends
+// the run before that file is packed, and the run's folder goes.
+TEST_F(LayoutTest, AFileTheDiskCannotTakeEndsTheRunBeforeItIsPacked) {
+  struct TWatch final : ICarrierFreeSpace {
+    bool HasRoomFor(bool ArchiveMember, int64_t Size) override {
+      Asked.emplace_back(ArchiveMember, Size);
+      return Asked.size() < 3;
+    }
+    std::vector<std::pair<bool, int64_t>> Asked;
+  } watch;
+  Host.Space = &watch;
+  WriteArchive(Src + "pack.zip", TWriteKind::Zip, {{"m.xml", "<m/>"}});
+  TMDLocationItemProjects& item = AddSession({{"a.dat", 10}, {"b.dat", 20}});
+  TMDCarrier& carrier = item.CarrierSession().CollectCarrier().GetItemCarrier(0);
+  TMDFile* member = carrier.AddFile("m.xml", Src + "pack.zip", "", true, 4, Src, "G", false);
+  ASSERT_NE(member, nullptr);
+  item.Project().Links().GetItemLink(0)->GetDSURL(0)->CollectFilesMaster().AddFile(member, nullptr);
+  // The file grew since it was linked: the disk's size counts.
+  WriteRandom(Src + "b.dat", 25);
+  std::filesystem::create_directories(Root);
+  TCapturedLog log;
+  Sessions.PrepareFileList(LongPaths);
+  try {
+    Run.LocateProject(item, 0);
+    FAIL() << "the refusal did not end the run";
+  } catch (const EFreeSpaceException& e) {
+    EXPECT_STREQ(e.what(), kCarrierNoFreeSpace);
+  }
+  using TAsked = std::vector<std::pair<bool, int64_t>>;
+  EXPECT_EQ(watch.Asked, (TAsked{{true, 4}, {false, 10}, {false, 25}}));
+  ASSERT_EQ(Host.Zipper.Packed.size(), 2u);
+  EXPECT_EQ(Host.Zipper.Packed[1], Src + "a.dat");
+  EXPECT_FALSE(std::filesystem::exists(Root));
+  EXPECT_TRUE(log.Has(kCarrierNoFreeSpace));
+  EXPECT_TRUE(log.Has("При создании носителя произошла ошибка - не хватает места на диске, каталог " + Root + " удалён"));
+}
+
 // A data file data.xml beside an archive data.xml.zip: the archive's members
 // need a folder where the packed data file lies.
 TEST_F(LayoutTest, DataFileBesideItsNamesakeArchiveIsANameConflict) {

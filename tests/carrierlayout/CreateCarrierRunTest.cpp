@@ -4,7 +4,14 @@
 // a file is packed.
 #include "LayoutFixture.h"
 
+#include <algorithm>
+
 #include "carrierlayout/CreateCarrierRun.h"
+#include "project/DataSet.h"
+#include "project/ModelFiles.h"
+#include "platform/Path.h"
+#include "project/ProjectTestSupport.h"
+#include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek::test {
@@ -119,6 +126,87 @@ TEST_F(CreateRunTest, BreakWhilePackingFinishesTheFileAndRemovesTheRun) {
   EXPECT_TRUE(Host.Zipper.Broken);
   EXPECT_EQ(R.Status(), kCarrierBrokenOff);
   EXPECT_FALSE(std::filesystem::exists(R.RootDir()));
+}
+
+// A session as a finished control run leaves it: the project saves itself
+// and the carriers of its files into the session folder, and the carrier
+// run reads both back from there. Each operation reads one requested data
+// set from one external data set linked to one file; a data set whose row
+// is not ticked leaves its operation's files out.
+class SavedSessionTest : public CreateRunTest {
+ protected:
+  void SetUp() override {
+    CreateRunTest::SetUp();
+    RegisterProjectClasses();
+    SetOutputDir(Tmp.File("Out/"));
+    std::filesystem::create_directories(Tmp.File("Out/"));
+  }
+  void TearDown() override {
+    SetOutputDir(Previous);
+    ClearCurrentSessionDir();
+    CreateRunTest::TearDown();
+  }
+  // The session folder of a run whose operations read the data sets named.
+  void SaveSession(const std::vector<std::string>& DataSets) {
+    TMDProject project;
+    project.SessionInfo().KOName = "Банк Ромашка";
+    TMDCarrierSession carriers;
+    TMDCarrier& carrier = carriers.CollectCarrier().AddCarrier("A1", "", Src, false, false, {}, nullptr);
+    for (const std::string& name : DataSets) {
+      auto& base = project.ListDS().AddNew<TMDDatasetBase>();
+      base.SetMDName(name);
+      auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
+      ko.SetMDName("KO_" + name);
+      ko.TypeDatasetKO = tdESD;
+      TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+      link.AddDS(base);
+      TMDDatasetURL& ref = *link.GetDSURL(link.AddDS(ko));
+      const std::string file = name + ".dat";
+      WriteRandom(Src + file, 100);
+      TMDFile* f = carrier.AddFile(Src + file, "", "", true, 100, Src, "", false);
+      ASSERT_NE(f, nullptr);
+      f->SetHashCalc("hash-" + file);
+      ref.CollectFilesMaster().AddFile(f, nullptr);
+    }
+    TFakeProjectApplication app(&project);
+    app.Carriers = &carriers;
+    CreateSessionDirectory(true);
+    project.CalcResult();
+    ASSERT_TRUE(std::filesystem::exists(OutputDir() + CurrentSessionDir() + "Project.xml"));
+    ASSERT_TRUE(std::filesystem::exists(OutputDir() + CurrentSessionDir() + "ReestrQuery.xml"));
+  }
+  std::string Previous = OutputDir();
+  TMainThreadGuard Main;
+};
+
+TEST_F(SavedSessionTest, TheTickedDataSetsOfASavedSessionGoOnTheCarrier) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> unchecked;
+    std::vector<std::string> packed;
+  } cases[] = {
+      {"every data set ticked", {}, {"ACCOUNTS.dat.zip", "RATES.dat.zip"}},
+      {"one data set not ticked", {"ACCOUNTS"}, {"RATES.dat.zip"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearCurrentSessionDir();
+    SaveSession({"ACCOUNTS", "RATES"});
+    TCarrierCreateRun run{Host, Observer};
+    run.OutFolder = Tmp.File(std::string("_OutCD") + c.name + "/");
+    run.TempDir = Temp;
+    run.MediaType = estCD;
+    run.Sessions.push_back({OutputDir(), ExcludeTrailingPathDelimiter(CurrentSessionDir()), c.unchecked});
+    TRecordingDialogs dialogs;
+    EXPECT_EQ(run.Execute(), 1);
+    EXPECT_EQ(run.Status(), kCarrierDone);
+    std::vector<std::string> packed;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(run.RootDir()))
+      if (e.is_regular_file() && e.path().extension() == ".zip") packed.push_back(e.path().filename().string());
+    std::sort(packed.begin(), packed.end());
+    EXPECT_EQ(packed, c.packed);
+    EXPECT_TRUE(std::filesystem::exists(run.RootDir() + "CD1/inf"));
+  }
 }
 
 }  // namespace

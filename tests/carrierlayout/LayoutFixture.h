@@ -52,7 +52,9 @@ class TTestHost final : public ICarrierLayoutHost {
   TMDReport* ReportMakerED() override { return ED; }
   TMDReport* ReportMakerExpansion() override { return Expansion; }
   IFileHashTool& HashTool() override { return *Tool; }
+  ICarrierFreeSpace* FreeSpace() override { return Space; }
   TStoreCompressor Zipper;
+  ICarrierFreeSpace* Space = nullptr;
   TMDReport* ED = nullptr;
   TMDReport* Expansion = nullptr;
   TSizeHashTool Hash;

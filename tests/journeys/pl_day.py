@@ -3,15 +3,17 @@
 The delivery is the sample's clients and accounts, with their planted
 faults, and a clean file of currency rates made by the sample's own
 generator: the rates are the data set that passes, so the session can be
-ticked for a carrier. The findings of the window run are compared with a
-batch run of the same delivery.
+ticked for a carrier, which is made and looked at on disk. The findings of
+the window run are compared with a batch run of the same delivery.
 """
+import base64
 import os
 import random
 import re
 import shutil
 import subprocess
 import sys
+import zipfile
 
 import journey as J
 
@@ -63,6 +65,57 @@ def session_folder(out):
     if len(folders) != 1:
         raise J.JourneyFailure(f"{out} holds {folders}, not one session")
     return os.path.join(out, folders[0])
+
+
+def hash_list(path):
+    """The lines "<name>=<hash>" of a hash list file (Base64 of UTF-8 lines)."""
+    text = base64.b64decode(b"".join(open(path, "rb").read().split())).decode("utf-8")
+    return dict(line.split("=", 1) for line in text.split("\r\n") if line)
+
+
+def check_carrier(out_cd, session, delivery):
+    """One run folder with one carrier: the data set that passed packed
+    alone under its source folders, the failed ones left out, and the
+    service folder with the inventory, the session's files and protocols
+    and a hash list that names them."""
+    runs = os.listdir(out_cd)
+    if len(runs) != 1 or not re.fullmatch(r"\d\d\.\d\d\.\d{4} \d\d\.\d\d\.\d\d", runs[0]):
+        raise J.JourneyFailure(f"{out_cd} holds {runs}, not one run named by its time")
+    root = os.path.join(out_cd, runs[0])
+    if sorted(os.listdir(root)) != ["CD1"]:
+        raise J.JourneyFailure(f"the run holds {sorted(os.listdir(root))}, not one carrier CD1")
+    carrier = os.path.join(root, "CD1")
+    packed = []
+    for folder, _, files in os.walk(carrier):
+        if os.path.relpath(folder, carrier).split(os.sep)[0] != "inf":
+            packed += [os.path.relpath(os.path.join(folder, f), carrier) for f in files]
+    expected = os.path.join(delivery.lstrip("/"), RATES + ".zip")
+    if packed != [expected]:
+        raise J.JourneyFailure(f"the carrier holds {packed}, not {expected}")
+    with zipfile.ZipFile(os.path.join(carrier, expected)) as z:
+        if z.namelist() != [RATES] or z.read(RATES) != open(os.path.join(delivery, RATES), "rb").read():
+            raise J.JourneyFailure(f"the packed file holds {z.namelist()}, not the delivered {RATES}")
+    inf = os.path.join(carrier, "inf")
+    present = set(os.listdir(inf))
+    protocols = {f for f in os.listdir(session) if re.fullmatch(r"Protocol.*\.txt", f)}
+    missing = ({"attachED.html", "HInfo.dat", "Project.xml", "ReestrQuery.xml"} | protocols) - present
+    if missing or not protocols:
+        raise J.JourneyFailure(f"the service folder lacks {sorted(missing)} (protocols {sorted(protocols)}): "
+                               f"{sorted(present)}")
+    listed = hash_list(os.path.join(inf, "HInfo.dat"))
+    unlisted = sorted(present - {"HInfo.dat"} - set(listed))
+    if unlisted:
+        raise J.JourneyFailure(f"the hash list names no {unlisted}: {sorted(listed)}")
+    # The protocols and the packed data file keep the hash values their
+    # session gave them.
+    own = hash_list(os.path.join(session, "HInfo.dat"))
+    kept = protocols | {os.path.join(delivery, RATES)}
+    changed = [n for n in kept if n not in listed or listed[n] != own.get(n)]
+    if changed:
+        raise J.JourneyFailure(f"the hash list lacks or changed the session's values of {changed}")
+    bad = [n for n, h in listed.items() if not re.fullmatch(r"[0-9A-Fa-f]{64}", h)]
+    if bad:
+        raise J.JourneyFailure(f"no hash value for {bad}: {[listed[n] for n in bad]}")
 
 
 def day(programs):
@@ -172,6 +225,18 @@ def day(programs):
     p.pick_row(sessions, session_row)
     p.keys("space")
     p.wait_for(lambda: p.enabled(p.find(sessions, "Создать носитель", "push button")), 10)
+
+    # The carrier of the ticked session, from the window's menu.
+    p.menu(main, "Носители", "Создать носитель", "диск CD (650 Мб)")
+    making = p.window("Создание носителя", timeout=30)
+    p.find(making, "Носитель успешно сформирован.", "label", timeout=60)
+    p.screenshot("carrier")
+    p.press(making, "Закрыть")
+    p.no_window("Создание носителя")
+    with p.check("the carriers page comes up with the new carrier"):
+        p.row(main, re.compile(r"^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$"))
+    with p.check("the carrier's files and hash list are on disk"):
+        check_carrier(os.path.join(p.prog, "_OutCD"), session, delivery)
 
     # The end of the day: "Завершить работу" ends the work as done, without
     # the question the close box asks.

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "archive/ShellZip.h"
+#include "carriers/CarrierSession.h"
 #include "integrity/HashTool.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "reports/TemplateReport.h"
+#include "services/ZavekLog.h"
+#include "ui/presenters/FreeSpace.h"
 
 namespace zavek {
 namespace {
@@ -94,6 +97,12 @@ void TCarrierCreatePresenter::PressButton() {
   Changed();
 }
 
+void TCarrierCreatePresenter::Closed() {
+  if (FClosed || FRunning) return;
+  FClosed = true;
+  if (!FRun->RunName().empty()) LogText(StrFormat("%s", GetSystemResourcesText(false).c_str()));
+}
+
 void TCarrierCreatePresenter::FileProgressBegin(uint64_t Bytes) {
   FFileSmall = Bytes > kCarrierBarLimit;
   FFileMax = static_cast<int>(FFileSmall ? Bytes / 1000 : Bytes);
@@ -131,7 +140,33 @@ void TCarrierCreatePresenter::Changed() {
   if (OnStateChanged) OnStateChanged();
 }
 
+namespace {
+
+// The watch's conditions for a carrier's file: 0 for a file outside
+// archives, 2 for an archive member, whose unpacked copy comes first.
+class TMonitorFreeSpace final : public ICarrierFreeSpace {
+ public:
+  explicit TMonitorFreeSpace(TFreeSpaceMonitor& Monitor) : FMonitor(Monitor) {}
+  bool HasRoomFor(bool ArchiveMember, int64_t Size) override {
+    bool room = true;
+    RunOnMainThread([&] {
+      TSizesForCheck sizes;
+      (ArchiveMember ? sizes.ArchFilesSize : sizes.FilesSize) = Size;
+      const int condition = ArchiveMember ? fscCarrierArchives : fscCarrier;
+      FMonitor.SetCondition(condition, false, sizes, 0.0);
+      room = FMonitor.GetConditionResult(condition) != ccrFalse;
+    });
+    return room;
+  }
+
+ private:
+  TFreeSpaceMonitor& FMonitor;
+};
+
+}  // namespace
+
 struct TProgramCarrierLayoutHost::TParts {
+  std::unique_ptr<ICarrierFreeSpace> FreeSpace;
   TShellZip Zip;
   TShellZipCompressor Compressor{Zip};
   TToolFileHashTool Tool;
@@ -158,10 +193,14 @@ struct TProgramCarrierLayoutHost::TParts {
   }
 };
 
-TProgramCarrierLayoutHost::TProgramCarrierLayoutHost() : FParts(std::make_unique<TParts>()) {}
+TProgramCarrierLayoutHost::TProgramCarrierLayoutHost(TFreeSpaceMonitor* FreeSpace)
+    : FParts(std::make_unique<TParts>()) {
+  if (FreeSpace) FParts->FreeSpace = std::make_unique<TMonitorFreeSpace>(*FreeSpace);
+}
 TProgramCarrierLayoutHost::~TProgramCarrierLayoutHost() = default;
 ICarrierCompressor& TProgramCarrierLayoutHost::Compressor() { return FParts->Compressor; }
 IFileHashTool& TProgramCarrierLayoutHost::HashTool() { return FParts->Tool; }
+ICarrierFreeSpace* TProgramCarrierLayoutHost::FreeSpace() { return FParts->FreeSpace.get(); }
 
 TMDReport* TProgramCarrierLayoutHost::ReportMakerED() {
   return FParts->Maker(FParts->ED, "invtempled.dat", "invtempled_css.dat");

@@ -20,6 +20,8 @@
 
 namespace zavek {
 
+class TFreeSpaceMonitor;
+
 // The over-long path list "Ошибка": "№ п/п" with thousands separated and
 // "Полный путь".
 class TLongPathsPresenter final : public TFlatViewRows {
@@ -60,6 +62,9 @@ class TCarrierCreatePresenter final : public ICarrierCreateObserver {
   void Activate();
   // "Прервать" while the run goes, "Закрыть" afterwards.
   void PressButton();
+  // The window has closed: after a run that logged its start, the system's
+  // resources go to the log once more, beside the start's.
+  void Closed();
 
   bool Running() const { return FRunning; }
   bool Finished() const { return FFinished; }
@@ -96,6 +101,7 @@ class TCarrierCreatePresenter final : public ICarrierCreateObserver {
   TAskLongPaths FAskLongPaths;
   std::unique_ptr<TCarrierCreateRun> FRun;
   bool FStarted = false, FRunning = false, FFinished = false, FBreaking = false, FCloseRequested = false;
+  bool FClosed = false;
   int FResult = 0;
   std::string FStatus;
   int FProgressMax = 1, FProgressPos = 0;
@@ -119,12 +125,15 @@ inline constexpr TCarrierMediaItem kCarrierMedia[] = {
 // when their templates cannot be read: the carriers then get no inventory).
 class TProgramCarrierLayoutHost final : public ICarrierLayoutHost {
  public:
-  TProgramCarrierLayoutHost();
+  // FreeSpace: the main window's free-space watch, asked before each file
+  // on the main thread (where it lives and asks the user); nullptr: none.
+  explicit TProgramCarrierLayoutHost(TFreeSpaceMonitor* FreeSpace = nullptr);
   ~TProgramCarrierLayoutHost() override;
   ICarrierCompressor& Compressor() override;
   TMDReport* ReportMakerED() override;
   TMDReport* ReportMakerExpansion() override;
   IFileHashTool& HashTool() override;
+  ICarrierFreeSpace* FreeSpace() override;
 
  private:
   struct TParts;

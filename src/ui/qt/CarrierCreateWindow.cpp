@@ -125,6 +125,7 @@ int ShowCarrierCreateWindow(ICarrierLayoutHost& Host, const std::function<void(T
   if (SetUp) SetUp(presenter.Run());
   TCarrierCreateWindow window(presenter, TDialogHost::Owner());
   TDialogHost::Run(window);
+  presenter.Closed();
   return presenter.Result() == 0 ? 1 : presenter.Result();
 }
 

@@ -250,7 +250,7 @@ int TMainWindowSessionPages::CreateCarrier(int MediaType) {
   // sessions can be ticked for them, and only of ticked sessions.
   if (!FSessions->HasChosenSessions() || !ShowCarrierCreate) return 0;
   if (!CheckProgramDirsWritable({"_OutCD", "Temp"})) return 0;
-  if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>();
+  if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>(FWindow.FreeSpace());
   const std::vector<TChosenSession> sessions = FSessions->ChosenSessions();
   const int result = ShowCarrierCreate(*FLayoutHost, [&](TCarrierCreateRun& Run) {
     Run.MediaType = MediaType;

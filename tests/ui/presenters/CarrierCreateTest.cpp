@@ -1,10 +1,15 @@
 // The window "Создание носителя": a run to its end with the success
 // record, the over-long path list whose "OK" lays out nothing, a break while
-// a file is packed, a failed run that closes the window, and the bars.
+// a file is packed, a failed run that closes the window, the resources
+// logged at its closing, the free-space watch the program's run asks, and
+// the bars.
 #include "carrierlayout/LayoutFixture.h"
 
+#include "FakeServices.h"
+#include "ScriptedDialogs.h"
 #include "services/ServicesTestSupport.h"
 #include "ui/presenters/CarrierCreate.h"
+#include "ui/presenters/FreeSpace.h"
 
 namespace zavek::test {
 namespace {
@@ -122,6 +127,71 @@ TEST_F(CarrierCreateWindow, NoTickedSessionIsRefusedAndNoCarrierRecorded) {
   EXPECT_EQ(dialogs.Shown[0].Text, kCarrierNoSession);
   EXPECT_FALSE(log.Has("Сформирован носитель информации"));
   EXPECT_TRUE(OutFolderEmpty());
+}
+
+// Closing the window after a run that logged its start logs the system's
+// resources again, once; a run refused before its start logs nothing more.
+TEST_F(CarrierCreateWindow, ClosingAfterARunLogsTheResourcesAgain) {
+  struct Case {
+    const char* name;
+    bool session;
+    int atStart, atClose;
+  } cases[] = {{"a run to its end", true, 1, 2}, {"no ticked session", false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.session) Choose({{"a.dat", 10}});
+    TRecordingDialogs dialogs;
+    TCapturedLog log;
+    Window->Activate();
+    const auto resources = [&] {
+      int n = 0;
+      for (const auto& e : log.Entries) n += e.Text.rfind("Размер доступного дискового пространства:", 0) == 0;
+      return n;
+    };
+    EXPECT_EQ(resources(), c.atStart);
+    Window->PressButton();
+    Window->Closed();
+    Window->Closed();
+    EXPECT_EQ(resources(), c.atClose);
+  }
+}
+
+// The program's carrier run asks the main window's free-space watch: a file
+// outside archives under its condition, an archive member under the one
+// that counts its unpacked copy as well; a shortage the user gives up is no
+// room.
+TEST(CarrierCreateFreeSpace, TheWatchAnswersForEachFileUnderItsCondition) {
+  constexpr int64_t kMiB = 1048576;
+  TFakeSystemProbe probe;
+  probe.Disk = uint64_t(TFreeSpaceMonitor::kMinimum + 50 * kMiB);
+  TFreeSpaceMonitor::THooks hooks;
+  hooks.Probe = &probe;
+  hooks.Folder = "/opt/zavek/";
+  hooks.SessionType = [] { return stLvlKO; };
+  TFreeSpaceMonitor monitor(hooks);
+  TProgramCarrierLayoutHost host(&monitor);
+  ASSERT_NE(host.FreeSpace(), nullptr);
+  EXPECT_EQ(TProgramCarrierLayoutHost().FreeSpace(), nullptr);
+  struct Case {
+    const char* name;
+    bool member;
+    int64_t size;
+    bool asks, room;
+  } cases[] = {
+      // 40 % of a file outside archives above the minimum: 40 MiB fit.
+      {"a file that fits", false, 100 * kMiB, false, true},
+      {"a file that does not", false, 200 * kMiB, true, false},
+      // A member needs its unpacked copy too: 140 % of it.
+      {"a member of the same size", true, 100 * kMiB, true, false},
+      {"a small member", true, 30 * kMiB, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScriptedDialogs dialogs;
+    if (c.asks) dialogs.Expect("Недостаточно свободного пространства на диске \"/opt/zavek/\".", mrAbort);
+    EXPECT_EQ(host.FreeSpace()->HasRoomFor(c.member, c.size), c.room);
+  }
 }
 
 TEST(CarrierCreateBars, FilesAboveTheBarsLimitCountInThousandsAndNumbersKeepTheirThousandsApart) {
