@@ -13,7 +13,7 @@ SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
 def faults(programs):
     p = J.Program("faults").make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "delivery_faults")
+    delivery = os.path.join(p.work, "zdelivery_faults")
     shutil.copytree(os.path.join(SAMPLE, "delivery"), delivery)
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()
@@ -23,10 +23,17 @@ def faults(programs):
 
     # A file of the delivery that is gone from disk, opened by a double
     # click: the viewer says why it cannot show it, and the program goes on.
-    left = p.row(main, "HASHES.TXT")
     os.remove(os.path.join(delivery, "HASHES.TXT"))
-    p.click(left, double=True)
-    said = p.answer("OK", timeout=20)
+    # The trees are filled again after the linking: a double click that
+    # met the refill is given again on the row as it is now.
+    for attempt in range(3):
+        p.click(p.row(main, "HASHES.TXT"), double=True)
+        try:
+            said = p.answer("OK", timeout=8)
+            break
+        except J.JourneyFailure:
+            if attempt == 2:
+                raise
     if "HASHES.TXT" not in said:
         raise J.JourneyFailure(f"the viewer's error does not name the file: {said!r}")
     p.screenshot("viewer-error")

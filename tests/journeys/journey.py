@@ -387,9 +387,12 @@ class Program:
 
     def type_to_row(self, within, text, timeout=10):
         """Picks a row of a large tree (a folder tree) as a person does with
-        the keyboard: a click on the selected row, then its name typed, which
-        the tree's type-ahead finds among the rows it shows. The tree is not
-        walked: a folder tree can hold tens of thousands of cells."""
+        the keyboard: a click on the selected row, then the first letter of
+        the row's name, which the tree's type-ahead finds among the rows it
+        shows after the selected one. The tree is not walked: a folder tree
+        can hold tens of thousands of cells. One letter, because a loaded
+        machine can let the type-ahead's interval pass between two keys: the
+        name must be the first one after the selected row with its letter."""
         tree = self.find(within, None, "tree", timeout)
 
         def selected():
@@ -397,7 +400,7 @@ class Program:
             rows = table.getSelectedRows()
             return table.getAccessibleAt(rows[0], 0) if rows else None
         self.click(self.wait_for(selected, timeout))
-        self.type_text(text)
+        self.type_text(text[0])
 
         def picked():
             cell = selected()
