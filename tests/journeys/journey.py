@@ -139,12 +139,10 @@ class Program:
             os.makedirs(os.path.dirname(dst), exist_ok=True)
             if os.path.isdir(src):
                 shutil.copytree(src, dst)
-            elif os.access(src, os.X_OK) or item.endswith(".so"):
-                try:
-                    os.link(src, dst)
-                except OSError:
-                    shutil.copy2(src, dst)
             else:
+                # Copied, never linked: the program checks that its own files
+                # are held by no other process, and a link shares the file
+                # with every test that runs the build's copy meanwhile.
                 shutil.copy2(src, dst)
         return self
 
