@@ -54,6 +54,11 @@ struct TCarrierHashRun {
   // parameters ask for the errors to be shown and some value is missing or
   // does not match.
   bool Hidden = false;
+  // The files are checked against the carriers' inventory: a value typed
+  // or stated that differs from the computed one refuses the carrier.
+  bool CarrierMode = false;
+  // "Соответствие" and "Ручной ввод значения хэш-функции" are shown.
+  bool ColInputVisible = false;
   // Told of the list while it runs (the window's "Остановить расчёт" stops
   // it), and of none once it is about to go.
   std::function<void(TInputHash*)> Running;

@@ -147,6 +147,7 @@ void TSessionsPagePresenter::RefreshWith(std::unique_ptr<TFLCollectOutSessionDSI
 }
 
 int TSessionsPagePresenter::Rescan() {
+  if (!FHost.OutputFolderWritable()) return -1;
   // One scan at a time; asked for while a refresh reads the list, the scan
   // (which writes it) follows that refresh.
   if (FBusy == bsScanning) return -1;
@@ -175,6 +176,7 @@ int TSessionsPagePresenter::Rescan() {
 }
 
 void TSessionsPagePresenter::AddSession() {
+  if (!FHost.OutputFolderWritable()) return;
   const std::optional<std::string> folder = FHost.ChooseSessionFolder();
   if (!folder) return;
   FHost.SetWatches(false);
@@ -202,6 +204,37 @@ void TSessionsPagePresenter::DeleteSession(TRowKey Row) {
     ShowError(e.what());
   }
   Refresh();
+}
+
+bool TSessionsPagePresenter::ShowProtocol(TRowKey Row, const TViewer& Viewer) {
+  if (!IsSessionRow(Row) || IndexOf(Row) >= SessionCount()) return false;
+  const TItemOutInfo& item = Session(Row);
+  if (!FHost.FolderFilesAccessible(item.FullFolderPath())) return false;
+  const std::vector<std::string> protocols = item.GetProtocolsName();
+  if (protocols.empty()) {
+    ShowInformation("Информация о протоколах отсутствует.");
+    return false;
+  }
+  return Viewer && Viewer(protocols);
+}
+
+bool TSessionsPagePresenter::ShowInventory(TRowKey Row) {
+  if (!IsSessionRow(Row) || IndexOf(Row) >= SessionCount()) return false;
+  const TItemOutInfo& item = Session(Row);
+  if (!FHost.FolderFilesAccessible(item.FullFolderPath())) return false;
+  const std::string file = item.FullFolderPath() + "attachED.html";
+  if (IsExistingFile(file) && FHost.OpenDocument(file)) return true;
+  ShowWarning(StrFormat("Не удалось открыть файл \"%s\".", file.c_str()));
+  return false;
+}
+
+bool TSessionsPagePresenter::CanOpenSession(bool Updating) const {
+  if (Updating || !IsSessionRow(FFocused) || IndexOf(FFocused) >= SessionCount()) return false;
+  return Session(FFocused).IsFileExists;
+}
+
+bool TSessionsPagePresenter::CanShowStatistics(bool Updating) const {
+  return CanOpenSession(Updating) && Session(FFocused).IsStatFileExists;
 }
 
 std::vector<TChosenSession> TSessionsPagePresenter::ChosenSessions() const {

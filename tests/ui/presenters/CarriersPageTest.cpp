@@ -30,6 +30,11 @@ class TFakeCarriersHost final : public ICarriersPageHost {
   }
   std::optional<std::string> ChooseTarget(const std::string&) override { return Target; }
   std::string ResourcesText() override { return "ресурсы"; }
+  std::string OutputFolder() override { return Sessions; }
+  std::string ServiceFile() override { return List; }
+  void NewSession() override { ++NewSessions; }
+  std::string Sessions, List;
+  int NewSessions = 0;
   std::string Out;
   std::vector<std::string> Trashed;
   bool TrashWorks = true;
@@ -53,6 +58,34 @@ TEST_F(CarriersPage, OnlyCreationFoldersWithACarrierAreListedWithColonsInTheirTi
   ASSERT_EQ(page.FlatCount(), 1);
   EXPECT_EQ(page.Text(page.Row(kRootRow, 0), 0), "02.01.2023 10:20:30");
   EXPECT_EQ(C::DisplayName("один два три"), "один два три");
+}
+
+TEST_F(CarriersPage, ClearAllAsksThenEmptiesBothFoldersDropsTheListAndBeginsANewSession) {
+  Carrier("02.01.2023 10.20.30", true);
+  Host.Sessions = Dir.File("Out/");
+  Host.List = Dir.File("SessionsDSInfo.xml");
+  fs::create_directories(Dir.File("Out/2023.01.02 10.20.30.000"));
+  WriteFileAtomic(Dir.File("Out/2023.01.02 10.20.30.000/OutInfo.xml"), "<OUTINFO/>");
+  WriteFileAtomic(Host.List, "<SESSIONSINFOS/>");
+  // A link inside goes as a link: what it points to stays.
+  fs::create_directories(Dir.File("kept"));
+  WriteFileAtomic(Dir.File("kept/file.txt"), "keep");
+  fs::create_directory_symlink(Dir.File("kept"), Dir.File("Out/link"));
+  C page(Host);
+  page.Refresh();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Вы уверены, что хотите удалить все подготовленные сеансы и носители?", mrNo)
+      .Expect("Вы уверены, что хотите удалить все подготовленные сеансы и носители?", mrYes);
+  EXPECT_FALSE(page.ClearAll());
+  EXPECT_EQ(page.FlatCount(), 1);
+  EXPECT_EQ(Host.NewSessions, 0);
+  EXPECT_TRUE(page.ClearAll());
+  EXPECT_EQ(page.FlatCount(), 0);
+  EXPECT_EQ(Host.NewSessions, 1);
+  EXPECT_TRUE(fs::is_empty(Dir.File("Out")));
+  EXPECT_TRUE(fs::is_empty(Dir.File("_OutCD")));
+  EXPECT_FALSE(fs::exists(Host.List));
+  EXPECT_EQ(ReadWholeFile(Dir.File("kept/file.txt")), "keep");
 }
 
 TEST_F(CarriersPage, DeleteAsksAndMovesTheFolderAsNamedOnDiskToTheTrash) {
