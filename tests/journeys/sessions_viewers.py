@@ -5,7 +5,7 @@ its tree menu's "Опись" says that the session has no inventory and
 says that it has none.
 
 The sessions are made by batch runs of the sample's clients file into the
-program's own output folder, so the window finds them in its list.
+program's own output folder; "Перечитать сеансы" enters them in the list.
 """
 import os
 import re
@@ -77,6 +77,12 @@ def walk(programs):
     sessions = p.find(main, "Статистика по сессии", "push button").parent
     first = re.compile(re.escape("(" + shown_date(os.path.basename(with_protocol)) + ")"))
     second = re.compile(re.escape("(" + shown_date(os.path.basename(without_protocol)) + ")"))
+    # Batch runs leave their folders without entering them in the list of
+    # known sessions: a rescan finds them.
+    p.press(sessions, "Перечитать сеансы")
+    p.answer("OK", "Список сеансов обновлен.")
+    p.row(sessions, first)
+    p.row(sessions, second)
     p.screenshot("sessions")
 
     # Nothing focused yet: the session commands wait for a row.
