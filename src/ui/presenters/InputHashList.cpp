@@ -140,6 +140,10 @@ TViewColumn TInputHashPresenter::Column(int Column) const {
   return {kInputHashColumns[Column].Title, Column == icConfirm ? caCenter : caLeft, kInputHashColumns[Column].Width};
 }
 
+std::string TInputHashPresenter::ColumnHint(int Column) const {
+  return Column == icConfirm ? "Двойной клик для смены значения" : std::string();
+}
+
 TMDFile* TInputHashPresenter::FileOf(TRowKey Key) const {
   if (Key == kRootRow || Key > FList.Rows().size()) return nullptr;
   return RowOf(Key).MDFile;

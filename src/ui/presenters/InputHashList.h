@@ -89,6 +89,7 @@ class TInputHashPresenter final : public IViewRows {
   // ---- IViewRows
   int ColumnCount() const override { return icColumnCount; }
   TViewColumn Column(int Column) const override;
+  std::string ColumnHint(int Column) const override;
   TCellCheck HeaderCheck(int Column) const override;
   bool SetHeaderCheck(int Column, bool Checked) override;
   int RowCount(TRowKey Parent) const override;

@@ -1,5 +1,8 @@
 #include "ui/qt/InputHashWindow.h"
 
+#include <functional>
+
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QHBoxLayout>
@@ -59,6 +62,26 @@ TInputHashWindow::TInputHashWindow(TInputHashPresenter& Presenter, QWidget* Pare
   copy->setShortcutContext(Qt::WidgetShortcut);
   connect(copy, &QAction::triggered, this, &TInputHashWindow::CopySelection);
   FTree->addAction(copy);
+  // The list's commands answer their short cuts in the tree, and its
+  // pop-up menu shows the same actions.
+  auto command = [this](const char* Name, const char* Text, QKeySequence Keys, std::function<void()> Run) {
+    auto* a = new QAction(Qt8(Text), FTree);
+    a->setObjectName(Name);
+    a->setShortcut(Keys);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, std::move(Run));
+    FTree->addAction(a);
+    return a;
+  };
+  FClearList = command("ActionClearList", "Очистить список", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
+                       [this] { FPresenter.ClearList(); });
+  FConfirmAll = command("ActionConfirmAll", "Установить все соответствия", QKeySequence(Qt::CTRL | Qt::Key_A),
+                        [this] { FPresenter.ConfirmAll(); });
+  FConfirmAll->setEnabled(Presenter.ConfirmAllOffered());
+  FConfirmAll->setVisible(Presenter.ConfirmAllOffered());
+  FExpand = command("ActionExpand", "Развернуть", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FTree->expandAll(); });
+  FCollapse =
+      command("ActionCollapse", "Свернуть", QKeySequence(Qt::CTRL | Qt::Key_2), [this] { FTree->collapseAll(); });
 
   FStart = new QPushButton(Qt8(P::kStartText), this);
   FStart->setObjectName("ButtonStartHASHCalc");
@@ -137,11 +160,10 @@ void TInputHashWindow::ShowPopup(const QPoint& At) {
   QMenu menu(this);
   if (FTree->currentIndex().isValid()) menu.addAction(Qt8("Копировать"), this, &TInputHashWindow::CopySelection);
   menu.addAction(Qt8("Копировать всё"), this, [this] { FPresenter.ExportClipboard(); });
-  menu.addAction(Qt8("Очистить список"), this, [this] { FPresenter.ClearList(); });
-  if (FPresenter.ConfirmAllOffered())
-    menu.addAction(Qt8("Установить все соответствия"), this, [this] { FPresenter.ConfirmAll(); });
-  menu.addAction(Qt8("Развернуть"), FTree, &QTreeView::expandAll);
-  menu.addAction(Qt8("Свернуть"), FTree, &QTreeView::collapseAll);
+  menu.addAction(FClearList);
+  if (FPresenter.ConfirmAllOffered()) menu.addAction(FConfirmAll);
+  menu.addAction(FExpand);
+  menu.addAction(FCollapse);
   menu.exec(FTree->viewport()->mapToGlobal(At));
 }
 
