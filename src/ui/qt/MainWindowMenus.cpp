@@ -57,6 +57,7 @@
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/PagesView.h"
+#include "ui/qt/RunControlPage.h"
 #include "ui/presenters/CarrierCreate.h"
 #include "integrity/InputHash.h"
 #include "app/ApplicationInit.h"
@@ -392,6 +393,7 @@ void TMainWindowMenus::UpdateActions() {
     if (TSessionsPageView* view = pages->SessionsView()) view->UpdateCommands(state.Updating);
     if (TCarriersPageView* view = pages->CarriersView()) view->UpdateCommands(state.Updating);
   }
+  if (auto* control = ControlPageOf(FWindow)) control->UpdateCommands(state.Updating);
   // A recent folder is chosen only when the folder button itself could be.
   if (FDirArrow && FDirButton && FDirArrow->isEnabled() != FDirButton->isEnabled())
     FDirArrow->setEnabled(FDirButton->isEnabled());

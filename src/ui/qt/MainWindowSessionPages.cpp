@@ -17,6 +17,10 @@
 #include "platform/ProgramLog.h"
 #include "platform/Path.h"
 #include "project/Project.h"
+#include "metadata/model/MDOSession.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "ui/qt/RunControlPage.h"
 #include "project/SessionMetadata.h"
 #include "reports/FillStatisticsError.h"
 #include "reports/OutInfoSessions.h"
@@ -205,8 +209,30 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
     TFillStatisticsError stat;
     stat.ShowTreeStatistic(StatInfo);
   };
+  // The control page's buttons over the current session.
+  if (auto* control = ControlPageOf(Window)) {
+    control->OnCalcHash = [this] { CalculateHash(); };
+    control->OnViewProtocol = [this] { ShowCurrentProtocol(); };
+    control->OnViewStatistic = [this] { ShowCurrentStatistics(); };
+  }
   FSessions->Refresh();
   FCarriers->Refresh();
+}
+
+bool TMainWindowSessionPages::ShowCurrentProtocol() {
+  TMDProject* project = FWindow.CurrentProject();
+  const TMDOMetadata* metadata = project ? project->MDTambrix().Metadata() : nullptr;
+  if (!metadata || !ShowProtocols) return false;
+  const TMDOSessionParams& params = metadata->SessionParams();
+  if (params.ProtocolNameDM.empty() || !IsExistingFile(params.ProtocolNameDM)) return false;
+  return ShowProtocols(ProtocolViewerFiles(params.ProtocolNameDM, params.ProtocolNameDMApp));
+}
+
+bool TMainWindowSessionPages::ShowCurrentStatistics() {
+  if (!ShowStatInfo) return false;
+  ShowStatInfo(IncludeTrailingPathDelimiter(OutputDir()) + CurrentSessionDir() + "StatInfo.xml");
+  FWindow.raise();
+  return true;
 }
 
 TMainWindowSessionPages::~TMainWindowSessionPages() {

@@ -82,6 +82,10 @@ class TMainWindowSessionPages final : public QObject {
   bool ShowProtocol();
   bool ShowInventory();
   bool ShowStatistics();
+  // The control page's "Протокол контроля" (the CFG's protocol with its
+  // appendices, when it is there) and "Статистика" of the current session.
+  bool ShowCurrentProtocol();
+  bool ShowCurrentStatistics();
   // "Удалить" on the focused session: asks first.
   void DeleteSession();
   // "Рассчитать хэш-функцию" over the window's carriers: the selected

@@ -21,6 +21,7 @@
 #include "platform/DriveKind.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
 #include "services/AppParams.h"
@@ -38,6 +39,7 @@
 #include "carriers/MDCarrier.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/PagesView.h"
+#include "ui/qt/RunControlPage.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -131,6 +133,33 @@ TEST_F(MainWindowSessionPages, TheSessionsPageListsASessionAndOpensItsProtocolAn
   EXPECT_EQ(shown, std::vector<std::string>{"FILENAME\x1D" + folder + "ProtocolDM1.txt"});
   test::ClickButton(*pages->SessionsView(), "butShowStat");
   EXPECT_EQ(stat, folder + "StatInfo.xml");
+}
+
+TEST_F(MainWindowSessionPages, TheControlPagesButtonsShowTheCurrentSessionAndWaitForWhatTheyNeed) {
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  std::string stat;
+  pages->ShowStatInfo = [&](const std::string& File) { stat = File; };
+  bool viewed = false;
+  pages->ShowProtocols = [&](const std::vector<std::string>&) { return viewed = true; };
+  auto* control = ControlPageOf(window);
+  ASSERT_NE(control, nullptr);
+  std::vector<std::string> captions;
+  for (const char* name : {"ButtonRunHASHKO", "ButtonViewLogs", "BitBtn1"}) {
+    auto* b = test::Child<QPushButton>(*control, name);
+    ASSERT_NE(b, nullptr) << name;
+    captions.push_back(b->text().toStdString());
+    // Without a project there is no session to show.
+    control->UpdateCommands(false);
+    EXPECT_FALSE(b->isEnabled()) << name;
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Контроль. Рассчитать значение хэш-функции", "Протокол контроля",
+                                                "Статистика"}));
+  EXPECT_FALSE(pages->ShowCurrentProtocol());
+  EXPECT_FALSE(viewed);
+  ASSERT_TRUE(pages->ShowCurrentStatistics());
+  EXPECT_EQ(stat, IncludeTrailingPathDelimiter(OutputDir()) + CurrentSessionDir() + "StatInfo.xml");
 }
 
 TEST_F(MainWindowSessionPages, TheTreesMenuOpensTheInventoryAndDeletesTheSessionAfterAsking) {
