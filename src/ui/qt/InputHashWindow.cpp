@@ -141,7 +141,11 @@ void TInputHashWindow::FollowState() {
   FExport->setEnabled(FPresenter.ExportEnabled());
   FClose->setEnabled(FPresenter.CloseEnabled());
   FProgress->setVisible(running);
-  FProgress->setRange(0, running ? 0 : 1);
+  // The run counts up to the manager's total; before it tells one the bar
+  // waits.
+  const TInputHashPresenter::TBar& run = FPresenter.RunBar();
+  FProgress->setRange(0, run.Maximum);
+  FProgress->setValue(run.Position);
   const TInputHashPresenter::TBar& bar = FPresenter.ArchiveBar();
   FArchiveBar->setVisible(bar.Visible);
   FArchiveBar->setRange(0, bar.Maximum);
