@@ -67,6 +67,7 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   settings.Manager.ToolPath = Run.ToolPath;
   settings.Manager.TempFolder = Run.TempFolder;
   settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;
+  settings.Manager.RoomFor = Run.RoomFor;
   {
     // The list stops its tasks and waits for them before it goes.
     TInputHash list(std::move(listed), settings);

@@ -167,7 +167,7 @@ void TQtSessionsHost::EndProgress() { FWindow.EndProgress(); }
 
 TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresenterServices& Services,
                                                  std::string ServiceFile)
-    : QObject(&Window), FWindow(Window) {
+    : QObject(&Window), FWindow(Window), FServices(Services) {
   FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, std::move(ServiceFile));
   FCarriersHost = std::make_unique<TQtCarriersHost>(
       Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); });
@@ -288,6 +288,13 @@ int TMainWindowSessionPages::CalculateHash() {
   run.CarrierMode = project && project->MasterStep().IsWorkWithCarrier();
   const TMDApplicationInit* app = ApplicationInitInstance();
   run.ColInputVisible = run.CarrierMode || (app && app->SessionType() != stLvlKO);
+  // A member is unpacked only when the disk holds it (a disk that tells
+  // nothing of its room is tried).
+  if (ISystemProbe* probe = FServices.System)
+    run.RoomFor = [probe](const std::string& Folder, uint64_t Bytes) {
+      const uint64_t free = probe->FreeDiskSpace(Folder);
+      return free == 0 || free >= Bytes;
+    };
   run.Running = [this](TInputHash* List) { FRunningHash = List; };
   const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
   counter.Settle();

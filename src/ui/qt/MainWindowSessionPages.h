@@ -116,6 +116,7 @@ class TMainWindowSessionPages final : public QObject {
 
  private:
   TMainWindow4& FWindow;
+  TPresenterServices& FServices;
   std::unique_ptr<TQtSessionsHost> FSessionsHost;
   std::unique_ptr<TQtCarriersHost> FCarriersHost;
   std::unique_ptr<TSessionsPagePresenter> FSessions;
