@@ -55,7 +55,13 @@ TArchiveKind KindOf(TArcExtType type, const std::string& ArchName) {
     case ae7z: return TArchiveKind::SevenZip;
     case aeRar: return TArchiveKind::Rar;
     case aeZip: return TArchiveKind::Zip;
-    case aeNone: case aeArj: case aeWim: break;
+    // Recognised, so that a delivery in them is named as such, but read by
+    // none of the program's readers: the refusal says which format it is.
+    case aeArj: case aeWim:
+      throw EArchiveException(StrFormat("Архивный файл \"%s\" в формате %s не может быть прочитан: этот формат программа "
+                                        "не читает.",
+                                        ArchName.c_str(), type == aeArj ? "ARJ" : "WIM"));
+    case aeNone: break;
   }
   throw EArchiveException(StrFormat("Неизвестный формат архивного файла \"%s\"", ArchName.c_str()));
 }

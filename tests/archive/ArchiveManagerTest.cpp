@@ -238,8 +238,10 @@ TEST_F(ArchiveManagerTest, UnreadableOrForeignArchivesRaiseTheirTexts) {
     std::string Arch;
     std::string Error;
   } cases[] = {
-      {Dir.File("a.arj"), "Неизвестный формат архивного файла \"" + Dir.File("a.arj") + "\""},
-      {Dir.File("a.wim"), "Неизвестный формат архивного файла \"" + Dir.File("a.wim") + "\""},
+      {Dir.File("a.arj"),
+       "Архивный файл \"" + Dir.File("a.arj") + "\" в формате ARJ не может быть прочитан: этот формат программа не читает."},
+      {Dir.File("a.wim"),
+       "Архивный файл \"" + Dir.File("a.wim") + "\" в формате WIM не может быть прочитан: этот формат программа не читает."},
       {Dir.File("a.txt"), "Неизвестный формат архивного файла \"" + Dir.File("a.txt") + "\""},
       {text, "Не поддерживаемй архив \"" + text + "\""},
   };
