@@ -15,6 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/DialogPresenter.h"
+#include "platform/ProgramLog.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
@@ -194,6 +195,11 @@ void TInputHashWindow::reject() {
 int ShowInputHashWindow(TInputHash& List, TInputHashPresenter::TOptions Options, bool SelectOnly, int IndexPage) {
   TInputHashPresenter presenter(List, ProgramPresenterServices(), std::move(Options));
   presenter.UpdateView(SelectOnly, IndexPage);
+  LogText("Сеанс расчета хэш-сумм. СТАРТ", true);
+  // The finish is logged however the window ends, once it has gone.
+  struct TFinish {
+    ~TFinish() { LogText("Сеанс расчета хэш-сумм. ФИНИШ", true); }
+  } finish;
   TInputHashWindow window(presenter, TDialogHost::Owner());
   return TDialogHost::Run(window) == QDialog::Accepted ? mrOk : mrCancel;
 }

@@ -10,8 +10,10 @@
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
+#include "TestSupport.h"
 #include "carriers/MDFile.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/RowsModel.h"
 
@@ -133,6 +135,27 @@ TEST_F(InputHashWindowSmoke, TheListsCommandsHaveTheirShortCutsAndTheConfirmatio
     action("ActionClearList")->trigger();
     EXPECT_EQ(Files[1]->HashCalc(), "AB13CD");
   }
+}
+
+TEST_F(InputHashWindowSmoke, TheWindowsRunIsLoggedFromItsStartToItsFinish) {
+  TInputHash list = List(smCheckCarriers);
+  TCapturedLog log;
+  bool shown = false;
+  TScopedOpenedHook answer([&](QDialog& Dialog) {
+    shown = true;
+    EXPECT_TRUE(log.Has("Сеанс расчета хэш-сумм. СТАРТ"));
+    EXPECT_FALSE(log.Has("Сеанс расчета хэш-сумм. ФИНИШ"));
+    Dialog.reject();
+  });
+  EXPECT_EQ(ShowInputHashWindow(list, {}, false, 1), mrCancel);
+  EXPECT_TRUE(shown);
+  std::vector<std::string> session;
+  for (const auto& e : log.Entries)
+    if (e.Text.rfind("Сеанс расчета хэш-сумм.", 0) == 0) {
+      EXPECT_TRUE(e.IsExt) << e.Text;
+      session.push_back(e.Text);
+    }
+  EXPECT_EQ(session, (std::vector<std::string>{"Сеанс расчета хэш-сумм. СТАРТ", "Сеанс расчета хэш-сумм. ФИНИШ"}));
 }
 
 }  // namespace
