@@ -98,13 +98,13 @@ bool SameStatus(const TFileStatus& a, const TFileStatus& b) {
 }
 
 // There is no share mode to test on this system: an archive is refused only
-// when it is missing or cannot be read.
+// when it is missing or cannot be read, both as the access refusal, so that
+// the carrier creation takes a missing delivery for an unpacking failure.
 std::unique_ptr<TReadOnlyFile> OpenArchiveFile(const std::string& ArchName) {
   try {
     auto file = std::make_unique<TReadOnlyFile>(ArchName);
     if (file->IsPlainFile()) return file;
-  } catch (const ESystemError& e) {
-    if (e.Code() == ENOENT) throw Exception(StrFormat("Архивный файл \"%s\" не существует.", ArchName.c_str()));
+  } catch (const ESystemError&) {
   }
   throw EAccessDenied(StrFormat("Отказано в доступе к файлу %s или файл не найден", ArchName.c_str()));
 }

@@ -255,9 +255,11 @@ TEST_F(ArchiveManagerTest, UnreadableOrForeignArchivesRaiseTheirTexts) {
   EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(Dir.File("x.xz"), 0, Out()); }),
             "Не поддерживаемй архив \"" + Dir.File("x.xz") + "\"");
 
+  // A missing archive is refused as one that cannot be opened.
   std::string missing = Dir.File("none.zip");
+  EXPECT_THROW(Manager.ExtractFile(missing, "f", Out()), EAccessDenied);
   EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(missing, "f", Out()); }),
-            "Архивный файл \"" + missing + "\" не существует.");
+            "Отказано в доступе к файлу " + missing + " или файл не найден");
   if (::geteuid() != 0) {
     std::string locked = Make("locked.zip", TWriteKind::Zip, {{"f", "x"}});
     ::chmod(locked.c_str(), 0);
