@@ -128,13 +128,24 @@ class TSessionsPagePresenter final : public IViewRows {
   std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
 
  private:
+  // A row's key: the session (from 1) in the low 24 bits, its data set
+  // (from 1) in the next 16, and below a data set 1 for the grouping row
+  // "Состав обрабатываемых файлов" or 2 + n for its file n from bit 40 up.
   static constexpr int kChildShift = 24;
+  static constexpr int kSubShift = 40;
+  static_assert(sizeof(TRowKey) >= 8, "the row keys need 64 bits");
+  static TRowKey SubOf(TRowKey Row) { return Row >> kSubShift; }
+  static size_t ChildIndex(TRowKey Row) { return size_t(((Row >> kChildShift) & 0xFFFF) - 1); }
+  static TRowKey DataSetRowOf(TRowKey Row) { return Row & ((TRowKey(1) << kSubShift) - 1); }
   enum TChildKind { ckDataSet, ckLoadFailed, ckNoData };
   struct TChildRow {
     TChildKind Kind;
     const TFLDataset* DataSet;
     bool Checkable;
     bool Checked;
+    // The processed data files of the data set (UTF-8), under its grouping
+    // row; none: no grouping row.
+    std::vector<std::string> Files = {};
   };
   struct TSessionRow {
     TItemOutInfo* Item;

@@ -231,6 +231,47 @@ TEST_F(SessionsPage, DataSetRowsComeWithTheirStatesAndACleanOneAloneIsTicked) {
   EXPECT_EQ(page.Text(page.Row(broken, 0), S::scContent), "Ошибка загрузки файла OutInfo.xml");
 }
 
+TEST_F(SessionsPage, ADataSetGroupsItsProcessedFilesUnderOneRow) {
+  List("2024.01.01 00.00.00.000", true, 2);
+  Save();
+  TFLOutInfo info;
+  TFLDataset& withFiles = info.DATASETS->AddDataset();
+  withFiles.ID = "DS_CL";
+  TFLItemDatasetKO& ko = withFiles.DATASETSKO->AddDatasetKO();
+  ko.ID = "KO_CL";
+  for (const char* name : {"/in/CL_1.XML", "/in/Клиенты_2.XML"})
+    ko.FILESOS->AddDSKOFileOsWithoutInit().FILENAME = name;
+  TFLDataset& without = info.DATASETS->AddDataset();
+  without.ID = "DS_EMPTY";
+  without.DATASETSKO->AddDatasetKO().ID = "KO_EMPTY";
+  info.Save(Dir.File("Out/2024.01.01 00.00.00.000/OutInfo.xml"));
+  S page(Host, false);
+  page.Refresh();
+  const TRowKey session = page.Row(kRootRow, 0);
+  page.FetchMore(session);
+  ASSERT_EQ(page.RowCount(session), 2);
+  const TRowKey ds = page.Row(session, 0), empty = page.Row(session, 1);
+  EXPECT_TRUE(page.HasChildren(ds));
+  ASSERT_EQ(page.RowCount(ds), 1);
+  const TRowKey group = page.Row(ds, 0);
+  EXPECT_EQ(page.Text(group, S::scContent), "Состав обрабатываемых файлов");
+  EXPECT_EQ(page.ParentOf(group), ds);
+  EXPECT_EQ(page.IndexOf(group), 0);
+  ASSERT_EQ(page.RowCount(group), 2);
+  const TRowKey second = page.Row(group, 1);
+  // The name column is hidden: the content column holds the whole name.
+  EXPECT_EQ(page.Text(second, S::scContent), "/in/Клиенты_2.XML");
+  EXPECT_EQ(page.Text(second, S::scDate), "Клиенты_2.XML");
+  EXPECT_EQ(page.ParentOf(second), group);
+  EXPECT_EQ(page.IndexOf(second), 1);
+  EXPECT_FALSE(page.HasChildren(second));
+  EXPECT_EQ(page.Check(second, S::scContent), ccNone);
+  EXPECT_FALSE(page.IsSessionRow(second));
+  // A data set without files has no grouping row.
+  EXPECT_EQ(page.RowCount(empty), 0);
+  EXPECT_FALSE(page.HasChildren(empty));
+}
+
 // Counts what a view is told.
 struct TResetCounter final : IViewRowsObserver {
   void BeginInsert(TRowKey, int, int) override {}
