@@ -158,6 +158,12 @@ void TCarriersPagePresenter::Move(int Index) {
     return;
   }
   FTargetPath = IncludeTrailingPathDelimiter(*chosen);
+  // The choice may take a while: the carrier may have gone meanwhile.
+  if (!fs::is_directory(source, ec)) {
+    ShowError(StrFormat("По какой-то причине носитель не найден по пути: \"%s\"", source.c_str()));
+    Refresh();
+    return;
+  }
   if (!fs::is_directory(FTargetPath, ec)) {
     ShowError(StrFormat("Не возможно переместить носитель по выбранному пути: \"%s\"", FTargetPath.c_str()));
     Refresh();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
@@ -28,7 +29,11 @@ class TFakeCarriersHost final : public ICarriersPageHost {
     fs::remove_all(Folder);
     return true;
   }
-  std::optional<std::string> ChooseTarget(const std::string&) override { return Target; }
+  std::optional<std::string> ChooseTarget(const std::string&) override {
+    if (WhileChoosing) WhileChoosing();
+    return Target;
+  }
+  std::function<void()> WhileChoosing;
   std::string ResourcesText() override { return "ресурсы"; }
   std::string OutputFolder() override { return Sessions; }
   std::string ServiceFile() override { return List; }
@@ -134,6 +139,21 @@ TEST_F(CarriersPage, MoveTakesEveryFileAndALinkAsALinkLeavingItsTargetAlone) {
   EXPECT_TRUE(fs::is_symlink(moved + "link"));
   EXPECT_EQ(ReadWholeFile(Dir.File("elsewhere/keep.txt")), "keep");
   EXPECT_FALSE(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30")));
+  EXPECT_EQ(page.FlatCount(), 0);
+}
+
+TEST_F(CarriersPage, ACarrierGoneWhileTheTargetIsChosenIsToldAndNothingMoves) {
+  Carrier("02.01.2023 10.20.30", true);
+  fs::create_directories(Dir.File("target"));
+  Host.Target = Dir.File("target");
+  Host.WhileChoosing = [&] { fs::remove_all(Dir.File("_OutCD/02.01.2023 10.20.30")); };
+  C page(Host);
+  page.Refresh();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("По какой-то причине носитель не найден по пути: \"" + Dir.File("_OutCD/02.01.2023 10.20.30") + "\"",
+                 mrOk);
+  page.Move(0);
+  EXPECT_FALSE(fs::exists(Dir.File("target/02.01.2023 10.20.30")));
   EXPECT_EQ(page.FlatCount(), 0);
 }
 
