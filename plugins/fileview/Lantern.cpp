@@ -59,7 +59,7 @@ extern "C" {
       QMessageBox::critical(owner, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
       return 1;
     }
-    window->ExecModal();
+    window->ExecModal(owner);
     return 0;
   } catch (...) {
     return 1;

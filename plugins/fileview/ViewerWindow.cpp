@@ -101,6 +101,10 @@ class TTextView final : public QAbstractScrollArea {
     TViewerPage& page = Page();
     TTextDocument& doc = *page.Doc;
     p.setFont(ViewerFont(page.FontSize));
+    if (doc.Size() == 0) {
+      p.drawText(viewport()->rect(), Qt::AlignCenter, QString::fromUtf8(kEmptyCaption));
+      return;
+    }
     const QFontMetrics fm(p.font());
     const int h = fm.lineSpacing(), width = viewport()->width() - 8;
     int y = 2;
@@ -416,22 +420,7 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
     QGuiApplication::clipboard()->setText(ViewerQt(p->Doc->Decode(bytes)));
   };
   action(edit, "Копировать", QKeySequence(Qt::CTRL | Qt::Key_C), copySelection);
-  action(edit, "Найти...", QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
-    std::unique_ptr<QDialog> find = MakeFindDialog();
-    if (find->exec() != QDialog::Accepted) return;
-    auto* text = find->findChild<QComboBox*>();
-    TViewerFindOptions o;
-    o.Words = find->findChild<QCheckBox*>(QStringLiteral("chkWords"))->isChecked();
-    o.Case = find->findChild<QCheckBox*>(QStringLiteral("chkCase"))->isChecked();
-    o.Back = find->findChild<QRadioButton*>(QStringLiteral("chkDirBackward"))->isChecked();
-    o.Origin = find->findChild<QRadioButton*>(QStringLiteral("chkOriginCursor"))->isChecked();
-    const std::string t = ViewerUtf8(text->currentText());
-    {
-      QSignalBlocker block(F->SearchEdit);
-      F->SearchEdit->setText(text->currentText());
-    }
-    F->Session->DialogSearch(t, o);
-  });
+  action(edit, "Найти...", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FindWithDialog(F->Session->Options().Back); });
   action(edit, "Найти следующий", QKeySequence(Qt::Key_F3), [this] { F->Session->FindNext(); });
   action(edit, "Найти предыдущий", QKeySequence(Qt::CTRL | Qt::Key_F3), [this] { F->Session->FindPrevious(); });
   action(edit, "Перейти...", QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
@@ -528,7 +517,9 @@ TLanternWindow::TLanternWindow(IViewerDialogs* Dialogs, IViewerWork* Work) : F(s
     F->Session->IncrementalSearch(ViewerUtf8(t));
     Refresh();
   });
-  s.OnFindDialog = [] {};
+  // "Найти следующий", "Вперёд" and "Назад" with nothing to look for ask
+  // what to look for, in the direction they were pressed for.
+  s.OnFindDialog = [this] { FindWithDialog(F->Session->BackSearch()); };
 }
 
 TLanternWindow::~TLanternWindow() = default;
@@ -568,8 +559,8 @@ void TLanternWindow::Load(const TViewerRequest& Request, enumPageCode Forced) {
   Refresh();
 }
 
-int TLanternWindow::ExecModal() {
-  QScreen* screen = F->Dialog.screen() ? F->Dialog.screen() : QGuiApplication::primaryScreen();
+int TLanternWindow::ExecModal(const QWidget* Owner) {
+  QScreen* screen = CentringScreen(Owner);
   if (screen) {
     const QRect area = screen->availableGeometry();
     F->Dialog.move(area.left() + (area.width() - F->Dialog.width()) / 2,
@@ -629,6 +620,37 @@ void TLanternWindow::PrintPages(QPrinter& Printer, int From, int To) {
       y += fm.lineSpacing();
     }
   }
+}
+
+QScreen* TLanternWindow::CentringScreen(const QWidget* Owner) const {
+  // The monitor nearest the owner: the one its centre stands on.
+  if (Owner) {
+    const QPoint centre = Owner->mapToGlobal(Owner->rect().center());
+    if (QScreen* near = QGuiApplication::screenAt(centre)) return near;
+    if (Owner->screen()) return Owner->screen();
+  }
+  return F->Dialog.screen() ? F->Dialog.screen() : QGuiApplication::primaryScreen();
+}
+
+void TLanternWindow::FindWithDialog(bool Back) {
+  std::unique_ptr<QDialog> find = MakeFindDialog();
+  (Back ? find->findChild<QRadioButton*>(QStringLiteral("chkDirBackward"))
+        : find->findChild<QRadioButton*>(QStringLiteral("chkDirForward")))
+      ->setChecked(true);
+  const int answer = RunDialog ? RunDialog(*find) : find->exec();
+  if (answer != QDialog::Accepted) return;
+  auto* text = find->findChild<QComboBox*>();
+  TViewerFindOptions o;
+  o.Words = find->findChild<QCheckBox*>(QStringLiteral("chkWords"))->isChecked();
+  o.Case = find->findChild<QCheckBox*>(QStringLiteral("chkCase"))->isChecked();
+  o.Back = find->findChild<QRadioButton*>(QStringLiteral("chkDirBackward"))->isChecked();
+  o.Origin = find->findChild<QRadioButton*>(QStringLiteral("chkOriginCursor"))->isChecked();
+  const std::string t = ViewerUtf8(text->currentText());
+  {
+    QSignalBlocker block(F->SearchEdit);
+    F->SearchEdit->setText(text->currentText());
+  }
+  F->Session->DialogSearch(t, o);
 }
 
 std::unique_ptr<QDialog> TLanternWindow::MakeFindDialog() {

@@ -4,6 +4,7 @@
 // viewer, the search panel, the status bar, and the find, go-to and progress
 // dialogs. Behaviour lives in TViewerSession; this only draws and forwards.
 // Made only under the program's GUI application, on its GUI thread.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +13,13 @@
 
 class QDialog;
 class QPrinter;
+class QScreen;
 class QWidget;
 
 namespace zavek::lantern {
+
+// What an empty page shows.
+inline constexpr const char* kEmptyCaption = "<Нет данных>";
 
 class TLanternWindow {
  public:
@@ -28,15 +33,22 @@ class TLanternWindow {
   // The pages of a request, shown (not modally) with the first active; the
   // first page's check runs and a failure raises.
   void Load(const TViewerRequest& Request, enumPageCode Forced);
-  // The modal showing of ShowFiles: the first showing's search, then the
+  // The modal showing of ShowFiles, centred on the monitor nearest the
+  // owner (none: the window's own): the first showing's search, then the
   // user's time with the window.
-  int ExecModal();
+  int ExecModal(const QWidget* Owner = nullptr);
+  QScreen* CentringScreen(const QWidget* Owner) const;
   void Refresh();
   // Every page, one after another, on the printer (a PDF in the tests).
   void PrintAll(QPrinter& Printer);
   void PrintPages(QPrinter& Printer, int From, int To);
   // The dialogs, for their pictures and the tests: made, not run.
   std::unique_ptr<QDialog> MakeFindDialog();
+  // The find dialog, its direction preset, run; accepted, the session
+  // searches for its text.
+  void FindWithDialog(bool Back);
+  // How the window's dialogs are run (tests answer them): exec by default.
+  std::function<int(QDialog&)> RunDialog;
   std::unique_ptr<QDialog> MakeGotoDialog();
   std::unique_ptr<QDialog> MakeProgressDialog(const std::string& Label);
 

@@ -117,6 +117,14 @@ bool ShowFilesInViewer(const std::vector<std::string>& params, enumPageCode page
   }
 }
 
+std::vector<std::string> ProtocolViewerFiles(const std::string& Protocol, const std::vector<std::string>& Appendices) {
+  const std::string key = std::string("FILENAME") + '\x1D';
+  std::vector<std::string> list{key + Protocol};
+  const std::string folder = Protocol.substr(0, Protocol.rfind('/') + 1);
+  for (const std::string& app : Appendices) list.push_back(key + folder + app);
+  return list;
+}
+
 bool ShowArchivedFile(const std::string& name, const std::string& archive, const std::string& folderInArchive,
                       enumPageCode pageCode, const std::string& extra1, const std::string& extra2, uintptr_t owner,
                       TViewerBinding& viewer) {

@@ -89,6 +89,10 @@ TViewerBinding& ProgramViewer();
 bool ShowFilesInViewer(const std::vector<std::string>& params, enumPageCode pageCode, uintptr_t owner = 0,
                        TViewerBinding& viewer = ProgramViewer());
 
+// The viewer's list of a protocol and its appendices (names in the
+// protocol's folder): "FILENAME", 0x1D and the full path of each.
+std::vector<std::string> ProtocolViewerFiles(const std::string& Protocol, const std::vector<std::string>& Appendices);
+
 // Asks whether to unpack the archived file into "Temp/", shows it and
 // removes it again. Always false: every outcome has been shown.
 bool ShowArchivedFile(const std::string& name, const std::string& archive, const std::string& folderInArchive,

@@ -55,7 +55,13 @@ TArchiveKind KindOf(TArcExtType type, const std::string& ArchName) {
     case ae7z: return TArchiveKind::SevenZip;
     case aeRar: return TArchiveKind::Rar;
     case aeZip: return TArchiveKind::Zip;
-    case aeNone: case aeArj: case aeWim: break;
+    // Recognised, so that a delivery in them is named as such, but read by
+    // none of the program's readers: the refusal says which format it is.
+    case aeArj: case aeWim:
+      throw EArchiveException(StrFormat("Архивный файл \"%s\" в формате %s не может быть прочитан: этот формат программа "
+                                        "не читает.",
+                                        ArchName.c_str(), type == aeArj ? "ARJ" : "WIM"));
+    case aeNone: break;
   }
   throw EArchiveException(StrFormat("Неизвестный формат архивного файла \"%s\"", ArchName.c_str()));
 }
@@ -92,13 +98,13 @@ bool SameStatus(const TFileStatus& a, const TFileStatus& b) {
 }
 
 // There is no share mode to test on this system: an archive is refused only
-// when it is missing or cannot be read.
+// when it is missing or cannot be read, both as the access refusal, so that
+// the carrier creation takes a missing delivery for an unpacking failure.
 std::unique_ptr<TReadOnlyFile> OpenArchiveFile(const std::string& ArchName) {
   try {
     auto file = std::make_unique<TReadOnlyFile>(ArchName);
     if (file->IsPlainFile()) return file;
-  } catch (const ESystemError& e) {
-    if (e.Code() == ENOENT) throw Exception(StrFormat("Архивный файл \"%s\" не существует.", ArchName.c_str()));
+  } catch (const ESystemError&) {
   }
   throw EAccessDenied(StrFormat("Отказано в доступе к файлу %s или файл не найден", ArchName.c_str()));
 }

@@ -22,6 +22,7 @@ std::atomic<int> HashErrorCount{0};
 namespace {
 
 constexpr const char* kAbortedByUser = "Операция прервана пользователем";
+constexpr const char* kNoRoomToUnpack = "Не хватает места для распаковки";
 
 // Read access is what hashing needs: a file on read-only media passes.
 bool CanReadFile(const std::string& name) {
@@ -359,13 +360,29 @@ void THashManager::RunUnArcTask(TTask& t) {
   Inc();
   std::string outDir;
   try {
-    outDir = t.WorkDirPath + NewGuidHex();
     // The name as the archive listing gave it.
     const std::string& recorded = f.Name();
     const std::string inner = f.PathInArch();
     const std::string member = FSetup.Project->IsWorkWithCarrier() || inner.empty() ? recorded : inner + recorded;
-    f.SetCorrupted(false);
     const std::string archName = f.ArchiveToRead();
+    if (FSetup.RoomFor) {
+      // A member whose size the archive does not tell is unpacked anyway.
+      int64_t size = -1;
+      try {
+        size = t.Arch->GetFileSize(archName, member);
+      } catch (const std::exception&) {
+        size = -1;
+      }
+      if (size >= 0 && !FSetup.RoomFor(t.WorkDirPath, static_cast<uint64_t>(size))) {
+        f.SetHashCalc(kNoRoomToUnpack);
+        if (!t.Terminated) Inc();
+        if (!FTerminated && OnInvalidate) OnInvalidate(*this);
+        TaskEnd();
+        return;
+      }
+    }
+    outDir = t.WorkDirPath + NewGuidHex();
+    f.SetCorrupted(false);
     if (FileExistsAndWritable(archName)) f.SetIsNoAcessFile(false);
     f.StartCalcInfo = TMDFile::eciArch;
     const std::string path = t.Arch->ExtractFile(archName, member, outDir);

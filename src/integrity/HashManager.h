@@ -62,6 +62,10 @@ struct THashManagerSetup {
   // The check of the tool and the work folders before the loop; empty: the
   // tool must be accessible and the program folder with "Temp" writable.
   std::function<bool()> CheckWorkPlace;
+  // Whether the folder's disk holds that many bytes more: asked, on a task's
+  // thread, before a member is unpacked; one that does not fit is left
+  // unhashed with "Не хватает места для распаковки". None: not asked.
+  std::function<bool(const std::string& Folder, uint64_t Bytes)> RoomFor;
 };
 
 class THashManager {

@@ -86,6 +86,12 @@ class TInputHash {
 
   const std::vector<TInputHashCarrier>& Carriers() const { return FCarriers; }
   const TSettings& Settings() const { return FSettings; }
+  // The progress of the next runs; the list keeps it until every run's
+  // manager has gone, so the manager's thread never reaches a freed one.
+  void SetProgress(std::shared_ptr<IHashProgress> Progress) {
+    FProgress = std::move(Progress);
+    FSettings.Manager.Progress = FProgress.get();
+  }
 
  private:
   void CreateNewTasks();
@@ -94,6 +100,7 @@ class TInputHash {
 
   std::vector<TInputHashCarrier> FCarriers;
   TSettings FSettings;
+  std::shared_ptr<IHashProgress> FProgress;
   std::vector<TInputHashRow> FRows;
   std::unique_ptr<THashManager> CalculateHash;
   bool flgEndWork = false;

@@ -30,6 +30,7 @@ namespace {
 
 std::mutex gFoldersLock;
 std::string gOutputDir;      // empty: the program folder's "Out/"
+std::string gTempDir;        // empty: the program folder's "Temp/"
 std::string gSessionDir;     // current session folder name with "/"
 
 std::string NowText(const char* format, bool millis) {
@@ -107,7 +108,15 @@ void SetOutputDir(const std::string& folder) {
   gOutputDir = IncludeTrailingPathDelimiter(ToSlashes(folder));
 }
 
-std::string TempDir() { return ProgramFolder() + "Temp/"; }
+std::string TempDir() {
+  std::lock_guard lock(gFoldersLock);
+  return gTempDir.empty() ? ProgramFolder() + "Temp/" : gTempDir;
+}
+
+void SetTempDir(const std::string& folder) {
+  std::lock_guard lock(gFoldersLock);
+  gTempDir = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(ToSlashes(folder));
+}
 
 std::string GetSessionDirName() { return NowText("%Y.%m.%d %H.%M.%S", true); }
 

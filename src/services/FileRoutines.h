@@ -24,8 +24,10 @@ class TSyPersistent;
 // The output folder: the program folder's "Out/" unless changed.
 std::string OutputDir();
 void SetOutputDir(const std::string& folder);
-// The program folder's "Temp/".
+// The service folder for the program's temporary files: the program
+// folder's "Temp/" unless the settings chose another ("" goes back to it).
 std::string TempDir();
+void SetTempDir(const std::string& folder);
 
 // ---- Session folders
 // "yyyy.mm.dd hh.nn.ss.zzz" of now.

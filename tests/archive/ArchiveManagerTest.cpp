@@ -238,8 +238,10 @@ TEST_F(ArchiveManagerTest, UnreadableOrForeignArchivesRaiseTheirTexts) {
     std::string Arch;
     std::string Error;
   } cases[] = {
-      {Dir.File("a.arj"), "Неизвестный формат архивного файла \"" + Dir.File("a.arj") + "\""},
-      {Dir.File("a.wim"), "Неизвестный формат архивного файла \"" + Dir.File("a.wim") + "\""},
+      {Dir.File("a.arj"),
+       "Архивный файл \"" + Dir.File("a.arj") + "\" в формате ARJ не может быть прочитан: этот формат программа не читает."},
+      {Dir.File("a.wim"),
+       "Архивный файл \"" + Dir.File("a.wim") + "\" в формате WIM не может быть прочитан: этот формат программа не читает."},
       {Dir.File("a.txt"), "Неизвестный формат архивного файла \"" + Dir.File("a.txt") + "\""},
       {text, "Не поддерживаемй архив \"" + text + "\""},
   };
@@ -253,9 +255,11 @@ TEST_F(ArchiveManagerTest, UnreadableOrForeignArchivesRaiseTheirTexts) {
   EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(Dir.File("x.xz"), 0, Out()); }),
             "Не поддерживаемй архив \"" + Dir.File("x.xz") + "\"");
 
+  // A missing archive is refused as one that cannot be opened.
   std::string missing = Dir.File("none.zip");
+  EXPECT_THROW(Manager.ExtractFile(missing, "f", Out()), EAccessDenied);
   EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(missing, "f", Out()); }),
-            "Архивный файл \"" + missing + "\" не существует.");
+            "Отказано в доступе к файлу " + missing + " или файл не найден");
   if (::geteuid() != 0) {
     std::string locked = Make("locked.zip", TWriteKind::Zip, {{"f", "x"}});
     ::chmod(locked.c_str(), 0);

@@ -3,9 +3,9 @@
 // The project and the progress display are strict recording fakes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -148,6 +148,34 @@ TEST_F(HashManagerTest, PlainFilesAndMembersGetTheirValuesAndLeaveNoFolders) {
   EXPECT_EQ(Progress.Caption, "Расчёт хэш-функции  ");
   EXPECT_EQ(Progress.Ends, 1);
   EXPECT_EQ(HashErrorCount, 0);
+  EXPECT_TRUE(TempEmpty());
+}
+
+// A member that does not fit on the temporary folder's disk is neither
+// unpacked nor hashed, and says why in its value; one that fits is.
+TEST_F(HashManagerTest, AMemberThatDoesNotFitIsLeftWithTheReasonInsteadOfUnpacked) {
+  test::WriteArchive(Dir.File("a.zip"), test::TWriteKind::Zip, {{"big.txt", kM1}, {"small.txt", "x"}});
+  TMDFile& big = Member(Dir.File("a.zip"), "", "big.txt");
+  TMDFile& small = Member(Dir.File("a.zip"), "", "small.txt");
+  std::vector<uint64_t> asked;
+  std::mutex lock;
+  {
+    THashManagerSetup setup = Setup();
+    setup.RoomFor = [&](const std::string& Folder, uint64_t Bytes) {
+      std::lock_guard guard(lock);
+      EXPECT_EQ(Folder.rfind(Temp, 0), 0u) << Folder;
+      asked.push_back(Bytes);
+      return Bytes < 10;
+    };
+    THashManager manager(setup);
+    Run(manager);
+  }
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<uint64_t>{1, kM1.size()}));
+  EXPECT_EQ(big.HashCalc(), "Не хватает места для распаковки");
+  EXPECT_EQ(small.HashCalc().size(), 64u);
+  EXPECT_EQ(HashErrorCount, 0) << "no room is no extraction error";
+  EXPECT_EQ(Stops, 1);
   EXPECT_TRUE(TempEmpty());
 }
 

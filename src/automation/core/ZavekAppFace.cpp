@@ -41,11 +41,7 @@ constexpr int32_t kSpClearAll = 0;
 
 std::vector<std::string> TCLogicControl::ProtocolViewerList(const std::string& protocolDM,
                                                             const std::vector<std::string>& appendices) {
-  const std::string key = std::string("FILENAME") + '\x1D';
-  std::vector<std::string> list{key + protocolDM};
-  const std::string folder = protocolDM.substr(0, protocolDM.rfind('/') + 1);
-  for (const std::string& app : appendices) list.push_back(key + folder + app);
-  return list;
+  return ProtocolViewerFiles(protocolDM, appendices);
 }
 
 TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), fApp(app) {

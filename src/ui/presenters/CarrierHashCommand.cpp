@@ -58,7 +58,8 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
     if (!item.Files.empty()) listed.push_back(std::move(item));
   }
   TInputHash::TSettings settings;
-  settings.IHMode = smCheckFiles;
+  settings.IHMode = Run.CarrierMode ? smCheckCarriers : smCheckFiles;
+  settings.ColInputVisible = Run.ColInputVisible;
   settings.Manager.Project = Run.Project;
   settings.Manager.MainQueue = queue;
   // The window shows "Распаковка архива..." while a member comes out.
@@ -66,6 +67,7 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   settings.Manager.ToolPath = Run.ToolPath;
   settings.Manager.TempFolder = Run.TempFolder;
   settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;
+  settings.Manager.RoomFor = Run.RoomFor;
   {
     // The list stops its tasks and waits for them before it goes.
     TInputHash list(std::move(listed), settings);

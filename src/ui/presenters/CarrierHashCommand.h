@@ -8,6 +8,7 @@
 //   TProjectHashCounter counter(project);
 //   CalculateCarrierHashes(session.CollectCarrier(), {&counter, queue, tool}, show);
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,14 @@ struct TCarrierHashRun {
   // parameters ask for the errors to be shown and some value is missing or
   // does not match.
   bool Hidden = false;
+  // The files are checked against the carriers' inventory: a value typed
+  // or stated that differs from the computed one refuses the carrier.
+  bool CarrierMode = false;
+  // "Соответствие" and "Ручной ввод значения хэш-функции" are shown.
+  bool ColInputVisible = false;
+  // The free-space check before a member is unpacked (see
+  // THashManagerSetup::RoomFor); none: not checked.
+  std::function<bool(const std::string& Folder, uint64_t Bytes)> RoomFor;
   // Told of the list while it runs (the window's "Остановить расчёт" stops
   // it), and of none once it is about to go.
   std::function<void(TInputHash*)> Running;

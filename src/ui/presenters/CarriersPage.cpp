@@ -10,7 +10,9 @@
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
+#include "platform/FileOps.h"
 #include "services/Dialogs.h"
+#include "services/FileRoutines.h"
 
 namespace zavek {
 namespace {
@@ -39,6 +41,23 @@ std::string TCarriersPagePresenter::DisplayName(const std::string& FolderName) {
   std::string time = parts[1];
   std::replace(time.begin(), time.end(), '.', ':');
   return parts[0] + " " + time;
+}
+
+bool TCarriersPagePresenter::ClearAll() {
+  if (!AskConfirmation("Вы уверены, что хотите удалить все подготовленные сеансы и носители?")) return false;
+  // Each folder is emptied by removing it (links inside are removed, never
+  // followed) and making it again.
+  for (const std::string& folder : {FHost.OutputFolder(), FHost.OutCDFolder()}) {
+    const std::string path = ExcludeTrailingPathDelimiter(folder);
+    if (DirectoryExists(path) && !ShellDeleteFolder(path))
+      LogText(StrFormat("Не удалось удалить каталог \"%s\".", path.c_str()));
+    std::string error;
+    if (!MakeFolders(path, error)) LogText(error);
+  }
+  if (IsExistingFile(FHost.ServiceFile())) DeleteFileOrLog(FHost.ServiceFile());
+  FHost.NewSession();
+  Refresh();
+  return true;
 }
 
 void TCarriersPagePresenter::Refresh() {
@@ -139,6 +158,12 @@ void TCarriersPagePresenter::Move(int Index) {
     return;
   }
   FTargetPath = IncludeTrailingPathDelimiter(*chosen);
+  // The choice may take a while: the carrier may have gone meanwhile.
+  if (!fs::is_directory(source, ec)) {
+    ShowError(StrFormat("По какой-то причине носитель не найден по пути: \"%s\"", source.c_str()));
+    Refresh();
+    return;
+  }
   if (!fs::is_directory(FTargetPath, ec)) {
     ShowError(StrFormat("Не возможно переместить носитель по выбранному пути: \"%s\"", FTargetPath.c_str()));
     Refresh();

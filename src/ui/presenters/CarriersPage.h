@@ -28,6 +28,12 @@ class ICarriersPageHost {
   virtual std::optional<std::string> ChooseTarget(const std::string& Start) = 0;
   // The system-resources text of the log entries.
   virtual std::string ResourcesText() = 0;
+  // The sessions' output folder and the list of known sessions, which
+  // "Очистить все" empties with the carriers.
+  virtual std::string OutputFolder() = 0;
+  virtual std::string ServiceFile() = 0;
+  // The session begun again with everything cleared.
+  virtual void NewSession() = 0;
 };
 
 class TCarriersPagePresenter final : public TFlatViewRows {
@@ -46,6 +52,10 @@ class TCarriersPagePresenter final : public TFlatViewRows {
   // "Удалить носитель" and "Переместить носитель..." on a row; both refresh.
   void Delete(int Index);
   void Move(int Index);
+  // "Очистить все": after the question, the output folder and "_OutCD"
+  // emptied, the list of known sessions deleted and a new session begun;
+  // false when the user said no.
+  bool ClearAll();
   // Moves a folder: links are moved as links, never followed; throws on a
   // failure, leaving what was moved at the destination.
   static void MoveFolder(const std::string& Source, const std::string& Destination);

@@ -1,5 +1,6 @@
 #include "ui/presenters/InputHashList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -7,6 +8,7 @@
 #include "integrity/HashManager.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
+#include "platform/MessageQueue.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -41,12 +43,53 @@ std::string InputHashTrimLeft(const std::string& s) {
 
 }  // namespace
 
+// Called on the manager's thread; each report is posted to the main queue
+// and reaches the presenter there while it lives.
+class TInputHashPresenter::TRunProgress final : public IHashProgress,
+                                               public std::enable_shared_from_this<TRunProgress> {
+ public:
+  explicit TRunProgress(TMessageQueue& Queue) : FQueue(Queue) {}
+  void BeginProgress(int32_t Max, const std::string&) override {
+    Tell([Max](TBar& Bar) {
+      Bar.Visible = true;
+      Bar.Maximum = std::max(0, Max);
+      Bar.Position = 0;
+    });
+  }
+  void IncProgress(int32_t Value) override {
+    Tell([Value](TBar& Bar) { Bar.Position = Value == 0 ? std::min(Bar.Maximum, Bar.Position + 1) : Value; });
+  }
+  void EndProgress() override {
+    Tell([](TBar& Bar) { Bar.Position = Bar.Maximum; });
+  }
+  // The main thread's presenter; none once it has gone.
+  TInputHashPresenter* Owner = nullptr;
+
+ private:
+  void Tell(std::function<void(TBar&)> Change) {
+    TMessage message;
+    message.Call = [self = shared_from_this(), Change = std::move(Change)] {
+      if (!self->Owner) return;
+      Change(self->Owner->FRunBar);
+      self->Owner->Changed();
+    };
+    (void)FQueue.Post(std::move(message));
+  }
+  TMessageQueue& FQueue;
+};
+
 TInputHashPresenter::TInputHashPresenter(TInputHash& List, TPresenterServices& Services, TOptions Options)
     : FList(List), FServices(Services), FOptions(std::move(Options)) {
   FList.OnStopped = [this] { RunStopped(); };
+  if (FList.Settings().Manager.MainQueue) {
+    FRunProgress = std::make_shared<TRunProgress>(FList.MainQueue());
+    FRunProgress->Owner = this;
+    FList.SetProgress(FRunProgress);
+  }
 }
 
 TInputHashPresenter::~TInputHashPresenter() {
+  if (FRunProgress) FRunProgress->Owner = nullptr;
   if (FRepaint) FServices.Scheduler->Stop(FRepaint);
   FList.OnStopped = nullptr;
 }
@@ -138,6 +181,10 @@ bool TInputHashPresenter::ColumnVisible(int Column) const {
 
 TViewColumn TInputHashPresenter::Column(int Column) const {
   return {kInputHashColumns[Column].Title, Column == icConfirm ? caCenter : caLeft, kInputHashColumns[Column].Width};
+}
+
+std::string TInputHashPresenter::ColumnHint(int Column) const {
+  return Column == icConfirm ? "Двойной клик для смены значения" : std::string();
 }
 
 TMDFile* TInputHashPresenter::FileOf(TRowKey Key) const {

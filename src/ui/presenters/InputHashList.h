@@ -11,6 +11,7 @@
 //   window.PressStart();              // "Стоп" while it runs
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class TInputHashPresenter final : public IViewRows {
     bool Small = false;  // counted in thousands
   };
   const TBar& ArchiveBar() const { return FArchiveBar; }
+  // The run's bar: the manager's total, one step a task's part, full at the
+  // end (Maximum 0: nothing counted yet).
+  const TBar& RunBar() const { return FRunBar; }
 
   // What the window shows of its state.
   bool Running() const { return FList.Running(); }
@@ -89,6 +93,7 @@ class TInputHashPresenter final : public IViewRows {
   // ---- IViewRows
   int ColumnCount() const override { return icColumnCount; }
   TViewColumn Column(int Column) const override;
+  std::string ColumnHint(int Column) const override;
   TCellCheck HeaderCheck(int Column) const override;
   bool SetHeaderCheck(int Column, bool Checked) override;
   int RowCount(TRowKey Parent) const override;
@@ -123,7 +128,11 @@ class TInputHashPresenter final : public IViewRows {
   std::vector<TRowKey> FParent;               // by row index
   bool FStartVisible = false;
   TBar FArchiveBar;
+  TBar FRunBar;
   IScheduler::TTimerId FRepaint = 0;
+  // The manager's progress, told on its thread and shown on the main one.
+  class TRunProgress;
+  std::shared_ptr<TRunProgress> FRunProgress;
 };
 
 }  // namespace zavek

@@ -109,4 +109,21 @@ bool DeleteCarrier(TMDCollectCarrier& Carriers, TMDCarrier& Carrier, const std::
   return true;
 }
 
+void ClearHashes(const std::vector<TMDFile*>& Files) {
+  for (TMDFile* f : Files)
+    if (f) f->SetHashCalc("");
+}
+
+void ClearUnlinkedHashes(TMDCollectCarrier& Carriers) {
+  // 2: the files that no data set links.
+  for (int i = 0; i < Carriers.Count(); ++i) Carriers.GetItemCarrier(i).ClearHashKey(2);
+}
+
+std::string HashesText(const std::vector<TMDFile*>& Files) {
+  std::string text;
+  for (const TMDFile* f : Files)
+    if (f && !f->HashCalc().empty()) text += f->HashCalc() + "\r\n";
+  return text;
+}
+
 }  // namespace zavek::linking_commands

@@ -43,6 +43,14 @@ bool ExcludeFolder(TMDCollectCarrier& Carriers, TMDCarrier& Carrier, TMDProject*
 // Ctrl+Delete on a carrier (Caption: its first column's text).
 bool DeleteCarrier(TMDCollectCarrier& Carriers, TMDCarrier& Carrier, const std::string& Caption,
                    const TConfirm& Confirm);
+// "Очистить значения хэш": the computed hashes of the files given go;
+// "Очистить все значения хэш": those of every file not linked.
+void ClearHashes(const std::vector<TMDFile*>& Files);
+void ClearUnlinkedHashes(TMDCollectCarrier& Carriers);
+// "Скопировать в буфер значения хэш-функций выбранных файлов": each
+// computed hash of the files followed by CR LF; files without one are left
+// out.
+std::string HashesText(const std::vector<TMDFile*>& Files);
 
 }  // namespace linking_commands
 }  // namespace zavek

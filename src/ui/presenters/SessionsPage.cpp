@@ -147,6 +147,7 @@ void TSessionsPagePresenter::RefreshWith(std::unique_ptr<TFLCollectOutSessionDSI
 }
 
 int TSessionsPagePresenter::Rescan() {
+  if (!FHost.OutputFolderWritable()) return -1;
   // One scan at a time; asked for while a refresh reads the list, the scan
   // (which writes it) follows that refresh.
   if (FBusy == bsScanning) return -1;
@@ -175,6 +176,7 @@ int TSessionsPagePresenter::Rescan() {
 }
 
 void TSessionsPagePresenter::AddSession() {
+  if (!FHost.OutputFolderWritable()) return;
   const std::optional<std::string> folder = FHost.ChooseSessionFolder();
   if (!folder) return;
   FHost.SetWatches(false);
@@ -202,6 +204,37 @@ void TSessionsPagePresenter::DeleteSession(TRowKey Row) {
     ShowError(e.what());
   }
   Refresh();
+}
+
+bool TSessionsPagePresenter::ShowProtocol(TRowKey Row, const TViewer& Viewer) {
+  if (!IsSessionRow(Row) || IndexOf(Row) >= SessionCount()) return false;
+  const TItemOutInfo& item = Session(Row);
+  if (!FHost.FolderFilesAccessible(item.FullFolderPath())) return false;
+  const std::vector<std::string> protocols = item.GetProtocolsName();
+  if (protocols.empty()) {
+    ShowInformation("Информация о протоколах отсутствует.");
+    return false;
+  }
+  return Viewer && Viewer(protocols);
+}
+
+bool TSessionsPagePresenter::ShowInventory(TRowKey Row) {
+  if (!IsSessionRow(Row) || IndexOf(Row) >= SessionCount()) return false;
+  const TItemOutInfo& item = Session(Row);
+  if (!FHost.FolderFilesAccessible(item.FullFolderPath())) return false;
+  const std::string file = item.FullFolderPath() + "attachED.html";
+  if (IsExistingFile(file) && FHost.OpenDocument(file)) return true;
+  ShowWarning(StrFormat("Не удалось открыть файл \"%s\".", file.c_str()));
+  return false;
+}
+
+bool TSessionsPagePresenter::CanOpenSession(bool Updating) const {
+  if (Updating || !IsSessionRow(FFocused) || IndexOf(FFocused) >= SessionCount()) return false;
+  return Session(FFocused).IsFileExists;
+}
+
+bool TSessionsPagePresenter::CanShowStatistics(bool Updating) const {
+  return CanOpenSession(Updating) && Session(FFocused).IsStatFileExists;
 }
 
 std::vector<TChosenSession> TSessionsPagePresenter::ChosenSessions() const {
@@ -267,25 +300,46 @@ std::string TSessionsPagePresenter::State(const TSessionRow& Row) const {
 
 int TSessionsPagePresenter::RowCount(TRowKey Parent) const {
   if (Parent == kRootRow) return SessionCount();
-  return IsSessionRow(Parent) ? static_cast<int>(FRows[SessionIndex(Parent)].Children.size()) : 0;
+  const TSessionRow& s = FRows[SessionIndex(Parent)];
+  if (IsSessionRow(Parent)) return static_cast<int>(s.Children.size());
+  const TChildRow& c = s.Children[ChildIndex(Parent)];
+  switch (SubOf(Parent)) {
+    case 0: return c.Files.empty() ? 0 : 1;
+    case 1: return static_cast<int>(c.Files.size());
+    default: return 0;
+  }
 }
 
 TRowKey TSessionsPagePresenter::Row(TRowKey Parent, int Index) const {
   if (Parent == kRootRow) return TRowKey(Index) + 1;
-  return Parent | (TRowKey(Index + 1) << kChildShift);
+  if (IsSessionRow(Parent)) return Parent | (TRowKey(Index + 1) << kChildShift);
+  if (SubOf(Parent) == 0) return Parent | (TRowKey(1) << kSubShift);
+  return DataSetRowOf(Parent) | (TRowKey(Index + 2) << kSubShift);
 }
 
 TRowKey TSessionsPagePresenter::ParentOf(TRowKey Row) const {
-  return IsSessionRow(Row) ? kRootRow : Row & ((TRowKey(1) << kChildShift) - 1);
+  if (IsSessionRow(Row)) return kRootRow;
+  switch (SubOf(Row)) {
+    case 0: return Row & ((TRowKey(1) << kChildShift) - 1);
+    case 1: return DataSetRowOf(Row);
+    default: return DataSetRowOf(Row) | (TRowKey(1) << kSubShift);
+  }
 }
 
 int TSessionsPagePresenter::IndexOf(TRowKey Row) const {
-  return IsSessionRow(Row) ? static_cast<int>(Row) - 1 : static_cast<int>(Row >> kChildShift) - 1;
+  if (IsSessionRow(Row)) return static_cast<int>(Row) - 1;
+  switch (SubOf(Row)) {
+    case 0: return static_cast<int>(ChildIndex(Row));
+    case 1: return 0;
+    default: return static_cast<int>(SubOf(Row)) - 2;
+  }
 }
 
 bool TSessionsPagePresenter::HasChildren(TRowKey Row) const {
   if (Row == kRootRow) return !FRows.empty();
-  return IsSessionRow(Row) && (!FRows[SessionIndex(Row)].Loaded || !FRows[SessionIndex(Row)].Children.empty());
+  const TSessionRow& s = FRows[SessionIndex(Row)];
+  if (IsSessionRow(Row)) return !s.Loaded || !s.Children.empty();
+  return SubOf(Row) < 2 && RowCount(Row) > 0;
 }
 
 bool TSessionsPagePresenter::CanFetchMore(TRowKey Parent) const {
@@ -324,6 +378,14 @@ void TSessionsPagePresenter::LoadChildren(size_t Index) {
                            !ds->ArchiveNameMatchesDirName && !(simple && simple->ArchiveNameMatchesDirName);
     anyCheckable = anyCheckable || checkable;
     s.Children.push_back({ckDataSet, ds, checkable, false});
+    // The files of its controlled data sets, up to the first without a list.
+    for (int k = 0; ds->DATASETSKO && k < ds->DATASETSKO->Count(); ++k) {
+      const auto* ko = dynamic_cast<const TFLItemDatasetKO*>(ds->DATASETSKO->Items(k));
+      if (!ko || !ko->FILESOS) break;
+      for (int f = 0; f < ko->FILESOS->Count(); ++f)
+        if (const auto* file = dynamic_cast<const TFLItemDSKOFileOs*>(ko->FILESOS->Items(f)))
+          s.Children.back().Files.push_back(file->FILENAME);
+    }
   }
   if (!loaded) s.Children.push_back({ckLoadFailed, nullptr, false, false});
   if (s.Children.empty()) s.Children.push_back({ckNoData, nullptr, false, false});
@@ -357,7 +419,15 @@ std::string TSessionsPagePresenter::ChildText(const TSessionRow&, const TChildRo
 
 std::string TSessionsPagePresenter::Text(TRowKey Row, int Column) const {
   const TSessionRow& r = FRows[SessionIndex(Row)];
-  if (!IsSessionRow(Row)) return ChildText(r, r.Children[size_t(IndexOf(Row))], Column);
+  if (!IsSessionRow(Row)) {
+    const TChildRow& c = r.Children[ChildIndex(Row)];
+    if (SubOf(Row) == 0) return ChildText(r, c, Column);
+    if (Column != scDate && Column != scContent) return {};
+    if (SubOf(Row) == 1) return "Состав обрабатываемых файлов";
+    // The whole name while the name column is hidden.
+    const std::string& file = c.Files[size_t(SubOf(Row) - 2)];
+    return Column == scDate ? ExtractFileName(file) : file;
+  }
   if (Column == scDate) return DisplayName(r.Item->SnsName);
   if (Column != scContent) return {};
   // The date stands in the description while its own column is hidden.
@@ -368,7 +438,8 @@ TCellCheck TSessionsPagePresenter::Check(TRowKey Row, int Column) const {
   const TSessionRow& r = FRows[SessionIndex(Row)];
   if (Column != scContent) return ccNone;
   if (!IsSessionRow(Row)) {
-    const TChildRow& c = r.Children[size_t(IndexOf(Row))];
+    if (SubOf(Row) != 0) return ccNone;
+    const TChildRow& c = r.Children[ChildIndex(Row)];
     return c.Checkable ? (c.Checked ? ccChecked : ccUnchecked) : ccNone;
   }
   if (!r.Checkable) return ccNone;
@@ -388,7 +459,8 @@ bool TSessionsPagePresenter::SetCheck(TRowKey Row, int Column, bool Checked) {
   const size_t i = SessionIndex(Row);
   TSessionRow& r = FRows[i];
   if (!IsSessionRow(Row)) {
-    TChildRow& c = r.Children[size_t(IndexOf(Row))];
+    if (SubOf(Row) != 0) return false;
+    TChildRow& c = r.Children[ChildIndex(Row)];
     if (!c.Checkable) return false;
     c.Checked = Checked;
     NotifyChanged(Row, scContent, scContent);

@@ -42,6 +42,11 @@ class ISessionsPageHost {
   virtual std::optional<std::string> ChooseSessionFolder() = 0;
   // Adds the folder as a linked session: 0, or -1 when it was refused.
   virtual int AddSessionFolder(const std::string& Folder) = 0;
+  // The output folder can be written (the user may retry); a rescan and an
+  // adding of a session write into it.
+  virtual bool OutputFolderWritable() = 0;
+  // Opens the file in the desktop's program for it; false when it could not.
+  virtual bool OpenDocument(const std::string& Path) = 0;
   // Runs the disk work of a refresh (it touches no view) and returns once
   // it has ended; the window's host runs it on a thread of its own while the
   // GUI thread keeps serving its events. A failure of Work passes on here.
@@ -72,6 +77,19 @@ class TSessionsPagePresenter final : public IViewRows {
   // "Удалить" on a session row: asks first; a linked session loses its link
   // only, never what it points to.
   void DeleteSession(TRowKey Row);
+  // "Протокол контроля" on a session row: its protocols go to the viewer,
+  // which says whether it showed them; a session without protocols says
+  // "Информация о протоколах отсутствует.". False when nothing was shown.
+  using TViewer = std::function<bool(const std::vector<std::string>& Protocols)>;
+  bool ShowProtocol(TRowKey Row, const TViewer& Viewer);
+  // "Опись" on a session row: its "attachED.html" opened on the desktop, or
+  // a warning that it could not be.
+  bool ShowInventory(TRowKey Row);
+  // The commands of the focused row: "Протокол контроля", "Опись" and
+  // "Удалить" need a session row whose output info is there, "Статистика по
+  // сессии" one with its statistics; none while the program is updating.
+  bool CanOpenSession(bool Updating) const;
+  bool CanShowStatistics(bool Updating) const;
   // The sessions ticked for a carrier (a partly ticked one too), each with
   // the data sets whose rows are not ticked.
   std::vector<TChosenSession> ChosenSessions() const;
@@ -110,13 +128,24 @@ class TSessionsPagePresenter final : public IViewRows {
   std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
 
  private:
+  // A row's key: the session (from 1) in the low 24 bits, its data set
+  // (from 1) in the next 16, and below a data set 1 for the grouping row
+  // "Состав обрабатываемых файлов" or 2 + n for its file n from bit 40 up.
   static constexpr int kChildShift = 24;
+  static constexpr int kSubShift = 40;
+  static_assert(sizeof(TRowKey) >= 8, "the row keys need 64 bits");
+  static TRowKey SubOf(TRowKey Row) { return Row >> kSubShift; }
+  static size_t ChildIndex(TRowKey Row) { return size_t(((Row >> kChildShift) & 0xFFFF) - 1); }
+  static TRowKey DataSetRowOf(TRowKey Row) { return Row & ((TRowKey(1) << kSubShift) - 1); }
   enum TChildKind { ckDataSet, ckLoadFailed, ckNoData };
   struct TChildRow {
     TChildKind Kind;
     const TFLDataset* DataSet;
     bool Checkable;
     bool Checked;
+    // The processed data files of the data set (UTF-8), under its grouping
+    // row; none: no grouping row.
+    std::vector<std::string> Files = {};
   };
   struct TSessionRow {
     TItemOutInfo* Item;

@@ -80,8 +80,9 @@ class TProgramSettingsHost final : public ISettingsHost {
  public:
   std::string ResultsFolder() override { return OutputDir(); }
   void SetResultsFolder(const std::string& Folder) override { SetOutputDir(Folder); }
-  std::string ServiceFolder() override { return FService.empty() ? TempDir() : FService; }
-  void SetServiceFolder(const std::string& Folder) override { FService = Folder; }
+  std::string ServiceFolder() override { return TempDir(); }
+  // The program's temporary files go there from now on.
+  void SetServiceFolder(const std::string& Folder) override { SetTempDir(Folder); }
   TProcessPriority Priority() override { return GetProcessPriority(); }
   bool SetPriority(TProcessPriority P, std::string& Error) override { return SetProcessPriority(P, Error); }
   bool FolderWritable(const std::string& Folder, std::string& Error) override { return CheckDirWritable(Folder, Error); }
@@ -102,9 +103,6 @@ class TProgramSettingsHost final : public ISettingsHost {
       return false;
     }
   }
-
- private:
-  std::string FService;
 };
 
 }  // namespace

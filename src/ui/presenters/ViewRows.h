@@ -98,6 +98,8 @@ class IViewRows {
   virtual int IconId(TRowKey /*Row*/, int /*Column*/) const { return -1; }
   // The hint the cell shows under the mouse; empty: none.
   virtual std::string Hint(TRowKey /*Row*/, int /*Column*/) const { return {}; }
+  // The hint of a column's header; "": none.
+  virtual std::string ColumnHint(int /*Column*/) const { return {}; }
   // The in-place editor of the cell; none: the cell is not edited in place.
   virtual std::optional<TEditControlDescr> Editor(TRowKey /*Row*/, int /*Column*/) const {
     return std::nullopt;

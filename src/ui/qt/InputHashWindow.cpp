@@ -1,5 +1,8 @@
 #include "ui/qt/InputHashWindow.h"
 
+#include <functional>
+
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QHBoxLayout>
@@ -12,6 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/DialogPresenter.h"
+#include "platform/ProgramLog.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
@@ -59,6 +63,26 @@ TInputHashWindow::TInputHashWindow(TInputHashPresenter& Presenter, QWidget* Pare
   copy->setShortcutContext(Qt::WidgetShortcut);
   connect(copy, &QAction::triggered, this, &TInputHashWindow::CopySelection);
   FTree->addAction(copy);
+  // The list's commands answer their short cuts in the tree, and its
+  // pop-up menu shows the same actions.
+  auto command = [this](const char* Name, const char* Text, QKeySequence Keys, std::function<void()> Run) {
+    auto* a = new QAction(Qt8(Text), FTree);
+    a->setObjectName(Name);
+    a->setShortcut(Keys);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, std::move(Run));
+    FTree->addAction(a);
+    return a;
+  };
+  FClearList = command("ActionClearList", "Очистить список", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
+                       [this] { FPresenter.ClearList(); });
+  FConfirmAll = command("ActionConfirmAll", "Установить все соответствия", QKeySequence(Qt::CTRL | Qt::Key_A),
+                        [this] { FPresenter.ConfirmAll(); });
+  FConfirmAll->setEnabled(Presenter.ConfirmAllOffered());
+  FConfirmAll->setVisible(Presenter.ConfirmAllOffered());
+  FExpand = command("ActionExpand", "Развернуть", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FTree->expandAll(); });
+  FCollapse =
+      command("ActionCollapse", "Свернуть", QKeySequence(Qt::CTRL | Qt::Key_2), [this] { FTree->collapseAll(); });
 
   FStart = new QPushButton(Qt8(P::kStartText), this);
   FStart->setObjectName("ButtonStartHASHCalc");
@@ -118,7 +142,11 @@ void TInputHashWindow::FollowState() {
   FExport->setEnabled(FPresenter.ExportEnabled());
   FClose->setEnabled(FPresenter.CloseEnabled());
   FProgress->setVisible(running);
-  FProgress->setRange(0, running ? 0 : 1);
+  // The run counts up to the manager's total; before it tells one the bar
+  // waits.
+  const TInputHashPresenter::TBar& run = FPresenter.RunBar();
+  FProgress->setRange(0, run.Maximum);
+  FProgress->setValue(run.Position);
   const TInputHashPresenter::TBar& bar = FPresenter.ArchiveBar();
   FArchiveBar->setVisible(bar.Visible);
   FArchiveBar->setRange(0, bar.Maximum);
@@ -137,11 +165,10 @@ void TInputHashWindow::ShowPopup(const QPoint& At) {
   QMenu menu(this);
   if (FTree->currentIndex().isValid()) menu.addAction(Qt8("Копировать"), this, &TInputHashWindow::CopySelection);
   menu.addAction(Qt8("Копировать всё"), this, [this] { FPresenter.ExportClipboard(); });
-  menu.addAction(Qt8("Очистить список"), this, [this] { FPresenter.ClearList(); });
-  if (FPresenter.ConfirmAllOffered())
-    menu.addAction(Qt8("Установить все соответствия"), this, [this] { FPresenter.ConfirmAll(); });
-  menu.addAction(Qt8("Развернуть"), FTree, &QTreeView::expandAll);
-  menu.addAction(Qt8("Свернуть"), FTree, &QTreeView::collapseAll);
+  menu.addAction(FClearList);
+  if (FPresenter.ConfirmAllOffered()) menu.addAction(FConfirmAll);
+  menu.addAction(FExpand);
+  menu.addAction(FCollapse);
   menu.exec(FTree->viewport()->mapToGlobal(At));
 }
 
@@ -168,6 +195,11 @@ void TInputHashWindow::reject() {
 int ShowInputHashWindow(TInputHash& List, TInputHashPresenter::TOptions Options, bool SelectOnly, int IndexPage) {
   TInputHashPresenter presenter(List, ProgramPresenterServices(), std::move(Options));
   presenter.UpdateView(SelectOnly, IndexPage);
+  LogText("Сеанс расчета хэш-сумм. СТАРТ", true);
+  // The finish is logged however the window ends, once it has gone.
+  struct TFinish {
+    ~TFinish() { LogText("Сеанс расчета хэш-сумм. ФИНИШ", true); }
+  } finish;
   TInputHashWindow window(presenter, TDialogHost::Owner());
   return TDialogHost::Run(window) == QDialog::Accepted ? mrOk : mrCancel;
 }

@@ -8,6 +8,7 @@
 
 #include "ui/presenters/InputHashList.h"
 
+class QAction;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -44,6 +45,10 @@ class TInputHashWindow final : public QDialog {
   QProgressBar* FProgress = nullptr;
   QProgressBar* FArchiveBar = nullptr;
   QMenu* FExportMenu = nullptr;
+  QAction* FClearList = nullptr;
+  QAction* FConfirmAll = nullptr;
+  QAction* FExpand = nullptr;
+  QAction* FCollapse = nullptr;
   bool FActivated = false;
 };
 

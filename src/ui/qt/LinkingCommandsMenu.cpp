@@ -9,6 +9,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "carriers/MDCarrier.h"
+#include "carriers/MDFile.h"
 #include "project/SessionMetadata.h"
 #include "services/Dialogs.h"
 #include "ui/presenters/LinkingCommands.h"
@@ -117,6 +118,38 @@ void InstallLinkingCommands(TMainWindow4& Window) {
                                                                     Window.CurrentProject(), confirm))
                        Window.RefreshTrees();
                    });
+  // The files selected in the left tree, for the hash commands.
+  auto selected = [&Window] {
+    std::vector<TMDFile*> files;
+    TLinkingPage& p = Window.LinkingPage()->Page();
+    for (TRowKey row : Window.LinkingPage()->SourceTree()->SelectedChildRows())
+      if (TMDFile* f = p.Source().FileOf(row)) files.push_back(f);
+    return files;
+  };
+  // The hash column shows the files' values as they are now.
+  auto repaint = [&Window, &left] {
+    left.viewport()->update();
+    Window.UpdateStepHints();
+  };
+  QObject::connect(LinkingMenuAction(left, "ActionClearHASH", "Очистить значения хэш"), &QAction::triggered, &left,
+                   [&Window, selected, repaint] {
+                     Window.WaitTreeFill();
+                     linking_commands::ClearHashes(selected());
+                     repaint();
+                   });
+  QObject::connect(LinkingMenuAction(left, "ActionClearAllHASH", "Очистить все значения хэш"), &QAction::triggered,
+                   &left, [&Window, repaint] {
+                     Window.WaitTreeFill();
+                     linking_commands::ClearUnlinkedHashes(Window.CarrierSession()->CollectCarrier());
+                     repaint();
+                   });
+  QAction* copyHashes =
+      LinkingMenuAction(left, "ActionCopyLeftPanelHASH", "Скопировать в буфер значения хэш-функций выбранных файлов");
+  copyHashes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  copyHashes->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(copyHashes, &QAction::triggered, &left, [selected] {
+    QGuiApplication::clipboard()->setText(Qt8(linking_commands::HashesText(selected())));
+  });
   left.installEventFilter(new TLinkingCtrlDelete(Window, left));
   LinkingSharedActions(left);
   LinkingSharedActions(*page->MainTree());

@@ -1,6 +1,7 @@
 #pragma once
 // The context menus of the linking page's trees: "Исключить", "Исключить
-// каталог" and Ctrl+Delete on the left tree, the shared "Выбрать все файлы",
+// каталог", Ctrl+Delete and the hash values' clearing and copying (Ctrl+C)
+// on the left tree, the shared "Выбрать все файлы",
 // "Снять выделение", "Скопировать в буфер", "Развернуть" and "Свернуть".
 // The removals are the presenter's (linking_commands); the trees follow.
 //

@@ -56,6 +56,8 @@
 #include "ui/qt/MainWindowCommandsHost.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/MainWindowSessionPages.h"
+#include "ui/qt/PagesView.h"
+#include "ui/qt/RunControlPage.h"
 #include "ui/presenters/CarrierCreate.h"
 #include "integrity/InputHash.h"
 #include "app/ApplicationInit.h"
@@ -385,6 +387,13 @@ void TMainWindowMenus::UpdateActions() {
     action->setEnabled(enabled);
     action->setVisible(rule.Visible);
   }
+  // The sessions page's commands follow the same update state.
+  if (TMainWindowSessionPages* pages = MenusSessionPages(FWindow))
+  {
+    if (TSessionsPageView* view = pages->SessionsView()) view->UpdateCommands(state.Updating);
+    if (TCarriersPageView* view = pages->CarriersView()) view->UpdateCommands(state.Updating);
+  }
+  if (auto* control = ControlPageOf(FWindow)) control->UpdateCommands(state.Updating);
   // A recent folder is chosen only when the folder button itself could be.
   if (FDirArrow && FDirButton && FDirArrow->isEnabled() != FDirButton->isEnabled())
     FDirArrow->setEnabled(FDirButton->isEnabled());
@@ -537,6 +546,9 @@ void TMainWindowMenus::Settings() {
   options.HashChoiceEnabled = state.StartMode != smAddCarrierByZAVEK;
   options.ShowHashOutputFiles = project->MasterStep().SessionType != stLvlKO;
   options.CoreCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // The inspection level may also change the folders and the DBMS kind.
+  const TMDApplicationInit* app = ApplicationInitInstance();
+  options.ShowPageList = app && app->SessionType() == stLvlTORV;
   if (ShowSettings(options) != 1) return;
   SaveObjectToXml(OperationModesFileName(), project->OperationModes(), "TMDOperationModes");
   if (TLinkingPageWidget* page = FWindow.LinkingPage()) {

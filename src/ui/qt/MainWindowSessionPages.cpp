@@ -7,6 +7,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 
+#include "app/ApplicationInit.h"
 #include "app/FileViewer.h"
 #include "carriers/CarrierSession.h"
 #include "platform/DialogPresenter.h"
@@ -16,6 +17,10 @@
 #include "platform/ProgramLog.h"
 #include "platform/Path.h"
 #include "project/Project.h"
+#include "metadata/model/MDOSession.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "ui/qt/RunControlPage.h"
 #include "project/SessionMetadata.h"
 #include "reports/FillStatisticsError.h"
 #include "reports/OutInfoSessions.h"
@@ -113,6 +118,12 @@ int TQtSessionsHost::AddSessionFolder(const std::string& Folder) {
   return result;
 }
 
+bool TQtSessionsHost::OutputFolderWritable() { return CheckProgramDirsWritable({"Out"}); }
+
+bool TQtSessionsHost::OpenDocument(const std::string& Path) {
+  return FServices.Desktop && FServices.Desktop->OpenFolder(Path);
+}
+
 std::string TQtSessionsHost::OperationsDescr(TFLOutInfo& Info, const std::string& Folder) {
   TMDProject* project = FWindow.CurrentProject();
   return project ? project->GetOutInfoOperationsDescr(Info, Folder) : std::string();
@@ -156,16 +167,25 @@ void TQtSessionsHost::EndProgress() { FWindow.EndProgress(); }
 
 TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresenterServices& Services,
                                                  std::string ServiceFile)
-    : QObject(&Window), FWindow(Window) {
+    : QObject(&Window), FWindow(Window), FServices(Services) {
   FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, std::move(ServiceFile));
-  FCarriersHost = std::make_unique<TQtCarriersHost>(Services);
+  FCarriersHost = std::make_unique<TQtCarriersHost>(
+      Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); });
   FSessions = std::make_unique<TSessionsPagePresenter>(*FSessionsHost, GetAppParams().AppMode() == apmZAVEKKO);
   FCarriers = std::make_unique<TCarriersPagePresenter>(*FCarriersHost);
   FSessionsView = new TSessionsPageView(*FSessions);
   FCarriersView = new TCarriersPageView(*FCarriers);
   FSessionsView->OnShowProtocol = [this] { ShowProtocol(); };
   FSessionsView->OnShowStatistics = [this] { ShowStatistics(); };
+  FSessionsView->OnShowInventory = [this] { ShowInventory(); };
+  FSessionsView->OnDeleteSession = [this] { DeleteSession(); };
   FSessionsView->OnCreateCarrier = [this](int MediaType) { CreateCarrier(MediaType); };
+  // "Очистить все" took the sessions as well; an empty carriers list hands
+  // over to the first page.
+  FCarriersView->OnCleared = [this] { FSessions->Refresh(); };
+  FCarriersView->OnEmpty = [&Window] {
+    if (Window.Pages() && Window.Pages()->currentIndex() == 3) Window.Pages()->setCurrentIndex(0);
+  };
   Window.SetPage(2, FSessionsView);
   Window.SetPage(3, FCarriersView);
   // The watches tell the pages what changed on disk.
@@ -177,7 +197,7 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   connect(hash, &QAction::triggered, this, [this] { CalculateHash(); });
   Window.addAction(hash);
   if (TLinkingPageWidget* linking = Window.LinkingPage()) linking->AddHashCommand(hash);
-  ShowHashList = [](TInputHash& List) { return ShowInputHashWindow(List, {}, true, 0); };
+  ShowHashList = [this](TInputHash& List) { return ShowInputHashWindow(List, HashListOptions(), true, 0); };
   ShowCarrierCreate = [](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
     return ShowCarrierCreateWindow(Host, SetUp);
   };
@@ -189,8 +209,30 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
     TFillStatisticsError stat;
     stat.ShowTreeStatistic(StatInfo);
   };
+  // The control page's buttons over the current session.
+  if (auto* control = ControlPageOf(Window)) {
+    control->OnCalcHash = [this] { CalculateHash(); };
+    control->OnViewProtocol = [this] { ShowCurrentProtocol(); };
+    control->OnViewStatistic = [this] { ShowCurrentStatistics(); };
+  }
   FSessions->Refresh();
   FCarriers->Refresh();
+}
+
+bool TMainWindowSessionPages::ShowCurrentProtocol() {
+  TMDProject* project = FWindow.CurrentProject();
+  const TMDOMetadata* metadata = project ? project->MDTambrix().Metadata() : nullptr;
+  if (!metadata || !ShowProtocols) return false;
+  const TMDOSessionParams& params = metadata->SessionParams();
+  if (params.ProtocolNameDM.empty() || !IsExistingFile(params.ProtocolNameDM)) return false;
+  return ShowProtocols(ProtocolViewerFiles(params.ProtocolNameDM, params.ProtocolNameDMApp));
+}
+
+bool TMainWindowSessionPages::ShowCurrentStatistics() {
+  if (!ShowStatInfo) return false;
+  ShowStatInfo(IncludeTrailingPathDelimiter(OutputDir()) + CurrentSessionDir() + "StatInfo.xml");
+  FWindow.raise();
+  return true;
 }
 
 TMainWindowSessionPages::~TMainWindowSessionPages() {
@@ -200,20 +242,28 @@ TMainWindowSessionPages::~TMainWindowSessionPages() {
 }
 
 namespace {
-// The session row of the focused row (a data-set row stands for its session).
+// The focused row when it is a session row: the commands of a session stand
+// on its own row only.
 TRowKey FocusedSessionRow(const TSessionsPagePresenter& Sessions) {
-  TRowKey row = Sessions.Focused();
-  while (row != kRootRow && !Sessions.IsSessionRow(row)) row = Sessions.ParentOf(row);
-  return row;
+  const TRowKey row = Sessions.Focused();
+  return Sessions.IsSessionRow(row) && Sessions.IndexOf(row) < Sessions.SessionCount() ? row : kRootRow;
 }
 }  // namespace
 
 bool TMainWindowSessionPages::ShowProtocol() {
   const TRowKey row = FocusedSessionRow(*FSessions);
-  if (row == kRootRow || !ShowProtocols) return false;
-  const std::vector<std::string> protocols = FSessions->Session(row).GetProtocolsName();
-  if (protocols.empty()) return false;
-  return ShowProtocols(protocols);
+  if (row == kRootRow) return false;
+  return FSessions->ShowProtocol(row, ShowProtocols);
+}
+
+bool TMainWindowSessionPages::ShowInventory() {
+  const TRowKey row = FocusedSessionRow(*FSessions);
+  return row != kRootRow && FSessions->ShowInventory(row);
+}
+
+void TMainWindowSessionPages::DeleteSession() {
+  const TRowKey row = FocusedSessionRow(*FSessions);
+  if (row != kRootRow) FSessions->DeleteSession(row);
 }
 
 bool TMainWindowSessionPages::ShowStatistics() {
@@ -231,11 +281,47 @@ int TMainWindowSessionPages::CalculateHash() {
   TProjectHashCounter counter(FWindow.CurrentProject());
   TCarrierHashRun run;
   run.Project = &counter;
+  // A project that works on carriers checks them against their inventory;
+  // the stated values are shown there and outside the credit
+  // organisations' session type.
+  TMDProject* project = FWindow.CurrentProject();
+  run.CarrierMode = project && project->MasterStep().IsWorkWithCarrier();
+  const TMDApplicationInit* app = ApplicationInitInstance();
+  run.ColInputVisible = run.CarrierMode || (app && app->SessionType() != stLvlKO);
+  // A member is unpacked only when the disk holds it (a disk that tells
+  // nothing of its room is tried).
+  if (ISystemProbe* probe = FServices.System)
+    run.RoomFor = [probe](const std::string& Folder, uint64_t Bytes) {
+      const uint64_t free = probe->FreeDiskSpace(Folder);
+      return free == 0 || free >= Bytes;
+    };
   run.Running = [this](TInputHash* List) { FRunningHash = List; };
   const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
   counter.Settle();
   FWindow.RefreshTrees();
   return tasks;
+}
+
+TInputHashPresenter::TOptions TMainWindowSessionPages::HashListOptions() {
+  TInputHashPresenter::TOptions options;
+  const TMDApplicationInit* app = ApplicationInitInstance();
+  options.ConfirmAllOffered = !app || app->SessionType() != stLvlKO;
+  TMDProject* project = FWindow.CurrentProject();
+  if (!project) return options;
+  // "в файл описи": the project's electronic inventory written to the file.
+  options.SaveInventory = [this, project](const std::string& File) {
+    try {
+      if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>();
+      TMDReport* maker = FLayoutHost->ReportMakerED();
+      if (!maker) return false;
+      project->SaveManualDocTo(File, *maker);
+      return true;
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+      return false;
+    }
+  };
+  return options;
 }
 
 bool TMainWindowSessionPages::StopHash() {

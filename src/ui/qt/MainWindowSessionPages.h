@@ -17,6 +17,7 @@
 #include "carrierlayout/CreateCarrierRun.h"
 #include "reports/SessionFolders.h"
 #include "ui/presenters/CarriersPage.h"
+#include "ui/presenters/InputHashList.h"
 #include "ui/presenters/SessionsPage.h"
 
 namespace zavek {
@@ -43,6 +44,8 @@ class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHo
   bool FolderFilesAccessible(const std::string& Folder) override;
   std::optional<std::string> ChooseSessionFolder() override;
   int AddSessionFolder(const std::string& Folder) override;
+  bool OutputFolderWritable() override;
+  bool OpenDocument(const std::string& Path) override;
   void OffTheGuiThread(const std::function<void()>& Work) override;
 
   std::string OperationsDescr(TFLOutInfo& Info, const std::string& Folder) override;
@@ -73,15 +76,26 @@ class TMainWindowSessionPages final : public QObject {
   TSessionsPageView* SessionsView() const { return FSessionsView; }
   TCarriersPageView* CarriersView() const { return FCarriersView; }
 
-  // The focused session's protocols in the viewer, its statistics in the
-  // statistics tree; false when there is nothing to show.
+  // The focused session's protocols in the viewer, its inventory on the
+  // desktop, its statistics in the statistics tree; false when nothing was
+  // shown (a session without protocols says so).
   bool ShowProtocol();
+  bool ShowInventory();
   bool ShowStatistics();
+  // The control page's "Протокол контроля" (the CFG's protocol with its
+  // appendices, when it is there) and "Статистика" of the current session.
+  bool ShowCurrentProtocol();
+  bool ShowCurrentStatistics();
+  // "Удалить" on the focused session: asks first.
+  void DeleteSession();
   // "Рассчитать хэш-функцию" over the window's carriers: the selected
   // files, every one when none is; the number given a task.
   int CalculateHash();
   // The hash list of a calculation under way; none when nothing runs.
   TInputHash* RunningHash() const { return FRunningHash; }
+  // The hash list window's choices: "Установить все соответствия" outside
+  // the credit organisations' session type, "в файл описи" with a project.
+  TInputHashPresenter::TOptions HashListOptions();
   // "Остановить расчёт": the running calculation is asked to break off.
   bool StopHash();
   // "Создать носитель": the ticked sessions laid out on carriers of the
@@ -102,6 +116,7 @@ class TMainWindowSessionPages final : public QObject {
 
  private:
   TMainWindow4& FWindow;
+  TPresenterServices& FServices;
   std::unique_ptr<TQtSessionsHost> FSessionsHost;
   std::unique_ptr<TQtCarriersHost> FCarriersHost;
   std::unique_ptr<TSessionsPagePresenter> FSessions;

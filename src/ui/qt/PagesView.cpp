@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
@@ -13,7 +14,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/FileIO.h"
+#include "platform/Path.h"
 #include "services/Dialogs.h"
+#include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/CarrierCreate.h"
 #include "ui/presenters/PresenterServices.h"
@@ -53,26 +56,39 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
   FTree->setColumnHidden(TSessionsPagePresenter::scLine0, true);
   FTree->setColumnHidden(TSessionsPagePresenter::scLine1, true);
   FTree->setColumnHidden(TSessionsPagePresenter::scDate, true);
+  // Each command is one action: the button above and the tree's menu show it.
+  auto command = [this](const char* Name, const char* Text, std::function<void()> TSessionsPageView::*Handler) {
+    auto* a = new QAction(Qt8(Text), this);
+    a->setObjectName(Name);
+    connect(a, &QAction::triggered, this, [this, Handler] {
+      if (this->*Handler) (this->*Handler)();
+    });
+    return a;
+  };
+  FStatistics = command("ActionStatHistory", "Статистика по сессии", &TSessionsPageView::OnShowStatistics);
+  FProtocol = command("ActionStep5ShowProtocol", "Протокол контроля", &TSessionsPageView::OnShowProtocol);
+  FInventory = command("ActionStep5ShowInventory", "Опись", &TSessionsPageView::OnShowInventory);
+  FDelete = command("ActionStep5DeleteSession", "Удалить", &TSessionsPageView::OnDeleteSession);
   auto* top = new QHBoxLayout;
   auto* stat = PagesButton(this, "butShowStat", "Статистика по сессии");
-  connect(stat, &QPushButton::clicked, this, [this] {
-    if (OnShowStatistics) OnShowStatistics();
-  });
+  connect(stat, &QPushButton::clicked, FStatistics, &QAction::trigger);
+  connect(FStatistics, &QAction::changed, stat, [stat, a = FStatistics] { stat->setEnabled(a->isEnabled()); });
   top->addWidget(stat);
   auto* protocol = PagesButton(this, "butShowProtocol", "Протокол контроля");
-  connect(protocol, &QPushButton::clicked, this, [this] {
-    if (OnShowProtocol) OnShowProtocol();
-  });
+  connect(protocol, &QPushButton::clicked, FProtocol, &QAction::trigger);
+  connect(FProtocol, &QAction::changed, protocol, [protocol, a = FProtocol] { protocol->setEnabled(a->isEnabled()); });
   top->addWidget(protocol);
   top->addSpacing(33);
   auto* add = PagesButton(this, "butAddSession", "Добавить сеанс");
   add->setToolTip(Qt8("Добавить в текущую папку Out ссии из другого каталога"));
   connect(add, &QPushButton::clicked, this, [this] { FPresenter.AddSession(); });
   top->addWidget(add);
+  FAdd = add;
   auto* scan = PagesButton(this, "butScanDir", "Перечитать сеансы");
   scan->setToolTip(Qt8("Перечитать текущую папку Out"));
   connect(scan, &QPushButton::clicked, this, [this] { FPresenter.Rescan(); });
   top->addWidget(scan);
+  FScan = scan;
   top->addSpacing(33);
   // The ticked sessions go onto carriers of the size chosen in the menu.
   auto* create = PagesButton(this, "ButtonCrasherRun", "Создать носитель");
@@ -96,8 +112,42 @@ TSessionsPageView::TSessionsPageView(TSessionsPagePresenter& Presenter, QWidget*
   auto* all = new QVBoxLayout(this);
   all->addLayout(top);
   all->addWidget(FTree, 1);
-  connect(FTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& Current) { FPresenter.SetFocused(FModel->KeyOf(Current)); });
+  connect(FTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& Current) {
+    FPresenter.SetFocused(FModel->KeyOf(Current));
+    UpdateCommands(FUpdating);
+  });
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] { UpdateCommands(FUpdating); });
+  FMenu = new QMenu(this);
+  FMenu->setObjectName("PopupMenuTLStep5");
+  FMenu->addAction(Qt8("Развернуть"), this, [this] { FTree->expandRecursively(FTree->currentIndex()); });
+  FMenu->addAction(Qt8("Свернуть"), this, [this] { FTree->collapse(FTree->currentIndex()); });
+  FMenu->addSeparator();
+  FMenu->addActions({FStatistics, FProtocol, FInventory, FDelete});
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    // A right click focuses its row; the menu key takes the focused one.
+    QModelIndex row = FTree->indexAt(At);
+    if (row.isValid()) FTree->setCurrentIndex(row);
+    else row = FTree->currentIndex();
+    if (!row.isValid() || !FPresenter.IsSessionRow(FModel->KeyOf(row))) return;
+    // The menu's commands read the session's output info: it is loaded now.
+    if (FModel->canFetchMore(row)) FModel->fetchMore(row);
+    UpdateCommands(FUpdating);
+    const QRect cell = FTree->visualRect(row);
+    FMenu->popup(FTree->viewport()->mapToGlobal(FTree->indexAt(At).isValid() ? At : cell.center()));
+  });
+  UpdateCommands(false);
+}
+
+void TSessionsPageView::UpdateCommands(bool Updating) {
+  FUpdating = Updating;
+  FStatistics->setEnabled(FPresenter.CanShowStatistics(Updating));
+  const bool open = FPresenter.CanOpenSession(Updating);
+  FProtocol->setEnabled(open);
+  FInventory->setEnabled(open);
+  FDelete->setEnabled(open);
+  FAdd->setEnabled(!Updating);
+  FScan->setEnabled(!Updating);
 }
 
 TSessionsPageView::~TSessionsPageView() = default;
@@ -109,17 +159,58 @@ TCarriersPageView::TCarriersPageView(TCarriersPagePresenter& Presenter, QWidget*
   setObjectName("TabSheetStep6");
   FTree = PagesTree(this, "TLStep6", *FModel);
   FTree->header()->setStretchLastSection(true);
+  FDelete = new QAction(Qt8("Удалить носитель"), this);
+  FDelete->setObjectName("ActionStep6DelCarrier");
+  connect(FDelete, &QAction::triggered, this, [this] { FPresenter.Delete(Current()); });
+  FMove = new QAction(Qt8("Переместить носитель"), this);
+  FMove->setObjectName("ActionStep6RemoveCarrier");
+  connect(FMove, &QAction::triggered, this, [this] { FPresenter.Move(Current()); });
   auto* remove = PagesButton(this, "ButtonDelCarrier", "Удалить носитель");
-  connect(remove, &QPushButton::clicked, this, [this] { FPresenter.Delete(Current()); });
+  connect(remove, &QPushButton::clicked, FDelete, &QAction::trigger);
+  connect(FDelete, &QAction::changed, remove, [remove, a = FDelete] { remove->setEnabled(a->isEnabled()); });
   auto* move = PagesButton(this, "ButtonRemoveCarrier", "Переместить носитель");
-  connect(move, &QPushButton::clicked, this, [this] { FPresenter.Move(Current()); });
+  connect(move, &QPushButton::clicked, FMove, &QAction::trigger);
+  connect(FMove, &QAction::changed, move, [move, a = FMove] { move->setEnabled(a->isEnabled()); });
+  FClear = PagesButton(this, "ButtonStep6FullClear", "Очистить все");
+  connect(FClear, &QPushButton::clicked, this, [this] {
+    if (FPresenter.ClearAll() && OnCleared) OnCleared();
+  });
   auto* top = new QHBoxLayout;
   top->addWidget(remove);
   top->addWidget(move);
   top->addStretch(1);
+  top->addWidget(FClear);
   auto* all = new QVBoxLayout(this);
   all->addLayout(top);
   all->addWidget(FTree, 1);
+  FMenu = new QMenu(this);
+  FMenu->setObjectName("PopupMenuTLStep6");
+  FMenu->addActions({FDelete, FMove});
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    QModelIndex row = FTree->indexAt(At);
+    if (row.isValid()) FTree->setCurrentIndex(row);
+    else row = FTree->currentIndex();
+    if (!row.isValid()) return;
+    UpdateCommands(FUpdating);
+    FMenu->popup(FTree->viewport()->mapToGlobal(FTree->indexAt(At).isValid() ? At : FTree->visualRect(row).center()));
+  });
+  connect(FTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { UpdateCommands(FUpdating); });
+  // A list left empty while the page is shown hands over to the first page.
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+    UpdateCommands(FUpdating);
+    if (FPresenter.FlatCount() == 0 && isVisible() && OnEmpty) OnEmpty();
+  });
+  UpdateCommands(false);
+}
+
+void TCarriersPageView::UpdateCommands(bool Updating) {
+  FUpdating = Updating;
+  const bool row = !Updating && FTree->currentIndex().isValid() && FPresenter.FlatCount() > 0;
+  FDelete->setEnabled(row);
+  FMove->setEnabled(row);
+  FClear->setEnabled(!Updating);
 }
 
 TCarriersPageView::~TCarriersPageView() = default;
@@ -154,5 +245,15 @@ std::optional<std::string> TQtCarriersHost::ChooseTarget(const std::string& Star
 }
 
 std::string TQtCarriersHost::ResourcesText() { return GetSystemResourcesText(false); }
+
+std::string TQtCarriersHost::OutputFolder() { return IncludeTrailingPathDelimiter(OutputDir()); }
+
+std::string TQtCarriersHost::ServiceFile() {
+  return FServiceFile ? FServiceFile() : ProgramFolder() + "SessionsDSInfo.xml";
+}
+
+void TQtCarriersHost::NewSession() {
+  if (FNewSession) FNewSession();
+}
 
 }  // namespace zavek

@@ -10,6 +10,8 @@
 #include "ui/presenters/CarriersPage.h"
 #include "ui/presenters/SessionsPage.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 class QTreeView;
 
@@ -26,6 +28,15 @@ class TSessionsPageView final : public QWidget {
   // "Статистика по сессии" and "Протокол контроля" of the focused session.
   std::function<void()> OnShowStatistics;
   std::function<void()> OnShowProtocol;
+  // "Опись" and "Удалить" of the focused session, from the tree's menu.
+  std::function<void()> OnShowInventory;
+  std::function<void()> OnDeleteSession;
+  // The session commands follow the focused row and whether the program is
+  // updating (the window tells, as it checks its own commands).
+  void UpdateCommands(bool Updating);
+  // The tree's menu for a row ("Развернуть", "Свернуть", then the session
+  // commands); none for a row that is not a session's.
+  QMenu* SessionMenu() const { return FMenu; }
   // "Создать носитель" with the media type chosen in its menu; the button
   // is enabled only while some session is ticked.
   std::function<void(int MediaType)> OnCreateCarrier;
@@ -38,6 +49,14 @@ class TSessionsPageView final : public QWidget {
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;
   QPushButton* FCreateCarrier = nullptr;
+  QMenu* FMenu = nullptr;
+  QPushButton* FAdd = nullptr;
+  QPushButton* FScan = nullptr;
+  QAction* FStatistics = nullptr;
+  QAction* FProtocol = nullptr;
+  QAction* FInventory = nullptr;
+  QAction* FDelete = nullptr;
+  bool FUpdating = false;
 };
 
 class TCarriersPageView final : public QWidget {
@@ -45,6 +64,15 @@ class TCarriersPageView final : public QWidget {
   explicit TCarriersPageView(TCarriersPagePresenter& Presenter, QWidget* Parent = nullptr);
   ~TCarriersPageView() override;
   QTreeView* Tree() const { return FTree; }
+  // "Удалить носитель" and "Переместить носитель" need a carrier row and
+  // no update; "Очистить все" no update.
+  void UpdateCommands(bool Updating);
+  // The tree's menu: the commands of a carrier.
+  QMenu* CarrierMenu() const { return FMenu; }
+  // After "Очистить все" (the sessions are gone too).
+  std::function<void()> OnCleared;
+  // The list became empty while the page is shown.
+  std::function<void()> OnEmpty;
 
  private:
   int Current() const;
@@ -52,21 +80,35 @@ class TCarriersPageView final : public QWidget {
   TCarriersPagePresenter& FPresenter;
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;
+  QMenu* FMenu = nullptr;
+  QAction* FDelete = nullptr;
+  QAction* FMove = nullptr;
+  QPushButton* FClear = nullptr;
+  bool FUpdating = false;
 };
 
 // The program's carriers host: "_OutCD/" of the program folder, the
 // writability check with retry, the trash through Qt, the folder choice.
 class TQtCarriersHost final : public ICarriersPageHost {
  public:
-  explicit TQtCarriersHost(TPresenterServices& Services) : FServices(Services) {}
+  // ServiceFile: the list of known sessions; NewSession: the window's new
+  // session with everything cleared.
+  TQtCarriersHost(TPresenterServices& Services, std::function<std::string()> ServiceFile,
+                  std::function<void()> NewSession)
+      : FServices(Services), FServiceFile(std::move(ServiceFile)), FNewSession(std::move(NewSession)) {}
   std::string OutCDFolder() override;
   bool FolderFilesAccessible(const std::string& Folder) override;
   bool MoveToTrash(const std::string& Folder) override;
   std::optional<std::string> ChooseTarget(const std::string& Start) override;
   std::string ResourcesText() override;
+  std::string OutputFolder() override;
+  std::string ServiceFile() override;
+  void NewSession() override;
 
  private:
   TPresenterServices& FServices;
+  std::function<std::string()> FServiceFile;
+  std::function<void()> FNewSession;
 };
 
 }  // namespace zavek

@@ -164,6 +164,10 @@ QVariant TRowsModel::headerData(int Section, Qt::Orientation Orientation, int Ro
   if (Orientation != Qt::Horizontal || Section < 0 || Section >= FRows.ColumnCount()) return {};
   if (Role == Qt::DisplayRole) return Qt8(FRows.Column(Section).Title);
   if (Role == Qt::TextAlignmentRole) return static_cast<int>(AlignmentOf(FRows.Column(Section).Align));
+  if (Role == Qt::ToolTipRole) {
+    const std::string hint = FRows.ColumnHint(Section);
+    return hint.empty() ? QVariant() : QVariant(Qt8(hint));
+  }
   if (Role == Qt::CheckStateRole) {
     switch (FRows.HeaderCheck(Section)) {
       case ccNone: return {};

@@ -101,6 +101,18 @@ TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
   });
   layout->addWidget(FTree, 1);
   auto* buttons = new QHBoxLayout;
+  auto button = [this, buttons](const char* Name, const char* Text, std::function<void()> TControlPageWidget::*Handler) {
+    auto* b = new QPushButton(Qt8(Text), this);
+    b->setObjectName(Name);
+    connect(b, &QPushButton::clicked, this, [this, Handler] {
+      if (this->*Handler) (this->*Handler)();
+    });
+    buttons->addWidget(b);
+    return b;
+  };
+  FHash = button("ButtonRunHASHKO", "Контроль. Рассчитать значение хэш-функции", &TControlPageWidget::OnCalcHash);
+  FProtocol = button("ButtonViewLogs", "Протокол контроля", &TControlPageWidget::OnViewProtocol);
+  FStatistic = button("BitBtn1", "Статистика", &TControlPageWidget::OnViewStatistic);
   buttons->addStretch(1);
   FRun = new QPushButton(Qt8("Логический контроль. Сформировать протокол контроля"), this);
   FRun->setObjectName("ButtonFullRunKO");
@@ -114,12 +126,26 @@ TControlPageWidget::~TControlPageWidget() {
   FTree->setModel(nullptr);
 }
 
+TControlPageWidget* ControlPageOf(QWidget& Window) {
+  // The page declares no meta-object of its own: it is found by its name.
+  return dynamic_cast<TControlPageWidget*>(Window.findChild<QWidget*>(QStringLiteral("TabSheetStep4")));
+}
+
+void TControlPageWidget::UpdateCommands(bool Updating) {
+  TMDProject* project = FWindow.CurrentProject();
+  const TMDOMetadata* metadata = project ? project->MDTambrix().Metadata() : nullptr;
+  FHash->setEnabled(!Updating && project && !project->IsEmpty());
+  FProtocol->setEnabled(!Updating && metadata && metadata->ViewReports);
+  FStatistic->setEnabled(!Updating && metadata && metadata->ViewStatistic);
+}
+
 void TControlPageWidget::Refill() {
   TMDProject* project = FWindow.CurrentProject();
   FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{});
   FTree->expandAll();
   // The run needs a project with files linked.
   FRun->setEnabled(project && !project->IsEmpty());
+  UpdateCommands(false);
 }
 
 int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidget* Owner) {

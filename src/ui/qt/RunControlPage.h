@@ -7,6 +7,7 @@
 //   auto* page = new TControlPageWidget(window, pages);   // the page's hook
 //   page->Refill();                                       // on "Продолжить"
 //   RunLogicControlFromWindow(window);                    // the run button
+#include <functional>
 #include <memory>
 
 #include <QtWidgets/QWidget>
@@ -35,6 +36,14 @@ class TControlPageWidget final : public QWidget {
   void Refill();
   TControlPagePresenter& Presenter() { return FPresenter; }
   QPushButton* RunButton() const { return FRun; }
+  // "Контроль. Рассчитать значение хэш-функции", "Протокол контроля" and
+  // "Статистика" of the current session: the buttons call these.
+  std::function<void()> OnCalcHash;
+  std::function<void()> OnViewProtocol;
+  std::function<void()> OnViewStatistic;
+  // The protocol and the statistics as the CFG allows them, none while the
+  // program is updating; the window calls this as it checks its commands.
+  void UpdateCommands(bool Updating);
 
  private:
   TMainWindow4& FWindow;
@@ -42,7 +51,13 @@ class TControlPageWidget final : public QWidget {
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;
   QPushButton* FRun = nullptr;
+  QPushButton* FHash = nullptr;
+  QPushButton* FProtocol = nullptr;
+  QPushButton* FStatistic = nullptr;
 };
+
+// The window's control page; none on a window without one.
+TControlPageWidget* ControlPageOf(QWidget& Window);
 
 // "Параметры контроля" for the project, over its real model; the result
 // code (1: start).

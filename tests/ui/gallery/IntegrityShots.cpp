@@ -249,6 +249,8 @@ class TGallerySessionsHost final : public ISessionsPageHost {
   bool FolderFilesAccessible(const std::string&) override { return true; }
   std::optional<std::string> ChooseSessionFolder() override { return std::nullopt; }
   int AddSessionFolder(const std::string&) override { return 0; }
+  bool OutputFolderWritable() override { return true; }
+  bool OpenDocument(const std::string&) override { return false; }
   std::string Folder;
 };
 
@@ -313,6 +315,9 @@ class TGalleryCarriersHost final : public ICarriersPageHost {
   bool MoveToTrash(const std::string&) override { return false; }
   std::optional<std::string> ChooseTarget(const std::string&) override { return std::nullopt; }
   std::string ResourcesText() override { return {}; }
+  std::string OutputFolder() override { return {}; }
+  std::string ServiceFile() override { return {}; }
+  void NewSession() override {}
   std::string Out;
 };
 

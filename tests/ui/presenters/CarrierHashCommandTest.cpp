@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/MDFile.h"
@@ -32,8 +33,11 @@ struct CarrierHashCommand : ::testing::Test {
     }
     Files[2]->SetCorrupted(true);
   }
-  int Run(const std::function<int(TInputHash&)>& Show = {}, std::function<void(TInputHash*)> Running = {}) {
+  int Run(const std::function<int(TInputHash&)>& Show = {}, std::function<void(TInputHash*)> Running = {},
+          bool CarrierMode = false) {
     TCarrierHashRun run;
+    run.CarrierMode = CarrierMode;
+    run.ColInputVisible = CarrierMode;
     run.Running = std::move(Running);
     run.Project = &Counter;
     run.MainQueue = &Main;
@@ -77,6 +81,39 @@ TEST_F(CarrierHashCommand, ASelectionLimitsTheRunAndTheWindowListsItAlone) {
   EXPECT_TRUE(Files[0]->HashCalc().empty());
   EXPECT_EQ(Files[1]->HashCalc(), kCarrierHashM1Gost256);
   EXPECT_TRUE(Files[1]->Selected());
+}
+
+// Against the carriers' inventory the window shows the stated values, and a
+// typed one that differs from the computed value refuses the carrier; in
+// the single-file mode nothing is compared.
+TEST_F(CarrierHashCommand, AgainstTheInventoryAStatedValueThatDiffersRefusesTheCarrier) {
+  for (const bool carriers : {true, false}) {
+    SCOPED_TRACE(carriers);
+    for (TMDFile* f : Files) f->SetHashCalc("");
+    test::TScriptedDialogs dialogs;
+    if (carriers)
+      dialogs.Expect("Не совпадают значения хэш-функции для файлов носителя и указанных в описи. Носитель не может быть "
+                     "принят.",
+                     mrOk);
+    bool shown = false, refused = false;
+    Run(
+        [&](TInputHash& List) {
+          EXPECT_EQ(List.Settings().ColInputVisible, carriers);
+          EXPECT_EQ(List.Settings().IHMode, carriers ? smCheckCarriers : smCheckFiles);
+          List.UpdateView(false, 0);
+          List.EditHashEntry(*Files[0], std::string(64, '0'));
+          List.EditHashEntry(*Files[1], kCarrierHashM1Gost256);
+          List.StartHashCalc();
+          List.MainQueue().ProcessUntil([&] { return !List.Running(); });
+          List.FinishCalculation();
+          shown = true;
+          refused = List.EndWork();
+          return 2;
+        },
+        {}, carriers);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(refused, carriers);
+  }
 }
 
 // The window's stop command finds the list only while it lives: it hears of

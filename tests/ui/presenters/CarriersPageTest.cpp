@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
@@ -28,8 +29,17 @@ class TFakeCarriersHost final : public ICarriersPageHost {
     fs::remove_all(Folder);
     return true;
   }
-  std::optional<std::string> ChooseTarget(const std::string&) override { return Target; }
+  std::optional<std::string> ChooseTarget(const std::string&) override {
+    if (WhileChoosing) WhileChoosing();
+    return Target;
+  }
+  std::function<void()> WhileChoosing;
   std::string ResourcesText() override { return "ресурсы"; }
+  std::string OutputFolder() override { return Sessions; }
+  std::string ServiceFile() override { return List; }
+  void NewSession() override { ++NewSessions; }
+  std::string Sessions, List;
+  int NewSessions = 0;
   std::string Out;
   std::vector<std::string> Trashed;
   bool TrashWorks = true;
@@ -53,6 +63,34 @@ TEST_F(CarriersPage, OnlyCreationFoldersWithACarrierAreListedWithColonsInTheirTi
   ASSERT_EQ(page.FlatCount(), 1);
   EXPECT_EQ(page.Text(page.Row(kRootRow, 0), 0), "02.01.2023 10:20:30");
   EXPECT_EQ(C::DisplayName("один два три"), "один два три");
+}
+
+TEST_F(CarriersPage, ClearAllAsksThenEmptiesBothFoldersDropsTheListAndBeginsANewSession) {
+  Carrier("02.01.2023 10.20.30", true);
+  Host.Sessions = Dir.File("Out/");
+  Host.List = Dir.File("SessionsDSInfo.xml");
+  fs::create_directories(Dir.File("Out/2023.01.02 10.20.30.000"));
+  WriteFileAtomic(Dir.File("Out/2023.01.02 10.20.30.000/OutInfo.xml"), "<OUTINFO/>");
+  WriteFileAtomic(Host.List, "<SESSIONSINFOS/>");
+  // A link inside goes as a link: what it points to stays.
+  fs::create_directories(Dir.File("kept"));
+  WriteFileAtomic(Dir.File("kept/file.txt"), "keep");
+  fs::create_directory_symlink(Dir.File("kept"), Dir.File("Out/link"));
+  C page(Host);
+  page.Refresh();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Вы уверены, что хотите удалить все подготовленные сеансы и носители?", mrNo)
+      .Expect("Вы уверены, что хотите удалить все подготовленные сеансы и носители?", mrYes);
+  EXPECT_FALSE(page.ClearAll());
+  EXPECT_EQ(page.FlatCount(), 1);
+  EXPECT_EQ(Host.NewSessions, 0);
+  EXPECT_TRUE(page.ClearAll());
+  EXPECT_EQ(page.FlatCount(), 0);
+  EXPECT_EQ(Host.NewSessions, 1);
+  EXPECT_TRUE(fs::is_empty(Dir.File("Out")));
+  EXPECT_TRUE(fs::is_empty(Dir.File("_OutCD")));
+  EXPECT_FALSE(fs::exists(Host.List));
+  EXPECT_EQ(ReadWholeFile(Dir.File("kept/file.txt")), "keep");
 }
 
 TEST_F(CarriersPage, DeleteAsksAndMovesTheFolderAsNamedOnDiskToTheTrash) {
@@ -101,6 +139,21 @@ TEST_F(CarriersPage, MoveTakesEveryFileAndALinkAsALinkLeavingItsTargetAlone) {
   EXPECT_TRUE(fs::is_symlink(moved + "link"));
   EXPECT_EQ(ReadWholeFile(Dir.File("elsewhere/keep.txt")), "keep");
   EXPECT_FALSE(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30")));
+  EXPECT_EQ(page.FlatCount(), 0);
+}
+
+TEST_F(CarriersPage, ACarrierGoneWhileTheTargetIsChosenIsToldAndNothingMoves) {
+  Carrier("02.01.2023 10.20.30", true);
+  fs::create_directories(Dir.File("target"));
+  Host.Target = Dir.File("target");
+  Host.WhileChoosing = [&] { fs::remove_all(Dir.File("_OutCD/02.01.2023 10.20.30")); };
+  C page(Host);
+  page.Refresh();
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("По какой-то причине носитель не найден по пути: \"" + Dir.File("_OutCD/02.01.2023 10.20.30") + "\"",
+                 mrOk);
+  page.Move(0);
+  EXPECT_FALSE(fs::exists(Dir.File("target/02.01.2023 10.20.30")));
   EXPECT_EQ(page.FlatCount(), 0);
 }
 

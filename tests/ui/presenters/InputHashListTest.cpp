@@ -295,5 +295,39 @@ TEST_F(InputHashWindow, TheFirstShowingRunsTheCalculationAndTheButtonsFollowItsE
   EXPECT_GT(changes, 2);
 }
 
+TEST_F(InputHashWindow, TheRunBarCountsUpToTheManagersTotalAndIsFullAtTheEnd) {
+  TMDFile& a = File("a.txt");
+  TMDFile& b = File("b.txt");
+  TInputHash list({{"/cd1/", {&a, &b}}}, Settings(smCheckFiles));
+  std::vector<std::pair<int, int>> seen;  // maximum, position
+  {
+    P window(list, Fakes.Services, {});
+    window.OnStateChanged = [&] { seen.emplace_back(window.RunBar().Maximum, window.RunBar().Position); };
+    window.UpdateView(false, 1);
+    EXPECT_EQ(window.RunBar().Maximum, 0) << "nothing counted before a run";
+    window.Activate();
+    // The end is told after the run has stopped: it is waited for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Main.ProcessUntil([&] {
+      return (!window.Running() && window.RunBar().Maximum > 0 && window.RunBar().Position == window.RunBar().Maximum) ||
+             std::chrono::steady_clock::now() > deadline;
+    });
+    // Two files, two steps each.
+    EXPECT_EQ(window.RunBar().Maximum, 4);
+    EXPECT_EQ(window.RunBar().Position, 4);
+  }
+  ASSERT_FALSE(seen.empty());
+  for (size_t i = 1; i < seen.size(); ++i) {
+    const bool backwards = seen[i].first == seen[i - 1].first && seen[i].second < seen[i - 1].second;
+    EXPECT_FALSE(backwards) << "the bar went back at report " << i;
+  }
+  // A second run after the window went reports to nobody.
+  for (TMDFile* f : {&a, &b}) f->SetHashCalc("");
+  ASSERT_TRUE(list.StartHashCalc());
+  Main.ProcessUntil([&] { return !list.Running(); });
+  list.ReleaseManager();
+  Main.ProcessMessages();
+}
+
 }  // namespace
 }  // namespace zavek

@@ -121,5 +121,20 @@ TEST(LinkingCommands, CtrlDeleteAsksByTheCarriersCaption) {
   }
 }
 
+TEST(LinkingCommands, HashesAreCopiedLineByLineAndClearedForTheChosenOrTheUnlinkedFiles) {
+  TTwoFolders t;
+  t.A1->SetIsLink(true);
+  t.A1->SetHashCalc("AA11");
+  t.A2->SetHashCalc("AA22");
+  t.B1->SetHashCalc("BB11");
+  EXPECT_EQ(HashesText({t.A1, t.B2, t.B1}), "AA11\r\nBB11\r\n") << "a file without a hash is left out";
+  ClearHashes({t.B1});
+  EXPECT_EQ(t.B1->HashCalc(), "");
+  EXPECT_EQ(t.A2->HashCalc(), "AA22");
+  ClearUnlinkedHashes(t.Carriers);
+  EXPECT_EQ(t.A2->HashCalc(), "");
+  EXPECT_EQ(t.A1->HashCalc(), "AA11") << "a linked file keeps its hash";
+}
+
 }  // namespace
 }  // namespace zavek

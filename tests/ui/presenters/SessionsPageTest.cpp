@@ -59,6 +59,18 @@ class TFakeSessionsHost final : public ISessionsPageHost {
     Added.push_back(F);
     return AddResult;
   }
+  bool OutputFolderWritable() override {
+    ++WriteChecks;
+    return Writable;
+  }
+  bool OpenDocument(const std::string& Path) override {
+    Opened.push_back(Path);
+    return OpenResult;
+  }
+  bool Writable = true;
+  int WriteChecks = 0;
+  std::vector<std::string> Opened;
+  bool OpenResult = true;
   std::string Folder;
   std::optional<std::string> Chosen;
   std::vector<std::string> Added;
@@ -217,6 +229,47 @@ TEST_F(SessionsPage, DataSetRowsComeWithTheirStatesAndACleanOneAloneIsTicked) {
   page.FetchMore(broken);
   ASSERT_EQ(page.RowCount(broken), 1);
   EXPECT_EQ(page.Text(page.Row(broken, 0), S::scContent), "Ошибка загрузки файла OutInfo.xml");
+}
+
+TEST_F(SessionsPage, ADataSetGroupsItsProcessedFilesUnderOneRow) {
+  List("2024.01.01 00.00.00.000", true, 2);
+  Save();
+  TFLOutInfo info;
+  TFLDataset& withFiles = info.DATASETS->AddDataset();
+  withFiles.ID = "DS_CL";
+  TFLItemDatasetKO& ko = withFiles.DATASETSKO->AddDatasetKO();
+  ko.ID = "KO_CL";
+  for (const char* name : {"/in/CL_1.XML", "/in/Клиенты_2.XML"})
+    ko.FILESOS->AddDSKOFileOsWithoutInit().FILENAME = name;
+  TFLDataset& without = info.DATASETS->AddDataset();
+  without.ID = "DS_EMPTY";
+  without.DATASETSKO->AddDatasetKO().ID = "KO_EMPTY";
+  info.Save(Dir.File("Out/2024.01.01 00.00.00.000/OutInfo.xml"));
+  S page(Host, false);
+  page.Refresh();
+  const TRowKey session = page.Row(kRootRow, 0);
+  page.FetchMore(session);
+  ASSERT_EQ(page.RowCount(session), 2);
+  const TRowKey ds = page.Row(session, 0), empty = page.Row(session, 1);
+  EXPECT_TRUE(page.HasChildren(ds));
+  ASSERT_EQ(page.RowCount(ds), 1);
+  const TRowKey group = page.Row(ds, 0);
+  EXPECT_EQ(page.Text(group, S::scContent), "Состав обрабатываемых файлов");
+  EXPECT_EQ(page.ParentOf(group), ds);
+  EXPECT_EQ(page.IndexOf(group), 0);
+  ASSERT_EQ(page.RowCount(group), 2);
+  const TRowKey second = page.Row(group, 1);
+  // The name column is hidden: the content column holds the whole name.
+  EXPECT_EQ(page.Text(second, S::scContent), "/in/Клиенты_2.XML");
+  EXPECT_EQ(page.Text(second, S::scDate), "Клиенты_2.XML");
+  EXPECT_EQ(page.ParentOf(second), group);
+  EXPECT_EQ(page.IndexOf(second), 1);
+  EXPECT_FALSE(page.HasChildren(second));
+  EXPECT_EQ(page.Check(second, S::scContent), ccNone);
+  EXPECT_FALSE(page.IsSessionRow(second));
+  // A data set without files has no grouping row.
+  EXPECT_EQ(page.RowCount(empty), 0);
+  EXPECT_FALSE(page.HasChildren(empty));
 }
 
 // Counts what a view is told.
@@ -428,6 +481,92 @@ TEST_F(SessionsPage, StatesAndColoursAndTheCheckBoxesOfTheCreditOrganisationsMod
   other.Refresh();
   EXPECT_EQ(other.Check(other.Row(kRootRow, 2), S::scContent), ccNone);
   EXPECT_FALSE(other.HasChosenSessions()) << "no carriers outside the credit organisations' mode";
+}
+
+TEST_F(SessionsPage, AnOutputFolderThatCannotBeWrittenStopsTheRescanAndTheAdding) {
+  Host.Writable = false;
+  Host.Chosen = "/srv/old/2023.12.01 10.00.00.000";
+  S page(Host, false);
+  EXPECT_EQ(page.Rescan(), -1);
+  page.AddSession();
+  EXPECT_EQ(Host.Scans, 0);
+  EXPECT_TRUE(Host.Added.empty());
+  EXPECT_TRUE(Host.Watches.empty()) << "the watches stay on";
+  EXPECT_EQ(Host.WriteChecks, 2);
+}
+
+TEST_F(SessionsPage, AProtocolGoesToTheViewerAndASessionWithoutOneSaysSo) {
+  List("2024.01.01 00.00.00.000", true);
+  List("2024.01.02 00.00.00.000", true);
+  Save();
+  WriteFileAtomic(Dir.File("Out/2024.01.01 00.00.00.000/ProtocolDM1.txt"), "protocol");
+  S page(Host, false);
+  page.Refresh();
+  std::vector<std::string> shown;
+  bool viewerResult = true;
+  auto viewer = [&](const std::vector<std::string>& Protocols) {
+    shown = Protocols;
+    return viewerResult;
+  };
+  test::TScriptedDialogs dialogs;
+  EXPECT_TRUE(page.ShowProtocol(page.Row(kRootRow, 0), viewer));
+  EXPECT_EQ(shown, std::vector<std::string>{"FILENAME\x1D" + Dir.File("Out/2024.01.01 00.00.00.000/ProtocolDM1.txt")});
+  // The viewer's failure is the command's.
+  viewerResult = false;
+  EXPECT_FALSE(page.ShowProtocol(page.Row(kRootRow, 0), viewer));
+  shown.clear();
+  dialogs.Expect("Информация о протоколах отсутствует.", mrOk);
+  EXPECT_FALSE(page.ShowProtocol(page.Row(kRootRow, 1), viewer));
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SessionsPage, TheInventoryOpensOnTheDesktopOrAWarningNamesItsPath) {
+  List("2024.01.01 00.00.00.000", true);
+  List("2024.01.02 00.00.00.000", true);
+  Save();
+  const std::string inventory = Dir.File("Out/2024.01.01 00.00.00.000/attachED.html");
+  WriteFileAtomic(inventory, "<html/>");
+  S page(Host, false);
+  page.Refresh();
+  test::TScriptedDialogs dialogs;
+  EXPECT_TRUE(page.ShowInventory(page.Row(kRootRow, 0)));
+  EXPECT_EQ(Host.Opened, std::vector<std::string>{inventory});
+  const std::string missing = Dir.File("Out/2024.01.02 00.00.00.000/attachED.html");
+  dialogs.Expect("Не удалось открыть файл \"" + missing + "\".", mrOk);
+  EXPECT_FALSE(page.ShowInventory(page.Row(kRootRow, 1)));
+  // A desktop that cannot open it is told the same way.
+  Host.OpenResult = false;
+  dialogs.Expect("Не удалось открыть файл \"" + inventory + "\".", mrOk);
+  EXPECT_FALSE(page.ShowInventory(page.Row(kRootRow, 0)));
+}
+
+TEST_F(SessionsPage, SessionCommandsNeedAFocusedSessionRowAndNoUpdate) {
+  List("2024.01.01 00.00.00.000", true);
+  Save();
+  S page(Host, false);
+  page.Refresh();
+  const TRowKey session = page.Row(kRootRow, 0);
+  struct Case {
+    TRowKey Focused;
+    bool Updating, Stat, Open;
+  };
+  // The statistics file is written in the middle of the table.
+  const Case before[] = {{kRootRow, false, false, false}, {session, false, false, true}, {session, true, false, false}};
+  for (const Case& c : before) {
+    SCOPED_TRACE(testing::Message() << c.Focused << " " << c.Updating);
+    page.SetFocused(c.Focused);
+    EXPECT_EQ(page.CanOpenSession(c.Updating), c.Open);
+    EXPECT_EQ(page.CanShowStatistics(c.Updating), c.Stat);
+  }
+  WriteFileAtomic(Dir.File("Out/2024.01.01 00.00.00.000/StatInfo.xml"), "<STATINFO/>");
+  page.Refresh();
+  page.SetFocused(page.Row(kRootRow, 0));
+  EXPECT_TRUE(page.CanShowStatistics(false));
+  EXPECT_FALSE(page.CanShowStatistics(true));
+  // A data-set row is no session row.
+  page.FetchMore(page.Row(kRootRow, 0));
+  page.SetFocused(page.Row(page.Row(kRootRow, 0), 0));
+  EXPECT_FALSE(page.CanOpenSession(false));
 }
 
 }  // namespace

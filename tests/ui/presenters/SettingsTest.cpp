@@ -209,3 +209,21 @@ TEST_F(SettingsDialog, TheArchiverTestTellsItsOutcome) {
 
 }  // namespace
 }  // namespace zavek
+
+namespace zavek {
+namespace {
+
+TEST(ProgramSettingsHost, TheChosenServiceFolderTakesTheProgramsTemporaryFiles) {
+  TTempFolder dir{"zavek_service_folder"};
+  const std::string before = TempDir();
+  ISettingsHost& host = ProgramSettingsHost();
+  host.SetServiceFolder(dir.File("service"));
+  EXPECT_EQ(TempDir(), dir.File("service") + "/");
+  EXPECT_EQ(host.ServiceFolder(), TempDir());
+  // Cleared, it is the program folder's own again.
+  SetTempDir("");
+  EXPECT_EQ(TempDir(), before);
+}
+
+}  // namespace
+}  // namespace zavek

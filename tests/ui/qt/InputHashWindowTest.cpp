@@ -1,14 +1,19 @@
 // Smoke tests of the physical-integrity window on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
 #include "carriers/MDFile.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/qt/DialogHost.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/RowsModel.h"
 
@@ -83,6 +88,74 @@ TEST_F(InputHashWindowSmoke, SingleFilesHideTheConfirmationColumns) {
   EXPECT_TRUE(window.Tree()->isColumnHidden(P::icConfirm));
   EXPECT_TRUE(window.Tree()->isColumnHidden(P::icHashEntry));
   EXPECT_FALSE(window.Tree()->isColumnHidden(P::icHashCalc));
+}
+
+TEST_F(InputHashWindowSmoke, TheListsCommandsHaveTheirShortCutsAndTheConfirmationHeaderItsHint) {
+  for (const bool offered : {true, false}) {
+    SCOPED_TRACE(offered);
+    Files.clear();
+    TInputHash list = List(smCheckCarriers);
+    P::TOptions options;
+    options.ConfirmAllOffered = offered;
+    P presenter(list, Fakes.Services, options);
+    presenter.UpdateView(false, 1);
+    TInputHashWindow window(presenter);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeView* tree = window.Tree();
+    EXPECT_EQ(tree->model()->headerData(P::icConfirm, Qt::Horizontal, Qt::ToolTipRole).toString().toStdString(),
+              "Двойной клик для смены значения");
+    auto action = [&](const char* Name) { return tree->findChild<QAction*>(Name); };
+    const struct {
+      const char* Name;
+      const char* Keys;
+    } cuts[] = {{"ActionClearList", "Ctrl+Shift+Del"},
+                {"ActionConfirmAll", "Ctrl+A"},
+                {"ActionExpand", "Ctrl+1"},
+                {"ActionCollapse", "Ctrl+2"}};
+    for (const auto& c : cuts) {
+      ASSERT_NE(action(c.Name), nullptr) << c.Name;
+      EXPECT_EQ(action(c.Name)->shortcut().toString().toStdString(), c.Keys) << c.Name;
+    }
+    const QModelIndex carrier = tree->model()->index(0, 0);
+    action("ActionCollapse")->trigger();
+    EXPECT_FALSE(tree->isExpanded(carrier));
+    action("ActionExpand")->trigger();
+    EXPECT_TRUE(tree->isExpanded(carrier));
+    // Outside the credit organisations' session type every computed value
+    // can be confirmed at once; there the command is off.
+    EXPECT_EQ(action("ActionConfirmAll")->isEnabled(), offered);
+    EXPECT_EQ(action("ActionConfirmAll")->isVisible(), offered);
+    test::TScriptedDialogs dialogs;
+    if (offered) dialogs.Expect("Установить соответствия для всех расчитанных хэшей", mrYes);
+    action("ActionConfirmAll")->trigger();
+    EXPECT_EQ(Files[0]->ConfirmHash(), offered);
+    EXPECT_EQ(Files[1]->ConfirmHash(), offered);
+    dialogs.Expect("Очистить список физического контроля данных?", mrNo);
+    action("ActionClearList")->trigger();
+    EXPECT_EQ(Files[1]->HashCalc(), "AB13CD");
+  }
+}
+
+TEST_F(InputHashWindowSmoke, TheWindowsRunIsLoggedFromItsStartToItsFinish) {
+  TInputHash list = List(smCheckCarriers);
+  TCapturedLog log;
+  bool shown = false;
+  TScopedOpenedHook answer([&](QDialog& Dialog) {
+    shown = true;
+    EXPECT_TRUE(log.Has("Сеанс расчета хэш-сумм. СТАРТ"));
+    EXPECT_FALSE(log.Has("Сеанс расчета хэш-сумм. ФИНИШ"));
+    Dialog.reject();
+  });
+  EXPECT_EQ(ShowInputHashWindow(list, {}, false, 1), mrCancel);
+  EXPECT_TRUE(shown);
+  std::vector<std::string> session;
+  for (const auto& e : log.Entries)
+    if (e.Text.rfind("Сеанс расчета хэш-сумм.", 0) == 0) {
+      EXPECT_TRUE(e.IsExt) << e.Text;
+      session.push_back(e.Text);
+    }
+  EXPECT_EQ(session, (std::vector<std::string>{"Сеанс расчета хэш-сумм. СТАРТ", "Сеанс расчета хэш-сумм. ФИНИШ"}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/DriveKind.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
 #include "services/AppParams.h"
@@ -38,6 +39,7 @@
 #include "carriers/MDCarrier.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/PagesView.h"
+#include "ui/qt/RunControlPage.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -114,15 +116,82 @@ TEST_F(MainWindowSessionPages, TheSessionsPageListsASessionAndOpensItsProtocolAn
   window.Pages()->setCurrentIndex(2);
   QTreeView* tree = pages->SessionsView()->Tree();
   ASSERT_EQ(tree->model()->rowCount(), 1);
-  // Nothing focused: nothing opens.
-  test::ClickButton(*pages->SessionsView(), "butShowProtocol");
-  EXPECT_TRUE(shown.empty());
+  // Nothing focused: the session commands are off.
+  auto* protocolButton = test::Child<QPushButton>(*pages->SessionsView(), "butShowProtocol");
+  ASSERT_NE(protocolButton, nullptr);
+  EXPECT_FALSE(protocolButton->isEnabled());
   tree->setCurrentIndex(tree->model()->index(0, 0));
+  EXPECT_TRUE(protocolButton->isEnabled());
+  // While the program updates they are off again, and so are the rescan and
+  // the adding.
+  pages->SessionsView()->UpdateCommands(true);
+  EXPECT_FALSE(protocolButton->isEnabled());
+  EXPECT_FALSE(test::Child<QPushButton>(*pages->SessionsView(), "butScanDir")->isEnabled());
+  pages->SessionsView()->UpdateCommands(false);
   test::ClickButton(*pages->SessionsView(), "butShowProtocol");
   const std::string folder = Output.Dir.File(std::string("Out/") + kFirst + "/");
   EXPECT_EQ(shown, std::vector<std::string>{"FILENAME\x1D" + folder + "ProtocolDM1.txt"});
   test::ClickButton(*pages->SessionsView(), "butShowStat");
   EXPECT_EQ(stat, folder + "StatInfo.xml");
+}
+
+TEST_F(MainWindowSessionPages, TheControlPagesButtonsShowTheCurrentSessionAndWaitForWhatTheyNeed) {
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  std::string stat;
+  pages->ShowStatInfo = [&](const std::string& File) { stat = File; };
+  bool viewed = false;
+  pages->ShowProtocols = [&](const std::vector<std::string>&) { return viewed = true; };
+  auto* control = ControlPageOf(window);
+  ASSERT_NE(control, nullptr);
+  std::vector<std::string> captions;
+  for (const char* name : {"ButtonRunHASHKO", "ButtonViewLogs", "BitBtn1"}) {
+    auto* b = test::Child<QPushButton>(*control, name);
+    ASSERT_NE(b, nullptr) << name;
+    captions.push_back(b->text().toStdString());
+    // Without a project there is no session to show.
+    control->UpdateCommands(false);
+    EXPECT_FALSE(b->isEnabled()) << name;
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Контроль. Рассчитать значение хэш-функции", "Протокол контроля",
+                                                "Статистика"}));
+  EXPECT_FALSE(pages->ShowCurrentProtocol());
+  EXPECT_FALSE(viewed);
+  ASSERT_TRUE(pages->ShowCurrentStatistics());
+  EXPECT_EQ(stat, IncludeTrailingPathDelimiter(OutputDir()) + CurrentSessionDir() + "StatInfo.xml");
+}
+
+TEST_F(MainWindowSessionPages, TheTreesMenuOpensTheInventoryAndDeletesTheSessionAfterAsking) {
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Pages()->setCurrentIndex(2);
+  QTreeView* tree = pages->SessionsView()->Tree();
+  ASSERT_EQ(tree->model()->rowCount(), 1);
+  const QModelIndex session = tree->model()->index(0, TSessionsPagePresenter::scContent);
+  // A right click on the session row focuses it and offers its commands.
+  emit tree->customContextMenuRequested(tree->visualRect(session).center());
+  QMenu* menu = pages->SessionsView()->SessionMenu();
+  ASSERT_TRUE(menu->isVisible());
+  std::vector<std::string> captions;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) captions.push_back(a->text().toStdString());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Развернуть", "Свернуть", "Статистика по сессии", "Протокол контроля",
+                                                "Опись", "Удалить"}));
+  menu->hide();
+  const std::string folder = Output.Dir.File(std::string("Out/") + kFirst + "/");
+  WriteFileAtomic(folder + "attachED.html", "<html/>");
+  auto find = [&](const char* Name) { return pages->SessionsView()->findChild<QAction*>(Name); };
+  find("ActionStep5ShowInventory")->trigger();
+  EXPECT_EQ(Fakes.Desktop.Opened, std::vector<std::string>{folder + "attachED.html"});
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Вы уверены, что хотите удалить данные сеанса", mrYes);
+  find("ActionStep5DeleteSession")->trigger();
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_EQ(tree->model()->rowCount(), 0);
 }
 
 TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAsTheyWere) {

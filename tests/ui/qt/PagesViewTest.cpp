@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
@@ -28,6 +31,9 @@ class TTrashCarriersHost final : public ICarriersPageHost {
   bool MoveToTrash(const std::string& Folder) override { return Real.MoveToTrash(Folder); }
   std::optional<std::string> ChooseTarget(const std::string&) override { return std::nullopt; }
   std::string ResourcesText() override { return {}; }
+  std::string OutputFolder() override { return {}; }
+  std::string ServiceFile() override { return {}; }
+  void NewSession() override {}
   std::string Out;
   TQtCarriersHost& Real;
 };
@@ -41,7 +47,7 @@ TEST(CarriersPageView, DeleteMovesTheCarrierIntoThePrivateTrash) {
   fs::create_directories(dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf"));
   WriteFileAtomic(dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf/HInfo.dat"), "info");
   test::TFakeServices fakes;
-  TQtCarriersHost real(fakes.Services);
+  TQtCarriersHost real(fakes.Services, {}, {});
   TTrashCarriersHost host(dir.File("_OutCD/"), real);
   TCarriersPagePresenter presenter(host);
   presenter.Refresh();
@@ -50,6 +56,20 @@ TEST(CarriersPageView, DeleteMovesTheCarrierIntoThePrivateTrash) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   EXPECT_EQ(view.Tree()->model()->data(view.Tree()->model()->index(0, 0)).toString().toStdString(),
             "02.01.2023 10:20:30");
+  // A carrier row first: then its commands are offered, on the buttons and
+  // in the tree's menu.
+  auto* remove = test::Child<QPushButton>(view, "ButtonDelCarrier");
+  ASSERT_NE(remove, nullptr);
+  view.Tree()->setCurrentIndex({});
+  EXPECT_FALSE(remove->isEnabled());
+  view.Tree()->setCurrentIndex(view.Tree()->model()->index(0, 0));
+  EXPECT_TRUE(remove->isEnabled());
+  std::vector<std::string> menu;
+  for (QAction* a : view.CarrierMenu()->actions()) menu.push_back(a->text().toStdString());
+  EXPECT_EQ(menu, (std::vector<std::string>{"Удалить носитель", "Переместить носитель"}));
+  view.UpdateCommands(true);
+  EXPECT_FALSE(remove->isEnabled()) << "not while the program updates";
+  view.UpdateCommands(false);
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Вы уверены, что хотите удалить носитель", mrYes).Expect("Носитель успешно удален!", mrOk);
   test::ClickButton(view, "ButtonDelCarrier");

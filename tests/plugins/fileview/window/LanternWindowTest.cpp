@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -133,6 +137,75 @@ TEST_F(LanternWindow, TwoPagesShowTheirTabsAndPrintToOnePdf) {
   for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pagesAlt;
   EXPECT_GE(std::max(pages, pagesAlt), 3u);  // 150 lines over two pages, then the second file
+}
+
+QAction* ActionNamed(QDialog& Form, const char* Text) {
+  for (QMenu* m : Form.findChildren<QMenu*>())
+    for (QAction* a : m->actions())
+      if (a->text() == QString::fromUtf8(Text)) return a;
+  return nullptr;
+}
+
+TEST_F(LanternWindow, FindAgainWithNothingToFindAsksInItsDirectionAndTheTabIsFound) {
+  const std::string a = Write("ProtocolDM.txt", "ROW 1\tA\r\nROW 2\tB\r\n");
+  struct Case {
+    const char* Action;
+    bool Back;
+  };
+  for (const Case c : {Case{"Найти предыдущий", true}, Case{"Найти следующий", false}}) {
+    SCOPED_TRACE(c.Action);
+    // Each showing is a window of its own, as the viewer's entry makes it.
+    TLanternWindow w{&dialogs, &work};
+    w.Load(ParseViewerEntries({"FILENAME\x1D" + a}), pcUNKNOWN);
+    w.Form().show();
+    QApplication::processEvents();
+    int asked = 0;
+    bool back = !c.Back;
+    w.RunDialog = [&](QDialog& d) {
+      ++asked;
+      back = d.findChild<QRadioButton*>(QStringLiteral("chkDirBackward"))->isChecked();
+      d.findChild<QComboBox*>()->setEditText(QStringLiteral("\\t"));
+      // Searched from the start of the file, forwards, for the tab.
+      d.findChild<QRadioButton*>(QStringLiteral("chkDirForward"))->setChecked(true);
+      d.findChild<QRadioButton*>(QStringLiteral("chkOriginEntire"))->setChecked(true);
+      return int(QDialog::Accepted);
+    };
+    QAction* act = ActionNamed(w.Form(), c.Action);
+    ASSERT_NE(act, nullptr);
+    act->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(back, c.Back);
+    const TFound& found = w.Session().ActivePage()->Selection;
+    ASSERT_EQ(found.Kind, TFound::Found);
+    EXPECT_EQ(found.Offset, 5);
+    EXPECT_EQ(found.Length, 1);
+    // Something to look for now: the next press searches without asking.
+    w.RunDialog = [&](QDialog&) {
+      ADD_FAILURE() << "asked again";
+      return int(QDialog::Rejected);
+    };
+    ActionNamed(w.Form(), "Найти следующий")->trigger();
+    EXPECT_EQ(w.Session().ActivePage()->Selection.Offset, 14);
+  }
+}
+
+TEST_F(LanternWindow, AnEmptyFileShowsNoData) {
+  const std::string empty = Write("empty.txt", "");
+  const std::string full = Write("full.txt", "ROW\r\n");
+  auto pixels = [&](const std::string& File) {
+    window.Load(ParseViewerEntries({"FILENAME\x1D" + File}), pcUNKNOWN);
+    window.Form().show();
+    QApplication::processEvents();
+    QWidget* page = window.Form().findChild<QTabWidget*>()->currentWidget();
+    const QImage image = page->grab().toImage();
+    // The dark pixels in the middle band of the page.
+    int dark = 0;
+    for (int y = image.height() / 3; y < 2 * image.height() / 3; ++y)
+      for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+  };
+  EXPECT_GT(pixels(empty), 20) << kEmptyCaption << " is drawn";
+  EXPECT_EQ(pixels(full), 0) << "a file's first line stands at the top";
 }
 
 // Through the library, under the GUI application: a list without a file
