@@ -17,6 +17,7 @@
 #include "session/OperRunParts.h"
 #include "session/OperationOutput.h"
 #include "session/XsdHost.h"
+#include "session/SessionWrap.h"
 
 namespace zavek {
 
@@ -600,7 +601,7 @@ void TOperThreadSVisor::Run() {
     } catch (...) {
       LogDroppedFailure("Ошибка при остановке потоков после сбоя супервизора.");
     }
-    RaiseWrapped("Ошибка в ходе выполнения основного рабочего цикла супервизора. ");
+    WrapUnless<>("Ошибка в ходе выполнения основного рабочего цикла супервизора. ");
   }
 }
 
