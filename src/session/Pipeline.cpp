@@ -302,11 +302,13 @@ void TOperThreadSVisor::TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* F
     if (auto* w = static_cast<TOperThreadWorker*>(FOTWPool.OTWByThreadNum(OwnerThreadNum))) {
       FIsZavekException = w->IsZavekException();
       FIsFindingStop = FIsZavekException && w->IsFindingStop();
+      FIsDatabaseException = false;
       FExceptionMessage = w->WorkerMessage();
     }
   } else if (Fallback) {
     FIsZavekException = Fallback->IsZavekException();
     FIsFindingStop = false;
+    FIsDatabaseException = Fallback->IsDatabaseException();
     FExceptionMessage = Fallback->ExceptionMessage();
   }
   FBreakOnException = true;
@@ -373,6 +375,7 @@ void TOperThreadSVisor::Handle(TMessage& m) {
         fFIsSkipBlockException = t->FIsSkipBlockException;
         FIsZavekException = t->FIsZavekException;
         FIsFindingStop = false;
+        FIsDatabaseException = false;
         FExceptionMessage = t->FExceptionMessage;
         FBreakOnException = true;
       }
@@ -466,6 +469,9 @@ void TOperThreadSVisor::ReactToFailure() {
     // single-threaded run: reported, but no failure of the run.
     if (FIsZavekException && FIsFindingStop) throw EZavekException::Finding(FExceptionMessage);
     if (FIsZavekException) throw EZavekException(FExceptionMessage);
+    // A block's load that failed on the writer's thread stays a failure of
+    // the database.
+    if (FIsDatabaseException) throw ESQLBDException(FExceptionMessage);
     throw Exception(FExceptionMessage);
   }
   while (IPoolWorker* pw = FOTWPool.PopFailedOTW()) {

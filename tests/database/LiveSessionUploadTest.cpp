@@ -359,12 +359,13 @@ TEST_F(LiveSessionUpload, AFullDiskUnderTheBlockFilesLeavesNeitherFilesNorRows) 
     int32_t threads;
     uint64_t kib;
     const char* suffix;
+    bool database;  // the loader's step failed: no program error
   };
   // No room for the writer's own files; room for the blocks of accepted
   // rows alone (earlier blocks already loaded); with eight workers, for
   // some writers only.
-  for (const Case& c : {Case{"no room, one thread", 1, 4, "F"}, Case{"later block, one thread", 1, 20, "G"},
-                        Case{"eight workers", 8, 72, "H"}}) {
+  for (const Case& c : {Case{"no room, one thread", 1, 4, "F", false}, Case{"later block, one thread", 1, 20, "G", true},
+                        Case{"eight workers", 8, 72, "H", false}}) {
     SCOPED_TRACE(c.name);
     TSmallFileSystem disk(c.kib * 1024);
     if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
@@ -377,6 +378,9 @@ TEST_F(LiveSessionUpload, AFullDiskUnderTheBlockFilesLeavesNeitherFilesNorRows) 
     EXPECT_NE(r.Log.find("failed operations 0: TOperationMetadata.OperationsRun: "), std::string::npos) << Tail(r.Log);
     const std::string full = "Недостаточно места на диске: не удалось записать файл \"" + TempDir();
     EXPECT_NE(r.Log.find(full), std::string::npos) << Tail(r.Log);
+    if (c.database) {
+      EXPECT_EQ(r.Log.find("Обнаружена программная ошибка"), std::string::npos) << Tail(r.Log);
+    }
     EXPECT_EQ(disk.Entries(), 0) << "the block folders are removed";
     for (const std::string& table : test::SampleUploadTables(number)) EXPECT_FALSE(Exists(table)) << table;
   }
