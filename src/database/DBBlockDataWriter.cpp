@@ -108,7 +108,15 @@ TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, std::unique_ptr<IDbCo
   if (mode != apmZAVEKOLM && mode != apmZAVEKTORV) return;
   CheckConnection(false);
   FMessageDataDir = MakeUploadFolder(FMessageLock);
-  WriteServiceFormatFiles();
+  try {
+    WriteServiceFormatFiles();
+  } catch (...) {
+    // No destructor runs for a writer that was not made: its folder goes
+    // here.
+    RemoveUploadFolder(FMessageDataDir, FMessageLock);
+    FMessageDataDir.clear();
+    throw;
+  }
 }
 
 TDBBlockDataWriter::~TDBBlockDataWriter() {

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "database/DBBlockDataWriter.h"
 #include "database/DbNames.h"
@@ -265,10 +264,10 @@ void LetTheServerRead(const std::string& file) {
 class TSecretFile {
  public:
   TSecretFile(const std::string& folder, const std::string& prefix, const std::string& text) : FFile(folder, prefix) {
-    std::ofstream out(FFile.Path(), std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw Exception(StrFormat("Не удалось записать файл \"%s\".", FFile.Path().c_str()));
+    // Written as the block files are, so that a full disk is named as such.
+    TBlockFile out(FFile.Path());
+    out.Write(text);
+    out.Close();
   }
   const std::string& Path() const { return FFile.Path(); }
 
@@ -504,8 +503,14 @@ void TDBBlockDataWriter::WriteServiceFormatFiles() {
       "10.0\r\n5\r\n1\tSQLCHAR\t0\t0\t\\t 2 Sess_ID\t\"\"\r\n2\tSQLCHAR 0\t0\t\\t 3 ErrorCode\t\"\"\r\n"
       "3\tSQLCHAR\t0\t0\t\\t 4 Signature\t\"\"\r\n4\tSQLCHAR\t0\t0\t\\t 5 ROWGUID\t\"\"\r\n"
       "5\tSQLCHAR\t0\t0\t\\r\\n 7 CriticalLevel \"\"\r\n";
-  WriteFileAtomic(FMessageDataDir + TMDBTable::kDsMessagesTable + extension, messages);
-  WriteFileAtomic(FMessageDataDir + "ZVK_Signatures" + extension, signatures);
+  // Scratch files of the writer's own folder, written as the block files
+  // are: a full disk is named as such.
+  for (const auto& [name, text] : {std::pair{std::string(TMDBTable::kDsMessagesTable), messages},
+                                   std::pair{std::string("ZVK_Signatures"), signatures}}) {
+    TBlockFile file(FMessageDataDir + name + extension);
+    file.Write(text);
+    file.Close();
+  }
 }
 
 // ---- Oracle

@@ -117,6 +117,8 @@ void TDBBlockDataWriter::PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operat
   if (table && table->Dialect() == TDbDialect::PostgreSql) {
     try {
       LockRunTables(Operation, *table);
+    } catch (const ESQLBDException&) {
+      RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.PrepareDB().");
     } catch (...) {
       RaiseWrapped("Ошибка в методе TDBBlockDataWriter.PrepareDB().");
     }

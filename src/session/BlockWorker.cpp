@@ -5,6 +5,7 @@
 #include "datafiles/BufferLibrary.h"
 #include "datafiles/MDEFileInfos.h"
 #include "platform/StrFormat.h"
+#include "session/SessionWrap.h"
 #include "vocabulary/Exceptions.h"
 #include "services/SharedHelpers.h"
 
@@ -222,7 +223,7 @@ void TOperThreadWorker::SaveData(bool SaveResults) {
     throw;
   } catch (...) {
     FState.store(stExcepted);
-    RaiseWrapped("Ошибка в TOperThreadWorker.SaveData().");
+    WrapUnless<>("Ошибка в TOperThreadWorker.SaveData().");
   }
 }
 

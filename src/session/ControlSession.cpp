@@ -732,7 +732,11 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
       }
       throw;
     } catch (const ESQLBDException& e) {
+      // A failure of the database ends the session as failed, under the
+      // database's own texts: it is no program error.
+      SetStatus(soLCUnknown);
       if (app) app->AddDBError(e.what(), "ESQLBDException");
+      EndFailedSession(e.what(), true);
     } catch (...) {
       EndFailedSession(ExceptionText());
     }
@@ -860,13 +864,18 @@ void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) 
   }
 }
 
-void TOperationMetadata::EndFailedSession(const std::string& Inner) {
+void TOperationMetadata::EndFailedSession(const std::string& Inner, bool DatabaseFailure) {
   TMDOSessionParams& sp = MD().SessionParams();
   ISessionApplication* app = FServices.Application;
   if (app) app->SetStatus(sasSessionFailed);
-  FMDTambrix.FSessionErrInfo = "TOperationMetadata.OperationsRun: " + BuiltInErrorInfo(MER_00001) + "\r\n" + Inner;
-  LogDeveloperInfo(FMDTambrix.FSessionErrInfo, "TOperationMetadata.OperationsRun: " + BuiltInErrorText(MER_00001),
-                   GetAppParams().AlwaysShowSignMsgs());
+  if (DatabaseFailure) {
+    FMDTambrix.FSessionErrInfo = "TOperationMetadata.OperationsRun: " + Inner;
+    LogMsg(FMDTambrix.FSessionErrInfo);
+  } else {
+    FMDTambrix.FSessionErrInfo = "TOperationMetadata.OperationsRun: " + BuiltInErrorInfo(MER_00001) + "\r\n" + Inner;
+    LogDeveloperInfo(FMDTambrix.FSessionErrInfo, "TOperationMetadata.OperationsRun: " + BuiltInErrorText(MER_00001),
+                     GetAppParams().AlwaysShowSignMsgs());
+  }
   try {
     if (TLogger2OperInfo* loi = FLogger.LOIAct()) {
       loi->OperationFinish = Now();
@@ -877,7 +886,9 @@ void TOperationMetadata::EndFailedSession(const std::string& Inner) {
       FLogger.Stop();
       FLoggerStopped = true;
     }
-    if (!GetAppParams().Embedding && app) app->Terminate();
+    // The program goes on after a failure of the database: the user may
+    // mend the connection and run again.
+    if (!DatabaseFailure && !GetAppParams().Embedding && app) app->Terminate();
   } catch (const std::exception& e) {
     LogMsg(e.what());
   }

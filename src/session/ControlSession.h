@@ -84,7 +84,9 @@ class TOperationMetadata {
   void SetStatus(TLogicControlStatus s);
   void RunOperations(TMDEOperations& Operations, ISessionShow* Form);
   void FinishSession(TMDEOperations& Operations, ISessionShow& SessionShow);
-  void EndFailedSession(const std::string& Inner);
+  // Ends a session that failed; a failure of the database keeps its own
+  // texts, any other is logged as a program error.
+  void EndFailedSession(const std::string& Inner, bool DatabaseFailure = false);
 
   void RunOneOperation(int32_t Index, ISessionShow* Form);
   void RunOperationSteps(TMDEOperation& Op, TOperationData& Data);

@@ -139,7 +139,18 @@ void TOperationRun::RunWithDB(const std::function<void()>& Ready, const std::fun
     db->Init(FMetadata, true);
     db->PrepareDB(FMetadata, FOperation);
   }
-  Ready();
+  // Tables the run has made or rows of its files go again when the run's
+  // threads cannot be made (a full disk under their folders).
+  try {
+    Ready();
+  } catch (...) {
+    try {
+      if (toDB) db->UndoRun(FMetadata, FOperation);
+    } catch (const std::exception& e) {
+      LogMsg(WrapMessage("Ошибка завершения загрузки в БД после сбоя операции.", e.what()));
+    }
+    throw;
+  }
   // From the before-load script on, the prepared database is finished
   // whatever fails: the script itself (the user may stop there) or the run.
   auto afterLoad = [&] {

@@ -17,6 +17,7 @@
 #include "session/OperRunParts.h"
 #include "session/OperationOutput.h"
 #include "session/XsdHost.h"
+#include "session/SessionWrap.h"
 
 namespace zavek {
 
@@ -301,11 +302,13 @@ void TOperThreadSVisor::TakeFailureOf(uint64_t OwnerThreadNum, TServiceThread* F
     if (auto* w = static_cast<TOperThreadWorker*>(FOTWPool.OTWByThreadNum(OwnerThreadNum))) {
       FIsZavekException = w->IsZavekException();
       FIsFindingStop = FIsZavekException && w->IsFindingStop();
+      FIsDatabaseException = false;
       FExceptionMessage = w->WorkerMessage();
     }
   } else if (Fallback) {
     FIsZavekException = Fallback->IsZavekException();
     FIsFindingStop = false;
+    FIsDatabaseException = Fallback->IsDatabaseException();
     FExceptionMessage = Fallback->ExceptionMessage();
   }
   FBreakOnException = true;
@@ -372,6 +375,7 @@ void TOperThreadSVisor::Handle(TMessage& m) {
         fFIsSkipBlockException = t->FIsSkipBlockException;
         FIsZavekException = t->FIsZavekException;
         FIsFindingStop = false;
+        FIsDatabaseException = false;
         FExceptionMessage = t->FExceptionMessage;
         FBreakOnException = true;
       }
@@ -465,6 +469,9 @@ void TOperThreadSVisor::ReactToFailure() {
     // single-threaded run: reported, but no failure of the run.
     if (FIsZavekException && FIsFindingStop) throw EZavekException::Finding(FExceptionMessage);
     if (FIsZavekException) throw EZavekException(FExceptionMessage);
+    // A block's load that failed on the writer's thread stays a failure of
+    // the database.
+    if (FIsDatabaseException) throw ESQLBDException(FExceptionMessage);
     throw Exception(FExceptionMessage);
   }
   while (IPoolWorker* pw = FOTWPool.PopFailedOTW()) {
@@ -600,7 +607,7 @@ void TOperThreadSVisor::Run() {
     } catch (...) {
       LogDroppedFailure("Ошибка при остановке потоков после сбоя супервизора.");
     }
-    RaiseWrapped("Ошибка в ходе выполнения основного рабочего цикла супервизора. ");
+    WrapUnless<>("Ошибка в ходе выполнения основного рабочего цикла супервизора. ");
   }
 }
 

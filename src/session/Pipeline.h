@@ -186,6 +186,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   bool FSleeping = false;
   bool FIsZavekException = false;
   bool FIsFindingStop = false;  // the critical failure is a finding that stops the operation
+  bool FIsDatabaseException = false;  // the critical failure is a block load's on the writer's thread
   std::string FExceptionMessage;
   bool fFIsSkipBlockException = false;
 };

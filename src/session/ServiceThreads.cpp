@@ -78,6 +78,9 @@ void TServiceThread::Run() {
     } catch (const EZavekException& e) {
       FIsZavekException = true;
       text = e.what();
+    } catch (const ESQLBDException& e) {
+      FIsDatabaseException = true;
+      text = e.what();
     } catch (const std::exception& e) {
       text = e.what();
     } catch (...) {

@@ -81,6 +81,8 @@ class TServiceThread {
   TThreadObjectState State() const { return FState.load(); }
   void SetState(TThreadObjectState Value) { FState.store(Value); }
   bool IsZavekException() const { return FIsZavekException; }
+  // The thread failed in a step of the database (a block's load).
+  bool IsDatabaseException() const { return FIsDatabaseException; }
   std::string ExceptionMessage() const;
   bool IsSkipBlockException() const { return FIsSkipBlockException.load(); }
   // Off also empties the message (and the reader forgets its worker).
@@ -107,6 +109,7 @@ class TServiceThread {
   std::atomic<TThreadObjectState> FState{stSuspended};
   std::atomic<bool> FIsSkipBlockException{false};
   bool FIsZavekException = false;
+  bool FIsDatabaseException = false;
 
  private:
   void Run();

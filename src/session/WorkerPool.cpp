@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "session/SessionWrap.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -348,7 +349,7 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
       if (failed) break;
     }
   } catch (...) {
-    RaiseWrapped("Ошибка в методе TThreadWorkerPool.ThreadWorkersSave().");
+    WrapUnless<>("Ошибка в методе TThreadWorkerPool.ThreadWorkersSave().");
   }
 }
 

@@ -47,6 +47,9 @@ std::vector<std::string> LinesOf(const std::string& path, bool header) {
   return lines;
 }
 
+// The end of a session's log, where its outcome is.
+std::string Tail(const std::string& log) { return log.size() > 3000 ? log.substr(log.size() - 3000) : log; }
+
 class LiveSessionUpload : public test::DatabaseTest {
  protected:
   void SetUp() override {
@@ -80,7 +83,9 @@ class LiveSessionUpload : public test::DatabaseTest {
   // The load model of the accounts' data set in the cluster's database.
   std::string BuildModel(const TTempFolder& dir, const std::string& number) {
     const std::string path = dir.File("METADB_PG.XML");
-    test::WriteSampleUploadModel(path, *FPg, number);
+    test::TLivePg pg = *FPg;
+    if (!FModelPort.empty()) pg.Port = FModelPort;
+    test::WriteSampleUploadModel(path, pg, number);
     for (const std::string& t : test::SampleUploadTables(number)) FDropAtEnd.push_back(t);
     return path;
   }
@@ -253,6 +258,7 @@ class LiveSessionUpload : public test::DatabaseTest {
   std::string FSavedOut = OutputDir();
   std::unique_ptr<IDbConnection> FOwn;
   std::vector<std::string> FDropAtEnd;
+  std::string FModelPort;  // the load model's port, when not the cluster's
 };
 
 TEST_F(LiveSessionUpload, TheSampleRunLeavesItsResultInTheTablesInEveryThreadSettingAndLoaderMode) {
@@ -331,6 +337,94 @@ TEST_F(LiveSessionUpload, EveryDataSetOfTheSampleIsLoadedInOneThreadAndWithEight
       first = r.Sets;
     else
       EXPECT_TRUE(first == r.Sets);
+  }
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The upload's folder "Temp/" on a disk that fills while the blocks are
+// written: the run fails naming the full disk and the block file, nothing
+// of the block folders stays (neither the delivered rows nor the loader's
+// login), and the database is as before the run: the tables the run made
+// are gone, so no files-table row tells of rows that are not there.
+TEST_F(LiveSessionUpload, AFullDiskUnderTheBlockFilesLeavesNeitherFilesNorRows) {
+  const std::string pid = std::to_string(::getpid());
+  const std::string temp = TempDir().substr(0, TempDir().size() - 1);
+  struct Case {
+    const char* name;
+    int32_t threads;
+    uint64_t kib;
+    const char* suffix;
+    bool database;  // the loader's step failed: no program error
+  };
+  // No room for the writer's own files; room for the blocks of accepted
+  // rows alone (earlier blocks already loaded); with eight workers, for
+  // some writers only.
+  for (const Case& c : {Case{"no room, one thread", 1, 4, "F", false}, Case{"later block, one thread", 1, 20, "G", true},
+                        Case{"eight workers", 8, 72, "H", false}}) {
+    SCOPED_TRACE(c.name);
+    TSmallFileSystem disk(c.kib * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    fs::remove_all(temp);
+    fs::create_directory_symlink(disk.Path(), temp);
+    const std::string number = "P" + pid + c.suffix;
+    const TResult r = Run(c.threads, number);
+    fs::remove(temp);
+    fs::create_directories(temp);
+    EXPECT_NE(r.Log.find("failed operations 0: TOperationMetadata.OperationsRun: "), std::string::npos) << Tail(r.Log);
+    const std::string full = "Недостаточно места на диске: не удалось записать файл \"" + TempDir();
+    EXPECT_NE(r.Log.find(full), std::string::npos) << Tail(r.Log);
+    if (c.database) {
+      EXPECT_EQ(r.Log.find("Обнаружена программная ошибка"), std::string::npos) << Tail(r.Log);
+    }
+    EXPECT_EQ(disk.Entries(), 0) << "the block folders are removed";
+    for (const std::string& table : test::SampleUploadTables(number)) EXPECT_FALSE(Exists(table)) << table;
+  }
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// A failure of the database ends the session as failed under the
+// database's own texts, not as a program error: the tables held by another
+// session's run, and a database that does not answer.
+TEST_F(LiveSessionUpload, ADatabaseFailureEndsTheSessionWithTheDatabasesText) {
+  const std::string pid = std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    const char* suffix;
+    bool held;
+    const char* port;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"tables held", "H", true, "", "загружается другим сеансом контроля"},
+      {"unreachable", "U", false, "1", "не удалось подключиться к БД"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "P" + pid + c.suffix;
+    const std::string work = "oz_" + AsciiLowerCopy(number) + "_0001_0001";
+    // The run lock of a work table: the program's lock class 0x5A56.
+    const std::string lock = "23126, hashtext('" + work + "')";
+    if (c.held) Ask("select pg_advisory_lock(" + lock + ")");
+    FModelPort = c.port;
+    const TResult r = Run(1, number);
+    FModelPort.clear();
+    if (c.held) Ask("select pg_advisory_unlock(" + lock + ")");
+    // Refused before the session, or the session failed.
+    EXPECT_TRUE(!r.Ok || r.Log.find("failed operations 0: TOperationMetadata.OperationsRun: ") != std::string::npos)
+        << Tail(r.Log);
+    EXPECT_NE(r.Log.find(c.text), std::string::npos) << Tail(r.Log);
+    EXPECT_EQ(r.Log.find("Обнаружена программная ошибка"), std::string::npos) << Tail(r.Log);
+    EXPECT_TRUE(r.Work.empty());
   }
 }
 

@@ -243,6 +243,12 @@ TEST_F(ControlSession, DatabaseFailuresEndTheSessionAndReachTheApplication) {
   EXPECT_FALSE(Contains(log, "ФОРМИРОВАНИЕ ПРОТОКОЛОВ"));
   EXPECT_EQ(logger.FMode, l2mStop) << "the logger does not outlive the session's views";
   EXPECT_EQ(app.Terminated, 0);
+  // The session has failed, under the database's text: no program error.
+  EXPECT_EQ(app.Statuses.back(), sasSessionFailed);
+  EXPECT_EQ(LogicControlStatus().load(), soLCUnknown);
+  EXPECT_EQ(tambrix.FSessionErrInfo, "TOperationMetadata.OperationsRun: нет связи");
+  EXPECT_FALSE(Contains(log, "MER_00001"));
+  EXPECT_TRUE(MD().SessionParams().ErrLogicalControl);
 
   // The pipeline lets a structure failure through; it ends the session start.
   services.TableReport = nullptr;

@@ -65,7 +65,11 @@ class BusFace : public ::testing::Test {
     });
     InstallAutoClasses(*server, [this] { return face; });
     wake = std::make_unique<TQtQueueWake>(mainQueue);
-    service = std::make_unique<TAutoBusService>(*server, *serverBus, mainQueue, true);
+    // The shared name is taken only by the test about it, under the bus's
+    // lock: any other holder would take calls meant for a server of
+    // another test.
+    if (TakesSharedName()) nameLock = std::make_unique<test::TSharedNameLock>(*clientBus);
+    service = std::make_unique<TAutoBusService>(*server, *serverBus, mainQueue, TakesSharedName());
     std::string error;
     ASSERT_TRUE(service->Publish(error)) << error;
     destination = serverBus->baseService();
@@ -77,7 +81,9 @@ class BusFace : public ::testing::Test {
     clientBus.reset();
     QDBusConnection::disconnectFromBus(serverName);
     QDBusConnection::disconnectFromBus(clientName);
+    nameLock.reset();
   }
+  virtual bool TakesSharedName() const { return false; }
   QDBusMessage Call(const QString& path, const QString& iface, const QString& member, const QVariantList& args = {}) {
     QDBusMessage m = QDBusMessage::createMethodCall(destination, path, iface, member);
     m.setArguments(args);
@@ -104,6 +110,12 @@ class BusFace : public ::testing::Test {
   std::unique_ptr<TAutoServer> server;
   std::shared_ptr<TCZavekApp> face;
   std::unique_ptr<TAutoBusService> service;
+  std::unique_ptr<test::TSharedNameLock> nameLock;
+};
+
+class BusFaceSharedName : public BusFace {
+ protected:
+  bool TakesSharedName() const override { return true; }
 };
 
 TEST_F(BusFace, ServesPropertiesMethodsPathsAndRecords) {
@@ -281,13 +293,12 @@ TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
   LogicControlStatus() = 0;
 }
 
-TEST_F(BusFace, GivesUpTheSharedNameAtTheFirstCallAndTellsWhenItsClientsHaveLeft) {
+TEST_F(BusFaceSharedName, GivesUpTheSharedNameAtTheFirstCallAndTellsWhenItsClientsHaveLeft) {
   QDBusConnectionInterface* names = clientBus->interface();
-  // Test processes share the bus: the shared name is this server's only when
-  // no other held it first.
-  const bool held = service->HoldsServiceName();
+  // Under the bus's lock for the shared name, nobody held it first.
+  EXPECT_TRUE(service->HoldsServiceName());
   const QString self = serverBus->baseService();
-  EXPECT_EQ(names->serviceOwner("org.zavek.ZAVEK").value() == self, held);
+  EXPECT_EQ(names->serviceOwner("org.zavek.ZAVEK").value(), self);
   EXPECT_EQ(names->serviceOwner(service->InstanceName()).value(), self);
   int left = 0;
   QEventLoop waitLeft;

@@ -116,6 +116,14 @@ class BusProgram : public ::testing::Test {
     return all;
   }
 
+  // The processes that left a log, for a failure message.
+  std::string ServerLogNames() const {
+    std::string all = "\nlogs:";
+    for (const auto& e : std::filesystem::directory_iterator(install.Folder()))
+      if (e.path().extension() == ".log") all += " " + e.path().filename().string();
+    return all + "\n";
+  }
+
   TServerInstall install;
   TTempFolder home{"zavek_xdg"};
 };
@@ -353,6 +361,7 @@ TEST_F(BusProgram, RegistrationSwitchesWriteAndRemoveTheUsersServiceFile) {
 }
 
 TEST_F(BusProgram, TwoClientsGetTwoProcessesByActivation) {
+  test::TSharedNameLock shared(*client);
   // The private bus activates from its own folder's services.
   TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
   ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
@@ -374,10 +383,14 @@ TEST_F(BusProgram, TwoClientsGetTwoProcessesByActivation) {
 
 // Two clients that ask at the same moment: the bus starts one process for
 // the shared name, and its class factory hands each client a server of its
-// own, which ends when its client leaves. Disabled: it passes on its own
-// and in the bus tests alone, but in a full parallel run the factory's
-// answer sometimes does not come within the minute; to be found out.
+// own, which ends when its client leaves. Disabled: repeated twenty times
+// beside the other bus tests it still gets no answer within the minute
+// about once, with the other tests kept off the shared name; the factory
+// process has started and logged, and no server for a client has (no log
+// of one): the call does not reach the factory's start of a server, or
+// the server ends before it logs. To be found out.
 TEST_F(BusProgram, DISABLED_TheClassFactoryGivesTwoClientsAskingTogetherAServerEach) {
+  test::TSharedNameLock shared(*client);
   TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
   ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
   std::vector<QString> names;
@@ -399,7 +412,8 @@ TEST_F(BusProgram, DISABLED_TheClassFactoryGivesTwoClientsAskingTogetherAServerE
       loop.exec();
     }
     QDBusMessage reply = watcher.reply();
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString() << ServerLogs();
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+        << "client " << i << ": " << reply.errorMessage().toStdString() << ServerLogNames() << ServerLogs();
     servers.push_back(reply.arguments().value(0).toString());
     QDBusConnection c(names[i]);
     QDBusMessage m = QDBusMessage::createMethodCall(servers.back(), "/ZavekApp", "org.freedesktop.DBus.Properties", "Get");
@@ -444,6 +458,7 @@ TEST_F(BusProgram, TheGuidesPlRunExampleRunsAsPrinted) {
   const std::string code = GuideExample("Worked example: a ПЛ run");
   ASSERT_FALSE(code.empty());
   EXPECT_LT(std::count(code.begin(), code.end(), '\n'), 40);
+  test::TSharedNameLock shared(*client);
   TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
   ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
   WriteFileAtomic(home.File("pl_run.py"), code);
@@ -637,6 +652,114 @@ TEST_F(BusServedUpload, AnOlmRunAClientStartsLoadsTheSampleIntoTheDatabase) {
     EXPECT_EQ(CountRows(tables[1]), badLines);
   }
   EXPECT_EQ(CountRows(tables[3]), 1) << "one row for the accounts' file";
+}
+
+// The guide's ОЛМ upload, run as printed by a script author's interpreter:
+// the class factory of a program started by hand (registered, so that it
+// holds the shared name, and with the database settings of the test in its
+// environment) hands the script a server, whose run loads the accounts'
+// result and rejected rows and one file row into the live cluster.
+class BusFactoryUpload : public BusProgram {
+ protected:
+  void SetUp() override {
+    BusProgram::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string why;
+    FPg = test::LivePg(why);
+    ZAVEK_SKIP_WITHOUT(FPg, why);
+    ZAVEK_SKIP_WITHOUT(!test::TestOdbcDriver("PostgreSQL Unicode").empty(),
+                       "no live PostgreSQL: psqlODBC is not installed (odbc-postgresql)");
+    ZAVEK_SKIP_WITHOUT(std::filesystem::exists(ZAVEK_PSQL), "no psql (postgresql-client)");
+    FConfig = std::make_unique<test::TScopedEnv>("XDG_CONFIG_HOME", FConfigDir.Path());
+    FOdbc = std::make_unique<test::TScopedEnv>("ODBCSYSINI", ZAVEK_TEST_ODBC_SYSINI);
+    FPath = std::make_unique<test::TScopedEnv>(
+        "PATH", std::filesystem::path(ZAVEK_PSQL).parent_path().string() + ":" + std::string(::getenv("PATH")));
+    const std::string credentials = DbCredentialsFileName();
+    std::filesystem::create_directories(std::filesystem::path(credentials).parent_path());
+    WriteFileAtomic(credentials, FPg->Role + "=" + FPg->Password + "\n");
+    std::filesystem::permissions(credentials, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  void TearDown() override {
+    if (FPg)
+      for (const std::string& t : FDropAtEnd) Ask("drop table if exists " + t);
+    BusProgram::TearDown();
+  }
+  std::unique_ptr<IDbResult> Ask(const std::string& sql) {
+    if (!FOwn) {
+      FOwn = test::NewTestConnection();
+      FOwn->Connect(DbConnectParams(FPg->Access()));
+    }
+    return FOwn->Open(sql);
+  }
+  int64_t CountRows(const std::string& table) {
+    if (!Ask("select to_regclass('" + table + "')")->Value(0, 0).has_value()) return -1;
+    return std::stoll(Ask("select count(*) from " + table)->Text(0, 0));
+  }
+
+  const test::TLivePg* FPg = nullptr;
+  TTempFolder FConfigDir{"zavek_factory_config"};
+  std::unique_ptr<test::TScopedEnv> FConfig, FOdbc, FPath;
+  std::unique_ptr<IDbConnection> FOwn;
+  std::vector<std::string> FDropAtEnd;
+};
+
+TEST_F(BusFactoryUpload, TheGuidesOlmUploadExampleRunsAsPrinted) {
+  namespace fs = std::filesystem;
+  const std::string code = GuideExample("Worked example: an ОЛМ upload to PostgreSQL");
+  ASSERT_FALSE(code.empty());
+  EXPECT_LT(std::count(code.begin(), code.end(), '\n'), 40);
+  test::TSharedNameLock shared(*client);
+  TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
+  ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
+  TChildProcessOptions options;
+  options.NoInput = true;
+  options.OutputFile = home.File("factory.txt");
+  options.WorkingFolder = install.Folder();
+  TChildProcess factory(Zavek(), {"-Embedding"}, options);
+  ASSERT_TRUE(WaitForName("org.zavek.ZAVEK")) << ReadWholeFile(home.File("factory.txt")) << ServerLogs();
+  ASSERT_EQ(client->interface()->servicePid("org.zavek.ZAVEK").value(), static_cast<uint>(factory.Pid()));
+
+  const std::string number = "X" + std::to_string(::getpid());
+  FDropAtEnd = test::SampleUploadTables(number);
+  TTempFolder dir("olm_example");
+  // The sample's CFG with the accounts going to the database too.
+  std::string cfg = Cp1251ToUtf8(ReadWholeFile((test::kSampleUploadFolder / "Sample.cfg").string()));
+  const std::string from = "dd.mm.yyyy hh:nn:ss;.;1251;0;FILE;;";
+  ASSERT_NE(cfg.find(from), std::string::npos);
+  cfg.replace(cfg.find(from), from.size(), "dd.mm.yyyy hh:nn:ss;.;1251;0;DBALL;;");
+  WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(cfg));
+  WriteFileAtomic(home.File("olm_upload.py"), code);
+  options.OutputFile = home.File("olm_upload.txt");
+  options.WorkingFolder.clear();
+  const std::string delivery = (test::kSampleUploadFolder / "delivery").string() + "/";
+  const std::string connect = "DriverID=PG;User_Name=" + FPg->Role + ";Database=" + FPg->Database +
+                              ";Server=" + FPg->Host + "," + FPg->Port;
+  TChildProcess script(ZAVEK_PYTHON3,
+                       {home.File("olm_upload.py"), dir.File("Sample.cfg"), connect, number,
+                        delivery + "CL_20250301.XML", delivery + "ACC_20250301.TXT", delivery + "RT_20250301.DBF"},
+                       options);
+  ASSERT_TRUE(script.WaitFor(600000));
+  const std::string out = ReadWholeFile(home.File("olm_upload.txt"));
+  ASSERT_EQ(script.ExitCode(), 0) << out << ServerLogs();
+  const std::string session = out.substr(0, out.find('\n'));
+  int64_t resultLines = -1, badLines = 0;
+  for (const auto& e : fs::directory_iterator(session)) {
+    const std::string file = e.path().filename().string();
+    if (file.find("_ACCOUNTS_") == std::string::npos || !file.ends_with(".TXT") ||
+        file.find("NEGATIVE") != std::string::npos || file.find("_EXCL") != std::string::npos)
+      continue;
+    const std::string text = ReadWholeFile(e.path().string());
+    int64_t lines = 0;
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    (file.find("_BAD") != std::string::npos ? badLines : resultLines) = lines - 1;  // the header line
+  }
+  ASSERT_GT(resultLines, 0) << session << "\n" << out;
+  EXPECT_EQ(CountRows(FDropAtEnd[0]), resultLines) << ServerLogs();
+  EXPECT_EQ(std::max<int64_t>(CountRows(FDropAtEnd[1]), 0), badLines);
+  EXPECT_EQ(CountRows(FDropAtEnd[3]), 1) << "one row for the accounts' file";
+  factory.Kill(0);
+  factory.WaitFor(5000);
+  RunProgramAndWait(Zavek(), {"-UNREGSERVERPERUSER"});
 }
 
 }  // namespace

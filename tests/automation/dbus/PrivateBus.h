@@ -8,7 +8,14 @@
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusServiceWatcher>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -50,5 +57,42 @@ inline QDBusMessage CallAndWait(QDBusConnection& c, const QDBusMessage& call, in
   }
   return watcher.reply();
 }
+
+// The shared name "org.zavek.ZAVEK" and the activation folder are one per
+// bus, and the test processes share the bus: a test that takes the name,
+// registers the program there or calls the name holds this lock for its
+// life, so that its calls reach its own server and not another test's
+// process (an in-process service whose queue nobody serves, or a server
+// of another program folder that is going away). Taken, it also waits
+// until the last holder's servers have left the name.
+class TSharedNameLock {
+ public:
+  explicit TSharedNameLock(QDBusConnection& bus) {
+    FFd = ::open((PrivateBusFolder() + "/shared-name.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (FFd >= 0)
+      while (::flock(FFd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    WaitUntilFree(bus);
+  }
+  ~TSharedNameLock() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TSharedNameLock(const TSharedNameLock&) = delete;
+  TSharedNameLock& operator=(const TSharedNameLock&) = delete;
+
+  // Waits, at most 30 s, until nobody holds the shared name.
+  static bool WaitUntilFree(QDBusConnection& bus) {
+    const QString name = "org.zavek.ZAVEK";
+    QDBusServiceWatcher watcher(name, bus, QDBusServiceWatcher::WatchForUnregistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (bus.interface()->isServiceRegistered(name).value()) loop.exec();
+    return !bus.interface()->isServiceRegistered(name).value();
+  }
+
+ private:
+  int FFd = -1;
+};
 
 }  // namespace zavek::test
