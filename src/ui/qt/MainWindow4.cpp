@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
@@ -17,9 +18,11 @@
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "integrity/AddFileToCarrier.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "integrity/HashTool.h"
 #include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
+#include "platform/FileOps.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/ShellNotification.h"
@@ -61,8 +64,18 @@
 
 namespace zavek {
 
+namespace {
+// The wait animation shows only over a main window the user sees.
+bool MainWindowShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("uwMainWindow4") && w->isVisible()) return true;
+  return false;
+}
+}  // namespace
+
 TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) : QMainWindow(Parent) {
   setObjectName("uwMainWindow4");
+  FShownProbeBefore = SetMainFormShownProbe(&MainWindowShown);
   if (!Hooks.ShowWorkModeDialog) Hooks = OwnHooks();
   if (!Hooks.StartCarrierControl) Hooks.StartCarrierControl = [this] { StartCarrierControl(); };
   FPresenter = std::make_unique<TMainWindowPresenter>(std::move(Hooks));
@@ -125,7 +138,20 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnContinue = [this] {
     // The control page reads the carriers and links.
     WaitTreeFill();
+    // The work ends after a run, never straight from the links.
+    for (QAction* end : findChildren<QAction*>(QStringLiteral("ActWorkEnd"))) end->setVisible(false);
+    // The marks of archives named as a data file beside them are what the
+    // control page shows. (A project without metadata is prepared by the run
+    // itself, which asks its own questions.)
+    if (TMDProject* project = CurrentProject(); project && project->MDTambrix().Metadata()) {
+      try {
+        project->PrepareArchiveNameMatchesDirName();
+      } catch (const std::exception& e) {
+        LogText(e.what());
+      }
+    }
     if (ContinueToControl) ContinueToControl();
+    FLinking->SourceTree()->clearSelection();
     FPages->setCurrentIndex(1);
   };
   FAddFolder = std::make_unique<TAddFolderWindowInstall>();
@@ -163,8 +189,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     SetFolderWatches(true);
 
     TMainWindowMessages::THooks messages;
-    messages.StartWaitAnimation = [](const std::string& Caption) { StartWorkAnimate(Caption); };
-    messages.StopWaitAnimation = [] { StopWorkAnimate(); };
+    messages.StartWaitAnimation = [](const std::string& Caption) { StartWait(Caption); };
+    messages.StopWaitAnimation = [] { StopWait(); };
     messages.CloseActiveModal = [this] {
       if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
     };
@@ -195,7 +221,13 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
   // The other pages read the carriers too: a scan under way ends first.
-  connect(FPages, &QTabWidget::currentChanged, this, [this] { WaitCarrierScan(); });
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) {
+    WaitCarrierScan();
+    // The control page shows the links as they are now.
+    if (Index == 1)
+      if (auto* control = dynamic_cast<TControlPageWidget*>(FPages->widget(1))) control->Refill();
+    UpdateStepHints();
+  });
 
   for (size_t i = 0; i < FStatus.size(); ++i) {
     FStatus[i] = new QLabel(this);
@@ -266,7 +298,11 @@ TMainWindow4::~TMainWindow4() {
   FCarrierSession->CollectCarrier().OnAddCarrier = nullptr;
   FCarrierSession->CollectCarrier().OnDeleteCarrier = nullptr;
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
-  // The trees show the carriers: they go first.
+  // The trees show the carriers: they go first, and their page changes on
+  // the way out are nobody's to follow.
+  FPages->disconnect(this);
+  UpdateCommandStates = nullptr;
+  PageSteps = nullptr;
   delete FPages;
   FPages = nullptr;
   FLinking = nullptr;
@@ -274,6 +310,7 @@ TMainWindow4::~TMainWindow4() {
   FWatchOutCD.reset();
   FWatchOut.reset();
   FWatchProgram.reset();
+  SetMainFormShownProbe(FShownProbeBefore);
   if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
   if (ScanApplication() == this) SetScanApplication(FScanBefore);
   if (FProgressOf && ApplicationInitInstance() == FProgressOf) {
@@ -318,6 +355,25 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
     TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
     while (carriers.Count() > 0) carriers.Delete(carriers.Count() - 1);
   }
+  // A new session starts from nothing: no CFG, no links, no start mode, and
+  // the caption is the program's own again.
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    try {
+      if (IAppProject* project = app->GetCurrProject()) project->Clean();
+    } catch (const std::exception& e) {
+      LogText(e.what());
+    }
+  }
+  ForgetCurrentCfg();
+  if (Mode == spClearAll) {
+    // The next run makes a session folder of its own, and nothing unpacked
+    // for the session before stays behind.
+    ClearCurrentSessionDir();
+    const std::string temp = TempDir();
+    std::string error;
+    if (DirectoryExists(temp) && ShellDeleteFolder(temp) && !MakeFolders(temp, error)) LogText(error);
+  }
+  if (auto* control = FPages ? dynamic_cast<TControlPageWidget*>(FPages->widget(1)) : nullptr) control->Refill();
   RefreshTrees();
   LogText(StrFormat(mainwindow_texts::kSessionCleared, FormatByteSize(static_cast<int64_t>(before)).c_str(),
                     FormatByteSize(static_cast<int64_t>(GetAvailPhysMemory())).c_str()));
@@ -497,12 +553,31 @@ void TMainWindow4::ForgetCurrentCfg() {
 }
 
 void TMainWindow4::UpdateStepHints() {
-  if (!FLinking) return;
-  TLinkingPage& page = FLinking->Page();
-  const TLinkingSteps steps = LinkingStepHints(page.Main().RowCount(kRootRow) > 0, page.Source().RowCount(kRootRow) > 0,
-                                               page.LinkedFileCount() > 0, false);
-  FStatus[0]->setText(Qt8(steps.Panel0));
-  FStatus[1]->setText(Qt8(steps.Panel1));
+  if (!FLinking || !FPages) return;
+  if (UpdateCommandStates) UpdateCommandStates();
+  const int current = FPages->currentIndex();
+  std::string focus;
+  if (current <= 0) {
+    TLinkingPage& page = FLinking->Page();
+    TMDProject* project = CurrentProject();
+    const bool carrierControl = project && project->MasterStep().IsWorkWithCarrier();
+    const TLinkingSteps steps = LinkingStepHints(page.Main().RowCount(kRootRow) > 0,
+                                                 page.Source().RowCount(kRootRow) > 0, page.LinkedFileCount() > 0,
+                                                 carrierControl);
+    FStatus[0]->setText(Qt8(steps.Panel0));
+    FStatus[1]->setText(Qt8(steps.Panel1));
+    focus = steps.FocusButton;
+  } else if (PageSteps) {
+    focus = PageSteps(current);
+  } else {
+    FStatus[0]->clear();
+    FStatus[1]->clear();
+  }
+  // The next step's button takes the focus, so Enter goes on with the work.
+  if (focus.empty() || !isVisible()) return;
+  if (auto* button = findChild<QWidget*>(QString::fromLatin1(focus.c_str()));
+      button && button->isVisible() && button->isEnabled())
+    button->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainWindow4::WaitTreeFill() {
@@ -536,20 +611,30 @@ bool TMainWindow4::OpenFolder(const std::string& Folder) {
 int TMainWindow4::ChooseFolderCommand() {
   TMDProject* project = CurrentProject();
   if (!project) return mrCancel;
+  // The chosen folder is written to the operation modes: a locked file is
+  // waited for with the user, and giving up changes nothing.
+  if (!WaitFileAccessible(ProgramFolder() + "OperationModes.xml")) return mrCancel;
   TMDApplicationInit* app = ApplicationInitInstance();
   const int32_t before = app ? app->Status() : soUnknown;
   if (app) app->SetStatus(soSelectFolder);
   // The scan adds to the carriers the fill threads read.
   WaitTreeFill();
-  const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this](TWorkerThread&) {
+  const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this, project](TWorkerThread& Scan) {
     FScanning = false;
+    if (Scan.Terminated())
+      LogText(StrFormat("Выбор каталога \"%s\" с файлами для контроля отменен пользователем.",
+                        project->OperationModes().CurrentPathDSKO().c_str()));
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
   });
   // The end comes through the main queue, never before this returns.
   if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
-  if (result == mrOk) RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
+  if (result == mrOk) {
+    // Files of a folder of the user's own choice.
+    project->MasterStep().StartMode = smAddFolder;
+    RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
+  }
   UpdateStepHints();
   return result;
 }
@@ -613,7 +698,14 @@ int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
   h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen); };
-  h.LoadCfg = [](const std::string& Cfg, bool) {
+  h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
+    if (LoadCfgCommand) {
+      if (!LoadCfgCommand(Cfg)) return false;
+      // A request's own CFG is a configuration of the user's.
+      if (FromRequest)
+        if (TMDProject* project = CurrentProject()) project->MasterStep().StartMode = smAddFolder;
+      return true;
+    }
     TMDApplicationInit* app = ApplicationInitInstance();
     if (!app) return false;
     try {
@@ -668,8 +760,14 @@ int TMainWindow4::RunWorkModeCommand() {
       setWindowTitle(Qt8(FPresenter->Caption()));
     }
   } else if (!FPresenter->LoadedCfg().empty()) {
-    // A CFG of its own makes carriers again.
-    if (FPages->count() > 3) FPages->setTabVisible(3, true);
+    // Carriers are made of the organisations' files only, never of a
+    // carrier under control.
+    if (FPages->count() > 3) {
+      const TMDApplicationInit* app = ApplicationInitInstance();
+      TMDProject* project = CurrentProject();
+      FPages->setTabVisible(3, (!app || app->SessionType() == stLvlKO) &&
+                                   !(project && project->MasterStep().IsWorkWithCarrier()));
+    }
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
     setWindowTitle(Qt8(FPresenter->Caption()));
@@ -750,10 +848,10 @@ void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
   mainwindow_close::THooks hooks;
   hooks.StartWait = [](const std::string& Caption) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    StartWorkAnimate(Caption);
+    StartWait(Caption);
   };
   hooks.StopWait = [] {
-    StopWorkAnimate();
+    StopWait();
     QApplication::restoreOverrideCursor();
   };
   hooks.StopFreeSpaceMonitor = [this] {

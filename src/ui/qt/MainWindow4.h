@@ -132,10 +132,23 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::function<void()> OnOutputFolderChange;
   std::function<void(const std::string& RelativePath)> OnProgramFileChange;
 
+  // The commands' enabling (the buttons, the tabs) brought up to date; set
+  // by the menus, which read the window's state.
+  std::function<void()> UpdateCommandStates;
+  // The status bar's guidance on a page after the first: sets panels 0 and
+  // 1 and names the button of the next step ("" none). Set by the menus.
+  std::function<std::string(int Page)> PageSteps;
+
   // "Продолжить" of the linking page: the control run's preparation of the
   // control page (installed by the control-run window); the window then
   // shows that page.
   std::function<void()> ContinueToControl;
+
+  // The CFG load of the window's commands (the trial load, the question
+  // about files loaded before, the session's record of the CFG); installed
+  // with them. None: the work-mode dialog loads the CFG into the project
+  // only.
+  std::function<bool(const std::string& Path)> LoadCfgCommand;
 
   // The metadata editor's mode of work-mode choice 4 and of the first page's
   // editor button (installed with the window's CFG commands); none: choice 4
@@ -196,6 +209,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::vector<TDataLinkNotifier*> FNotifyList;
   IProjectApplication* FAppBefore = nullptr;
   IScanApplication* FScanBefore = nullptr;
+  bool (*FShownProbeBefore)() = nullptr;
   QProgressBar* FProgress = nullptr;
   QLabel* FProgressCaption = nullptr;
   QLabel* FCancel = nullptr;

@@ -37,6 +37,7 @@
 #include "project/DataSetList.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "project/MasterStepStatus.h"
 #include "project/SessionInfo.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
@@ -379,7 +380,8 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
 }
 
 // "Продолжить" of the menus is the first page's button: off while the button
-// is, and on it goes to the control page.
+// is (nothing linked yet), on with it (a carrier under control always goes
+// on), and on it goes to the control page.
 TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControlPage) {
   TMenusApp app;
   test::TFakeServices fakes;
@@ -390,14 +392,18 @@ TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControl
   ASSERT_NE(next, nullptr);
   QAction* action = MenusWindowAction(window, mwaNext5);
   ASSERT_NE(action, nullptr);
-  next->setEnabled(false);
   menus->UpdateActions();
+  EXPECT_FALSE(next->isEnabled()) << "nothing is linked";
   EXPECT_FALSE(action->isEnabled());
-  next->setEnabled(true);
-  menus->UpdateActions();
-  ASSERT_TRUE(action->isEnabled());
-  window.Pages()->setCurrentIndex(0);
   action->trigger();
+  EXPECT_EQ(window.Pages()->currentIndex(), 0) << "a command that is off goes nowhere";
+  // A carrier under control goes on by the page's button alone.
+  ASSERT_NE(window.CurrentProject(), nullptr);
+  window.CurrentProject()->MasterStep().StartMode = smAddCarrierByZAVEK;
+  menus->UpdateActions();
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_FALSE(action->isVisible());
+  next->click();
   EXPECT_EQ(window.Pages()->currentIndex(), 1);
 }
 
@@ -421,11 +427,15 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsS
     // The arrow is off while the folder button is.
     auto* open = window.findChild<QAbstractButton*>("ButtonOpenDir");
     ASSERT_NE(open, nullptr);
-    open->setEnabled(false);
+    // A carrier under control takes no folder.
+    ASSERT_NE(window.CurrentProject(), nullptr);
+    window.CurrentProject()->MasterStep().StartMode = smAddCarrierByZAVEK;
     menus->UpdateActions();
+    EXPECT_FALSE(open->isEnabled());
     EXPECT_FALSE(arrow->isEnabled());
-    open->setEnabled(true);
+    window.CurrentProject()->MasterStep().StartMode = smNone;
     menus->UpdateActions();
+    EXPECT_TRUE(open->isEnabled());
     EXPECT_TRUE(arrow->isEnabled());
     ASSERT_TRUE(window.OpenFolder(first.Path()));
     ASSERT_TRUE(window.OpenFolder(second.Path()));
