@@ -380,20 +380,31 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
 }
 
 namespace {
-// The stored widths of the left tree's first five columns.
-// The recent lists keep the last ten, the newest first.
-void RememberRecent(std::vector<std::string>& List, const std::string& Item) {
+// The recent lists, the newest first: ten folders, five CFGs.
+constexpr size_t kRecentFolders = 10;
+constexpr size_t kRecentCfgs = 5;
+void RememberRecent(std::vector<std::string>& List, const std::string& Item, size_t Keep = kRecentFolders) {
   if (Item.empty()) return;
   std::erase(List, Item);
   List.insert(List.begin(), Item);
-  if (List.size() > 10) List.resize(10);
+  if (List.size() > Keep) List.resize(Keep);
 }
 
 constexpr const char* kSourceColumnKeys[] = {"Header3s1", "Header3s2", "Header3s3", "Header3s4", "Header4s4"};
 }  // namespace
 
+void TMainWindow4::RememberFolder(const std::string& Folder) {
+  RememberRecent(FLastOpenDir, Folder);
+  // Kept at once: a program that ends without its close still offers it.
+  if (FStateStore) {
+    FStateStore->Write(mainwindow_settings::kSection, "LastOpenDir", mainwindow_settings::JoinStoredList(FLastOpenDir));
+    FStateStore->Flush();
+  }
+}
+
 void TMainWindow4::RestoreState(ISettings& Settings) {
   using namespace mainwindow_settings;
+  FStateStore = &Settings;
   QTreeView* left = FLinking->SourceTree();
   for (int c = 0; c < 5; ++c) {
     // No stored width (or none that can be shown) keeps the designed one.
@@ -403,6 +414,7 @@ void TMainWindow4::RestoreState(ISettings& Settings) {
   // A window stored minimised opens normal.
   if (StoredInt(Settings, "WinState", 0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
   FLastCfgLoad = SplitStoredList(Settings.Read(kSection, "LastCFGLoad").value_or(""));
+  if (FLastCfgLoad.size() > kRecentCfgs) FLastCfgLoad.resize(kRecentCfgs);
   FLastOpenDir.clear();
   for (const std::string& folder : SplitStoredList(Settings.Read(kSection, "LastOpenDir").value_or("")))
     if (DirectoryExists(folder)) FLastOpenDir.push_back(folder);
@@ -414,7 +426,7 @@ void TMainWindow4::SaveState(ISettings& Settings) const {
   for (int c = 0; c < 5; ++c) Settings.Write(kSection, kSourceColumnKeys[c], std::to_string(left->header()->sectionSize(c)));
   const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
   Settings.Write(kSection, "WinState", std::to_string(state));
-  Settings.Write(kSection, "LastCFGLoad", JoinStoredList(FLastCfgLoad));
+  Settings.Write(kSection, "LastCFGLoad", JoinStoredList(RecentCfgs ? RecentCfgs() : FLastCfgLoad));
   Settings.Write(kSection, "LastOpenDir", JoinStoredList(FLastOpenDir));
   Settings.Flush();
 }
@@ -603,7 +615,7 @@ bool TMainWindow4::OpenFolder(const std::string& Folder) {
   scan.SetCollectCarriers(&CarrierSession()->CollectCarrier());
   scan.SetIncludeArchContent(true);
   scan.Execute();
-  RememberRecent(FLastOpenDir, Folder);
+  RememberFolder(Folder);
   RefreshTrees();
   return true;
 }
@@ -633,7 +645,7 @@ int TMainWindow4::ChooseFolderCommand() {
   if (result == mrOk) {
     // Files of a folder of the user's own choice.
     project->MasterStep().StartMode = smAddFolder;
-    RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
+    RememberFolder(project->OperationModes().CurrentPathDSKO());
   }
   UpdateStepHints();
   return result;
@@ -771,7 +783,7 @@ int TMainWindow4::RunWorkModeCommand() {
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
     setWindowTitle(Qt8(FPresenter->Caption()));
-    RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg());
+    RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg(), kRecentCfgs);
   }
   return code;
 }
@@ -899,16 +911,17 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
     LogText(e.what());
   }
   TMainWindow4 window;
-  InstallSessionPages(window);
-  InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
-  window.SetBindStatisticsAtFirstShow(true);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;
   } catch (const std::exception& e) {
     LogText(e.what());
   }
+  // The commands start from the stored recent CFGs.
   if (form) window.RestoreState(*form);
+  InstallSessionPages(window);
+  InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
+  window.SetBindStatisticsAtFirstShow(true);
   window.Init();
   window.show();
   ShowStartDebugWindows(GetAppParams());

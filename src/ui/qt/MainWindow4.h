@@ -75,6 +75,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // tree's column widths, the window state and the recent CFGs and folders.
   // A value that does not parse keeps its default; a recent folder that is
   // gone is left out.
+  // The store given is kept: a remembered folder is written to it at once.
   void RestoreState(ISettings& Settings);
   void SaveState(ISettings& Settings) const;
   const std::vector<std::string>& LastCfgLoad() const { return FLastCfgLoad; }
@@ -149,6 +150,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // with them. None: the work-mode dialog loads the CFG into the project
   // only.
   std::function<bool(const std::string& Path)> LoadCfgCommand;
+  // The recent CFGs of those commands, newest first, which the window
+  // stores; none: its own list of the work-mode dialog's CFGs.
+  std::function<std::vector<std::string>()> RecentCfgs;
 
   // The metadata editor's mode of work-mode choice 4 and of the first page's
   // editor button (installed with the window's CFG commands); none: choice 4
@@ -190,6 +194,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 
  private:
   TMainWindowPresenter::THooks OwnHooks();
+  void RememberFolder(const std::string& Folder);
   // A model event's rebuild, once no command is under way (no modal window,
   // update or scan: a command that changed the model rebuilds the trees
   // itself at its end, which makes this one void).
@@ -218,6 +223,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::string FLoadedCfgFile;
   std::vector<std::string> FLastCfgLoad;
   std::vector<std::string> FLastOpenDir;
+  ISettings* FStateStore = nullptr;  // the store of RestoreState
   std::unique_ptr<TShellNotification> FWatchOutCD;
   std::unique_ptr<TShellNotification> FWatchOut;
   std::unique_ptr<TShellNotification> FWatchProgram;

@@ -202,6 +202,7 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
   add("ActionAuto", "Автоматическая установка связей", [&Window] { Window.LinksAuto(); });
   // The work-mode dialog's CFG goes through the same load as "Перечитать".
   Window.LoadCfgCommand = [this](const std::string& Path) { return FCommands.LoadCfg(Path); };
+  Window.RecentCfgs = [this] { return FCommands.RecentCfgs(); };
   // Work-mode choice 4 and the first page's editor button.
   Window.CfgEditorMode = [this] { FCommands.RunCfgEditorMode(); };
   // The style chosen is the one the window starts with next time.

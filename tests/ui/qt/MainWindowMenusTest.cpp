@@ -379,6 +379,35 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
   fs::remove_all(chapter);
 }
 
+// The recent CFGs of "Latest opens" are the stored ones of the last run
+// (five at most) and every CFG the commands were given, newest first; the
+// window stores that list.
+TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreStored) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  test::TMemorySettings settings;
+  settings.Values = {{"TuwMainWindow4/LastCFGLoad", "1.cfg?2.cfg?3.cfg?4.cfg?5.cfg?6.cfg?7.cfg"}};
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  window.RestoreState(settings);
+  auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
+  EXPECT_EQ(commands->Commands().RecentCfgs(),
+            (std::vector<std::string>{"1.cfg", "2.cfg", "3.cfg", "4.cfg", "5.cfg"}));
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Не найден файл с необходимыми метаданными", mrOk);
+  EXPECT_FALSE(commands->Commands().LoadCfg("/nowhere/new.cfg"));
+  test::TMemorySettings saved;
+  window.SaveState(saved);
+  EXPECT_EQ(saved.Values["TuwMainWindow4/LastCFGLoad"], "/nowhere/new.cfg?1.cfg?2.cfg?3.cfg?4.cfg");
+  // A folder opened is in the store at once, before any close.
+  TTempFolder folder("zavek_menus_recent");
+  WriteFileAtomic(folder.File("a.txt"), "a");
+  ASSERT_TRUE(window.OpenFolder(folder.Path()));
+  window.WaitTreeFill();
+  EXPECT_EQ(settings.Values["TuwMainWindow4/LastOpenDir"], folder.Path());
+  EXPECT_GT(settings.Flushes, 0);
+}
+
 // "Продолжить" of the menus is the first page's button: off while the button
 // is (nothing linked yet), on with it (a carrier under control always goes
 // on), and on it goes to the control page.
