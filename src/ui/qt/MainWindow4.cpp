@@ -118,6 +118,12 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };
   FLinking->OnOpenDir = [this] { ChooseFolderCommand(); };
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
+  // The request's information opens as "Изменить" does, when it may.
+  FLinking->OnRequestRow = [this] {
+    if (UpdateCommandStates) UpdateCommandStates();
+    if (QAction* edit = findChild<QAction*>(QStringLiteral("ActionRequestInfoEdit")); edit && edit->isEnabled())
+      edit->trigger();
+  };
   // The metadata editor's button, for those the work-mode dialog offers the
   // editors to.
   FLinking->AddCfgEditorButton(

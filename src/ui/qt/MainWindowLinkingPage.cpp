@@ -285,8 +285,15 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
 
   connect(FSource, &QTreeView::doubleClicked, this,
           [this](const QModelIndex& Index) { FPage->OpenInViewer(FSourceModel->KeyOf(Index), false); });
-  connect(FMain, &QTreeView::doubleClicked, this,
-          [this](const QModelIndex& Index) { FPage->OpenInViewer(FMainModel->KeyOf(Index), true); });
+  connect(FMain, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    // A request's own row opens its information ("Изменить"), a file's row
+    // the file.
+    if (!Index.parent().isValid() && dynamic_cast<TMDVirtualDatasetKOURL*>(FPage->Main().ReferenceOf(FMainModel->KeyOf(Index)))) {
+      if (OnRequestRow) OnRequestRow();
+      return;
+    }
+    FPage->OpenInViewer(FMainModel->KeyOf(Index), true);
+  });
 
   // "ПРИВЯЗАТЬ" needs a data set in focus on the right and a file selected
   // first on the left; "ОТВЯЗАТЬ" a linked file selected on the right.

@@ -106,6 +106,9 @@ class TLinkingPageWidget final : public QWidget {
   // offered while the left tree holds files to hash.
   QPushButton* AddHashCommand(QAction* Hash);
 
+  // A double click on a request's own row of the right tree (its row is
+  // the current one by then).
+  std::function<void()> OnRequestRow;
   // The narrowest a tree of the page may become.
   static constexpr int kMinTreeWidth = 200;
   // The page's commands as the window's state allows them (the buttons and

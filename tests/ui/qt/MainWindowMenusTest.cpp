@@ -173,6 +173,13 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   EXPECT_EQ(project.ListDS().Count(), 2);
   EXPECT_EQ(project.Links().Count(), 2);
 
+  // A double click on the request's own row opens it as "Изменить" does.
+  const int opened = dialogs;
+  tree->setCurrentIndex(MenusRequestRow(window));
+  emit tree->doubleClicked(MenusRequestRow(window));
+  EXPECT_EQ(dialogs, opened + 1);
+  EXPECT_EQ(project.ListDS().Count(), 2) << "a cancelled edit changes nothing";
+
   const std::string caption = RequestDataSetOf(project, *menus->FocusedRequest())->GetMDCaption();
   MenusWindowAction(window, mwaRequestDelete)->trigger();
   window.WaitTreeFill();
