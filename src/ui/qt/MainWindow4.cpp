@@ -812,6 +812,17 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
       return;
     }
   }
+  if (!FCfgAtShow.empty() && LoadCfgCommand) {
+    QTimer::singleShot(0, this, [this] {
+      WaitTreeFill();
+      if (LoadCfgCommand(FCfgAtShow)) {
+        FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, ExtractFileName(FCfgAtShow));
+        setWindowTitle(Qt8(FPresenter->Caption()));
+      }
+      RefreshTrees();
+    });
+    return;
+  }
   if (FWorkModeAtShow) QTimer::singleShot(0, this, [this] { RunWorkModeCommand(); });
 }
 
@@ -928,9 +939,11 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   InstallSessionPages(window);
   InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
   window.SetBindStatisticsAtFirstShow(true);
+  const TAppParams& params = GetAppParams();
+  window.SetCfgAtFirstShow(params.ConfigFileToLoad);
   window.Init();
   window.show();
-  ShowStartDebugWindows(GetAppParams());
+  ShowStartDebugWindows(params);
   std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;
   if (startUpDone) startUpDone();
   QApplication::exec();

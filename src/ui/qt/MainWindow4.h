@@ -51,6 +51,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   int RunWorkModeCommand();
   // Whether the work-mode command opens once the window has first shown.
   void SetWorkModeAtFirstShow(bool Open) { FWorkModeAtShow = Open; }
+  // The CFG the parameters file named ("-3462LOAD", "-4927LOAD"): loaded
+  // through the window's CFG load once the window has first shown, in place
+  // of the work-mode dialog.
+  void SetCfgAtFirstShow(std::string Path) { FCfgAtShow = std::move(Path); }
   // Whether the first show binds the statistics plug-in; when that fails the
   // failure is shown and the window closes with ExitCode() not 0.
   void SetBindStatisticsAtFirstShow(bool Bind) { FBindStatistics = Bind; }
@@ -230,6 +234,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::unique_ptr<TMainWindowMessages> FMessages;
   class TMessageQueue* FHandledQueue = nullptr;
   bool FWorkModeAtShow = true;
+  std::string FCfgAtShow;
   bool FBindStatistics = false;
   int FExitCode = 0;
   bool FClosingForced = false;

@@ -389,6 +389,26 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
 // The recent CFGs of "Latest opens" are the stored ones of the last run
 // (five at most) and every CFG the commands were given, newest first; the
 // window stores that list.
+// A CFG the parameters file named is loaded once the window shows, through
+// the window's CFG load, and the work-mode dialog does not open.
+TEST(MainWindowMenusSmoke, TheConfiguredCfgIsLoadedAtTheFirstShowInsteadOfTheDialog) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  int chooser = 0;
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [&](std::string&) { return ++chooser, 0; };
+  TMainWindow4 window(hooks);
+  new TMainWindowCommandsInstall(window, fakes.Services);
+  window.SetCfgAtFirstShow("/nowhere/Metadata/KO/Default.cfg");
+  test::TScriptedDialogs answers;
+  answers.Expect("Не найден файл с необходимыми метаданными \"/nowhere/Metadata/KO/Default.cfg\".", mrOk);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Seen.size() == 1; }, 5000));
+  EXPECT_EQ(chooser, 0);
+  answers.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
 TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreStored) {
   TMenusApp app;
   test::TFakeServices fakes;
