@@ -12,6 +12,10 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
+#include <QtGui/QScreen>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QSplitter>
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
@@ -397,6 +401,7 @@ void RememberRecent(std::vector<std::string>& List, const std::string& Item, siz
 }
 
 constexpr const char* kSourceColumnKeys[] = {"Header3s1", "Header3s2", "Header3s3", "Header3s4", "Header4s4"};
+constexpr const char* kControlColumnKeys[] = {"Header41", "Header42", "Header43"};
 }  // namespace
 
 void TMainWindow4::RememberFolder(const std::string& Folder) {
@@ -417,6 +422,24 @@ void TMainWindow4::RestoreState(ISettings& Settings) {
     const int width = StoredInt(Settings, kSourceColumnKeys[c], 0);
     if (width > 0) left->header()->resizeSection(c, width);
   }
+  // The control page's columns.
+  if (auto* control = findChild<QTreeView*>(QStringLiteral("TLStep4")))
+    for (int c = 0; c < 3; ++c)
+      if (const int width = StoredInt(Settings, kControlColumnKeys[c], 0); width > 0)
+        control->header()->resizeSection(c, width);
+  // The window's place; one that does not fit on a screen at all is left to
+  // the window manager.
+  const int x = StoredInt(Settings, "Left", 0), y = StoredInt(Settings, "Top", 0);
+  const int w = StoredInt(Settings, "Width", 0), h = StoredInt(Settings, "Height", 0);
+  if (w >= minimumWidth() && h >= minimumHeight()) {
+    resize(w, h);
+    if (QGuiApplication::screenAt(QPoint(x + w / 2, y + h / 2))) move(x, y);
+  }
+  // The left tree's share of the first page, applied once the page has its
+  // width.
+  if (const int tree = StoredInt(Settings, "TLStep3Source.Width", 0), panel = StoredInt(Settings, "Panel1.Width", 0);
+      tree > 0 && panel > 0)
+    FLeftTreeShare = static_cast<double>(tree) / panel;
   // A window stored minimised opens normal.
   if (StoredInt(Settings, "WinState", 0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
   FLastCfgLoad = SplitStoredList(Settings.Read(kSection, "LastCFGLoad").value_or(""));
@@ -430,6 +453,18 @@ void TMainWindow4::SaveState(ISettings& Settings) const {
   using namespace mainwindow_settings;
   const QTreeView* left = FLinking->SourceTree();
   for (int c = 0; c < 5; ++c) Settings.Write(kSection, kSourceColumnKeys[c], std::to_string(left->header()->sectionSize(c)));
+  if (auto* control = findChild<QTreeView*>(QStringLiteral("TLStep4")))
+    for (int c = 0; c < 3; ++c)
+      Settings.Write(kSection, kControlColumnKeys[c], std::to_string(control->header()->sectionSize(c)));
+  const QRect place = normalGeometry().isValid() ? normalGeometry() : geometry();
+  Settings.Write(kSection, "Left", std::to_string(place.x()));
+  Settings.Write(kSection, "Top", std::to_string(place.y()));
+  Settings.Write(kSection, "Width", std::to_string(place.width()));
+  Settings.Write(kSection, "Height", std::to_string(place.height()));
+  if (auto* splitter = FLinking->findChild<QSplitter*>(QStringLiteral("Splitter1"))) {
+    Settings.Write(kSection, "TLStep3Source.Width", std::to_string(left->width()));
+    Settings.Write(kSection, "Panel1.Width", std::to_string(splitter->width()));
+  }
   const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
   Settings.Write(kSection, "WinState", std::to_string(state));
   Settings.Write(kSection, "LastCFGLoad", JoinStoredList(RecentCfgs ? RecentCfgs() : FLastCfgLoad));
@@ -798,6 +833,17 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   if (FShown) return;
   FShown = true;
+  if (FLeftTreeShare > 0)
+    QTimer::singleShot(0, this, [this] {
+      auto* splitter = FLinking ? FLinking->findChild<QSplitter*>(QStringLiteral("Splitter1")) : nullptr;
+      if (!splitter || splitter->count() != 3) return;
+      QList<int> sizes = splitter->sizes();
+      const int trees = sizes[0] + sizes[2];
+      const int left = mainwindow_settings::RestoredLeftTreeWidth(static_cast<int>(trees * FLeftTreeShare + 0.5), trees);
+      sizes[0] = left;
+      sizes[2] = trees - left;
+      splitter->setSizes(sizes);
+    });
   if (FBindStatistics) {
     const std::optional<std::string> failure = mainwindow_show::BindStatisticsPlugin([] {
       TFillStatisticsError statistics;

@@ -228,6 +228,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::vector<std::string> FLastCfgLoad;
   std::vector<std::string> FLastOpenDir;
   ISettings* FStateStore = nullptr;  // the store of RestoreState
+  double FLeftTreeShare = 0;         // the stored left tree's share, 0 none
   std::unique_ptr<TShellNotification> FWatchOutCD;
   std::unique_ptr<TShellNotification> FWatchOut;
   std::unique_ptr<TShellNotification> FWatchProgram;
