@@ -360,14 +360,14 @@ void TMDODataset::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgT
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
   menuItem.Items.push_back({"Удалить датасет", 0, {}, -1});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию констант", 11, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию экземпляров", 6, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию индексов", 7, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию таблиц", 8, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, fVars->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию констант", 11, {}, -1, fConsts->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, fRules->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1, fErrors->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1, fFields->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию экземпляров", 6, {}, -1, fInstances->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию индексов", 7, {}, -1, fIndexes->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию таблиц", 8, {}, -1, fTables->GetCount() == 0});
 }
 
 TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {

@@ -231,10 +231,10 @@ void TMDOIndex::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTre
   menuItem.Items.push_back({"Добавить индекс", -1, {}, 6});
   menuItem.Items.push_back({"Удалить индекс", 0, {}, 8});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию выражений", 20, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию выражений", 20, {}, -1, fKeyExpressions->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, fVars->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1, fConsts->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, fRules->GetCount() == 0});
 }
 
 TFormNotices TMDOIndex::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {

@@ -198,13 +198,15 @@ void TMDODatasetInstance::SetValueFromTree(int32_t index, std::string_view newTe
 }
 
 void TMDODatasetInstance::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
+  // A section is made once; its lists are made only when first asked for.
+  auto Empty = [](const auto& list) { return !list || list->GetCount() == 0; };
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
   menuItem.Items.push_back({"Удалить экземпляр", 0, {}, -1});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию констант", 11, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, Empty(fVars)});
+  menuItem.Items.push_back({"Добавить секцию констант", 11, {}, -1, Empty(fConsts)});
+  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, Empty(fRules)});
+  menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1, Empty(fErrors)});
 }
 
 TFormNotices TMDODatasetInstance::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {

@@ -236,10 +236,10 @@ void TMDOTable::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTre
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
   menuItem.Items.push_back({"Удалить таблицу", 0, {}, -1});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1});
+  menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1, fFields->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, fVars->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1, fConsts->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, fRules->GetCount() == 0});
 }
 
 TFormNotices TMDOTable::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {

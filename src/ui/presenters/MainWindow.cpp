@@ -218,9 +218,10 @@ bool TMainWindowPresenter::ReloadCfg() {
 }
 
 bool TMainWindowPresenter::CloseQuery(bool ControlDone) const {
-  const std::string title = ControlDone ? "Контроль данных и подготовка наборов завершены."
-                                        : "Контроль данных и подготовка наборов не завершены.";
-  const std::string text = ControlDone ? "Завершить работу программы?" : "Закрыть приложение?";
+  // The state of the work is what the person reads; the question stands above it.
+  const std::string text = ControlDone ? "Контроль данных и подготовка наборов завершены."
+                                       : "Контроль данных и подготовка наборов не завершены.";
+  const std::string title = ControlDone ? "Завершить работу программы?" : "Закрыть приложение?";
   return ShowTaskMessage({}, text, tmkConfirmation, tbYes | tbNo, title) == mrYes;
 }
 

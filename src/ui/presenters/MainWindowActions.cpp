@@ -14,6 +14,77 @@ namespace {
 bool ActionsOfficeMode(TAppMode Mode) { return Mode == apmZAVEKOLM || Mode == apmZAVEKTORV; }
 }  // namespace
 
+TLinkingButtonStates LinkingButtonStatesOf(const TMainWindowState& S) {
+  const bool carrierControl = S.StartMode == smAddCarrierByZAVEK;
+  const bool free = !S.Updating && !S.Hashing;
+  TLinkingButtonStates r;
+  r.WorkMode = ActionStateOf(mwaWorkMode, S).Enabled;
+  r.OpenDir = free && !carrierControl;
+  r.AutoLink = ActionStateOf(mwaAutoLink, S).Enabled;
+  // A carrier under control is taken as it is: going on is always possible.
+  r.Continue = carrierControl || (free && !S.ProjectEmpty);
+  r.Unlink = free && !carrierControl;
+  r.FreeFileCommands = free && !carrierControl && S.HasCarriers;
+  return r;
+}
+
+bool PageTabEnabled(int Page, const TMainWindowState& S) {
+  if (S.Updating) return false;
+  if (Page == 1) return !S.ProjectEmpty;
+  if (Page == 3) return !S.CarriersTreeEmpty;
+  return true;
+}
+
+TPageSteps PageStepHints(int Page, const TMainWindowState& S, const TPageStepCaptions& C) {
+  static const char* const kPress = "Нажмите кнопку \"%s\"; ";
+  TPageSteps r;
+  switch (Page) {
+    case 1: {
+      if (S.Automation) break;
+      const bool carrierControl = S.StartMode == smAddCarrierByZAVEK;
+      const bool workAsKO = S.Mode == apmZAVEKKO;
+      std::string text;
+      int missing = 0;
+      if (!S.AllHashed) {
+        text += StrFormat(kPress, C.Hash.c_str());
+        ++missing;
+        if (workAsKO) r.FocusButton = "ButtonRunHASHKO";
+      }
+      if (!S.RunDone) {
+        text += StrFormat(kPress, C.Run.c_str());
+        ++missing;
+        if (S.AllHashed || !workAsKO) r.FocusButton = "ButtonFullRunKO";
+      }
+      // The work ends on this page in carrier control and in the offices'
+      // modes; otherwise it goes on to the sessions.
+      const bool endsHere = carrierControl || ActionsOfficeMode(S.Mode);
+      const std::string& target = endsHere ? C.WorkEnd : C.Continue;
+      if (text.empty()) {
+        text = StrFormat(kPress, target.c_str());
+        r.FocusButton = endsHere ? "ButtonEndWork4" : "ButtonNext4";
+      } else {
+        text = "Для продолжения: " + text;
+      }
+      r.Panel1 = text;
+      r.Panel0 = StrFormat("Шагов осталось %d из %d", missing, 2);
+      break;
+    }
+    case 2:
+      r.Panel1 = StrFormat("Из состава сессий сеансов контроля выберите наборы данных и нажмите кнопку \"%s\"; ",
+                           C.CreateCarrier.c_str());
+      break;
+    case 3:
+      if (S.WorkEndEnabled) {
+        r.Panel1 = StrFormat("Нажмите \"%s\"; ", C.WorkEnd.c_str());
+        r.FocusButton = "ButtonEndWork6";
+      }
+      break;
+    default:
+      break;
+  }
+  return r;
+}
+
 TActionState ActionStateOf(TMainWindowActionId Id, const TMainWindowState& S) {
   const bool idle = !S.Updating;
   const bool carrierControl = S.StartMode == smAddCarrierByZAVEK;

@@ -70,6 +70,9 @@ struct TMainWindowState {
   // session is ticked on the sessions page.
   bool SessionTypeKO = true;
   bool SessionsChosen = false;
+  bool ProjectEmpty = true;         // no file linked to a data set
+  bool CarriersTreeEmpty = true;    // the carriers page's tree
+  bool WorkEndEnabled = false;      // "Завершить работу" as its rule says
 };
 
 struct TActionState {
@@ -82,6 +85,44 @@ struct TActionState {
 // decides ("Продолжить" of the control page) report only their visibility;
 // their Enabled is true here.
 TActionState ActionStateOf(TMainWindowActionId Id, const TMainWindowState& State);
+
+// The buttons of the first page: which the user may press in a state.
+// "ОТВЯЗАТЬ" needs selected links besides.
+struct TLinkingButtonStates {
+  bool WorkMode = true;   // "Выбор режима работы"
+  bool OpenDir = true;    // "Выбор расположения файлов для контроля"
+  bool AutoLink = true;   // "Автоматическая установка связей"
+  bool Continue = true;   // "Продолжить"
+  bool Unlink = true;     // "ОТВЯЗАТЬ"
+  // The trees' commands that pick or drop free files ("Исключить",
+  // "Исключить каталог", "Выбрать все файлы", "Снять выделение").
+  bool FreeFileCommands = true;
+  bool operator==(const TLinkingButtonStates&) const = default;
+};
+TLinkingButtonStates LinkingButtonStatesOf(const TMainWindowState& State);
+
+// Whether a press on the tab of a page may enter it, which is also whether
+// the tab looks enabled: nothing while the run parameters are in an update,
+// the control page only with files linked, the carriers page only with a
+// carrier in its tree.
+bool PageTabEnabled(int Page, const TMainWindowState& State);
+
+// What panels 0 and 1 of the status bar say on the pages after the first,
+// and which button takes the focus ("" none). The page's button captions
+// are given: they are the words the user looks for.
+struct TPageSteps {
+  std::string Panel0;
+  std::string Panel1;
+  std::string FocusButton;
+};
+struct TPageStepCaptions {
+  std::string Hash = "Рассчитать хэш-функцию";
+  std::string Run = "Логический контроль. Сформировать протокол контроля";
+  std::string Continue = "Продолжить";
+  std::string WorkEnd = "Завершить работу";
+  std::string CreateCarrier = "Создать носитель";
+};
+TPageSteps PageStepHints(int Page, const TMainWindowState& State, const TPageStepCaptions& Captions = {});
 
 struct TMainWindowAction {
   TMainWindowActionId Id;

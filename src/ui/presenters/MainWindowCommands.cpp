@@ -38,6 +38,7 @@ bool TMainWindowCommands::LoadCfg(const std::string& Given) {
   Remember(path);
   const std::string previous = FHost.ProjectCfgFile();
   auto restore = [&] {
+    FHost.SetWizardCfgPath("");
     FHost.SetProjectCfgFile(previous);
     FHost.ProjectChanged();
   };
@@ -56,10 +57,12 @@ bool TMainWindowCommands::LoadCfg(const std::string& Given) {
       restore();
       return false;
     }
+    FHost.SetWizardCfgPath(path);
     if (!FHost.Load(path)) {
       restore();
       return false;
     }
+    FHost.RecordLoadedCfg(path);
     FCurrentCfg = path;
     FHost.ProjectChanged();
     return true;

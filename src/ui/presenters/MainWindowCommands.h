@@ -37,6 +37,12 @@ class IMainWindowCommandsHost {
   // Raises ExceptionCheckCFG when the CFG fails its check, anything else on
   // other failures.
   virtual bool Load(const std::string& Path) = 0;
+  // The wizard status's CFG path ("" clears it).
+  virtual void SetWizardCfgPath(const std::string& Path) = 0;
+  // After a load: the session information records the CFG and its SHA-512
+  // hash, the wizard status starts the ordinary work (smDefault3462) with no
+  // task done yet.
+  virtual void RecordLoadedCfg(const std::string& Path) = 0;
   // The caption and the actions follow the project.
   virtual void ProjectChanged() = 0;
   // The project emptied: its model, links, data sets and its CFG file name.
@@ -79,7 +85,9 @@ class TMainWindowCommands {
   explicit TMainWindowCommands(IMainWindowCommandsHost& Host) : FHost(Host) {}
 
   // Loads a CFG into the current project (after a trial load); false when
-  // it did not load, the previous CFG file name back then.
+  // it did not load, the previous CFG file name back then. A loaded CFG
+  // starts a session of its own: the project knows the file and its hash,
+  // so the session can be cleared and set up at once.
   bool LoadCfg(const std::string& Path);
   // "Перечитать": the project emptied and its CFG loaded again; false when
   // the project names no CFG (then nothing is emptied) or the load failed

@@ -693,7 +693,13 @@ void TLinkingPage::Log(const std::string& Line) const {
   if (FHooks.Log) FHooks.Log(Line);
 }
 
-void TLinkingPage::Changed() {
+void TLinkingPage::Changed(bool LinksMoved) {
+  // Other links than those controlled: the session must be controlled again
+  // before the work can be ended.
+  if (LinksMoved && FProject) {
+    FProject->MasterStep().IsRunControl = false;
+    FProject->MasterStep().NumberOfCompletedTasks = 0;
+  }
   // The rebuild of 100,000 rows takes a third of a second: with a GUI queue
   // it runs on the fill thread (the one that reads the files' lazily read
   // information), and the GUI thread only takes the rows.
@@ -772,7 +778,7 @@ int TLinkingPage::SendRight(const std::vector<TMDFile*>& Selected, TMDDatasetURL
   if (FHooks.Confirm && !FHooks.Confirm(StrFormat(linking_texts::kAskLink, caption.c_str()))) return 0;
   const int linked = LinkSelectedFiles(Selected, Target);
   SortMasterFileLinks();
-  Changed();
+  Changed(linked > 0);
   return linked;
 }
 
@@ -842,7 +848,7 @@ int TLinkingPage::Unlink(const std::vector<TMDMasterFileLink*>& Selected) {
     ++count;
   }
   if (FHooks.Progress) FHooks.Progress(-1, {});
-  Changed();
+  Changed(count > 0);
   return count;
 }
 
@@ -872,7 +878,7 @@ int TLinkingPage::DropOnMain(const std::vector<TMDFile*>& Selected, TMDDatasetUR
     const std::string name = ds ? ds->MDName() : Target->DatasetID;
     FHooks.ShowErrorInfo(StrFormat(linking_texts::kCannotLink, name.c_str()), refused);
   }
-  Changed();
+  Changed(count > 0);
   return count;
 }
 
@@ -901,7 +907,7 @@ int TLinkingPage::MoveLinks(const std::vector<TMDMasterFileLink*>& Selected, TMD
     const std::string name = ds ? ds->MDName() : Target->DatasetID;
     FHooks.ShowErrorInfo(StrFormat(linking_texts::kCannotLink, name.c_str()), refused);
   }
-  Changed();
+  Changed(count > 0);
   return count;
 }
 
@@ -933,7 +939,7 @@ int TLinkingPage::AutoLink(const std::vector<TMDFile*>& Selected) {
   }
   if (!refused.empty() && FHooks.ShowErrorInfo) FHooks.ShowErrorInfo(linking_texts::kDamaged, refused);
   if (FHooks.Progress) FHooks.Progress(-1, {});
-  Changed();
+  Changed(true);
   return count;
 }
 

@@ -305,7 +305,8 @@ class TLinkingPage {
   TMDCollectMasterFiles* OwnerOf(TMDMasterFileLink* Link) const;
   void LinkOne(TMDDatasetURL& Ref, TMDFile& File, bool Virtual);
   void Log(const std::string& Line) const;
-  void Changed();
+  // LinksMoved: files were linked or unlinked.
+  void Changed(bool LinksMoved);
   std::vector<TMDDatasetURL*> ShownReferences() const;
 
   THooks FHooks;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
@@ -11,15 +12,21 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
+#include <QtGui/QScreen>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QSplitter>
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "integrity/AddFileToCarrier.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "integrity/HashTool.h"
 #include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
+#include "platform/FileOps.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/ShellNotification.h"
@@ -61,8 +68,18 @@
 
 namespace zavek {
 
+namespace {
+// The wait animation shows only over a main window the user sees.
+bool MainWindowShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("uwMainWindow4") && w->isVisible()) return true;
+  return false;
+}
+}  // namespace
+
 TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) : QMainWindow(Parent) {
   setObjectName("uwMainWindow4");
+  FShownProbeBefore = SetMainFormShownProbe(&MainWindowShown);
   if (!Hooks.ShowWorkModeDialog) Hooks = OwnHooks();
   if (!Hooks.StartCarrierControl) Hooks.StartCarrierControl = [this] { StartCarrierControl(); };
   FPresenter = std::make_unique<TMainWindowPresenter>(std::move(Hooks));
@@ -105,6 +122,12 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnWorkMode = [this] { RunWorkModeCommand(); };
   FLinking->OnOpenDir = [this] { ChooseFolderCommand(); };
   FLinking->OnAutoLinked = [this] { UpdateStepHints(); };
+  // The request's information opens as "Изменить" does, when it may.
+  FLinking->OnRequestRow = [this] {
+    if (UpdateCommandStates) UpdateCommandStates();
+    if (QAction* edit = findChild<QAction*>(QStringLiteral("ActionRequestInfoEdit")); edit && edit->isEnabled())
+      edit->trigger();
+  };
   // The metadata editor's button, for those the work-mode dialog offers the
   // editors to.
   FLinking->AddCfgEditorButton(
@@ -125,7 +148,20 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FLinking->OnContinue = [this] {
     // The control page reads the carriers and links.
     WaitTreeFill();
+    // The work ends after a run, never straight from the links.
+    for (QAction* end : findChildren<QAction*>(QStringLiteral("ActWorkEnd"))) end->setVisible(false);
+    // The marks of archives named as a data file beside them are what the
+    // control page shows. (A project without metadata is prepared by the run
+    // itself, which asks its own questions.)
+    if (TMDProject* project = CurrentProject(); project && project->MDTambrix().Metadata()) {
+      try {
+        project->PrepareArchiveNameMatchesDirName();
+      } catch (const std::exception& e) {
+        LogText(e.what());
+      }
+    }
     if (ContinueToControl) ContinueToControl();
+    FLinking->SourceTree()->clearSelection();
     FPages->setCurrentIndex(1);
   };
   FAddFolder = std::make_unique<TAddFolderWindowInstall>();
@@ -163,8 +199,8 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     SetFolderWatches(true);
 
     TMainWindowMessages::THooks messages;
-    messages.StartWaitAnimation = [](const std::string& Caption) { StartWorkAnimate(Caption); };
-    messages.StopWaitAnimation = [] { StopWorkAnimate(); };
+    messages.StartWaitAnimation = [](const std::string& Caption) { StartWait(Caption); };
+    messages.StopWaitAnimation = [] { StopWait(); };
     messages.CloseActiveModal = [this] {
       if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
     };
@@ -195,7 +231,13 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
   setCentralWidget(FPages);
   // The other pages read the carriers too: a scan under way ends first.
-  connect(FPages, &QTabWidget::currentChanged, this, [this] { WaitCarrierScan(); });
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) {
+    WaitCarrierScan();
+    // The control page shows the links as they are now.
+    if (Index == 1)
+      if (auto* control = dynamic_cast<TControlPageWidget*>(FPages->widget(1))) control->Refill();
+    UpdateStepHints();
+  });
 
   for (size_t i = 0; i < FStatus.size(); ++i) {
     FStatus[i] = new QLabel(this);
@@ -266,7 +308,11 @@ TMainWindow4::~TMainWindow4() {
   FCarrierSession->CollectCarrier().OnAddCarrier = nullptr;
   FCarrierSession->CollectCarrier().OnDeleteCarrier = nullptr;
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
-  // The trees show the carriers: they go first.
+  // The trees show the carriers: they go first, and their page changes on
+  // the way out are nobody's to follow.
+  FPages->disconnect(this);
+  UpdateCommandStates = nullptr;
+  PageSteps = nullptr;
   delete FPages;
   FPages = nullptr;
   FLinking = nullptr;
@@ -274,6 +320,7 @@ TMainWindow4::~TMainWindow4() {
   FWatchOutCD.reset();
   FWatchOut.reset();
   FWatchProgram.reset();
+  SetMainFormShownProbe(FShownProbeBefore);
   if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
   if (ScanApplication() == this) SetScanApplication(FScanBefore);
   if (FProgressOf && ApplicationInitInstance() == FProgressOf) {
@@ -318,35 +365,85 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
     TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
     while (carriers.Count() > 0) carriers.Delete(carriers.Count() - 1);
   }
+  // A new session starts from nothing: no CFG, no links, no start mode, and
+  // the caption is the program's own again.
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    try {
+      if (IAppProject* project = app->GetCurrProject()) project->Clean();
+    } catch (const std::exception& e) {
+      LogText(e.what());
+    }
+  }
+  ForgetCurrentCfg();
+  if (Mode == spClearAll) {
+    // The next run makes a session folder of its own, and nothing unpacked
+    // for the session before stays behind.
+    ClearCurrentSessionDir();
+    const std::string temp = TempDir();
+    std::string error;
+    if (DirectoryExists(temp) && ShellDeleteFolder(temp) && !MakeFolders(temp, error)) LogText(error);
+  }
+  if (auto* control = FPages ? dynamic_cast<TControlPageWidget*>(FPages->widget(1)) : nullptr) control->Refill();
   RefreshTrees();
   LogText(StrFormat(mainwindow_texts::kSessionCleared, FormatByteSize(static_cast<int64_t>(before)).c_str(),
                     FormatByteSize(static_cast<int64_t>(GetAvailPhysMemory())).c_str()));
 }
 
 namespace {
-// The stored widths of the left tree's first five columns.
-// The recent lists keep the last ten, the newest first.
-void RememberRecent(std::vector<std::string>& List, const std::string& Item) {
+// The recent lists, the newest first: ten folders, five CFGs.
+constexpr size_t kRecentFolders = 10;
+constexpr size_t kRecentCfgs = 5;
+void RememberRecent(std::vector<std::string>& List, const std::string& Item, size_t Keep = kRecentFolders) {
   if (Item.empty()) return;
   std::erase(List, Item);
   List.insert(List.begin(), Item);
-  if (List.size() > 10) List.resize(10);
+  if (List.size() > Keep) List.resize(Keep);
 }
 
 constexpr const char* kSourceColumnKeys[] = {"Header3s1", "Header3s2", "Header3s3", "Header3s4", "Header4s4"};
+constexpr const char* kControlColumnKeys[] = {"Header41", "Header42", "Header43"};
 }  // namespace
+
+void TMainWindow4::RememberFolder(const std::string& Folder) {
+  RememberRecent(FLastOpenDir, Folder);
+  // Kept at once: a program that ends without its close still offers it.
+  if (FStateStore) {
+    FStateStore->Write(mainwindow_settings::kSection, "LastOpenDir", mainwindow_settings::JoinStoredList(FLastOpenDir));
+    FStateStore->Flush();
+  }
+}
 
 void TMainWindow4::RestoreState(ISettings& Settings) {
   using namespace mainwindow_settings;
+  FStateStore = &Settings;
   QTreeView* left = FLinking->SourceTree();
   for (int c = 0; c < 5; ++c) {
     // No stored width (or none that can be shown) keeps the designed one.
     const int width = StoredInt(Settings, kSourceColumnKeys[c], 0);
     if (width > 0) left->header()->resizeSection(c, width);
   }
+  // The control page's columns.
+  if (auto* control = findChild<QTreeView*>(QStringLiteral("TLStep4")))
+    for (int c = 0; c < 3; ++c)
+      if (const int width = StoredInt(Settings, kControlColumnKeys[c], 0); width > 0)
+        control->header()->resizeSection(c, width);
+  // The window's place; one that does not fit on a screen at all is left to
+  // the window manager.
+  const int x = StoredInt(Settings, "Left", 0), y = StoredInt(Settings, "Top", 0);
+  const int w = StoredInt(Settings, "Width", 0), h = StoredInt(Settings, "Height", 0);
+  if (w >= minimumWidth() && h >= minimumHeight()) {
+    resize(w, h);
+    if (QGuiApplication::screenAt(QPoint(x + w / 2, y + h / 2))) move(x, y);
+  }
+  // The left tree's share of the first page, applied once the page has its
+  // width.
+  if (const int tree = StoredInt(Settings, "TLStep3Source.Width", 0), panel = StoredInt(Settings, "Panel1.Width", 0);
+      tree > 0 && panel > 0)
+    FLeftTreeShare = static_cast<double>(tree) / panel;
   // A window stored minimised opens normal.
   if (StoredInt(Settings, "WinState", 0) == 2) setWindowState(windowState() | Qt::WindowMaximized);
   FLastCfgLoad = SplitStoredList(Settings.Read(kSection, "LastCFGLoad").value_or(""));
+  if (FLastCfgLoad.size() > kRecentCfgs) FLastCfgLoad.resize(kRecentCfgs);
   FLastOpenDir.clear();
   for (const std::string& folder : SplitStoredList(Settings.Read(kSection, "LastOpenDir").value_or("")))
     if (DirectoryExists(folder)) FLastOpenDir.push_back(folder);
@@ -356,9 +453,21 @@ void TMainWindow4::SaveState(ISettings& Settings) const {
   using namespace mainwindow_settings;
   const QTreeView* left = FLinking->SourceTree();
   for (int c = 0; c < 5; ++c) Settings.Write(kSection, kSourceColumnKeys[c], std::to_string(left->header()->sectionSize(c)));
+  if (auto* control = findChild<QTreeView*>(QStringLiteral("TLStep4")))
+    for (int c = 0; c < 3; ++c)
+      Settings.Write(kSection, kControlColumnKeys[c], std::to_string(control->header()->sectionSize(c)));
+  const QRect place = normalGeometry().isValid() ? normalGeometry() : geometry();
+  Settings.Write(kSection, "Left", std::to_string(place.x()));
+  Settings.Write(kSection, "Top", std::to_string(place.y()));
+  Settings.Write(kSection, "Width", std::to_string(place.width()));
+  Settings.Write(kSection, "Height", std::to_string(place.height()));
+  if (auto* splitter = FLinking->findChild<QSplitter*>(QStringLiteral("Splitter1"))) {
+    Settings.Write(kSection, "TLStep3Source.Width", std::to_string(left->width()));
+    Settings.Write(kSection, "Panel1.Width", std::to_string(splitter->width()));
+  }
   const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
   Settings.Write(kSection, "WinState", std::to_string(state));
-  Settings.Write(kSection, "LastCFGLoad", JoinStoredList(FLastCfgLoad));
+  Settings.Write(kSection, "LastCFGLoad", JoinStoredList(RecentCfgs ? RecentCfgs() : FLastCfgLoad));
   Settings.Write(kSection, "LastOpenDir", JoinStoredList(FLastOpenDir));
   Settings.Flush();
 }
@@ -497,12 +606,31 @@ void TMainWindow4::ForgetCurrentCfg() {
 }
 
 void TMainWindow4::UpdateStepHints() {
-  if (!FLinking) return;
-  TLinkingPage& page = FLinking->Page();
-  const TLinkingSteps steps = LinkingStepHints(page.Main().RowCount(kRootRow) > 0, page.Source().RowCount(kRootRow) > 0,
-                                               page.LinkedFileCount() > 0, false);
-  FStatus[0]->setText(Qt8(steps.Panel0));
-  FStatus[1]->setText(Qt8(steps.Panel1));
+  if (!FLinking || !FPages) return;
+  if (UpdateCommandStates) UpdateCommandStates();
+  const int current = FPages->currentIndex();
+  std::string focus;
+  if (current <= 0) {
+    TLinkingPage& page = FLinking->Page();
+    TMDProject* project = CurrentProject();
+    const bool carrierControl = project && project->MasterStep().IsWorkWithCarrier();
+    const TLinkingSteps steps = LinkingStepHints(page.Main().RowCount(kRootRow) > 0,
+                                                 page.Source().RowCount(kRootRow) > 0, page.LinkedFileCount() > 0,
+                                                 carrierControl);
+    FStatus[0]->setText(Qt8(steps.Panel0));
+    FStatus[1]->setText(Qt8(steps.Panel1));
+    focus = steps.FocusButton;
+  } else if (PageSteps) {
+    focus = PageSteps(current);
+  } else {
+    FStatus[0]->clear();
+    FStatus[1]->clear();
+  }
+  // The next step's button takes the focus, so Enter goes on with the work.
+  if (focus.empty() || !isVisible()) return;
+  if (auto* button = findChild<QWidget*>(QString::fromLatin1(focus.c_str()));
+      button && button->isVisible() && button->isEnabled())
+    button->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainWindow4::WaitTreeFill() {
@@ -528,7 +656,7 @@ bool TMainWindow4::OpenFolder(const std::string& Folder) {
   scan.SetCollectCarriers(&CarrierSession()->CollectCarrier());
   scan.SetIncludeArchContent(true);
   scan.Execute();
-  RememberRecent(FLastOpenDir, Folder);
+  RememberFolder(Folder);
   RefreshTrees();
   return true;
 }
@@ -536,20 +664,30 @@ bool TMainWindow4::OpenFolder(const std::string& Folder) {
 int TMainWindow4::ChooseFolderCommand() {
   TMDProject* project = CurrentProject();
   if (!project) return mrCancel;
+  // The chosen folder is written to the operation modes: a locked file is
+  // waited for with the user, and giving up changes nothing.
+  if (!WaitFileAccessible(ProgramFolder() + "OperationModes.xml")) return mrCancel;
   TMDApplicationInit* app = ApplicationInitInstance();
   const int32_t before = app ? app->Status() : soUnknown;
   if (app) app->SetStatus(soSelectFolder);
   // The scan adds to the carriers the fill threads read.
   WaitTreeFill();
-  const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this](TWorkerThread&) {
+  const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this, project](TWorkerThread& Scan) {
     FScanning = false;
+    if (Scan.Terminated())
+      LogText(StrFormat("Выбор каталога \"%s\" с файлами для контроля отменен пользователем.",
+                        project->OperationModes().CurrentPathDSKO().c_str()));
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
   });
   // The end comes through the main queue, never before this returns.
   if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
-  if (result == mrOk) RememberRecent(FLastOpenDir, project->OperationModes().CurrentPathDSKO());
+  if (result == mrOk) {
+    // Files of a folder of the user's own choice.
+    project->MasterStep().StartMode = smAddFolder;
+    RememberFolder(project->OperationModes().CurrentPathDSKO());
+  }
   UpdateStepHints();
   return result;
 }
@@ -613,7 +751,14 @@ int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
   h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen); };
-  h.LoadCfg = [](const std::string& Cfg, bool) {
+  h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
+    if (LoadCfgCommand) {
+      if (!LoadCfgCommand(Cfg)) return false;
+      // A request's own CFG is a configuration of the user's.
+      if (FromRequest)
+        if (TMDProject* project = CurrentProject()) project->MasterStep().StartMode = smAddFolder;
+      return true;
+    }
     TMDApplicationInit* app = ApplicationInitInstance();
     if (!app) return false;
     try {
@@ -668,12 +813,18 @@ int TMainWindow4::RunWorkModeCommand() {
       setWindowTitle(Qt8(FPresenter->Caption()));
     }
   } else if (!FPresenter->LoadedCfg().empty()) {
-    // A CFG of its own makes carriers again.
-    if (FPages->count() > 3) FPages->setTabVisible(3, true);
+    // Carriers are made of the organisations' files only, never of a
+    // carrier under control.
+    if (FPages->count() > 3) {
+      const TMDApplicationInit* app = ApplicationInitInstance();
+      TMDProject* project = CurrentProject();
+      FPages->setTabVisible(3, (!app || app->SessionType() == stLvlKO) &&
+                                   !(project && project->MasterStep().IsWorkWithCarrier()));
+    }
     const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
     FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
     setWindowTitle(Qt8(FPresenter->Caption()));
-    RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg());
+    RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg(), kRecentCfgs);
   }
   return code;
 }
@@ -682,6 +833,17 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   if (FShown) return;
   FShown = true;
+  if (FLeftTreeShare > 0)
+    QTimer::singleShot(0, this, [this] {
+      auto* splitter = FLinking ? FLinking->findChild<QSplitter*>(QStringLiteral("Splitter1")) : nullptr;
+      if (!splitter || splitter->count() != 3) return;
+      QList<int> sizes = splitter->sizes();
+      const int trees = sizes[0] + sizes[2];
+      const int left = mainwindow_settings::RestoredLeftTreeWidth(static_cast<int>(trees * FLeftTreeShare + 0.5), trees);
+      sizes[0] = left;
+      sizes[2] = trees - left;
+      splitter->setSizes(sizes);
+    });
   if (FBindStatistics) {
     const std::optional<std::string> failure = mainwindow_show::BindStatisticsPlugin([] {
       TFillStatisticsError statistics;
@@ -695,6 +857,17 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
       QTimer::singleShot(0, this, [this] { close(); });
       return;
     }
+  }
+  if (!FCfgAtShow.empty() && LoadCfgCommand) {
+    QTimer::singleShot(0, this, [this] {
+      WaitTreeFill();
+      if (LoadCfgCommand(FCfgAtShow)) {
+        FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, ExtractFileName(FCfgAtShow));
+        setWindowTitle(Qt8(FPresenter->Caption()));
+      }
+      RefreshTrees();
+    });
+    return;
   }
   if (FWorkModeAtShow) QTimer::singleShot(0, this, [this] { RunWorkModeCommand(); });
 }
@@ -750,10 +923,10 @@ void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
   mainwindow_close::THooks hooks;
   hooks.StartWait = [](const std::string& Caption) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    StartWorkAnimate(Caption);
+    StartWait(Caption);
   };
   hooks.StopWait = [] {
-    StopWorkAnimate();
+    StopWait();
     QApplication::restoreOverrideCursor();
   };
   hooks.StopFreeSpaceMonitor = [this] {
@@ -801,19 +974,22 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
     LogText(e.what());
   }
   TMainWindow4 window;
-  InstallSessionPages(window);
-  InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
-  window.SetBindStatisticsAtFirstShow(true);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;
   } catch (const std::exception& e) {
     LogText(e.what());
   }
+  // The commands start from the stored recent CFGs.
   if (form) window.RestoreState(*form);
+  InstallSessionPages(window);
+  InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
+  window.SetBindStatisticsAtFirstShow(true);
+  const TAppParams& params = GetAppParams();
+  window.SetCfgAtFirstShow(params.ConfigFileToLoad);
   window.Init();
   window.show();
-  ShowStartDebugWindows(GetAppParams());
+  ShowStartDebugWindows(params);
   std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;
   if (startUpDone) startUpDone();
   QApplication::exec();

@@ -51,6 +51,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   int RunWorkModeCommand();
   // Whether the work-mode command opens once the window has first shown.
   void SetWorkModeAtFirstShow(bool Open) { FWorkModeAtShow = Open; }
+  // The CFG the parameters file named ("-3462LOAD", "-4927LOAD"): loaded
+  // through the window's CFG load once the window has first shown, in place
+  // of the work-mode dialog.
+  void SetCfgAtFirstShow(std::string Path) { FCfgAtShow = std::move(Path); }
   // Whether the first show binds the statistics plug-in; when that fails the
   // failure is shown and the window closes with ExitCode() not 0.
   void SetBindStatisticsAtFirstShow(bool Bind) { FBindStatistics = Bind; }
@@ -75,6 +79,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // tree's column widths, the window state and the recent CFGs and folders.
   // A value that does not parse keeps its default; a recent folder that is
   // gone is left out.
+  // The store given is kept: a remembered folder is written to it at once.
   void RestoreState(ISettings& Settings);
   void SaveState(ISettings& Settings) const;
   const std::vector<std::string>& LastCfgLoad() const { return FLastCfgLoad; }
@@ -132,10 +137,26 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::function<void()> OnOutputFolderChange;
   std::function<void(const std::string& RelativePath)> OnProgramFileChange;
 
+  // The commands' enabling (the buttons, the tabs) brought up to date; set
+  // by the menus, which read the window's state.
+  std::function<void()> UpdateCommandStates;
+  // The status bar's guidance on a page after the first: sets panels 0 and
+  // 1 and names the button of the next step ("" none). Set by the menus.
+  std::function<std::string(int Page)> PageSteps;
+
   // "Продолжить" of the linking page: the control run's preparation of the
   // control page (installed by the control-run window); the window then
   // shows that page.
   std::function<void()> ContinueToControl;
+
+  // The CFG load of the window's commands (the trial load, the question
+  // about files loaded before, the session's record of the CFG); installed
+  // with them. None: the work-mode dialog loads the CFG into the project
+  // only.
+  std::function<bool(const std::string& Path)> LoadCfgCommand;
+  // The recent CFGs of those commands, newest first, which the window
+  // stores; none: its own list of the work-mode dialog's CFGs.
+  std::function<std::vector<std::string>()> RecentCfgs;
 
   // The metadata editor's mode of work-mode choice 4 and of the first page's
   // editor button (installed with the window's CFG commands); none: choice 4
@@ -177,6 +198,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 
  private:
   TMainWindowPresenter::THooks OwnHooks();
+  void RememberFolder(const std::string& Folder);
   // A model event's rebuild, once no command is under way (no modal window,
   // update or scan: a command that changed the model rebuilds the trees
   // itself at its end, which makes this one void).
@@ -196,6 +218,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::vector<TDataLinkNotifier*> FNotifyList;
   IProjectApplication* FAppBefore = nullptr;
   IScanApplication* FScanBefore = nullptr;
+  bool (*FShownProbeBefore)() = nullptr;
   QProgressBar* FProgress = nullptr;
   QLabel* FProgressCaption = nullptr;
   QLabel* FCancel = nullptr;
@@ -204,12 +227,15 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::string FLoadedCfgFile;
   std::vector<std::string> FLastCfgLoad;
   std::vector<std::string> FLastOpenDir;
+  ISettings* FStateStore = nullptr;  // the store of RestoreState
+  double FLeftTreeShare = 0;         // the stored left tree's share, 0 none
   std::unique_ptr<TShellNotification> FWatchOutCD;
   std::unique_ptr<TShellNotification> FWatchOut;
   std::unique_ptr<TShellNotification> FWatchProgram;
   std::unique_ptr<TMainWindowMessages> FMessages;
   class TMessageQueue* FHandledQueue = nullptr;
   bool FWorkModeAtShow = true;
+  std::string FCfgAtShow;
   bool FBindStatistics = false;
   int FExitCode = 0;
   bool FClosingForced = false;

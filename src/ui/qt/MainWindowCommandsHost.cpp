@@ -14,9 +14,11 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Hash.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ZavekLog.h"
@@ -75,6 +77,21 @@ bool TQtMainWindowCommandsHost::Load(const std::string& Path) {
   project->BuildMDTambrix();
   FWindow.SetLoadedCfgFileName(Path);
   return true;
+}
+
+void TQtMainWindowCommandsHost::SetWizardCfgPath(const std::string& Path) {
+  if (TMDProject* project = FWindow.CurrentProject()) project->MasterStep().SetPathCfg(Path);
+}
+
+void TQtMainWindowCommandsHost::RecordLoadedCfg(const std::string& Path) {
+  TMDProject* project = FWindow.CurrentProject();
+  if (!project) return;
+  TMDSessionInfo& info = project->SessionInfo();
+  info.CFGName = Path;
+  std::string hex, error;
+  info.HashValue = HashFileHex(Path, THashAlgorithm::Sha512, hex, error) ? hex : std::string();
+  project->MasterStep().StartMode = smDefault3462;
+  project->MasterStep().NumberOfCompletedTasks = 0;
 }
 
 void TQtMainWindowCommandsHost::ProjectChanged() { FWindow.RefreshTrees(); }
@@ -183,6 +200,9 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
     Window.addAction(action);
   };
   add("ActionAuto", "Автоматическая установка связей", [&Window] { Window.LinksAuto(); });
+  // The work-mode dialog's CFG goes through the same load as "Перечитать".
+  Window.LoadCfgCommand = [this](const std::string& Path) { return FCommands.LoadCfg(Path); };
+  Window.RecentCfgs = [this] { return FCommands.RecentCfgs(); };
   // Work-mode choice 4 and the first page's editor button.
   Window.CfgEditorMode = [this] { FCommands.RunCfgEditorMode(); };
   // The style chosen is the one the window starts with next time.

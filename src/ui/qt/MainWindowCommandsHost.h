@@ -34,6 +34,8 @@ class TQtMainWindowCommandsHost final : public IMainWindowCommandsHost {
   void SetProjectCfgFile(const std::string& Path) override;
   bool TrialLoad(const std::string& Path) override;
   bool Load(const std::string& Path) override;
+  void SetWizardCfgPath(const std::string& Path) override;
+  void RecordLoadedCfg(const std::string& Path) override;
   void ProjectChanged() override;
   void CleanProject() override;
   void LockCfg() override;

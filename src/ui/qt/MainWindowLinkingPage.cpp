@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QtGui/QAction>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QMimeData>
@@ -205,7 +206,13 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   FSendLeft->setObjectName("ButtonSendLeft");
   FSendLeft->setToolTip(Qt8("Отвязать выбранные файлы от набора данных"));
   for (QPushButton* b : {FSendRight, FSendLeft}) {
-    b->setMinimumHeight(120);
+    // The narrow column between the trees reads its captions top down.
+    const QString word = b->text();
+    QStringList letters;
+    for (const QChar c : word) letters << QString(c);
+    b->setText(letters.join(QLatin1Char('\n')));
+    b->setAccessibleName(word);
+    b->setMinimumHeight(std::max(120, b->fontMetrics().lineSpacing() * static_cast<int>(letters.size()) + 12));
     column->addWidget(b);
   }
   column->addStretch();
@@ -214,6 +221,10 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
   splitter->setStretchFactor(2, 1);
+  // Neither tree may be dragged out of sight.
+  splitter->setChildrenCollapsible(false);
+  FSource->setMinimumWidth(kMinTreeWidth);
+  FMain->setMinimumWidth(kMinTreeWidth);
   auto* commands = new QHBoxLayout;
   struct TCommand {
     const char* Name;
@@ -274,8 +285,15 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
 
   connect(FSource, &QTreeView::doubleClicked, this,
           [this](const QModelIndex& Index) { FPage->OpenInViewer(FSourceModel->KeyOf(Index), false); });
-  connect(FMain, &QTreeView::doubleClicked, this,
-          [this](const QModelIndex& Index) { FPage->OpenInViewer(FMainModel->KeyOf(Index), true); });
+  connect(FMain, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
+    // A request's own row opens its information ("Изменить"), a file's row
+    // the file.
+    if (!Index.parent().isValid() && dynamic_cast<TMDVirtualDatasetKOURL*>(FPage->Main().ReferenceOf(FMainModel->KeyOf(Index)))) {
+      if (OnRequestRow) OnRequestRow();
+      return;
+    }
+    FPage->OpenInViewer(FMainModel->KeyOf(Index), true);
+  });
 
   // "ПРИВЯЗАТЬ" needs a data set in focus on the right and a file selected
   // first on the left; "ОТВЯЗАТЬ" a linked file selected on the right.
@@ -376,7 +394,26 @@ void TLinkingPageWidget::AddSaveButton(QWidget& Column) {
 void TLinkingPageWidget::UpdateButtons() {
   const TRowKey focused = FMainModel->KeyOf(FMain->currentIndex());
   FSendRight->setEnabled(FPage->Main().TargetOf(focused) != nullptr && !FSource->SelectedChildRows().empty());
-  FSendLeft->setEnabled(!FMain->SelectedChildRows().empty());
+  FSendLeft->setEnabled(FUnlinkAllowed && !FMain->SelectedChildRows().empty());
+}
+
+void TLinkingPageWidget::SetCommandStates(const TLinkingButtonStates& States) {
+  const struct {
+    const char* Name;
+    bool Enabled;
+  } buttons[] = {{"ButtonWorkMode1", States.WorkMode},
+                 {"ButtonOpenDir", States.OpenDir},
+                 {"ButtonAuto1", States.AutoLink},
+                 {"ButtonNext3", States.Continue}};
+  for (const auto& b : buttons)
+    if (auto* button = findChild<QPushButton*>(QLatin1String(b.Name)); button && button->isEnabled() != b.Enabled)
+      button->setEnabled(b.Enabled);
+  for (const char* name : {"ActionDelete", "ActionDeleteFolder", "ActSelectAllNode", "ActionDeSelect"})
+    for (QAction* action : findChildren<QAction*>(QLatin1String(name))) action->setEnabled(States.FreeFileCommands);
+  if (FUnlinkAllowed != States.Unlink) {
+    FUnlinkAllowed = States.Unlink;
+    UpdateButtons();
+  }
 }
 
 std::vector<TMDFile*> TLinkingPageWidget::SelectedFiles() const {

@@ -15,6 +15,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
 
+#include "ui/presenters/MainWindowActions.h"
 #include "ui/presenters/DropFiles.h"
 #include "ui/presenters/MainWindowLinking.h"
 
@@ -105,6 +106,15 @@ class TLinkingPageWidget final : public QWidget {
   // offered while the left tree holds files to hash.
   QPushButton* AddHashCommand(QAction* Hash);
 
+  // A double click on a request's own row of the right tree (its row is
+  // the current one by then).
+  std::function<void()> OnRequestRow;
+  // The narrowest a tree of the page may become.
+  static constexpr int kMinTreeWidth = 200;
+  // The page's commands as the window's state allows them (the buttons and
+  // the trees' menu items; "ОТВЯЗАТЬ" needs selected links besides).
+  void SetCommandStates(const TLinkingButtonStates& States);
+
  private:
   std::vector<TMDFile*> SelectedFiles() const;
   std::vector<TMDMasterFileLink*> SelectedLinks() const;
@@ -148,6 +158,7 @@ class TLinkingPageWidget final : public QWidget {
   QPushButton* FSendRight = nullptr;
   QPushButton* FSendLeft = nullptr;
   TTreePlace FPlaces[2];  // the left tree, the right tree
+  bool FUnlinkAllowed = true;
 };
 
 }  // namespace zavek

@@ -10,6 +10,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStyle>
@@ -41,6 +42,7 @@
 #include "project/SessionInfo.h"
 #include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
+#include "ui/presenters/MainWindowLinking.h"
 #include "reports/TemplateReport.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
@@ -111,10 +113,10 @@ class TQtInventoryHost final : public IInventoryHost {
   }
   void StartWait(const std::string& Caption) override {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    StartWorkAnimate(Caption);
+    zavek::StartWait(Caption);
   }
   void StopWait() override {
-    StopWorkAnimate();
+    zavek::StopWait();
     QApplication::restoreOverrideCursor();
     FWindow.UpdateStepHints();
   }
@@ -295,7 +297,31 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
 
   connect(&FUpdate, &QTimer::timeout, this, [this] { UpdateActions(); });
   FUpdate.start(250);
+  Window.UpdateCommandStates = [this] { UpdateActions(); };
+  Window.PageSteps = [this](int Page) { return ApplyPageSteps(Page, ReadState()); };
   UpdateActions();
+}
+
+TMainWindowMenus::~TMainWindowMenus() {
+  FWindow.UpdateCommandStates = nullptr;
+  FWindow.PageSteps = nullptr;
+}
+
+std::string TMainWindowMenus::ApplyPageSteps(int Page, const TMainWindowState& State) {
+  if (Page <= 0) return {};
+  // The words of the buttons as the pages show them.
+  TPageStepCaptions captions;
+  auto captionOf = [this](const char* Name, std::string& Caption) {
+    if (auto* b = FWindow.findChild<QAbstractButton*>(QLatin1String(Name)); b && !b->text().isEmpty())
+      Caption = b->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
+  };
+  captionOf("ButtonFullRunKO", captions.Run);
+  captionOf("ButtonRunHASHKO", captions.Hash);
+  captionOf("ButtonCrasherRun", captions.CreateCarrier);
+  const TPageSteps steps = PageStepHints(Page, State, captions);
+  FWindow.StatusPanel(0)->setText(Qt8(StatusPanelText(steps.Panel0)));
+  FWindow.StatusPanel(1)->setText(Qt8(StatusPanelText(steps.Panel1)));
+  return steps.FocusButton;
 }
 
 QAction* TMainWindowMenus::Action(TMainWindowActionId Id) const {
@@ -354,6 +380,9 @@ TMainWindowState TMainWindowMenus::ReadState() const {
     QWidget* focus = QApplication::focusWidget();
     s.ActiveTreeIsLeft = focus != page->MainTree();
   }
+  if (TMDProject* project = FWindow.CurrentProject()) s.ProjectEmpty = project->IsEmpty();
+  if (auto* carriersTree = FWindow.findChild<QTreeView*>("TLStep6"))
+    s.CarriersTreeEmpty = !carriersTree->model() || carriersTree->model()->rowCount() == 0;
   if (auto* control = FWindow.findChild<QTreeView*>("TLStep4"))
     s.ControlTreeEmpty = !control->model() || control->model()->rowCount() == 0;
   if (TMDProject* project = FWindow.CurrentProject(); project && s.RunDone && carriers)
@@ -367,11 +396,21 @@ TMainWindowState TMainWindowMenus::ReadState() const {
     s.HashManager = hash && hash->Manager();
     s.SessionsChosen = pages->Sessions().HasChosenSessions();
   }
+  s.WorkEndEnabled = ActionStateOf(mwaWorkEnd, s).Enabled;
   return s;
 }
 
 void TMainWindowMenus::UpdateActions() {
   const TMainWindowState state = ReadState();
+  if (TLinkingPageWidget* page = FWindow.LinkingPage()) page->SetCommandStates(LinkingButtonStatesOf(state));
+  // A tab that would show nothing cannot be entered and looks so; the page
+  // the user is on stays.
+  if (QTabWidget* pages = FWindow.Pages())
+    for (int i = 0; i < pages->count(); ++i) {
+      const bool enabled = i == pages->currentIndex() || PageTabEnabled(i, state);
+      if (pages->isTabEnabled(i) != enabled) pages->setTabEnabled(i, enabled);
+    }
+  if (state.ActivePage > 0) ApplyPageSteps(state.ActivePage, state);
   for (const TMainWindowAction& a : MainWindowActions()) {
     QAction* action = Action(a.Id);
     if (!action) continue;

@@ -34,10 +34,16 @@ class TMDItemInstance;
 class TMainWindowMenus final : public QObject {
  public:
   TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInstall* Commands);
+  ~TMainWindowMenus() override;
 
   // The state the rules read, from the window, its pages and the project.
   TMainWindowState ReadState() const;
+  // Also the first page's buttons, the tabs and the guidance of a page
+  // after the first (without moving the focus).
   void UpdateActions();
+  // The guidance of a page after the first into the status bar; the button
+  // of the next step, "" none.
+  std::string ApplyPageSteps(int Page, const TMainWindowState& State);
   // The action of a command; none when the window has no such command.
   QAction* Action(TMainWindowActionId Id) const;
   QToolBar* ToolBar() const { return FToolBar; }

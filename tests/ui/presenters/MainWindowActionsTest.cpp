@@ -205,6 +205,123 @@ TEST(MainWindowActions, TheHashStopNeedsItsManagerAndACarrierNeedsATickedSession
   }
 }
 
+// The buttons of the first page: what stops each one in the states a user
+// meets.
+TEST(MainWindowActions, TheFirstPageButtonsFollowTheWorkUnderWay) {
+  struct Case {
+    const char* what;
+    void (*Change)(TMainWindowState&);
+    TLinkingButtonStates want;
+  };
+  const Case cases[] = {
+      {"files linked, nothing running", [](TMainWindowState&) {}, {true, true, true, true, true, true}},
+      {"nothing linked yet", [](TMainWindowState& s) { s.ProjectEmpty = true; }, {true, true, true, false, true, true}},
+      {"hashing", [](TMainWindowState& s) { s.Hashing = true; }, {false, false, false, false, false, false}},
+      {"in an update", [](TMainWindowState& s) { s.Updating = true; }, {false, false, false, false, false, false}},
+      {"carrier control", [](TMainWindowState& s) { s.StartMode = smAddCarrierByZAVEK; },
+       {false, false, false, true, false, false}},
+      {"carrier control while hashing",
+       [](TMainWindowState& s) {
+         s.StartMode = smAddCarrierByZAVEK;
+         s.Hashing = true;
+       },
+       {false, false, false, true, false, false}},
+      {"an empty session",
+       [](TMainWindowState& s) {
+         s = TMainWindowState();
+         s.StartMode = smNone;
+       },
+       {true, true, false, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainWindowState s = ActionsLoadedState();
+    s.ProjectEmpty = false;
+    c.Change(s);
+    const TLinkingButtonStates got = LinkingButtonStatesOf(s);
+    EXPECT_EQ(got.WorkMode, c.want.WorkMode);
+    EXPECT_EQ(got.OpenDir, c.want.OpenDir);
+    EXPECT_EQ(got.AutoLink, c.want.AutoLink);
+    EXPECT_EQ(got.Continue, c.want.Continue);
+    EXPECT_EQ(got.Unlink, c.want.Unlink);
+    EXPECT_EQ(got.FreeFileCommands, c.want.FreeFileCommands);
+  }
+}
+
+TEST(MainWindowActions, ATabOpensItsPageOnlyWhenThePageHasSomethingToShow) {
+  struct Case {
+    const char* what;
+    bool Updating, ProjectEmpty, CarriersEmpty;
+    bool want[4];
+  };
+  const Case cases[] = {
+      {"nothing loaded", false, true, true, {true, false, true, false}},
+      {"files linked", false, false, true, {true, true, true, false}},
+      {"a carrier made", false, false, false, {true, true, true, true}},
+      {"in an update", true, false, false, {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainWindowState s;
+    s.Updating = c.Updating;
+    s.ProjectEmpty = c.ProjectEmpty;
+    s.CarriersTreeEmpty = c.CarriersEmpty;
+    for (int page = 0; page < 4; ++page) EXPECT_EQ(PageTabEnabled(page, s), c.want[page]) << page;
+  }
+}
+
+TEST(MainWindowActions, EveryPageSaysWhatToDoNext) {
+  struct Case {
+    const char* what;
+    int Page;
+    void (*Change)(TMainWindowState&);
+    const char* Panel0;
+    const char* Panel1;
+    const char* Focus;
+  };
+  const Case cases[] = {
+      {"control page, nothing done", 1, [](TMainWindowState&) {}, "Шагов осталось 2 из 2",
+       "Для продолжения: Нажмите кнопку \"Рассчитать хэш-функцию\"; Нажмите кнопку \"Логический контроль. "
+       "Сформировать протокол контроля\"; ",
+       "ButtonRunHASHKO"},
+      {"control page, hashed", 1, [](TMainWindowState& s) { s.AllHashed = true; }, "Шагов осталось 1 из 2",
+       "Для продолжения: Нажмите кнопку \"Логический контроль. Сформировать протокол контроля\"; ", "ButtonFullRunKO"},
+      {"control page, done", 1,
+       [](TMainWindowState& s) {
+         s.AllHashed = true;
+         s.RunDone = true;
+       },
+       "Шагов осталось 0 из 2", "Нажмите кнопку \"Продолжить\"; ", "ButtonNext4"},
+      {"control page, done in the ОЛМ mode", 1,
+       [](TMainWindowState& s) {
+         s.Mode = apmZAVEKOLM;
+         s.AllHashed = true;
+         s.RunDone = true;
+       },
+       "Шагов осталось 0 из 2", "Нажмите кнопку \"Завершить работу\"; ", "ButtonEndWork4"},
+      {"control page, ТОРВ mode, not hashed", 1, [](TMainWindowState& s) { s.Mode = apmZAVEKTORV; },
+       "Шагов осталось 2 из 2",
+       "Для продолжения: Нажмите кнопку \"Рассчитать хэш-функцию\"; Нажмите кнопку \"Логический контроль. "
+       "Сформировать протокол контроля\"; ",
+       "ButtonFullRunKO"},
+      {"control page under automation", 1, [](TMainWindowState& s) { s.Automation = true; }, "", "", ""},
+      {"sessions page", 2, [](TMainWindowState&) {}, "",
+       "Из состава сессий сеансов контроля выберите наборы данных и нажмите кнопку \"Создать носитель\"; ", ""},
+      {"carriers page, the work can end", 3, [](TMainWindowState& s) { s.WorkEndEnabled = true; }, "",
+       "Нажмите \"Завершить работу\"; ", "ButtonEndWork6"},
+      {"carriers page", 3, [](TMainWindowState&) {}, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainWindowState s = ActionsLoadedState();
+    c.Change(s);
+    const TPageSteps got = PageStepHints(c.Page, s);
+    EXPECT_EQ(got.Panel0, c.Panel0);
+    EXPECT_EQ(got.Panel1, c.Panel1);
+    EXPECT_EQ(got.FocusButton, c.Focus);
+  }
+}
+
 TEST(MainWindowActions, TheMenusHoldEveryWindowCommandOnceWithoutStraySeparators) {
   std::multiset<TMainWindowActionId> placed;
   for (const TMainWindowMenu& menu : MainWindowMenus()) {

@@ -31,6 +31,8 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
     Loaded.push_back(Path);
     return true;
   }
+  void SetWizardCfgPath(const std::string& Path) override { WizardCfg = Path; }
+  void RecordLoadedCfg(const std::string& Path) override { Recorded.push_back(Path); }
   void ProjectChanged() override {
     ++Changes;
     Steps.push_back("changed");
@@ -76,6 +78,8 @@ class TFakeCommandsHost final : public IMainWindowCommandsHost {
   bool Configured = false, Files = false, Answer = true, EditorFails = false;
   std::set<std::string> Missing, TrialFails, CheckFails, BadReferences;
   std::string CfgFile = "/prog/old.cfg";
+  std::string WizardCfg = "/prog/old.cfg";
+  std::vector<std::string> Recorded;
   std::vector<bool> Sessions;
   std::vector<std::string> Loaded, Chosen, Compared, Asked, Errors, Logged, Steps;
   int Changes = 0, Locks = 0, Cleans = 0;
@@ -140,6 +144,8 @@ TEST(MainWindowCommands, AFailedLoadGivesThePreviousFileNameBack) {
     EXPECT_EQ(host.CfgFile, "/prog/old.cfg");
     EXPECT_TRUE(host.Loaded.empty());
     EXPECT_EQ(commands.CurrentCfg(), "");
+    EXPECT_EQ(host.WizardCfg, "") << "the session names no CFG after a failed load";
+    EXPECT_TRUE(host.Recorded.empty());
     if (*c.error) {
       ASSERT_EQ(host.Errors.size(), 1u);
       EXPECT_EQ(host.Errors[0], c.error);
@@ -147,6 +153,26 @@ TEST(MainWindowCommands, AFailedLoadGivesThePreviousFileNameBack) {
       EXPECT_TRUE(host.Errors.empty());
     }
   }
+}
+
+// A load is the start of a session of the CFG: the session records the file
+// (and so "Очистить текущий сеанс" and "Настройки" are offered at once).
+TEST(MainWindowCommands, ALoadedCfgIsRecordedAsTheSessionsCfg) {
+  TFakeCommandsHost host;
+  TMainWindowCommands commands(host);
+  EXPECT_TRUE(commands.LoadCfg(" /m/a.cfg "));
+  EXPECT_EQ(host.WizardCfg, "/m/a.cfg");
+  EXPECT_EQ(host.Recorded, std::vector<std::string>{"/m/a.cfg"});
+}
+
+TEST(MainWindowCommands, AFailureOtherThanTheCheckIsLoggedWithTheLoadError) {
+  TFakeCommandsHost host;
+  host.Missing.insert("/m/a.cfg");
+  TMainWindowCommands commands(host);
+  EXPECT_FALSE(commands.LoadCfg("/m/a.cfg"));
+  ASSERT_EQ(host.Logged.size(), 1u);
+  EXPECT_EQ(host.Logged[0].rfind("ОШИБКА: MER_00006 - ", 0), 0u) << host.Logged[0];
+  EXPECT_NE(host.Logged[0].find("\r\nНе найден файл с необходимыми метаданными \"/m/a.cfg\"."), std::string::npos);
 }
 
 TEST(MainWindowCommands, ReloadLoadsTheCfgTheProjectNamedBeforeItWasEmptied) {

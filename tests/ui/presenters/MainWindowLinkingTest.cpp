@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "Common/strdll/StrDll.h"
 #include "FakeServices.h"
@@ -317,6 +318,44 @@ TEST(MainWindowLinking, UnlinkAndMoveBetweenSets) {
   EXPECT_FALSE(x.IsLink());
   EXPECT_EQ(f.LeftNames(), (std::vector<std::string>{"K_1.TXT", "X_1.TXT"})) << "unlinked files come back";
   EXPECT_TRUE(f.LinkedNames(f.K).empty());
+}
+
+// After a control run every change of the links asks for a new run before
+// the work can be ended; a command that changed nothing keeps the run.
+TEST(MainWindowLinking, ChangedLinksMarkTheSessionAsNotYetControlled) {
+  struct TCase {
+    const char* Command;
+    bool Changes;
+    std::function<void(TLinkingFixture&, TMDFile&, TMDFile&)> Run;
+  };
+  auto linkOf = [](TLinkingFixture& f, TMDDatasetURL* ref) {
+    f.Page->Refresh();
+    return f.Page->Main().LinkOf(f.Page->Main().Row(f.MainRow(ref), 0));
+  };
+  const TCase cases[] = {
+      {"ПРИВЯЗАТЬ", true, [](TLinkingFixture& f, TMDFile& k, TMDFile&) { f.Page->SendRight({&k}, f.K); }},
+      {"ПРИВЯЗАТЬ refused", false, [](TLinkingFixture& f, TMDFile&, TMDFile& s) { f.Page->SendRight({&s}, f.K); }},
+      {"drop on a set", true, [](TLinkingFixture& f, TMDFile& k, TMDFile&) { f.Page->DropOnMain({&k}, f.K); }},
+      {"automatic", true, [](TLinkingFixture& f, TMDFile&, TMDFile&) { f.Page->AutoLink({}); }},
+      {"ОТВЯЗАТЬ", true,
+       [linkOf](TLinkingFixture& f, TMDFile& k, TMDFile&) {
+         f.Page->LinkSelectedFiles({&k}, f.K);
+         f.Project.MasterStep().IsRunControl = true;
+         f.Project.MasterStep().NumberOfCompletedTasks = 2;
+         f.Page->Unlink({linkOf(f, f.K)});
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Command);
+    TLinkingFixture f;
+    TMDFile& k = f.File("K_1.TXT");
+    TMDFile& s = f.File("S_1.TXT");
+    f.Project.MasterStep().IsRunControl = true;
+    f.Project.MasterStep().NumberOfCompletedTasks = 2;
+    c.Run(f, k, s);
+    EXPECT_EQ(f.Project.MasterStep().IsRunControl, !c.Changes);
+    EXPECT_EQ(f.Project.MasterStep().NumberOfCompletedTasks, c.Changes ? 0 : 2);
+  }
 }
 
 TEST(MainWindowLinking, TheLeftTreeSortsByNumbersAndKeepsTiesInOrder) {

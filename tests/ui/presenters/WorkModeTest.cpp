@@ -583,8 +583,11 @@ TEST(MainWindowFrame, CaptionAndClosingQuestion) {
   dialogs.Expect("Закрыть приложение?", mrNo).Expect("Завершить работу программы?", mrYes);
   EXPECT_FALSE(frame.CloseQuery(false));
   EXPECT_TRUE(frame.CloseQuery(true));
-  EXPECT_EQ(dialogs.Seen[0].Title, "Контроль данных и подготовка наборов не завершены.");
-  EXPECT_EQ(dialogs.Seen[1].Title, "Контроль данных и подготовка наборов завершены.");
+  // The question heads the box; the state of the work is its text.
+  EXPECT_EQ(dialogs.Seen[0].Title, "Закрыть приложение?");
+  EXPECT_EQ(dialogs.Seen[0].Text, "Контроль данных и подготовка наборов не завершены.");
+  EXPECT_EQ(dialogs.Seen[1].Title, "Завершить работу программы?");
+  EXPECT_EQ(dialogs.Seen[1].Text, "Контроль данных и подготовка наборов завершены.");
 }
 
 }  // namespace

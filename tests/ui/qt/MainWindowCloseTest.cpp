@@ -127,7 +127,8 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
     test::TScriptedDialogs dialogs;
     dialogs.Expect("Завершить работу программы?", mrYes);
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(dialogs.Seen.at(0).Title, "Контроль данных и подготовка наборов завершены.");
+    EXPECT_EQ(dialogs.Seen.at(0).Title, "Завершить работу программы?");
+    EXPECT_EQ(dialogs.Seen.at(0).Text, "Контроль данных и подготовка наборов завершены.");
     EXPECT_TRUE(ProgramClosing().load()) << "outside tools are stopped";
   }
   ASSERT_EQ(files.size(), 4u);

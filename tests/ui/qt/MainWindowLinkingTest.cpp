@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QtWidgets/QSplitter>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
@@ -330,7 +331,12 @@ TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
                      {section + "Header3s3", "wide"},
                      {section + "WinState", "2"},
                      {section + "LastCFGLoad", "a.cfg?b.cfg?c.cfg"},
-                     {section + "LastOpenDir", dir.Path() + "?" + dir.File("gone")}};
+                     {section + "LastOpenDir", dir.Path() + "?" + dir.File("gone")},
+                     {section + "Header41", "90"},
+                     {section + "Width", "1100"},
+                     {section + "Height", "650"},
+                     {section + "TLStep3Source.Width", "300"},
+                     {section + "Panel1.Width", "1000"}};
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
   TMainWindow4 window(hooks);
@@ -343,9 +349,24 @@ TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
   EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(window.LastCfgLoad(), (std::vector<std::string>{"a.cfg", "b.cfg", "c.cfg"}));
   EXPECT_EQ(window.LastOpenDir(), std::vector<std::string>{dir.Path()});
+  auto* control = window.findChild<QTreeView*>("TLStep4");
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->header()->sectionSize(0), 90);
+  // The left tree takes its stored share of the two trees, never less than
+  // 200 pixels.
+  auto* splitter = window.findChild<QSplitter*>("Splitter1");
+  ASSERT_NE(splitter, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const QList<int> sizes = splitter->sizes();
+    const int trees = sizes[0] + sizes[2];
+    return trees > 0 && std::abs(sizes[0] - std::max(200, trees * 3 / 10)) <= 2;
+  }, 2000)) << splitter->sizes()[0] << " of " << splitter->sizes()[0] + splitter->sizes()[2];
 
   test::TMemorySettings saved;
   window.SaveState(saved);
+  EXPECT_EQ(saved.Values[section + "Header41"], "90");
+  EXPECT_FALSE(saved.Values[section + "Width"].empty());
+  EXPECT_FALSE(saved.Values[section + "TLStep3Source.Width"].empty());
   EXPECT_EQ(saved.Values[section + "Header3s2"], "321");
   EXPECT_EQ(saved.Values[section + "LastCFGLoad"], "a.cfg?b.cfg?c.cfg");
   EXPECT_EQ(saved.Values[section + "LastOpenDir"], dir.Path());

@@ -37,6 +37,7 @@
 #include "project/DataSetList.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "project/MasterStepStatus.h"
 #include "project/SessionInfo.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
@@ -171,6 +172,13 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   EXPECT_EQ(dialogs, 2);
   EXPECT_EQ(project.ListDS().Count(), 2);
   EXPECT_EQ(project.Links().Count(), 2);
+
+  // A double click on the request's own row opens it as "Изменить" does.
+  const int opened = dialogs;
+  tree->setCurrentIndex(MenusRequestRow(window));
+  emit tree->doubleClicked(MenusRequestRow(window));
+  EXPECT_EQ(dialogs, opened + 1);
+  EXPECT_EQ(project.ListDS().Count(), 2) << "a cancelled edit changes nothing";
 
   const std::string caption = RequestDataSetOf(project, *menus->FocusedRequest())->GetMDCaption();
   MenusWindowAction(window, mwaRequestDelete)->trigger();
@@ -378,8 +386,58 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
   fs::remove_all(chapter);
 }
 
+// The recent CFGs of "Latest opens" are the stored ones of the last run
+// (five at most) and every CFG the commands were given, newest first; the
+// window stores that list.
+// A CFG the parameters file named is loaded once the window shows, through
+// the window's CFG load, and the work-mode dialog does not open.
+TEST(MainWindowMenusSmoke, TheConfiguredCfgIsLoadedAtTheFirstShowInsteadOfTheDialog) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  int chooser = 0;
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [&](std::string&) { return ++chooser, 0; };
+  TMainWindow4 window(hooks);
+  new TMainWindowCommandsInstall(window, fakes.Services);
+  window.SetCfgAtFirstShow("/nowhere/Metadata/KO/Default.cfg");
+  test::TScriptedDialogs answers;
+  answers.Expect("Не найден файл с необходимыми метаданными \"/nowhere/Metadata/KO/Default.cfg\".", mrOk);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Seen.size() == 1; }, 5000));
+  EXPECT_EQ(chooser, 0);
+  answers.Expect("Закрыть приложение?", mrYes);
+  EXPECT_TRUE(window.close());
+}
+
+TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreStored) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  test::TMemorySettings settings;
+  settings.Values = {{"TuwMainWindow4/LastCFGLoad", "1.cfg?2.cfg?3.cfg?4.cfg?5.cfg?6.cfg?7.cfg"}};
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  window.RestoreState(settings);
+  auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
+  EXPECT_EQ(commands->Commands().RecentCfgs(),
+            (std::vector<std::string>{"1.cfg", "2.cfg", "3.cfg", "4.cfg", "5.cfg"}));
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Не найден файл с необходимыми метаданными", mrOk);
+  EXPECT_FALSE(commands->Commands().LoadCfg("/nowhere/new.cfg"));
+  test::TMemorySettings saved;
+  window.SaveState(saved);
+  EXPECT_EQ(saved.Values["TuwMainWindow4/LastCFGLoad"], "/nowhere/new.cfg?1.cfg?2.cfg?3.cfg?4.cfg");
+  // A folder opened is in the store at once, before any close.
+  TTempFolder folder("zavek_menus_recent");
+  WriteFileAtomic(folder.File("a.txt"), "a");
+  ASSERT_TRUE(window.OpenFolder(folder.Path()));
+  window.WaitTreeFill();
+  EXPECT_EQ(settings.Values["TuwMainWindow4/LastOpenDir"], folder.Path());
+  EXPECT_GT(settings.Flushes, 0);
+}
+
 // "Продолжить" of the menus is the first page's button: off while the button
-// is, and on it goes to the control page.
+// is (nothing linked yet), on with it (a carrier under control always goes
+// on), and on it goes to the control page.
 TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControlPage) {
   TMenusApp app;
   test::TFakeServices fakes;
@@ -390,14 +448,18 @@ TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControl
   ASSERT_NE(next, nullptr);
   QAction* action = MenusWindowAction(window, mwaNext5);
   ASSERT_NE(action, nullptr);
-  next->setEnabled(false);
   menus->UpdateActions();
+  EXPECT_FALSE(next->isEnabled()) << "nothing is linked";
   EXPECT_FALSE(action->isEnabled());
-  next->setEnabled(true);
-  menus->UpdateActions();
-  ASSERT_TRUE(action->isEnabled());
-  window.Pages()->setCurrentIndex(0);
   action->trigger();
+  EXPECT_EQ(window.Pages()->currentIndex(), 0) << "a command that is off goes nowhere";
+  // A carrier under control goes on by the page's button alone.
+  ASSERT_NE(window.CurrentProject(), nullptr);
+  window.CurrentProject()->MasterStep().StartMode = smAddCarrierByZAVEK;
+  menus->UpdateActions();
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_FALSE(action->isVisible());
+  next->click();
   EXPECT_EQ(window.Pages()->currentIndex(), 1);
 }
 
@@ -421,11 +483,15 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsS
     // The arrow is off while the folder button is.
     auto* open = window.findChild<QAbstractButton*>("ButtonOpenDir");
     ASSERT_NE(open, nullptr);
-    open->setEnabled(false);
+    // A carrier under control takes no folder.
+    ASSERT_NE(window.CurrentProject(), nullptr);
+    window.CurrentProject()->MasterStep().StartMode = smAddCarrierByZAVEK;
     menus->UpdateActions();
+    EXPECT_FALSE(open->isEnabled());
     EXPECT_FALSE(arrow->isEnabled());
-    open->setEnabled(true);
+    window.CurrentProject()->MasterStep().StartMode = smNone;
     menus->UpdateActions();
+    EXPECT_TRUE(open->isEnabled());
     EXPECT_TRUE(arrow->isEnabled());
     ASSERT_TRUE(window.OpenFolder(first.Path()));
     ASSERT_TRUE(window.OpenFolder(second.Path()));

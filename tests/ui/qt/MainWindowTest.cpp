@@ -28,6 +28,8 @@
 #include "app/ApplicationInit.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
+#include "project/MasterStepStatus.h"
+#include "project/SessionInfo.h"
 #include "carrierlayout/CarrierAdd.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/CarrierSession.h"
@@ -291,6 +293,31 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   EXPECT_NE(line.find(", после: "), std::string::npos) << line;
 }
 
+// "Очистить текущий сеанс" → "Да" starts over: the project forgets its CFG,
+// its links and its start mode (so the session's commands grey again), and
+// the caption is the program's own.
+TEST(MainWindow4Smoke, ANewSessionForgetsTheCfgAndTheStartMode) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    TMDProject& project = *window.CurrentProject();
+    project.SetMetadataFileName("/m/Sample.cfg");
+    project.MasterStep().StartMode = smDefault3462;
+    project.SessionInfo().CFGName = "/m/Sample.cfg";
+    window.Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "Sample.cfg");
+    window.NewSession(spClearAll);
+    EXPECT_EQ(project.MetadataFileName(), "");
+    EXPECT_EQ(project.MasterStep().StartMode, smNone);
+    EXPECT_EQ(project.SessionInfo().CFGName, "");
+    EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК)"));
+  }
+  SetAppProjectFactory(previous);
+}
+
 int CarrierFileCount(TMainWindow4& Window) {
   int n = 0;
   TMDCollectCarrier& carriers = Window.CarrierSession()->CollectCarrier();
@@ -482,6 +509,31 @@ TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
     EXPECT_EQ(animation.Hidden, 1);
     EXPECT_TRUE(animation.Captions.count(TMainWindowMessages::kExtracting));
     EXPECT_FALSE(IsWorkAnimateRunning());
+    dialogs.Expect("Закрыть приложение?", mrYes);
+    EXPECT_TRUE(window.close());
+  }
+  SetWorkAnimateHook(before);
+}
+
+// The wait animation shows over a main window the user sees, never over a
+// hidden one (an automation server's window that gets the extraction's
+// start message).
+TEST(MainWindow4Smoke, TheWaitAnimationShowsOnlyOverAShownMainWindow) {
+  TRecordingAnimation animation;
+  IWorkAnimateHook* before = SetWorkAnimateHook(&animation);
+  {
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    window.SetWorkModeAtFirstShow(false);
+    StartWait("Распаковка архива...");
+    EXPECT_FALSE(IsWorkAnimateRunning());
+    window.show();
+    StartWait("Распаковка архива...");
+    EXPECT_TRUE(IsWorkAnimateRunning());
+    StopWait();
+    EXPECT_FALSE(IsWorkAnimateRunning());
+    test::TScriptedDialogs dialogs;
     dialogs.Expect("Закрыть приложение?", mrYes);
     EXPECT_TRUE(window.close());
   }
