@@ -42,7 +42,7 @@ def load_cfg(p):
 def walk(programs):
     p = J.Program("main_window", ["-LSIS"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "delivery_mw")
+    delivery = os.path.join(p.work, "zdelivery_mw")
     os.makedirs(delivery)
     for name in FILES:
         shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)
@@ -66,7 +66,7 @@ def walk(programs):
     # The delivery, linked automatically.
     p.press(main, "Выбор расположения файлов для контроля")
     folders = p.window("Выбор каталога с файлами для контроля")
-    p.type_to_row(folders, "delivery_mw")
+    p.type_to_row(folders, "zdelivery_mw")
     p.press(folders, "Добавить")
     p.no_window("Выбор каталога с файлами для контроля", timeout=30)
     p.press(main, "Автоматическая установка связей")
