@@ -83,7 +83,7 @@ def walk(programs):
         for name in FILES:
             p.row(main, re.compile(re.escape(name)))
     with p.check("the control page says what to do next"):
-        p.find(main, re.compile(r"^Для продолжения: Нажмите кнопку \"Рассчитать хэш-функцию\""), "label")
+        p.find(main, re.compile(r"^Для продолжения: Нажмите кнопку \"Контроль\. Рассчитать значение хэш-функции\""), "label")
     with p.check("\"Завершить работу\" is not offered before the run"):
         item = p.menu_item(main, "Работа", "Завершить работу")
         if p.enabled(item):
