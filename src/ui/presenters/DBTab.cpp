@@ -211,6 +211,15 @@ bool TDBLinkViewRows::SetText(TRowKey Row, int Column, const std::string& Text) 
 }
 
 TDBTabPresenter::TDBTabPresenter(TMDProject& Project) : FProject(Project) {}
+
+std::vector<IDBTabPresenter::TLabelledText> TDBTabPresenter::LabelledTexts() const {
+  const TDBTabSettings& s = FSettings;
+  return {{"CheckingNum", "Номер проверки", s.CheckingNum}, {"KORegNum", "Номер КО", s.KORegNum},
+          {"UserName", "Имя пользователя", s.UserName},     {"Password", "Пароль", s.Password},
+          {"DataBase", "База данных", s.DataBase},          {"Server", "Адрес сервера", s.Server},
+          {"DateFormat", "Формат даты", s.DateFormat},      {"TimeFormat", "Формат времени", s.TimeFormat},
+          {"DateTimeFormat", "Формат даты времени", s.DateTimeFormat}};
+}
 TDBTabPresenter::~TDBTabPresenter() = default;
 
 void TDBTabPresenter::FreeSettings() {

@@ -105,6 +105,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   std::string Server() const override { return FSettings.Server; }
   std::string DataBase() const override { return FSettings.DataBase; }
   std::string UserName() const override { return FSettings.UserName; }
+  std::vector<TLabelledText> LabelledTexts() const override;
   void CheckDBFieldLinks(TMDProject& Project) override;
   void LoadMetaDBInfo(const std::string& Path) override;
   void FillDBDefault(TMDProject& Project) override;
@@ -123,7 +124,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   void DeleteSQL();
   // Saves with the overwrite question for an existing file; false when the
   // user said "Нет" or the file could not be replaced.
-  bool SaveDBParamToFileDialog(const std::string& Path);
+  bool SaveDBParamToFileDialog(const std::string& Path) override;
 
   TDBTabSettings& Settings() { return FSettings; }
   TMetaDBInfo* MetaDBInfo() const { return FMetaDBInfo.get(); }

@@ -125,6 +125,9 @@ bool EditorIsBlank(const std::string& s) {
 // The wrapped message of a failure, as every chain of the program reads.
 std::string EditorWrappedText(const std::string& Outer, const std::string& Inner) { return Outer + "\r\n" + Inner; }
 
+// The page of "Работа с БД" among the ribbon's tabs.
+constexpr int kDBPage = 4;
+
 int EditorAsk(const std::string& Caption, const std::string& Text, int Kind, unsigned Buttons,
             const std::string& Title = {}) {
   return ShowTaskMessage(Caption, Text, Kind, Buttons, Title);
@@ -487,6 +490,15 @@ bool TMetadataEditorPresenter::CheckMetadata() {
     EditorError(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", label));
     return false;
   }
+  // The database tab's values become parts of ";"-separated connection and
+  // macro texts, where a ";" would split one value into two.
+  for (const IDBTabPresenter::TLabelledText& f : FDBTab->LabelledTexts()) {
+    if (f.Text.find(';') == std::string::npos) continue;
+    FActivePage = kDBPage;
+    FFocusControl = f.Control;
+    EditorError(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", f.Caption));
+    return false;
+  }
   try {
     FDBTab->CheckDBFieldLinks(FProject);
   } catch (const std::exception& e) {
@@ -499,7 +511,7 @@ bool TMetadataEditorPresenter::CheckMetadata() {
     return false;
   }
   if (!CheckCurrentMetadata()) return false;
-  EditorAsk(TaskMessageCaption(tmkInformation), "Ошибок не выявлено.", tmkInformation, tbOk, "Результаты контроля");
+  EditorAsk("Результаты контроля", "Ошибок не выявлено.", tmkInformation, tbOk);
   return true;
 }
 
@@ -773,6 +785,19 @@ std::optional<std::string> TMetadataEditorPresenter::ConfirmTarget(const std::st
   return Path;
 }
 
+void TMetadataEditorPresenter::SaveSettingsBeside(const std::string& Target, bool AskOverwrite) {
+  // Without a name there is no settings file: never a hidden ".XML".
+  if (!FDBTab->HasSettings() || EditorIsBlank(FDBTab->FileName())) return;
+  FDBTab->DateToXML();
+  // After a file dialog an existing file is replaced only when the user
+  // says so; "Нет" keeps it, and the project or CFG is written all the same.
+  const std::string path = ExtractFilePath(Target) + AddExtension(FDBTab->FileName(), ".XML");
+  if (AskOverwrite)
+    FDBTab->SaveDBParamToFileDialog(path);
+  else
+    FDBTab->SaveDBParamToFile(path);
+}
+
 bool TMetadataEditorPresenter::SaveProject() {
   FSaveWrote = false;
   std::string target;
@@ -798,10 +823,7 @@ bool TMetadataEditorPresenter::SaveProject() {
   if (!EditorIsBlank(FDBTab->FileName()))
     FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
   try {
-    if (FDBTab->HasSettings()) {
-      FDBTab->DateToXML();
-      FDBTab->SaveDBParamToFile(ExtractFilePath(target) + AddExtension(FDBTab->FileName(), ".XML"));
-    }
+    SaveSettingsBeside(target, !hasProjectFile);
     SaveObjectToXml(target, FProject);
   } catch (const std::exception& e) {
     EditorError(e.what());
@@ -822,12 +844,9 @@ bool TMetadataEditorPresenter::SaveProjectAs() {
   SaveGeneralParams(FPage, FProject);
   FSaveAs = *path;
   try {
-    if (FDBTab->HasSettings()) {
-      FDBTab->DateToXML();
-      if (!EditorIsBlank(FDBTab->FileName()))
-        FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
-      FDBTab->SaveDBParamToFile(ExtractFilePath(FSaveAs) + AddExtension(FDBTab->FileName(), ".XML"));
-    }
+    if (FDBTab->HasSettings() && !EditorIsBlank(FDBTab->FileName()))
+      FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
+    SaveSettingsBeside(FSaveAs, true);
     SaveObjectToXml(FSaveAs, FProject);
   } catch (const std::exception& e) {
     EditorError(e.what());
@@ -864,9 +883,8 @@ bool TMetadataEditorPresenter::ExportCfg() {
   FSaveAs = *path;
   try {
     if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
-      FDBTab->DateToXML();
       FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
-      FDBTab->SaveDBParamToFile(ExtractFilePath(*path) + AddExtension(FDBTab->FileName(), ".XML"));
+      SaveSettingsBeside(*path, true);
       SetDirectionToAllDataSets();
     }
     // A disabled operation stays in the project and is left out of the CFG.

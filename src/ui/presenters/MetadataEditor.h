@@ -220,6 +220,9 @@ class TMetadataEditorPresenter {
   bool OpenFile(const std::string& Path);
   bool DefaultMetadata();
   bool SaveProject();
+  // The database settings into the folder of Target under the tab's file
+  // name, with the overwrite question when AskOverwrite.
+  void SaveSettingsBeside(const std::string& Target, bool AskOverwrite);
   bool SaveProjectAs();
   bool ExportCfg();
   // The chosen file, after the overwrite question; none when the user

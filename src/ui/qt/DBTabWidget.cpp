@@ -236,7 +236,14 @@ void TDBTabWidget::ShowValues() {
   FFilling = true;
   const TDBTabSettings& s = FPresenter.Settings();
   FFileName->setText(Qt8(FPresenter.FileName()));
-  FServerType->setCurrentIndex(std::max(0, FServerType->findText(Qt8(s.DBServerType))));
+  // A file's own driver ("PG", "ORACLE") is offered beside the list's items,
+  // so that reading the page back keeps it instead of the first item.
+  int type = FServerType->findText(Qt8(s.DBServerType));
+  if (type < 0 && !s.DBServerType.empty()) {
+    FServerType->addItem(Qt8(s.DBServerType));
+    type = FServerType->count() - 1;
+  }
+  FServerType->setCurrentIndex(std::max(0, type));
   FCheckingNum->setText(Qt8(s.CheckingNum));
   FKORegNum->setText(Qt8(s.KORegNum));
   FUserName->setText(Qt8(s.UserName));

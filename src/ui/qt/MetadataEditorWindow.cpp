@@ -445,7 +445,10 @@ void TMetadataEditorWindow::Run(TEditorAction Action) {
   ShowCaption();
   UpdateActions();
   const std::string focus = FPresenter.TakeFocusControl();
-  if (const auto it = FEdits.find(focus); it != FEdits.end()) it->second->setFocus();
+  if (const auto it = FEdits.find(focus); it != FEdits.end())
+    it->second->setFocus();
+  else if (auto* other = focus.empty() || !FDBPage ? nullptr : FDBPage->findChild<QWidget*>(QString::fromStdString(focus)))
+    other->setFocus();
 }
 
 void TMetadataEditorWindow::UpdateActions() {

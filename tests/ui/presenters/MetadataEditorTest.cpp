@@ -17,6 +17,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/CarrierSession.h"
+#include "database/MetaDBInfo.h"
 #include "metadata/cfg/MDChecker.h"
 #include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/MetadataSeams.h"
@@ -35,6 +36,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
+#include "ui/presenters/DBTab.h"
 #include "ui/presenters/EditorSeams.h"
 #include "ui/presenters/LoadMetaData.h"
 #include "ui/presenters/MetadataEditor.h"
@@ -372,6 +374,55 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
   }
 }
 
+// The settings XML beside a chosen project or CFG: an existing one is
+// replaced only after the question, "Нет" keeps it while the project is
+// still written; an emptied file name writes no settings file at all.
+TEST(MetadataEditor, TheSettingsBesideAChosenFileAreReplacedOnlyAfterTheQuestion) {
+  // A CFG with database output is one of the ОЛМ mode.
+  struct TOlmMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  const TEditorAction commands[] = {eaSaveProject, eaSaveProjectAs, eaExportCfg};
+  for (const TEditorAction command : commands) {
+    SCOPED_TRACE(command);
+    TMetadataEditorFixture f;
+    TScriptedDialogs dialogs;
+    f.OpenFile(Twojoins());
+    f.Editor->Page().DefSessionName = "Сеанс";
+    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+    tab.SetFileName("load");
+    ASSERT_TRUE(tab.CreateSQL());
+    const std::string xml = f.Dir.File("load.XML");
+    WriteFileAtomic(xml, "old");
+    const std::string target = f.Dir.File(command == eaExportCfg ? "out.cfg" : "out.PRJ");
+    dialogs.Expect("Указанное имя файла уже используется.", mrNo);
+    f.Files.Answers.push_back(target);
+    EXPECT_TRUE(f.Editor->Execute(command));
+    EXPECT_EQ(ReadWholeFile(xml), "old");
+    EXPECT_TRUE(FileExists(target));
+    ::unlink(target.c_str());
+    // A project saved once is saved again in place, without a dialog and
+    // so without the question.
+    const bool dialog = command != eaSaveProject;
+    if (dialog) {
+      dialogs.Expect("Указанное имя файла уже используется.", mrYes);
+      f.Files.Answers.push_back(target);
+    }
+    EXPECT_TRUE(f.Editor->Execute(command));
+    EXPECT_NE(ReadWholeFile(xml), "old");
+
+    ::unlink(target.c_str());
+    ::unlink(xml.c_str());
+    tab.SetFileName("");
+    if (dialog) f.Files.Answers.push_back(target);
+    EXPECT_TRUE(f.Editor->Execute(command));
+    EXPECT_FALSE(FileExists(f.Dir.File(".XML"))) << "no settings file without a name";
+    GetMDBDataBase().ClearParams();
+  }
+}
+
 TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
   TMetadataEditorFixture f;
   const std::string truncated = f.Dir.File("cut.prj"), unknown = f.Dir.File("odd.Prj"), refused = f.Dir.File("bad.cfg");
@@ -631,6 +682,43 @@ TEST(MetadataEditor, TheCheckAsksForTheSessionNameAndAReadableDateFirst) {
   f.Editor->Page().CheckStartDate = "  .  .    ";
   dialogs.Expect("Ошибок не выявлено.", mrOk);
   EXPECT_TRUE(f.Editor->Execute(eaCheckMetadata));
+  // The clean result stands under its own caption, with no instruction.
+  EXPECT_EQ(dialogs.Seen.back().Caption, "Результаты контроля");
+  EXPECT_EQ(dialogs.Seen.back().Title, "");
+}
+
+// A ";" in a field of "Работа с БД" would split a value of the connection or
+// macro text: the check names the field and puts the focus into it.
+TEST(MetadataEditor, TheCheckRefusesASeparatorInTheDatabaseFields) {
+  struct Case {
+    std::string TDBTabSettings::*Field;
+    const char* control;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {&TDBTabSettings::Server, "Server", "Адрес сервера"},
+      {&TDBTabSettings::DataBase, "DataBase", "База данных"},
+      {&TDBTabSettings::UserName, "UserName", "Имя пользователя"},
+      {&TDBTabSettings::CheckingNum, "CheckingNum", "Номер проверки"},
+      {&TDBTabSettings::KORegNum, "KORegNum", "Номер КО"},
+      {&TDBTabSettings::DateTimeFormat, "DateTimeFormat", "Формат даты времени"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TMetadataEditorFixture f;
+    TScriptedDialogs dialogs;
+    f.OpenFile(Twojoins());
+    f.Editor->Page().DefSessionName = "Сеанс";
+    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+    tab.Settings().*c.Field = "a;b";
+    dialogs.Expect(std::string("В значении поля \"") + c.caption + "\" присутствует разделитель \";\"", mrOk);
+    EXPECT_FALSE(f.Editor->Execute(eaCheckMetadata));
+    EXPECT_EQ(f.Editor->ActivePage(), 4);
+    EXPECT_EQ(f.Editor->TakeFocusControl(), c.control);
+    tab.Settings().*c.Field = "ab";
+    dialogs.Expect("Ошибок не выявлено.", mrOk);
+    EXPECT_TRUE(f.Editor->Execute(eaCheckMetadata));
+  }
 }
 
 // ---- The empty metadata

@@ -5,6 +5,7 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
@@ -70,6 +71,27 @@ TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
     EXPECT_FALSE(presenter.HasSettings());
   }
   EXPECT_TRUE(dialogs.Seen.empty());
+  GetMDBDataBase().ClearParams();
+}
+
+// A settings file's driver that the list does not hold is shown and read
+// back as it stands: a save never turns "PG" into "MSSQL".
+TEST(DBTabWidget, AFilesOwnDriverIsReadBackAsItStands) {
+  RegisterProjectClasses();
+  GetMDBDataBase().ClearParams();
+  TMDProject project;
+  TDBTabPresenter presenter(project);
+  TDBTabWidget page(presenter);
+  auto* type = Child<QComboBox>(page, "DBServerType");
+  for (const char* driver : {"PG", "ORACLE", "MSSQL", "PG"}) {
+    presenter.Settings().DBServerType = driver;
+    page.ShowValues();
+    presenter.Settings().DBServerType.clear();
+    page.ReadValues();
+    EXPECT_EQ(presenter.Settings().DBServerType, driver);
+    EXPECT_EQ(type->currentText().toStdString(), driver);
+  }
+  EXPECT_EQ(type->count(), 3) << "each driver once";
   GetMDBDataBase().ClearParams();
 }
 
