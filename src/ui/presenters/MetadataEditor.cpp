@@ -908,12 +908,17 @@ bool TMetadataEditorPresenter::OpenCommand() {
     const std::optional<std::string> chosen = FServices.Files->OpenFile(
         "Открыть файл", FLastOpenedFile.empty() ? ProgramFolder() + "Metadata/" : std::string(), kProjectFilter);
     if (!chosen) return false;
+    // The settings file named by the CFG could not be read, or it does not
+    // fit the CFG: offer to build new settings from the CFG.
+    std::string reason, failure;
     try {
       return OpenFile(*chosen);
     } catch (const EXMLLoadException& e) {
-      (void)e;
+      reason = "Файл поврежден или недоступен.";
+      failure = e.what();
     } catch (const ELogicalConsistencyException& e) {
-      (void)e;
+      reason = "Структура полей файла настроек не соответствует структуре конфигурационного файла.";
+      failure = e.what();
     } catch (const EScriptCheckException& e) {
       EditorAsk(TaskMessageCaption(tmkWarning),
               StrFormat("Файл настроек подключения к БД \"%s\", указанный в конфигурационном файле \"%s\" загружен, но "
@@ -931,16 +936,13 @@ bool TMetadataEditorPresenter::OpenCommand() {
       NewProject(false, true);
       return false;
     }
-    // The settings file named by the CFG could not be read: offer to build
-    // new settings from the CFG.
     const int answer = EditorAsk(
         TaskMessageCaption(tmkError),
         StrFormat("Файл настроек подключения к БД \"%s\", указанный в конфигурационном файле \"%s\" загрузить не "
-                  "удалось.\r\nФайл поврежден или недоступен. Сгенерировать исправленный XML файл на основе CFG "
-                  "средствами редактора?",
-                  FDBTab->FileName().c_str(), FProjectTitle.c_str()),
+                  "удалось.\r\n%s Сгенерировать исправленный XML файл на основе CFG средствами редактора?",
+                  FDBTab->FileName().c_str(), FProjectTitle.c_str(), reason.c_str()),
         tmkError, tbYes | tbNo);
-    LogMsg(StrFormat("Ошибка загрузки Файла метаданных xml: %s", FDBTab->FileName().c_str()));
+    LogMsg(StrFormat("Ошибка загрузки Файла метаданных xml: %s", failure.c_str()));
     FLastOpenedFile = *chosen;
     if (answer == mrYes) {
       if (!EditorIsBlank(FDBTab->FileName()) && IsValidFileName(FDBTab->FileName())) {
@@ -1000,10 +1002,15 @@ bool TMetadataEditorPresenter::OpenFile(const std::string& Path) {
       FDBTab->ClearControls();
     }
   }
+  // Settings that do not fit the project are the user's to hear of (the
+  // open command asks what to do); the reference copy is taken either way.
   try {
     FDBTab->CheckDBFieldLinks(FProject);
   } catch (const std::exception& e) {
     LogMsg(StrFormat("Проблема при контроле файла настроек подключения к БД: %s", e.what()));
+    ShowProject();
+    TakeReference();
+    throw;
   }
   ShowProject();
   TakeReference();

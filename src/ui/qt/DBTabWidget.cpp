@@ -23,6 +23,7 @@
 #include "services/FileRoutines.h"
 #include "ui/presenters/DBTab.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/EditorStylesQt.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -81,6 +82,9 @@ class TDBFileNameFilter final : public QObject {
 TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent)
     : QWidget(Parent), FPresenter(Presenter), FLinks(std::make_unique<TRowsModel>(Presenter.LinkRows())) {
   setObjectName("DBTabSheet");
+  // "Предупреждения" flags a column named otherwise than its field with
+  // one of the shared arrow pictures.
+  FLinks->SetIcons(ArrowPictures());
   FCreate = new QAction("Создать SQL запрос", this);
   FCreate->setObjectName("ActionCreateSQL");
   FSave = new QAction("Сохранить SQL запрос", this);

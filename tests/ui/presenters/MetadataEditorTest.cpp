@@ -423,6 +423,61 @@ TEST(MetadataEditor, TheSettingsBesideAChosenFileAreReplacedOnlyAfterTheQuestion
   }
 }
 
+// A CFG whose settings XML does not fit it (a linked field the CFG no
+// longer has) gets the structure question, and "Да" builds settings that fit.
+TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuestion) {
+  struct TOlmMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  TMetadataEditorFixture f;
+  {
+    TScriptedDialogs quiet;
+    f.OpenFile(Twojoins());
+    f.Editor->Page().DefSessionName = "Сеанс";
+    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+    tab.SetFileName("load");
+    ASSERT_TRUE(tab.CreateSQL());
+    TDBTabSettings& connection = tab.Settings();
+    connection.Server = "db.example";
+    connection.DataBase = "zavek";
+    connection.UserName = "loader";
+    connection.CheckingNum = "7";
+    connection.KORegNum = "1234";
+    f.Files.Answers.push_back(f.Dir.File("fits.cfg"));
+    ASSERT_TRUE(f.Editor->Execute(eaExportCfg));
+  }
+  // The CFG read back with its settings: nothing to say but that no
+  // password is kept for the connection.
+  const char* kNoPassword = "Файл содержит неверные параметры подключения к БД.";
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(kNoPassword, mrOk);
+    f.OpenFile(f.Dir.File("fits.cfg"));
+  }
+  std::string text = ReadWholeFile(f.Dir.File("fits.cfg"));
+  // A field the settings know nothing of.
+  const std::string fields = "OLMDATASETMETADATA\\DATASET\\FIELDS;3\r\n";
+  const size_t at = text.find(fields);
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+  size_t after = at + fields.size();
+  for (int line = 0; line < 3; ++line) after = text.find("\r\n", after) + 2;
+  text.insert(after, "4;DNEW;New;STRING;10;;;;;;;;;;;;;;;;0\r\n");
+  text.replace(at, fields.size(), "OLMDATASETMETADATA\\DATASET\\FIELDS;4\r\n");
+  WriteFileAtomic(f.Dir.File("moved.cfg"), text);
+
+  TScriptedDialogs dialogs;
+  dialogs.Expect(kNoPassword, mrOk);
+  dialogs.Expect("Структура полей файла настроек не соответствует структуре конфигурационного файла. "
+                 "Сгенерировать исправленный XML файл",
+                 mrYes);
+  f.OpenFile(f.Dir.File("moved.cfg"));
+  EXPECT_NE(dialogs.Seen.at(1).Text.find("\"load.XML\""), std::string::npos) << dialogs.Seen.at(1).Text;
+  EXPECT_NO_THROW(f.Editor->DBTab().CheckDBFieldLinks(f.Project)) << "the rebuilt settings fit";
+  GetMDBDataBase().ClearParams();
+}
+
 TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
   TMetadataEditorFixture f;
   const std::string truncated = f.Dir.File("cut.prj"), unknown = f.Dir.File("odd.Prj"), refused = f.Dir.File("bad.cfg");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QIcon>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -63,7 +64,10 @@ TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
     auto* tree = Child<QTreeView>(page, "cxTreeList1");
     ASSERT_EQ(tree->model()->rowCount(), 1);
     EXPECT_EQ(tree->model()->index(0, 0).data().toString(), "DEMANDS_ID");
+    const QModelIndex warning = tree->model()->index(0, 2);
+    EXPECT_TRUE(warning.data(Qt::DecorationRole).isNull()) << "field and column alike: no picture";
     ASSERT_TRUE(tree->model()->setData(tree->model()->index(0, 1), "DEM_ID"));
+    EXPECT_FALSE(warning.data(Qt::DecorationRole).value<QIcon>().isNull()) << "a renamed column is flagged";
     EXPECT_TRUE(script->toPlainText().contains("DEM_ID INT null")) << script->toPlainText().toStdString();
     EXPECT_EQ(presenter.MetaDBInfo()->OperationByDSId("DEMANDS")->MDBFieldLinks().GetItem(0)->TableFieldId, "DEM_ID");
     page.DeleteAction()->trigger();
