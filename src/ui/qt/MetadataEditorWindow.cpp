@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -33,6 +34,7 @@
 #include "ui/presenters/DBTab.h"
 #include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/PresenterServices.h"
+#include "ui/qt/CellDelegate.h"
 #include "ui/qt/DBTabWidget.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
@@ -105,6 +107,22 @@ class TEditorDigitFilter final : public QObject {
  private:
   TMetadataEditorPresenter& FPresenter;
 };
+
+// Every one-line edit of a window gets the program's Russian edit menu in
+// place of the toolkit's own.
+void GiveEditMenus(QWidget& Window) {
+  // A spin box asks for its own menu; its text takes the program's.
+  for (QAbstractSpinBox* spin : Window.findChildren<QAbstractSpinBox*>()) {
+    QLineEdit* line = spin->findChild<QLineEdit*>();
+    if (!line) continue;
+    TCellDelegate::GiveEditMenu(*line);
+    spin->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(spin, &QWidget::customContextMenuRequested, line,
+                     [line](const QPoint& At) { emit line->customContextMenuRequested(At); });
+  }
+  for (QLineEdit* edit : Window.findChildren<QLineEdit*>())
+    if (edit->contextMenuPolicy() == Qt::DefaultContextMenu) TCellDelegate::GiveEditMenu(*edit);
+}
 
 }  // namespace
 
@@ -207,6 +225,7 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
   all->addWidget(FPages, 1);
   all->addLayout(bottom);
 
+  GiveEditMenus(*this);
   ShowPageValues();
   SelectTab(0);
   ShowCaption();
@@ -540,6 +559,7 @@ TNewFieldsNameWindow::TNewFieldsNameWindow(TNewFieldsNamePresenter& Presenter, Q
 
   FIdent->setText(Qt8(FPresenter.IdentText()));
   FName->setText(Qt8(FPresenter.NameText()));
+  GiveEditMenus(*this);
   ShowLook();
   resize(440, sizeHint().height());
 }

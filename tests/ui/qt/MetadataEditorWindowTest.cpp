@@ -46,10 +46,14 @@ TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses
   QStringList tabs;
   int rowsShown = -1, lockWhileOpen = -1, closeAttempts = 0;
   bool stillOpenAfterCancel = false;
+  QStringList toolkitMenus;
   TScopedOpenedHook answer([&](QDialog& d) {
     if (d.objectName() != "TuwProjectManager") return;
     title = d.windowTitle();
     lockWhileOpen = current.Project.LockCount();
+    // The edits of every page have the program's Russian edit menu.
+    for (QLineEdit* e : d.findChildren<QLineEdit*>())
+      if (e->contextMenuPolicy() != Qt::CustomContextMenu) toolkitMenus << e->objectName();
     auto* bar = Child<QTabBar>(d, "dxRibbon1");
     for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
@@ -67,6 +71,7 @@ TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses
   EXPECT_EQ(tabs, (QStringList{"Общие параметры", "Загружаемые наборы данных", "Внешние наборы данных",
                                "Операции контроля (преобразования)", "Работа с БД"}));
   EXPECT_EQ(rowsShown, 0) << "the editor starts on an emptied project";
+  EXPECT_TRUE(toolkitMenus.isEmpty()) << toolkitMenus.join(", ").toStdString();
   EXPECT_TRUE(stillOpenAfterCancel);
   EXPECT_EQ(closeAttempts, 2);
   EXPECT_GE(lockWhileOpen, 1);
@@ -121,10 +126,12 @@ TEST(NewFieldsNameWindow, ShowsTheErrorLookUntilTheIdentifierIsTypedAgain) {
   TNewFieldsNamePresenter presenter(nullptr);
   presenter.InitParams(1, 2, "KO_CL_PL", "Сведения о клиентах");
   QString title, heading, styleBefore, styleAfter, typed;
+  int editMenus = 0;
   TScopedOpenedHook answer([&](QDialog& d) {
     title = d.windowTitle();
     heading = Child<QLabel>(d, "LCaptionForm")->text();
     auto* ident = Child<QLineEdit>(d, "LeIdent");
+    for (QLineEdit* e : d.findChildren<QLineEdit*>()) editMenus += e->contextMenuPolicy() == Qt::CustomContextMenu;
     styleBefore = ident->styleSheet();
     ident->setFocus();
     ident->end(false);
@@ -138,6 +145,7 @@ TEST(NewFieldsNameWindow, ShowsTheErrorLookUntilTheIdentifierIsTypedAgain) {
   TNewFieldsNameWindow window(presenter);
   EXPECT_EQ(TDialogHost::Run(window), QDialog::Accepted);
   EXPECT_EQ(title, "Ошибка");
+  EXPECT_EQ(editMenus, 2) << "\"Идентификатор:\" and \"Наименование:\" have the Russian edit menu";
   EXPECT_EQ(heading, "НД c таким идентификатором и (или) именем уже существует.");
   EXPECT_FALSE(styleBefore.isEmpty()) << "the taken identifier is shown in red";
   EXPECT_TRUE(styleAfter.isEmpty());
