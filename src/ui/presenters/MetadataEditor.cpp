@@ -411,6 +411,15 @@ bool TMetadataEditorPresenter::SelectPage(int Page) {
 }
 
 void TMetadataEditorPresenter::SetFocused(TKind Kind, int Row) { FFocused[static_cast<size_t>(Kind)] = Row; }
+std::vector<int> TMetadataEditorPresenter::LoadedRowsOfOperation(int Row) const {
+  std::vector<int> rows;
+  const auto* link = dynamic_cast<const TMDDSLink*>(FListLink.ObjectAt(Row));
+  if (!link) return rows;
+  for (int i = 0; i < link->CountDS(); ++i)
+    if (const int at = FListDS.RowOf(link->GetDS(i)); at >= 0) rows.push_back(at);
+  return rows;
+}
+
 int TMetadataEditorPresenter::Focused(TKind Kind) const { return FFocused[static_cast<size_t>(Kind)]; }
 
 // ---- The modified check and the save question

@@ -158,6 +158,9 @@ class TMetadataEditorPresenter {
   TEditorObjectRows& ListDSKO() { return FListDSKO; }
   TEditorObjectRows& ListLink() { return FListLink; }
   void SetFocused(TEditorObjectRows::TKind Kind, int Row);
+  // The rows of the loaded data-set list that the operation of that row
+  // refers to, in its order.
+  std::vector<int> LoadedRowsOfOperation(int Row) const;
   int Focused(TEditorObjectRows::TKind Kind) const;
 
   // ---- General parameters

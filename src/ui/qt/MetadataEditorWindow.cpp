@@ -374,8 +374,12 @@ QTreeView* TMetadataEditorWindow::BuildList(TEditorObjectRows& Rows, TEditorObje
     tree->header()->setStretchLastSection(true);
   }
   connect(tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this, Kind](const QModelIndex& current) {
+          [this, tree, Kind](const QModelIndex& current) {
             FPresenter.SetFocused(Kind, current.isValid() ? current.row() : -1);
+            // An operation the user moves to shows its loaded data sets
+            // selected in their list.
+            if (Kind == TEditorObjectRows::rkOperations && current.isValid() && tree->hasFocus() && !FLists.empty())
+              SelectRows(*FLists[0], FPresenter.LoadedRowsOfOperation(current.row()));
             UpdateActions();
           });
   connect(model, &QAbstractItemModel::modelReset, this, [this, tree, Kind] {
@@ -398,6 +402,15 @@ QTreeView* TMetadataEditorWindow::BuildList(TEditorObjectRows& Rows, TEditorObje
                                                    (info.Action == eaOpDisable || info.Action == eaOpEnable)))
       tree->addAction(FActions[info.Action]);
   return tree;
+}
+
+void TMetadataEditorWindow::SelectRows(QTreeView& List, const std::vector<int>& Rows) {
+  QItemSelection selection;
+  for (int row : Rows) {
+    const QModelIndex at = List.model()->index(row, 0);
+    selection.select(at, at);
+  }
+  List.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TMetadataEditorWindow::SelectTab(int Tab) {

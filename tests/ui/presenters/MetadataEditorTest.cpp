@@ -684,6 +684,23 @@ TEST(MetadataEditor, ACfgImportKeepsTheDescriptionsOfTheSetsThatWereThere) {
   f.Project.SaveAsCFG(f.Dir.File("all.cfg"), false);  // reads every description
 }
 
+// An operation names the loaded data-set rows it refers to: the list of
+// loaded sets selects them when the operation is focused.
+TEST(MetadataEditor, AnOperationNamesTheLoadedRowsItRefersTo) {
+  TMetadataEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Sample());
+  ASSERT_EQ(f.Project.CountDataSet(), 3);
+  std::vector<std::vector<std::string>> named;
+  for (int op = 0; op < f.Project.CountListLink(); ++op) {
+    std::vector<std::string> ids;
+    for (int row : f.Editor->LoadedRowsOfOperation(op)) ids.push_back(f.Editor->ListDS().ObjectAt(row)->MDName());
+    named.push_back(ids);
+  }
+  EXPECT_EQ(named, (std::vector<std::vector<std::string>>{{"CLIENTS"}, {"ACCOUNTS"}, {"RATES"}, {"RATES"}}));
+  EXPECT_TRUE(f.Editor->LoadedRowsOfOperation(99).empty());
+}
+
 // ---- The check
 
 TEST(MetadataEditor, AnUnlinkedSetFailsTheCheckWithOneLine) {

@@ -120,6 +120,22 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
     EXPECT_EQ(file.empty(), project.CountDataSet() == 0);
     EXPECT_EQ(window.Action(eaDSEdit)->isEnabled(), project.CountDataSet() > 0);
   }
+
+  // On the sample, moving to an operation in its list selects its loaded
+  // data set in theirs.
+  fakes.Files.Answer = sample;
+  window.Action(eaOpen)->trigger();
+  QCoreApplication::processEvents();
+  window.SelectTab(3);
+  auto* operations = Child<QTreeView>(window, "cxListLink");
+  operations->setFocus();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  operations->setFocus();
+  operations->setCurrentIndex(operations->model()->index(1, 0));
+  const QModelIndexList selected = sets->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].row(), 1) << "the accounts, which the second operation reads";
 }
 
 TEST(NewFieldsNameWindow, ShowsTheErrorLookUntilTheIdentifierIsTypedAgain) {
