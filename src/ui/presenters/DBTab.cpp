@@ -551,6 +551,10 @@ void TDBTabPresenter::SaveDBParamToFile(const std::string& Path) {
   }
 }
 
+void TDBTabPresenter::SaveDBParamCopy(const std::string& Path) {
+  if (FMetaDBInfo) FMetaDBInfo->SaveToFile(Path);
+}
+
 bool TDBTabPresenter::SaveDBParamToFileDialog(const std::string& Path) {
   if (FileExists(Path)) {
     if (ShowTaskMessage(TaskMessageCaption(tmkConfirmation), StrFormat(kDBTabOverwrite, Path.c_str()), tmkConfirmation,

@@ -111,6 +111,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   void FillDBDefault(TMDProject& Project) override;
   void DateToXML() override;
   void SaveDBParamToFile(const std::string& Path) override;
+  void SaveDBParamCopy(const std::string& Path) override;
   void UpdateDBInfo() override;
   void ClearControls() override;
   void DataSetRemoved(const std::string& DatasetId) override;

@@ -71,6 +71,9 @@ class IDBTabPresenter {
   // The tab's values into the held settings.
   virtual void DateToXML() = 0;
   virtual void SaveDBParamToFile(const std::string& Path) = 0;
+  // The settings file alone, for a trial (the check's temporary copy): a
+  // password typed on the tab waits for a real save.
+  virtual void SaveDBParamCopy(const std::string& Path) { (void)Path; }
   // Saves after asking whether an existing file is to be replaced; false:
   // the file was left as it was.
   virtual bool SaveDBParamToFileDialog(const std::string& Path) {

@@ -539,7 +539,8 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
       FDBTab->DateToXML();
       const std::string xml = ChangeFileExt(ExtractFileName(FDBTab->FileName()), ".XML");
-      FDBTab->SaveDBParamToFile(folder.Path() + xml);
+      // A trial: a password just typed is not the user's to keep yet.
+      FDBTab->SaveDBParamCopy(folder.Path() + xml);
       copy.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(xml);
     } else {
       copy.DBWriteInfo().MetaDB_XML.clear();

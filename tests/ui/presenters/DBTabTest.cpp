@@ -183,6 +183,24 @@ TEST(DBTab, APageEditsItsOwnSetAfterAnotherSetIsRemoved) {
   EXPECT_NO_THROW(f.Tab->CheckDBFieldLinks(f.Project));
 }
 
+// The check's temporary copy of the settings stores no typed password in
+// the credentials file; the next real save does.
+TEST(DBTab, ATrialCopyLeavesATypedPasswordForTheRealSave) {
+  TDBTabFixture f;
+  f.Create();
+  TDBTabSettings& s = f.Tab->Settings();
+  s.Server = "db.example";
+  s.UserName = "loader";
+  s.Password = "Typed-only";
+  f.Tab->DateToXML();
+  f.Tab->SaveDBParamCopy(f.Dir.File("trial.XML"));
+  EXPECT_TRUE(std::filesystem::exists(f.Dir.File("trial.XML")));
+  const std::string credentials = DbCredentialsFileName();
+  EXPECT_FALSE(std::filesystem::exists(credentials)) << "a trial keeps no password";
+  f.Tab->SaveDBParamToFile(f.Dir.File("load.XML"));
+  EXPECT_NE(ReadWholeFile(credentials).find("loader@db.example=Typed-only"), std::string::npos);
+}
+
 TEST(DBTab, SettingsSavedAndLoadedBackAreEqualAndHoldNoPassword) {
   TDBTabFixture f;
   f.Create();
