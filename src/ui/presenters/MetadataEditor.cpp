@@ -172,6 +172,20 @@ const std::vector<TEditorAction>& EditorQuickAccess() {
   return items;
 }
 
+const std::vector<TEditorAction>& EditorListMenu(int ListKind) {
+  constexpr TEditorAction sep = eaActionCount;
+  static const std::vector<TEditorAction> dataSets{eaDSAdd, eaDSLoad, sep, eaDSCopy, sep, eaDSSave, eaDSEdit, sep, eaDSDel};
+  static const std::vector<TEditorAction> external{eaKOAdd, eaKOSave, sep, eaKOCopy, eaKOEdit, sep, eaKODel};
+  // The enable and disable commands stay off the menu: the check box of the
+  // row does that.
+  static const std::vector<TEditorAction> operations{eaOpAdd, eaOpLoad, eaOpSave, eaOpCopy, eaOpEdit, eaOpDel};
+  switch (ListKind) {
+    case TEditorObjectRows::rkDataSets: return dataSets;
+    case TEditorObjectRows::rkDataSetsKO: return external;
+    default: return operations;
+  }
+}
+
 const std::vector<TEditorAction>& EditorApplicationMenu() {
   static const std::vector<TEditorAction> items{
       eaNewProject, eaDefaultMetadata, eaActionCount, eaOpen,          eaActionCount,

@@ -74,6 +74,9 @@ const std::array<TEditorTab, 5>& EditorTabs();
 // groups.
 const std::vector<TEditorAction>& EditorQuickAccess();
 const std::vector<TEditorAction>& EditorApplicationMenu();
+// The pop-up menu of a list page (eaActionCount: a separator); the list
+// kind is that of TEditorObjectRows.
+const std::vector<TEditorAction>& EditorListMenu(int ListKind);
 
 // "yyyy_mm_dd__hh_mm_ss" of the local time.
 std::string EditorTimeStamp(std::chrono::system_clock::time_point At);

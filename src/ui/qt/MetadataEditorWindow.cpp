@@ -397,10 +397,15 @@ QTreeView* TMetadataEditorWindow::BuildList(TEditorObjectRows& Rows, TEditorObje
   });
   FLists.push_back(tree);
   tree->setContextMenuPolicy(Qt::ActionsContextMenu);
-  for (const TEditorActionInfo& info : EditorActions())
-    if (info.Tab == static_cast<int>(Kind) + 1 || (Kind == TEditorObjectRows::rkOperations &&
-                                                   (info.Action == eaOpDisable || info.Action == eaOpEnable)))
-      tree->addAction(FActions[info.Action]);
+  for (TEditorAction a : EditorListMenu(Kind)) {
+    if (a == eaActionCount) {
+      auto* separator = new QAction(tree);
+      separator->setSeparator(true);
+      tree->addAction(separator);
+    } else {
+      tree->addAction(FActions[a]);
+    }
+  }
   return tree;
 }
 

@@ -3,6 +3,7 @@
 // its error look, and the load error window of the check.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -107,6 +108,17 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
   const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
   const std::string twojoins = TestDataPath("ui/editor/twojoins.cfg");
   auto* sets = Child<QTreeView>(window, "cxListDS");
+  // The lists' pop-up menus, in their order with their separators ("-").
+  auto menuOf = [&](const char* List) {
+    QStringList items;
+    for (QAction* a : Child<QTreeView>(window, List)->actions()) items << (a->isSeparator() ? "-" : a->text());
+    return items;
+  };
+  EXPECT_EQ(menuOf("cxListDS"), (QStringList{"Создать новый НД", "Загрузить НД…", "-", "Дублировать НД", "-",
+                                             "Выгрузить НД...", "Редактировать НД", "-", "Удалить НД"}));
+  EXPECT_EQ(menuOf("cxListDSKO"), (QStringList{"Создать новый НД", "Выгрузить НД...", "-", "Дублировать НД",
+                                               "Редактировать НД", "-", "Удалить НД"}));
+  EXPECT_EQ(menuOf("cxListLink").size(), 6) << "the enable and disable commands are not offered";
   for (const std::string& file : {sample, sample, twojoins, std::string(), twojoins}) {
     SCOPED_TRACE(file.empty() ? "a new project" : file);
     if (file.empty()) {
