@@ -108,6 +108,21 @@ class TEditorDigitFilter final : public QObject {
   TMetadataEditorPresenter& FPresenter;
 };
 
+// A choice that becomes ticked when its field receives the focus.
+class TFocusTicks final : public QObject {
+ public:
+  TFocusTicks(QRadioButton* Choice, QObject* Parent) : QObject(Parent), FChoice(Choice) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::FocusIn && !FChoice->isChecked()) FChoice->setChecked(true);
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  QRadioButton* FChoice;
+};
+
 // Every one-line edit of a window gets the program's Russian edit menu in
 // place of the toolkit's own.
 void GiveEditMenus(QWidget& Window) {
@@ -311,6 +326,12 @@ QWidget* TMetadataEditorWindow::BuildGeneralPage() {
   FCount->setObjectName("seCountMessage");
   FCount->setRange(1, 1000000000);
   connect(FCount, &QSpinBox::valueChanged, this, [this] { FCountMessages->setChecked(true); });
+  // The count and its choice go together: entering the field ticks the
+  // choice, and the ticked choice sends the typing into the field.
+  FCount->installEventFilter(new TFocusTicks(FCountMessages, FCount));
+  connect(FCountMessages, &QRadioButton::clicked, this, [this] {
+    if (FPresenter.ActivePage() == 0 && FCountMessages->isChecked()) FCount->setFocus(Qt::OtherFocusReason);
+  });
   auto* countRow = new QHBoxLayout;
   countRow->addWidget(FCountMessages);
   countRow->addWidget(FCount);

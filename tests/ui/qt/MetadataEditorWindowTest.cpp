@@ -8,6 +8,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -148,6 +150,34 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
   const QModelIndexList selected = sets->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected[0].row(), 1) << "the accounts, which the second operation reads";
+}
+
+// "Показывать" and its count go together: a click on the choice sends the
+// focus into the count, and entering the count ticks the choice.
+TEST(MetadataEditorWindow, TheMessageCountAndItsChoiceGoTogether) {
+  RegisterProjectClasses();
+  TMDProject project;
+  TMDCarrierSession carriers;
+  test::TFakeServices fakes;
+  test::TScriptedDialogs dialogs;
+  TMetadataEditorPresenter presenter(project, fakes.Services, {}, &carriers);
+  presenter.Open();
+  TMetadataEditorWindow window(presenter);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* all = Child<QRadioButton>(window, "rbAllMessage");
+  auto* some = Child<QRadioButton>(window, "rbInputCountMessage");
+  auto* count = Child<QSpinBox>(window, "seCountMessage");
+  all->setChecked(true);
+  all->setFocus();
+  count->setFocus();
+  EXPECT_TRUE(some->isChecked()) << "entering the count ticks its choice";
+  all->setChecked(true);
+  all->setFocus();
+  QTest::mouseClick(some, Qt::LeftButton, {}, QPoint(6, some->height() / 2));
+  EXPECT_TRUE(some->isChecked());
+  EXPECT_TRUE(count->hasFocus()) << "the ticked choice sends the typing into the count";
 }
 
 TEST(NewFieldsNameWindow, ShowsTheErrorLookUntilTheIdentifierIsTypedAgain) {
