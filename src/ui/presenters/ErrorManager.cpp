@@ -339,6 +339,18 @@ bool TErrorManagerPresenter::SetPart(int Index, const std::string& Text) {
 // ---- The save routine
 
 int TErrorManagerPresenter::SaveMessageList(bool WholeList) {
+  // The wait cursor for the duration, taken off also when a failure escapes.
+  struct TBusy {
+    const std::function<void(bool)>& Show;
+    explicit TBusy(const std::function<void(bool)>& S) : Show(S) {
+      if (Show) Show(true);
+    }
+    ~TBusy() {
+      if (Show) Show(false);
+    }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+  } busy(OnBusy);
   const TMessageRow* focused = Focused();
   auto builtInSet = [WholeList](int status) {
     return status == stBuiltIn || status == stChanged || (WholeList && status == stBuiltInEdited);

@@ -105,6 +105,8 @@ class TErrorManagerPresenter final : public IViewRows {
   // message list, or the variant or part list).
   enum TLongTextList { ltMessages, ltVariants, ltParts };
   std::function<void(TLongTextList List, TRowKey Row, int Column)> OnLongText;
+  // The wait cursor on (true) and off again while the list is saved.
+  std::function<void(bool Busy)> OnBusy;
   // Gives a cell's editor that ellipsis button.
   void LongTextButton(TEditControlDescr& Descr, TLongTextList List, TRowKey Row, int Column) const;
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;

@@ -127,6 +127,12 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   connect(FList, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
     if (I.column() == TErrorManagerPresenter::colDescription) EditLongText(I);
   });
+  FPresenter->OnBusy = [](bool Busy) {
+    if (Busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
   FPresenter->OnLongText = [this](TErrorManagerPresenter::TLongTextList List, TRowKey Row, int Column) {
     OpenLongText(List, Row, Column);
   };

@@ -210,6 +210,8 @@ TEST_F(TErrorManagerFixture, TheWholeListSaveNeedsAVariantAndAUserMessageSurvive
   {
     TScriptedDialogs dialogs;
     auto m = Open();
+    std::vector<bool> busy;
+    m->OnBusy = [&](bool Busy) { busy.push_back(Busy); };
     m->Add();
     const TRowKey slot = m->FocusedRow();
     EXPECT_EQ(slot, KeyOf(errReserved1)) << "the first hidden slot";
@@ -223,6 +225,7 @@ TEST_F(TErrorManagerFixture, TheWholeListSaveNeedsAVariantAndAUserMessageSurvive
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(m->StatusOf(errReserved1), TErrMgr::stUser);
     EXPECT_EQ(m->NewErrorsEdited(), 0);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false, true, false})) << "the wait cursor around each save";
     EXPECT_TRUE(m->Close({}));
   }
   // The next start reads the file into a catalogue of its own.
