@@ -155,6 +155,12 @@ std::vector<TMDObj*> EditorLinksOf(TMDProject& Project) {
   return v;
 }
 
+// One line a data set, as the operations list shows its output sets.
+std::string EditorCellLines(std::string s) {
+  for (size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at + 1)) s.replace(at, 2, "\n");
+  return s;
+}
+
 std::string EditorJoinedLines(std::string s) {
   for (size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at + 2)) s.replace(at, 2, ", ");
   return s;
@@ -255,7 +261,7 @@ std::string TEditorObjectRows::Text(TRowKey Row, int Column) const {
     if (!link) return {};
     switch (Column) {
       case 0: return std::to_string(IndexOfKey(Row) + 1);
-      case 1: return EditorJoinedLines(link->GetStrListDS(false));
+      case 1: return EditorCellLines(link->GetStrListDS(false));
       case 2: return LinkArrow(*link);
       default: return EditorJoinedLines(link->GetStrListDSKO(false));
     }

@@ -701,6 +701,25 @@ TEST(MetadataEditor, AnOperationNamesTheLoadedRowsItRefersTo) {
   EXPECT_TRUE(f.Editor->LoadedRowsOfOperation(99).empty());
 }
 
+// A division's output data sets stand one a line in "Выходные наборы данных".
+TEST(MetadataEditor, ADivisionShowsItsOutputSetsOneALine) {
+  TMetadataEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Sample());
+  TMDDataSetKO& source = f.Project.AddNewDatasetKO();
+  source.SetMDName("SRC");
+  TMDDSLink& split = f.Project.Links().AddNew<TMDDSLink>();
+  split.AddDS(source);
+  split.AddDS(*f.Project.GetDataset(0));
+  split.AddDS(*f.Project.GetDataset(1));
+  std::vector<TMDObj*> links;
+  for (int i = 0; i < f.Project.CountListLink(); ++i) links.push_back(f.Project.Links().GetItemLink(i));
+  f.Editor->ListLink().Refill(links);
+  const TRowKey row = f.Project.CountListLink();
+  EXPECT_EQ(f.Editor->ListLink().Text(row, 1), "Сведения о клиентах\nСчета клиентов");
+  EXPECT_EQ(f.Editor->ListLink().Column(1).Align, caRight);
+}
+
 // ---- The check
 
 TEST(MetadataEditor, AnUnlinkedSetFailsTheCheckWithOneLine) {
