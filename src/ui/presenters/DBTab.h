@@ -83,11 +83,18 @@ class TDBLinkViewRows final : public TFlatViewRows {
   bool SetText(TRowKey Row, int Column, const std::string& Text) override;
   void Refilled() const {
     NotifyBeginReset();
+    FOrder.clear();  // another page's links: their own order
     NotifyEndReset();
   }
+  // A header click: "Поля" and "Столбцы" by their texts, "Предупреждения" by
+  // whether field and column differ; other columns do not sort.
+  bool Sort(int Column, bool Ascending);
 
  private:
+  // The link a row shows.
+  int LinkOf(TRowKey Row) const;
   TDBTabPresenter& FTab;
+  mutable std::vector<int> FOrder;  // empty: the links' own order
 };
 
 class TDBTabPresenter final : public IDBTabPresenter {

@@ -209,6 +209,13 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent)
   FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   for (int c = 0; c < FPresenter.LinkRows().ColumnCount(); ++c)
     FTree->header()->resizeSection(c, FPresenter.LinkRows().Column(c).Width);
+  // A header click sorts the links by that column where it sorts.
+  FTree->header()->setSectionsClickable(true);
+  FTree->header()->setSortIndicatorShown(true);
+  FTree->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(FTree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int Column, Qt::SortOrder Order) {
+    FPresenter.LinkRows().Sort(Column, Order == Qt::AscendingOrder);
+  });
   FBeforeAppend = DBTabMemo("BeforeAppendData", opPage);
   FAfterAppend = DBTabMemo("AfterAppendData", opPage);
   auto* opLayout = new QVBoxLayout(opPage);
