@@ -1237,7 +1237,9 @@ void TMetadataEditorPresenter::ImportDataSets(TKind Kind) {
         TMDODatasetKO* desc = md->DatasetsKO().Add();
         desc->Id = Utf8ToCp1251(ko.MDName());
         desc->Name = Utf8ToCp1251(ko.MDCaption());
-          ko.MDCommentInfo = desc;
+        ko.MDCommentInfo = desc;
+        // The description reads its owner rows from the new set.
+        desc->OwnerMD = ko.OwnerView();
       }
       ++added;
     }
@@ -1310,6 +1312,8 @@ void TMetadataEditorPresenter::DuplicateDataSet(TKind Kind) {
       desc->Id = Utf8ToCp1251(dialog.FieldIdent());
       desc->Name = Utf8ToCp1251(dialog.FieldName());
       ko.MDCommentInfo = desc;
+      // The description reads its owner rows from the new set.
+      desc->OwnerMD = ko.OwnerView();
     }
   }
   copy->SetMDCaption(dialog.FieldName());
@@ -1370,6 +1374,8 @@ void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
       desc->Id = Utf8ToCp1251(ident);
       desc->Name = Utf8ToCp1251(name);
       ko.MDCommentInfo = desc;
+      // The description reads its owner rows from the new set.
+      desc->OwnerMD = ko.OwnerView();
     }
     TMDFileSetting& fs = ko.FileSetting();
     if (base) {

@@ -500,6 +500,14 @@ TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
 
 // ---- Data sets
 
+// A new external data set's description reads its owner rows (the CFG
+// tree editor's) from that set from the start.
+void ExpectOwnedDescription(const TMDDataSetKO& Set) {
+  const auto* desc = dynamic_cast<const TMDODatasetKO*>(Set.MDCommentInfo);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->OwnerMD, const_cast<TMDDataSetKO&>(Set).OwnerView());
+}
+
 TEST(MetadataEditor, ACopyIntoTheExternalSetsIsMadeBeforeItIsAnnounced) {
   TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
@@ -536,6 +544,7 @@ TEST(MetadataEditor, ACopyIntoTheExternalSetsIsMadeBeforeItIsAnnounced) {
   EXPECT_EQ(copy->MDName(), "D_PL");
   EXPECT_EQ(copy->CountField(), 3);
   EXPECT_EQ(f.Editor->ListDSKO().FlatCount(), before + 1);
+  ExpectOwnedDescription(*copy);
 }
 
 TEST(MetadataEditor, TheOrganisationsLevelMayOnlyEditAndCopyLoadedSets) {
@@ -562,6 +571,7 @@ TEST(MetadataEditor, DuplicateAndDeleteADataSet) {
   EXPECT_EQ(copy->MDCaption(), "Набор А (КОПИЯ)");
   EXPECT_EQ(copy->Id().rfind("ID", 0), 0u);
   EXPECT_NE(copy->Id(), f.Project.ListDSKO().GetItemDSKO(0)->Id());
+  ExpectOwnedDescription(*copy);
 
   f.Editor->SetFocused(TEditorObjectRows::rkDataSetsKO, 2);
   dialogs.Expect("Удалить описание Набор А (КОПИЯ)?", mrNo);
