@@ -113,7 +113,14 @@ void TMDOConst::SetValueFromTree(int32_t index, std::string_view newText) {
       if (kind != tcNONE && kind != tcUNKNOWN) TypeConst = kind;
       return;
     }
-    case 3: SetValue(UnEscapeStr(newText, TConvertStrKindSet())); return;
+    case 3: {
+      // The writer writes the CFG text, so the edit changes both: a value
+      // changed only in memory would be lost at the next save.
+      const std::string value = UnEscapeStr(newText, TConvertStrKindSet());
+      SetValue(value);
+      CfgValue = value;
+      return;
+    }
     default: return;
   }
 }

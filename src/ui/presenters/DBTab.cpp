@@ -1,6 +1,7 @@
 #include "ui/presenters/DBTab.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "database/DbCredentials.h"
 #include "database/MDBTable.h"
@@ -167,8 +168,32 @@ TViewColumn TDBLinkViewRows::Column(int Column) const {
 
 int TDBLinkViewRows::FlatCount() const { return static_cast<int>(FTab.Links().size()); }
 
+int TDBLinkViewRows::LinkOf(TRowKey Row) const {
+  const int i = IndexOfKey(Row);
+  return FOrder.size() == FTab.Links().size() ? FOrder[static_cast<size_t>(i)] : i;
+}
+
+bool TDBLinkViewRows::Sort(int Column, bool Ascending) {
+  if (Column != kColumnField && Column != kColumnColumn && Column != kColumnWarning) return false;
+  const std::vector<TDBLinkRow>& links = FTab.Links();
+  std::vector<int> order(links.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  auto key = [&](int i) -> std::string {
+    const TDBLinkRow& r = links[static_cast<size_t>(i)];
+    return Column == kColumnField ? r.Field : Column == kColumnColumn ? r.Column : std::string(r.Warning ? "1" : "0");
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const std::string ka = key(a), kb = key(b);
+    return Ascending ? std::strcoll(ka.c_str(), kb.c_str()) < 0 : std::strcoll(kb.c_str(), ka.c_str()) < 0;
+  });
+  NotifyBeginReset();
+  FOrder = std::move(order);
+  NotifyEndReset();
+  return true;
+}
+
 std::string TDBLinkViewRows::Text(TRowKey Row, int Column) const {
-  const TDBLinkRow& r = FTab.Links()[static_cast<size_t>(IndexOfKey(Row))];
+  const TDBLinkRow& r = FTab.Links()[static_cast<size_t>(LinkOf(Row))];
   switch (Column) {
     case kColumnField: return r.Field;
     case kColumnColumn: return r.Column;
@@ -179,12 +204,12 @@ std::string TDBLinkViewRows::Text(TRowKey Row, int Column) const {
 
 TCellCheck TDBLinkViewRows::Check(TRowKey Row, int Column) const {
   if (Column != kColumnMandatory) return ccNone;
-  return FTab.Links()[static_cast<size_t>(IndexOfKey(Row))].Mandatory ? ccChecked : ccUnchecked;
+  return FTab.Links()[static_cast<size_t>(LinkOf(Row))].Mandatory ? ccChecked : ccUnchecked;
 }
 
 int TDBLinkViewRows::IconId(TRowKey Row, int Column) const {
   // Picture 2 of the editor's arrow pictures.
-  return Column == kColumnWarning && FTab.Links()[static_cast<size_t>(IndexOfKey(Row))].Warning ? 2 : -1;
+  return Column == kColumnWarning && FTab.Links()[static_cast<size_t>(LinkOf(Row))].Warning ? 2 : -1;
 }
 
 std::optional<TEditControlDescr> TDBLinkViewRows::Editor(TRowKey Row, int Column) const {
@@ -192,25 +217,34 @@ std::optional<TEditControlDescr> TDBLinkViewRows::Editor(TRowKey Row, int Column
   TEditControlDescr d;
   d.Kind = TEditControlDescr::ecEdit;
   d.Visible = true;
-  d.Text = FTab.Links()[static_cast<size_t>(IndexOfKey(Row))].Column;
+  d.Text = FTab.Links()[static_cast<size_t>(LinkOf(Row))].Column;
   return d;
 }
 
 bool TDBLinkViewRows::SetCheck(TRowKey Row, int Column, bool Checked) {
   if (Column != kColumnMandatory) return false;
-  FTab.SetLinkMandatory(IndexOfKey(Row), Checked);
+  FTab.SetLinkMandatory(LinkOf(Row), Checked);
   NotifyChanged(Row, 0, ColumnCount() - 1);
   return true;
 }
 
 bool TDBLinkViewRows::SetText(TRowKey Row, int Column, const std::string& Text) {
   if (Column != kColumnColumn || TrimView(Text).empty()) return false;
-  FTab.SetLinkColumn(IndexOfKey(Row), TrimCopy(Text));
+  FTab.SetLinkColumn(LinkOf(Row), TrimCopy(Text));
   NotifyChanged(Row, 0, ColumnCount() - 1);
   return true;
 }
 
 TDBTabPresenter::TDBTabPresenter(TMDProject& Project) : FProject(Project) {}
+
+std::vector<IDBTabPresenter::TLabelledText> TDBTabPresenter::LabelledTexts() const {
+  const TDBTabSettings& s = FSettings;
+  return {{"CheckingNum", "Номер проверки", s.CheckingNum}, {"KORegNum", "Номер КО", s.KORegNum},
+          {"UserName", "Имя пользователя", s.UserName},     {"Password", "Пароль", s.Password},
+          {"DataBase", "База данных", s.DataBase},          {"Server", "Адрес сервера", s.Server},
+          {"DateFormat", "Формат даты", s.DateFormat},      {"TimeFormat", "Формат времени", s.TimeFormat},
+          {"DateTimeFormat", "Формат даты времени", s.DateTimeFormat}};
+}
 TDBTabPresenter::~TDBTabPresenter() = default;
 
 void TDBTabPresenter::FreeSettings() {
@@ -540,6 +574,10 @@ void TDBTabPresenter::SaveDBParamToFile(const std::string& Path) {
     StoreDbPassword(db.UserName(), db.Server(), *FPendingPassword);
     FPendingPassword.reset();
   }
+}
+
+void TDBTabPresenter::SaveDBParamCopy(const std::string& Path) {
+  if (FMetaDBInfo) FMetaDBInfo->SaveToFile(Path);
 }
 
 bool TDBTabPresenter::SaveDBParamToFileDialog(const std::string& Path) {

@@ -83,11 +83,18 @@ class TDBLinkViewRows final : public TFlatViewRows {
   bool SetText(TRowKey Row, int Column, const std::string& Text) override;
   void Refilled() const {
     NotifyBeginReset();
+    FOrder.clear();  // another page's links: their own order
     NotifyEndReset();
   }
+  // A header click: "Поля" and "Столбцы" by their texts, "Предупреждения" by
+  // whether field and column differ; other columns do not sort.
+  bool Sort(int Column, bool Ascending);
 
  private:
+  // The link a row shows.
+  int LinkOf(TRowKey Row) const;
   TDBTabPresenter& FTab;
+  mutable std::vector<int> FOrder;  // empty: the links' own order
 };
 
 class TDBTabPresenter final : public IDBTabPresenter {
@@ -105,11 +112,13 @@ class TDBTabPresenter final : public IDBTabPresenter {
   std::string Server() const override { return FSettings.Server; }
   std::string DataBase() const override { return FSettings.DataBase; }
   std::string UserName() const override { return FSettings.UserName; }
+  std::vector<TLabelledText> LabelledTexts() const override;
   void CheckDBFieldLinks(TMDProject& Project) override;
   void LoadMetaDBInfo(const std::string& Path) override;
   void FillDBDefault(TMDProject& Project) override;
   void DateToXML() override;
   void SaveDBParamToFile(const std::string& Path) override;
+  void SaveDBParamCopy(const std::string& Path) override;
   void UpdateDBInfo() override;
   void ClearControls() override;
   void DataSetRemoved(const std::string& DatasetId) override;
@@ -123,7 +132,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   void DeleteSQL();
   // Saves with the overwrite question for an existing file; false when the
   // user said "Нет" or the file could not be replaced.
-  bool SaveDBParamToFileDialog(const std::string& Path);
+  bool SaveDBParamToFileDialog(const std::string& Path) override;
 
   TDBTabSettings& Settings() { return FSettings; }
   TMetaDBInfo* MetaDBInfo() const { return FMetaDBInfo.get(); }

@@ -56,6 +56,14 @@ class IDBTabPresenter {
   virtual std::string Server() const = 0;
   virtual std::string DataBase() const = 0;
   virtual std::string UserName() const = 0;
+  // The tab's text fields that go into ";"-separated connection and macro
+  // texts, in the window's order: the control's name, its caption, its text.
+  struct TLabelledText {
+    const char* Control;
+    const char* Caption;
+    std::string Text;
+  };
+  virtual std::vector<TLabelledText> LabelledTexts() const { return {}; }
   // Raises when the settings do not fit the project.
   virtual void CheckDBFieldLinks(TMDProject& Project) = 0;
   virtual void LoadMetaDBInfo(const std::string& Path) = 0;
@@ -63,6 +71,15 @@ class IDBTabPresenter {
   // The tab's values into the held settings.
   virtual void DateToXML() = 0;
   virtual void SaveDBParamToFile(const std::string& Path) = 0;
+  // The settings file alone, for a trial (the check's temporary copy): a
+  // password typed on the tab waits for a real save.
+  virtual void SaveDBParamCopy(const std::string& Path) { (void)Path; }
+  // Saves after asking whether an existing file is to be replaced; false:
+  // the file was left as it was.
+  virtual bool SaveDBParamToFileDialog(const std::string& Path) {
+    SaveDBParamToFile(Path);
+    return true;
+  }
   virtual void UpdateDBInfo() = 0;
   virtual void ClearControls() = 0;
   // The loaded data set of that identifier has left the project: its table

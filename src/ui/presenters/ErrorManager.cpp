@@ -339,6 +339,18 @@ bool TErrorManagerPresenter::SetPart(int Index, const std::string& Text) {
 // ---- The save routine
 
 int TErrorManagerPresenter::SaveMessageList(bool WholeList) {
+  // The wait cursor for the duration, taken off also when a failure escapes.
+  struct TBusy {
+    const std::function<void(bool)>& Show;
+    explicit TBusy(const std::function<void(bool)>& S) : Show(S) {
+      if (Show) Show(true);
+    }
+    ~TBusy() {
+      if (Show) Show(false);
+    }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+  } busy(OnBusy);
   const TMessageRow* focused = Focused();
   auto builtInSet = [WholeList](int status) {
     return status == stBuiltIn || status == stChanged || (WholeList && status == stBuiltInEdited);
@@ -624,13 +636,23 @@ int TErrorManagerPresenter::IconId(TRowKey Row, int Column) const {
   return kIcons[std::clamp(FRows[static_cast<size_t>(Row - 1)].Status, 0, 5)];
 }
 
+void TErrorManagerPresenter::LongTextButton(TEditControlDescr& Descr, TLongTextList List, TRowKey Row,
+                                            int Column) const {
+  Descr.RightButtonVisible = true;
+  Descr.OnRightButton = [this, List, Row, Column, text = Descr.Text](const TEditControlDescr::TCellRect&) {
+    if (OnLongText) OnLongText(List, Row, Column);
+    return text;
+  };
+}
+
 std::optional<TEditControlDescr> TErrorManagerPresenter::Editor(TRowKey Row, int Column) const {
   const TMessageRow& r = FRows[static_cast<size_t>(Row - 1)];
   TEditControlDescr d;
   switch (Column) {
     case colHint:
-      d.Kind = TEditControlDescr::ecEdit;
+      d.Kind = TEditControlDescr::ecButtonedEdit;
       d.Text = r.HintCorrect;
+      LongTextButton(d, ltMessages, Row, Column);
       return d;
     case colPart:
       d.Kind = TEditControlDescr::ecComboBox;
@@ -742,7 +764,11 @@ bool TErrorManagerDetailRows::Enabled() const { return FList == dlParts || FPres
 std::optional<TEditControlDescr> TErrorManagerDetailRows::Editor(TRowKey Row, int Column) const {
   if (Column != 1 || !Enabled() || !FPresenter.FocusedRow()) return std::nullopt;
   TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecButtonedEdit;
   d.Text = Text(Row, 1);
+  FPresenter.LongTextButton(d, FList == dlVariants ? TErrorManagerPresenter::ltVariants
+                                                   : TErrorManagerPresenter::ltParts,
+                            Row, 1);
   return d;
 }
 

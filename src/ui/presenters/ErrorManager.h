@@ -12,6 +12,7 @@
 //   m.Add(); m.SetText(m.FocusedRow(), TErrorManagerPresenter::colDescription, "X");
 //   m.SaveAll();   // 6 saved, -1 refused (the reason was shown)
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,6 +100,15 @@ class TErrorManagerPresenter final : public IViewRows {
   TCellCheck Check(TRowKey Row, int Column) const override;
   int IconId(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
+  // The ellipsis button of a hint, variant or part cell: the window opens
+  // the shared long-text editor on the cell's current text (List: the
+  // message list, or the variant or part list).
+  enum TLongTextList { ltMessages, ltVariants, ltParts };
+  std::function<void(TLongTextList List, TRowKey Row, int Column)> OnLongText;
+  // The wait cursor on (true) and off again while the list is saved.
+  std::function<void(bool Busy)> OnBusy;
+  // Gives a cell's editor that ellipsis button.
+  void LongTextButton(TEditControlDescr& Descr, TLongTextList List, TRowKey Row, int Column) const;
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
   bool SetText(TRowKey Row, int Column, const std::string& Text) override;
 

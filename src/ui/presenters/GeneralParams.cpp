@@ -152,7 +152,11 @@ std::string NormalizeVersionText(const std::string& Text) {
   }
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
-    std::string part = parts[i];
+    // A part stands right-aligned wherever its blanks were: the edit's mask
+    // leaves a short part typed before "." on the left.
+    std::string part;
+    for (char c : parts[i])
+      if (c != ' ') part += c;
     const size_t width = i < 3 ? 2 : 4;
     if (i < 4 && part.size() < width) part.insert(0, width - part.size(), ' ');
     for (char& c : part)

@@ -125,6 +125,9 @@ bool EditorIsBlank(const std::string& s) {
 // The wrapped message of a failure, as every chain of the program reads.
 std::string EditorWrappedText(const std::string& Outer, const std::string& Inner) { return Outer + "\r\n" + Inner; }
 
+// The page of "Работа с БД" among the ribbon's tabs.
+constexpr int kDBPage = 4;
+
 int EditorAsk(const std::string& Caption, const std::string& Text, int Kind, unsigned Buttons,
             const std::string& Title = {}) {
   return ShowTaskMessage(Caption, Text, Kind, Buttons, Title);
@@ -152,6 +155,12 @@ std::vector<TMDObj*> EditorLinksOf(TMDProject& Project) {
   return v;
 }
 
+// One line a data set, as the operations list shows its output sets.
+std::string EditorCellLines(std::string s) {
+  for (size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at + 1)) s.replace(at, 2, "\n");
+  return s;
+}
+
 std::string EditorJoinedLines(std::string s) {
   for (size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at + 2)) s.replace(at, 2, ", ");
   return s;
@@ -167,6 +176,20 @@ const std::vector<TEditorAction>& EditorQuickAccess() {
   static const std::vector<TEditorAction> items{eaNewProject,  eaActionCount, eaDefaultMetadata, eaOpen,
                                                 eaActionCount, eaSaveProject, eaActionCount,     eaCheckMetadata};
   return items;
+}
+
+const std::vector<TEditorAction>& EditorListMenu(int ListKind) {
+  constexpr TEditorAction sep = eaActionCount;
+  static const std::vector<TEditorAction> dataSets{eaDSAdd, eaDSLoad, sep, eaDSCopy, sep, eaDSSave, eaDSEdit, sep, eaDSDel};
+  static const std::vector<TEditorAction> external{eaKOAdd, eaKOSave, sep, eaKOCopy, eaKOEdit, sep, eaKODel};
+  // The enable and disable commands stay off the menu: the check box of the
+  // row does that.
+  static const std::vector<TEditorAction> operations{eaOpAdd, eaOpLoad, eaOpSave, eaOpCopy, eaOpEdit, eaOpDel};
+  switch (ListKind) {
+    case TEditorObjectRows::rkDataSets: return dataSets;
+    case TEditorObjectRows::rkDataSetsKO: return external;
+    default: return operations;
+  }
 }
 
 const std::vector<TEditorAction>& EditorApplicationMenu() {
@@ -238,7 +261,7 @@ std::string TEditorObjectRows::Text(TRowKey Row, int Column) const {
     if (!link) return {};
     switch (Column) {
       case 0: return std::to_string(IndexOfKey(Row) + 1);
-      case 1: return EditorJoinedLines(link->GetStrListDS(false));
+      case 1: return EditorCellLines(link->GetStrListDS(false));
       case 2: return LinkArrow(*link);
       default: return EditorJoinedLines(link->GetStrListDSKO(false));
     }
@@ -408,6 +431,15 @@ bool TMetadataEditorPresenter::SelectPage(int Page) {
 }
 
 void TMetadataEditorPresenter::SetFocused(TKind Kind, int Row) { FFocused[static_cast<size_t>(Kind)] = Row; }
+std::vector<int> TMetadataEditorPresenter::LoadedRowsOfOperation(int Row) const {
+  std::vector<int> rows;
+  const auto* link = dynamic_cast<const TMDDSLink*>(FListLink.ObjectAt(Row));
+  if (!link) return rows;
+  for (int i = 0; i < link->CountDS(); ++i)
+    if (const int at = FListDS.RowOf(link->GetDS(i)); at >= 0) rows.push_back(at);
+  return rows;
+}
+
 int TMetadataEditorPresenter::Focused(TKind Kind) const { return FFocused[static_cast<size_t>(Kind)]; }
 
 // ---- The modified check and the save question
@@ -487,6 +519,15 @@ bool TMetadataEditorPresenter::CheckMetadata() {
     EditorError(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", label));
     return false;
   }
+  // The database tab's values become parts of ";"-separated connection and
+  // macro texts, where a ";" would split one value into two.
+  for (const IDBTabPresenter::TLabelledText& f : FDBTab->LabelledTexts()) {
+    if (f.Text.find(';') == std::string::npos) continue;
+    FActivePage = kDBPage;
+    FFocusControl = f.Control;
+    EditorError(StrFormat("В значении поля \"%s\" присутствует разделитель \";\"", f.Caption));
+    return false;
+  }
   try {
     FDBTab->CheckDBFieldLinks(FProject);
   } catch (const std::exception& e) {
@@ -499,7 +540,7 @@ bool TMetadataEditorPresenter::CheckMetadata() {
     return false;
   }
   if (!CheckCurrentMetadata()) return false;
-  EditorAsk(TaskMessageCaption(tmkInformation), "Ошибок не выявлено.", tmkInformation, tbOk, "Результаты контроля");
+  EditorAsk("Результаты контроля", "Ошибок не выявлено.", tmkInformation, tbOk);
   return true;
 }
 
@@ -518,7 +559,8 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
       FDBTab->DateToXML();
       const std::string xml = ChangeFileExt(ExtractFileName(FDBTab->FileName()), ".XML");
-      FDBTab->SaveDBParamToFile(folder.Path() + xml);
+      // A trial: a password just typed is not the user's to keep yet.
+      FDBTab->SaveDBParamCopy(folder.Path() + xml);
       copy.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(xml);
     } else {
       copy.DBWriteInfo().MetaDB_XML.clear();
@@ -773,6 +815,19 @@ std::optional<std::string> TMetadataEditorPresenter::ConfirmTarget(const std::st
   return Path;
 }
 
+void TMetadataEditorPresenter::SaveSettingsBeside(const std::string& Target, bool AskOverwrite) {
+  // Without a name there is no settings file: never a hidden ".XML".
+  if (!FDBTab->HasSettings() || EditorIsBlank(FDBTab->FileName())) return;
+  FDBTab->DateToXML();
+  // After a file dialog an existing file is replaced only when the user
+  // says so; "Нет" keeps it, and the project or CFG is written all the same.
+  const std::string path = ExtractFilePath(Target) + AddExtension(FDBTab->FileName(), ".XML");
+  if (AskOverwrite)
+    FDBTab->SaveDBParamToFileDialog(path);
+  else
+    FDBTab->SaveDBParamToFile(path);
+}
+
 bool TMetadataEditorPresenter::SaveProject() {
   FSaveWrote = false;
   std::string target;
@@ -798,10 +853,7 @@ bool TMetadataEditorPresenter::SaveProject() {
   if (!EditorIsBlank(FDBTab->FileName()))
     FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
   try {
-    if (FDBTab->HasSettings()) {
-      FDBTab->DateToXML();
-      FDBTab->SaveDBParamToFile(ExtractFilePath(target) + AddExtension(FDBTab->FileName(), ".XML"));
-    }
+    SaveSettingsBeside(target, !hasProjectFile);
     SaveObjectToXml(target, FProject);
   } catch (const std::exception& e) {
     EditorError(e.what());
@@ -822,12 +874,9 @@ bool TMetadataEditorPresenter::SaveProjectAs() {
   SaveGeneralParams(FPage, FProject);
   FSaveAs = *path;
   try {
-    if (FDBTab->HasSettings()) {
-      FDBTab->DateToXML();
-      if (!EditorIsBlank(FDBTab->FileName()))
-        FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
-      FDBTab->SaveDBParamToFile(ExtractFilePath(FSaveAs) + AddExtension(FDBTab->FileName(), ".XML"));
-    }
+    if (FDBTab->HasSettings() && !EditorIsBlank(FDBTab->FileName()))
+      FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
+    SaveSettingsBeside(FSaveAs, true);
     SaveObjectToXml(FSaveAs, FProject);
   } catch (const std::exception& e) {
     EditorError(e.what());
@@ -864,9 +913,8 @@ bool TMetadataEditorPresenter::ExportCfg() {
   FSaveAs = *path;
   try {
     if (!EditorIsBlank(FDBTab->FileName()) && FDBTab->HasSettings()) {
-      FDBTab->DateToXML();
       FProject.DBWriteInfo().MetaDB_XML = Utf8ToCp1251(AddExtension(FDBTab->FileName(), ".XML"));
-      FDBTab->SaveDBParamToFile(ExtractFilePath(*path) + AddExtension(FDBTab->FileName(), ".XML"));
+      SaveSettingsBeside(*path, true);
       SetDirectionToAllDataSets();
     }
     // A disabled operation stays in the project and is left out of the CFG.
@@ -890,12 +938,17 @@ bool TMetadataEditorPresenter::OpenCommand() {
     const std::optional<std::string> chosen = FServices.Files->OpenFile(
         "Открыть файл", FLastOpenedFile.empty() ? ProgramFolder() + "Metadata/" : std::string(), kProjectFilter);
     if (!chosen) return false;
+    // The settings file named by the CFG could not be read, or it does not
+    // fit the CFG: offer to build new settings from the CFG.
+    std::string reason, failure;
     try {
       return OpenFile(*chosen);
     } catch (const EXMLLoadException& e) {
-      (void)e;
+      reason = "Файл поврежден или недоступен.";
+      failure = e.what();
     } catch (const ELogicalConsistencyException& e) {
-      (void)e;
+      reason = "Структура полей файла настроек не соответствует структуре конфигурационного файла.";
+      failure = e.what();
     } catch (const EScriptCheckException& e) {
       EditorAsk(TaskMessageCaption(tmkWarning),
               StrFormat("Файл настроек подключения к БД \"%s\", указанный в конфигурационном файле \"%s\" загружен, но "
@@ -913,16 +966,13 @@ bool TMetadataEditorPresenter::OpenCommand() {
       NewProject(false, true);
       return false;
     }
-    // The settings file named by the CFG could not be read: offer to build
-    // new settings from the CFG.
     const int answer = EditorAsk(
         TaskMessageCaption(tmkError),
         StrFormat("Файл настроек подключения к БД \"%s\", указанный в конфигурационном файле \"%s\" загрузить не "
-                  "удалось.\r\nФайл поврежден или недоступен. Сгенерировать исправленный XML файл на основе CFG "
-                  "средствами редактора?",
-                  FDBTab->FileName().c_str(), FProjectTitle.c_str()),
+                  "удалось.\r\n%s Сгенерировать исправленный XML файл на основе CFG средствами редактора?",
+                  FDBTab->FileName().c_str(), FProjectTitle.c_str(), reason.c_str()),
         tmkError, tbYes | tbNo);
-    LogMsg(StrFormat("Ошибка загрузки Файла метаданных xml: %s", FDBTab->FileName().c_str()));
+    LogMsg(StrFormat("Ошибка загрузки Файла метаданных xml: %s", failure.c_str()));
     FLastOpenedFile = *chosen;
     if (answer == mrYes) {
       if (!EditorIsBlank(FDBTab->FileName()) && IsValidFileName(FDBTab->FileName())) {
@@ -982,10 +1032,15 @@ bool TMetadataEditorPresenter::OpenFile(const std::string& Path) {
       FDBTab->ClearControls();
     }
   }
+  // Settings that do not fit the project are the user's to hear of (the
+  // open command asks what to do); the reference copy is taken either way.
   try {
     FDBTab->CheckDBFieldLinks(FProject);
   } catch (const std::exception& e) {
     LogMsg(StrFormat("Проблема при контроле файла настроек подключения к БД: %s", e.what()));
+    ShowProject();
+    TakeReference();
+    throw;
   }
   ShowProject();
   TakeReference();
@@ -1182,7 +1237,9 @@ void TMetadataEditorPresenter::ImportDataSets(TKind Kind) {
         TMDODatasetKO* desc = md->DatasetsKO().Add();
         desc->Id = Utf8ToCp1251(ko.MDName());
         desc->Name = Utf8ToCp1251(ko.MDCaption());
-          ko.MDCommentInfo = desc;
+        ko.MDCommentInfo = desc;
+        // The description reads its owner rows from the new set.
+        desc->OwnerMD = ko.OwnerView();
       }
       ++added;
     }
@@ -1255,6 +1312,8 @@ void TMetadataEditorPresenter::DuplicateDataSet(TKind Kind) {
       desc->Id = Utf8ToCp1251(dialog.FieldIdent());
       desc->Name = Utf8ToCp1251(dialog.FieldName());
       ko.MDCommentInfo = desc;
+      // The description reads its owner rows from the new set.
+      desc->OwnerMD = ko.OwnerView();
     }
   }
   copy->SetMDCaption(dialog.FieldName());
@@ -1315,6 +1374,8 @@ void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
       desc->Id = Utf8ToCp1251(ident);
       desc->Name = Utf8ToCp1251(name);
       ko.MDCommentInfo = desc;
+      // The description reads its owner rows from the new set.
+      desc->OwnerMD = ko.OwnerView();
     }
     TMDFileSetting& fs = ko.FileSetting();
     if (base) {

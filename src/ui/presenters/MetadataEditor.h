@@ -74,6 +74,9 @@ const std::array<TEditorTab, 5>& EditorTabs();
 // groups.
 const std::vector<TEditorAction>& EditorQuickAccess();
 const std::vector<TEditorAction>& EditorApplicationMenu();
+// The pop-up menu of a list page (eaActionCount: a separator); the list
+// kind is that of TEditorObjectRows.
+const std::vector<TEditorAction>& EditorListMenu(int ListKind);
 
 // "yyyy_mm_dd__hh_mm_ss" of the local time.
 std::string EditorTimeStamp(std::chrono::system_clock::time_point At);
@@ -158,6 +161,9 @@ class TMetadataEditorPresenter {
   TEditorObjectRows& ListDSKO() { return FListDSKO; }
   TEditorObjectRows& ListLink() { return FListLink; }
   void SetFocused(TEditorObjectRows::TKind Kind, int Row);
+  // The rows of the loaded data-set list that the operation of that row
+  // refers to, in its order.
+  std::vector<int> LoadedRowsOfOperation(int Row) const;
   int Focused(TEditorObjectRows::TKind Kind) const;
 
   // ---- General parameters
@@ -220,6 +226,9 @@ class TMetadataEditorPresenter {
   bool OpenFile(const std::string& Path);
   bool DefaultMetadata();
   bool SaveProject();
+  // The database settings into the folder of Target under the tab's file
+  // name, with the overwrite question when AskOverwrite.
+  void SaveSettingsBeside(const std::string& Target, bool AskOverwrite);
   bool SaveProjectAs();
   bool ExportCfg();
   // The chosen file, after the overwrite question; none when the user

@@ -23,6 +23,7 @@
 #include "services/FileRoutines.h"
 #include "ui/presenters/DBTab.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/EditorStylesQt.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -81,6 +82,9 @@ class TDBFileNameFilter final : public QObject {
 TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent)
     : QWidget(Parent), FPresenter(Presenter), FLinks(std::make_unique<TRowsModel>(Presenter.LinkRows())) {
   setObjectName("DBTabSheet");
+  // "Предупреждения" flags a column named otherwise than its field with
+  // one of the shared arrow pictures.
+  FLinks->SetIcons(ArrowPictures());
   FCreate = new QAction("Создать SQL запрос", this);
   FCreate->setObjectName("ActionCreateSQL");
   FSave = new QAction("Сохранить SQL запрос", this);
@@ -205,6 +209,13 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent)
   FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   for (int c = 0; c < FPresenter.LinkRows().ColumnCount(); ++c)
     FTree->header()->resizeSection(c, FPresenter.LinkRows().Column(c).Width);
+  // A header click sorts the links by that column where it sorts.
+  FTree->header()->setSectionsClickable(true);
+  FTree->header()->setSortIndicatorShown(true);
+  FTree->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(FTree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int Column, Qt::SortOrder Order) {
+    FPresenter.LinkRows().Sort(Column, Order == Qt::AscendingOrder);
+  });
   FBeforeAppend = DBTabMemo("BeforeAppendData", opPage);
   FAfterAppend = DBTabMemo("AfterAppendData", opPage);
   auto* opLayout = new QVBoxLayout(opPage);
@@ -236,7 +247,14 @@ void TDBTabWidget::ShowValues() {
   FFilling = true;
   const TDBTabSettings& s = FPresenter.Settings();
   FFileName->setText(Qt8(FPresenter.FileName()));
-  FServerType->setCurrentIndex(std::max(0, FServerType->findText(Qt8(s.DBServerType))));
+  // A file's own driver ("PG", "ORACLE") is offered beside the list's items,
+  // so that reading the page back keeps it instead of the first item.
+  int type = FServerType->findText(Qt8(s.DBServerType));
+  if (type < 0 && !s.DBServerType.empty()) {
+    FServerType->addItem(Qt8(s.DBServerType));
+    type = FServerType->count() - 1;
+  }
+  FServerType->setCurrentIndex(std::max(0, type));
   FCheckingNum->setText(Qt8(s.CheckingNum));
   FKORegNum->setText(Qt8(s.KORegNum));
   FUserName->setText(Qt8(s.UserName));

@@ -3,9 +3,11 @@
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolBar>
@@ -125,6 +127,15 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   connect(FList, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
     if (I.column() == TErrorManagerPresenter::colDescription) EditLongText(I);
   });
+  FPresenter->OnBusy = [](bool Busy) {
+    if (Busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+  FPresenter->OnLongText = [this](TErrorManagerPresenter::TLongTextList List, TRowKey Row, int Column) {
+    OpenLongText(List, Row, Column);
+  };
   connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
     FList->expandAll();
     Follow();
@@ -265,6 +276,27 @@ void TErrorManagerWindow::EditLongText(const QModelIndex& Index) {
   ShowTextEditor(FList->viewport()->mapToGlobal(cell.bottomLeft()), FPresenter->Text(row, Index.column()), this,
                  [this, row, column = Index.column()](const std::string& Text) {
                    FPresenter->SetText(row, column, Text);
+                   Follow();
+                 });
+}
+
+void TErrorManagerWindow::OpenLongText(TErrorManagerPresenter::TLongTextList List, TRowKey Row, int Column) {
+  QTreeView* view = List == TErrorManagerPresenter::ltMessages ? FList
+                    : List == TErrorManagerPresenter::ltVariants ? FVariantView
+                                                                 : FPartView;
+  TRowsModel* model = List == TErrorManagerPresenter::ltMessages ? FModel.get()
+                      : List == TErrorManagerPresenter::ltVariants ? FVariantModel.get()
+                                                                   : FPartModel.get();
+  // The text as typed so far; the in-place editor is closed first and keeps
+  // it, so that the long editor's text is the last word.
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  const QModelIndex index = model->IndexOfKey(Row, Column);
+  const std::string text = line ? Std8(line->text()) : Std8(index.data().toString());
+  view->setFocus();
+  const QRect cell = view->visualRect(index);
+  ShowTextEditor(view->viewport()->mapToGlobal(cell.bottomLeft()), text, this,
+                 [this, model, Row, Column](const std::string& Text) {
+                   model->setData(model->IndexOfKey(Row, Column), Qt8(Text));
                    Follow();
                  });
 }

@@ -41,6 +41,8 @@ class TErrorManagerWindow final : public QDialog {
   void FocusIndex(const QModelIndex& Index);
   void Run(void (TErrorManagerPresenter::*Command)());
   void EditLongText(const QModelIndex& Index);
+  // The ellipsis of a hint, variant or part cell: the shared long-text editor.
+  void OpenLongText(TErrorManagerPresenter::TLongTextList List, TRowKey Row, int Column);
 
   std::unique_ptr<TErrorManagerPresenter> FPresenter;
   std::unique_ptr<TErrorManagerDetailRows> FVariants, FParts;

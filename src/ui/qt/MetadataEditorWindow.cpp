@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -33,6 +34,7 @@
 #include "ui/presenters/DBTab.h"
 #include "ui/presenters/DesignerShared.h"
 #include "ui/presenters/PresenterServices.h"
+#include "ui/qt/CellDelegate.h"
 #include "ui/qt/DBTabWidget.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
@@ -105,6 +107,37 @@ class TEditorDigitFilter final : public QObject {
  private:
   TMetadataEditorPresenter& FPresenter;
 };
+
+// A choice that becomes ticked when its field receives the focus.
+class TFocusTicks final : public QObject {
+ public:
+  TFocusTicks(QRadioButton* Choice, QObject* Parent) : QObject(Parent), FChoice(Choice) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::FocusIn && !FChoice->isChecked()) FChoice->setChecked(true);
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  QRadioButton* FChoice;
+};
+
+// Every one-line edit of a window gets the program's Russian edit menu in
+// place of the toolkit's own.
+void GiveEditMenus(QWidget& Window) {
+  // A spin box asks for its own menu; its text takes the program's.
+  for (QAbstractSpinBox* spin : Window.findChildren<QAbstractSpinBox*>()) {
+    QLineEdit* line = spin->findChild<QLineEdit*>();
+    if (!line) continue;
+    TCellDelegate::GiveEditMenu(*line);
+    spin->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(spin, &QWidget::customContextMenuRequested, line,
+                     [line](const QPoint& At) { emit line->customContextMenuRequested(At); });
+  }
+  for (QLineEdit* edit : Window.findChildren<QLineEdit*>())
+    if (edit->contextMenuPolicy() == Qt::DefaultContextMenu) TCellDelegate::GiveEditMenu(*edit);
+}
 
 }  // namespace
 
@@ -207,6 +240,7 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
   all->addWidget(FPages, 1);
   all->addLayout(bottom);
 
+  GiveEditMenus(*this);
   ShowPageValues();
   SelectTab(0);
   ShowCaption();
@@ -292,6 +326,12 @@ QWidget* TMetadataEditorWindow::BuildGeneralPage() {
   FCount->setObjectName("seCountMessage");
   FCount->setRange(1, 1000000000);
   connect(FCount, &QSpinBox::valueChanged, this, [this] { FCountMessages->setChecked(true); });
+  // The count and its choice go together: entering the field ticks the
+  // choice, and the ticked choice sends the typing into the field.
+  FCount->installEventFilter(new TFocusTicks(FCountMessages, FCount));
+  connect(FCountMessages, &QRadioButton::clicked, this, [this] {
+    if (FPresenter.ActivePage() == 0 && FCountMessages->isChecked()) FCount->setFocus(Qt::OtherFocusReason);
+  });
   auto* countRow = new QHBoxLayout;
   countRow->addWidget(FCountMessages);
   countRow->addWidget(FCount);
@@ -355,8 +395,12 @@ QTreeView* TMetadataEditorWindow::BuildList(TEditorObjectRows& Rows, TEditorObje
     tree->header()->setStretchLastSection(true);
   }
   connect(tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this, Kind](const QModelIndex& current) {
+          [this, tree, Kind](const QModelIndex& current) {
             FPresenter.SetFocused(Kind, current.isValid() ? current.row() : -1);
+            // An operation the user moves to shows its loaded data sets
+            // selected in their list.
+            if (Kind == TEditorObjectRows::rkOperations && current.isValid() && tree->hasFocus() && !FLists.empty())
+              SelectRows(*FLists[0], FPresenter.LoadedRowsOfOperation(current.row()));
             UpdateActions();
           });
   connect(model, &QAbstractItemModel::modelReset, this, [this, tree, Kind] {
@@ -374,11 +418,25 @@ QTreeView* TMetadataEditorWindow::BuildList(TEditorObjectRows& Rows, TEditorObje
   });
   FLists.push_back(tree);
   tree->setContextMenuPolicy(Qt::ActionsContextMenu);
-  for (const TEditorActionInfo& info : EditorActions())
-    if (info.Tab == static_cast<int>(Kind) + 1 || (Kind == TEditorObjectRows::rkOperations &&
-                                                   (info.Action == eaOpDisable || info.Action == eaOpEnable)))
-      tree->addAction(FActions[info.Action]);
+  for (TEditorAction a : EditorListMenu(Kind)) {
+    if (a == eaActionCount) {
+      auto* separator = new QAction(tree);
+      separator->setSeparator(true);
+      tree->addAction(separator);
+    } else {
+      tree->addAction(FActions[a]);
+    }
+  }
   return tree;
+}
+
+void TMetadataEditorWindow::SelectRows(QTreeView& List, const std::vector<int>& Rows) {
+  QItemSelection selection;
+  for (int row : Rows) {
+    const QModelIndex at = List.model()->index(row, 0);
+    selection.select(at, at);
+  }
+  List.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TMetadataEditorWindow::SelectTab(int Tab) {
@@ -445,7 +503,10 @@ void TMetadataEditorWindow::Run(TEditorAction Action) {
   ShowCaption();
   UpdateActions();
   const std::string focus = FPresenter.TakeFocusControl();
-  if (const auto it = FEdits.find(focus); it != FEdits.end()) it->second->setFocus();
+  if (const auto it = FEdits.find(focus); it != FEdits.end())
+    it->second->setFocus();
+  else if (auto* other = focus.empty() || !FDBPage ? nullptr : FDBPage->findChild<QWidget*>(QString::fromStdString(focus)))
+    other->setFocus();
 }
 
 void TMetadataEditorWindow::UpdateActions() {
@@ -537,6 +598,7 @@ TNewFieldsNameWindow::TNewFieldsNameWindow(TNewFieldsNamePresenter& Presenter, Q
 
   FIdent->setText(Qt8(FPresenter.IdentText()));
   FName->setText(Qt8(FPresenter.NameText()));
+  GiveEditMenus(*this);
   ShowLook();
   resize(440, sizeHint().height());
 }

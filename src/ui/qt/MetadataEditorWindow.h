@@ -46,6 +46,8 @@ class TMetadataEditorWindow final : public QDialog {
 
   // The ribbon tab (and its page) the user picks.
   void SelectTab(int Tab);
+  // Exactly these rows of a list selected.
+  static void SelectRows(QTreeView& List, const std::vector<int>& Rows);
   QAction* Action(TEditorAction Action) const;
   // The page's controls into the presenter and back.
   void ReadPage();

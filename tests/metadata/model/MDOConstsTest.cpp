@@ -79,6 +79,7 @@ TEST(MDOConsts, TreeEditsTypeByWholeCodeAndValueUnescaped) {
   EXPECT_EQ(c->SetValuesToTree(1, 3), "a\\;b");
   c->SetValueFromTree(3, "x\\;y");
   EXPECT_EQ(c->GetValue(), "x;y");
+  EXPECT_EQ(c->CfgValue, "x;y");  // what the writer writes
   EXPECT_EQ(c->SetValuesToTree(0, 1), Utf8ToCp1251("7.3 Идентификатор константы"));
   const auto combo = c->AddControlEdit(2);
   ASSERT_TRUE(combo.has_value());

@@ -391,6 +391,26 @@ TEST_F(TCfgTreeFixture, SaveWritesTheEditedValueAndAReloadDiffersInNothingElse) 
   EXPECT_TRUE(md().CompareBy(*reloaded.Metadata(), l, r));
 }
 
+// A constant's value typed into its "7.5 Значение константы" node is the
+// value the saved file holds, not the text the constant was read with.
+TEST_F(TCfgTreeFixture, AConstantsEditedValueIsSavedAndReadBack) {
+  TScriptedDialogs dialogs;
+  const std::string file = dir.File("consts.cfg");
+  std::filesystem::copy_file(TestDataPath("../../resources/Sample/Sample.cfg"), file);
+  TCfgTreePresenter& e = Open(file);
+  TMDOConst* minDate = dsD().Consts().Items(0);
+  ASSERT_EQ(minDate->Id, "$MIN_DATE");
+  ASSERT_TRUE(e.SetText(ValueNode(minDate, 3), 1, "02.03.1994"));
+  e.Save();
+  EXPECT_TRUE(dialogs.Seen.empty()) << (dialogs.Seen.empty() ? "" : dialogs.Seen[0].Text);
+
+  TMetadataTAMBRIX reloaded;
+  ASSERT_TRUE(reloaded.LoadMetadataForDesigned(file, true, false, false));
+  const TMDOConst* read = reloaded.Metadata()->Datasets().Items(0)->Consts().Items(0);
+  EXPECT_EQ(read->StoredValue(), "02.03.1994");
+  EXPECT_EQ(read->CfgValue, "02.03.1994");
+}
+
 TEST_F(TCfgTreeFixture, ACfgThatFailsTheCheckIsNotSavedButSaveAsWritesIt) {
   TScriptedDialogs dialogs;
   const std::string file = dir.File("x.cfg");

@@ -3,6 +3,7 @@
 // settings checked against the project, saved and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -181,6 +182,49 @@ TEST(DBTab, APageEditsItsOwnSetAfterAnotherSetIsRemoved) {
   EXPECT_EQ(f.Tab->MetaDBInfo()->TableByDSId("PAYMENTS")->CreateSQL(), f.Tab->Table().CreateSQL);
   EXPECT_EQ(f.Tab->MetaDBInfo()->OperationByDSId("DEMANDS")->MDBFieldLinks().GetItem(0)->TableFieldId, "NAME");
   EXPECT_NO_THROW(f.Tab->CheckDBFieldLinks(f.Project));
+}
+
+// The check's temporary copy of the settings stores no typed password in
+// the credentials file; the next real save does.
+TEST(DBTab, ATrialCopyLeavesATypedPasswordForTheRealSave) {
+  TDBTabFixture f;
+  f.Create();
+  TDBTabSettings& s = f.Tab->Settings();
+  s.Server = "db.example";
+  s.UserName = "loader";
+  s.Password = "Typed-only";
+  f.Tab->DateToXML();
+  f.Tab->SaveDBParamCopy(f.Dir.File("trial.XML"));
+  EXPECT_TRUE(std::filesystem::exists(f.Dir.File("trial.XML")));
+  const std::string credentials = DbCredentialsFileName();
+  EXPECT_FALSE(std::filesystem::exists(credentials)) << "a trial keeps no password";
+  f.Tab->SaveDBParamToFile(f.Dir.File("load.XML"));
+  EXPECT_NE(ReadWholeFile(credentials).find("loader@db.example=Typed-only"), std::string::npos);
+}
+
+// The link rows sort by "Поля", "Столбцы" or "Предупреждения"; an edit goes
+// to the link its row shows.
+TEST(DBTab, TheLinkRowsSortByTheirColumnsAndEditTheLinkTheyShow) {
+  TDBTabFixture f;
+  f.Create();
+  f.Tab->SelectPage(1);
+  TDBLinkViewRows& rows = f.Tab->LinkRows();
+  ASSERT_GE(rows.FlatCount(), 1);
+  EXPECT_FALSE(rows.Sort(TDBLinkViewRows::kColumnType, true)) << "no sort index";
+  ASSERT_TRUE(rows.Sort(TDBLinkViewRows::kColumnField, false));
+  std::vector<std::string> shown;
+  for (int r = 1; r <= rows.FlatCount(); ++r) shown.push_back(rows.Text(r, TDBLinkViewRows::kColumnField));
+  EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
+  const TRowKey last = rows.FlatCount();
+  const std::string field = rows.Text(last, TDBLinkViewRows::kColumnField);
+  ASSERT_TRUE(rows.SetText(last, TDBLinkViewRows::kColumnColumn, "RENAMED"));
+  for (const TDBLinkRow& link : f.Tab->Links()) {
+    if (link.Column == "RENAMED") {
+      EXPECT_EQ(link.Field, field) << "the edit reaches the link the row shows";
+    }
+  }
+  ASSERT_TRUE(rows.Sort(TDBLinkViewRows::kColumnWarning, false));
+  EXPECT_TRUE(rows.IconId(1, TDBLinkViewRows::kColumnWarning) >= 0) << "a differing column first, descending";
 }
 
 TEST(DBTab, SettingsSavedAndLoadedBackAreEqualAndHoldNoPassword) {

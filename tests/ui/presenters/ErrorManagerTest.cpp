@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "FakeServices.h"
 #include "ScriptedDialogs.h"
@@ -123,6 +124,39 @@ TEST_F(TErrorManagerFixture, ALimitTickOnABuiltInMessageMakesItEditedWithSaveCan
   EXPECT_EQ(m->Check(KeyOf(0), TErrMgr::colLimited) == ccChecked, limited);
 }
 
+// The hint, a text variant and a description part are long texts: their
+// in-place editors have the ellipsis button, which asks the window for the
+// shared text editor on that cell.
+TEST_F(TErrorManagerFixture, HintVariantAndPartCellsOfferTheLongTextEditor) {
+  auto m = Open();
+  const TRowKey row = KeyOf(Kind());
+  m->Focus(row);
+  TErrorManagerDetailRows variants(*m, TErrorManagerDetailRows::dlVariants);
+  TErrorManagerDetailRows parts(*m, TErrorManagerDetailRows::dlParts);
+  std::vector<std::tuple<TErrMgr::TLongTextList, TRowKey, int>> asked;
+  m->OnLongText = [&](TErrMgr::TLongTextList List, TRowKey Row, int Column) { asked.emplace_back(List, Row, Column); };
+  struct Case {
+    std::optional<TEditControlDescr> editor;
+    TErrMgr::TLongTextList list;
+    TRowKey row;
+    int column;
+  };
+  const TRowKey first = variants.Row(kRootRow, 0);
+  const Case cases[] = {{m->Editor(row, TErrMgr::colHint), TErrMgr::ltMessages, row, TErrMgr::colHint},
+                        {variants.Editor(first, 1), TErrMgr::ltVariants, first, 1},
+                        {parts.Editor(parts.Row(kRootRow, 0), 1), TErrMgr::ltParts, parts.Row(kRootRow, 0), 1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.editor.has_value());
+    EXPECT_EQ(c.editor->Kind, TEditControlDescr::ecButtonedEdit);
+    EXPECT_TRUE(c.editor->RightButtonVisible);
+    ASSERT_TRUE(c.editor->OnRightButton);
+    EXPECT_EQ(c.editor->OnRightButton({}), c.editor->Text) << "the cell keeps its text until the editor confirms";
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), std::make_tuple(c.list, c.row, c.column));
+  }
+  EXPECT_EQ(asked.size(), 3u);
+}
+
 TEST_F(TErrorManagerFixture, TheInformationTypeOffersToSetEveryLevelToContinue) {
   for (int answer : {mrCancel, mrOk}) {
     SCOPED_TRACE(answer);
@@ -176,6 +210,8 @@ TEST_F(TErrorManagerFixture, TheWholeListSaveNeedsAVariantAndAUserMessageSurvive
   {
     TScriptedDialogs dialogs;
     auto m = Open();
+    std::vector<bool> busy;
+    m->OnBusy = [&](bool Busy) { busy.push_back(Busy); };
     m->Add();
     const TRowKey slot = m->FocusedRow();
     EXPECT_EQ(slot, KeyOf(errReserved1)) << "the first hidden slot";
@@ -189,6 +225,7 @@ TEST_F(TErrorManagerFixture, TheWholeListSaveNeedsAVariantAndAUserMessageSurvive
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(m->StatusOf(errReserved1), TErrMgr::stUser);
     EXPECT_EQ(m->NewErrorsEdited(), 0);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false, true, false})) << "the wait cursor around each save";
     EXPECT_TRUE(m->Close({}));
   }
   // The next start reads the file into a catalogue of its own.

@@ -19,6 +19,8 @@ TEST(GeneralParams, TheVersionIsPaddedPartByPart) {
   const Case cases[] = {
       {" 1.12. 3.  45", "01.12.03.0045"}, {"1.2.3.4", "01.02.03.0004"}, {"10.11.12.1314", "10.11.12.1314"},
       {"  .  .  .    ", "00.00.00.0000"},
+      // Typed with "." jumping on, the mask leaves each short part on the left.
+      {"1 .12.3 .45  ", "01.12.03.0045"}, {"1 .2 .3 .4   ", "01.02.03.0004"},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeVersionText(c.in), c.out) << c.in;
 

@@ -17,6 +17,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/CarrierSession.h"
+#include "database/MetaDBInfo.h"
 #include "metadata/cfg/MDChecker.h"
 #include "metadata/cfg/MDCreater.h"
 #include "metadata/cfg/MetadataSeams.h"
@@ -35,6 +36,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
+#include "ui/presenters/DBTab.h"
 #include "ui/presenters/EditorSeams.h"
 #include "ui/presenters/LoadMetaData.h"
 #include "ui/presenters/MetadataEditor.h"
@@ -372,6 +374,110 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
   }
 }
 
+// The settings XML beside a chosen project or CFG: an existing one is
+// replaced only after the question, "Нет" keeps it while the project is
+// still written; an emptied file name writes no settings file at all.
+TEST(MetadataEditor, TheSettingsBesideAChosenFileAreReplacedOnlyAfterTheQuestion) {
+  // A CFG with database output is one of the ОЛМ mode.
+  struct TOlmMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  const TEditorAction commands[] = {eaSaveProject, eaSaveProjectAs, eaExportCfg};
+  for (const TEditorAction command : commands) {
+    SCOPED_TRACE(command);
+    TMetadataEditorFixture f;
+    TScriptedDialogs dialogs;
+    f.OpenFile(Twojoins());
+    f.Editor->Page().DefSessionName = "Сеанс";
+    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+    tab.SetFileName("load");
+    ASSERT_TRUE(tab.CreateSQL());
+    const std::string xml = f.Dir.File("load.XML");
+    WriteFileAtomic(xml, "old");
+    const std::string target = f.Dir.File(command == eaExportCfg ? "out.cfg" : "out.PRJ");
+    dialogs.Expect("Указанное имя файла уже используется.", mrNo);
+    f.Files.Answers.push_back(target);
+    EXPECT_TRUE(f.Editor->Execute(command));
+    EXPECT_EQ(ReadWholeFile(xml), "old");
+    EXPECT_TRUE(FileExists(target));
+    ::unlink(target.c_str());
+    // A project saved once is saved again in place, without a dialog and
+    // so without the question.
+    const bool dialog = command != eaSaveProject;
+    if (dialog) {
+      dialogs.Expect("Указанное имя файла уже используется.", mrYes);
+      f.Files.Answers.push_back(target);
+    }
+    EXPECT_TRUE(f.Editor->Execute(command));
+    EXPECT_NE(ReadWholeFile(xml), "old");
+
+    ::unlink(target.c_str());
+    ::unlink(xml.c_str());
+    tab.SetFileName("");
+    if (dialog) f.Files.Answers.push_back(target);
+    EXPECT_TRUE(f.Editor->Execute(command));
+    EXPECT_FALSE(FileExists(f.Dir.File(".XML"))) << "no settings file without a name";
+    GetMDBDataBase().ClearParams();
+  }
+}
+
+// A CFG whose settings XML does not fit it (a linked field the CFG no
+// longer has) gets the structure question, and "Да" builds settings that fit.
+TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuestion) {
+  struct TOlmMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  TMetadataEditorFixture f;
+  {
+    TScriptedDialogs quiet;
+    f.OpenFile(Twojoins());
+    f.Editor->Page().DefSessionName = "Сеанс";
+    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+    tab.SetFileName("load");
+    ASSERT_TRUE(tab.CreateSQL());
+    TDBTabSettings& connection = tab.Settings();
+    connection.Server = "db.example";
+    connection.DataBase = "zavek";
+    connection.UserName = "loader";
+    connection.CheckingNum = "7";
+    connection.KORegNum = "1234";
+    f.Files.Answers.push_back(f.Dir.File("fits.cfg"));
+    ASSERT_TRUE(f.Editor->Execute(eaExportCfg));
+  }
+  // The CFG read back with its settings: nothing to say but that no
+  // password is kept for the connection.
+  const char* kNoPassword = "Файл содержит неверные параметры подключения к БД.";
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(kNoPassword, mrOk);
+    f.OpenFile(f.Dir.File("fits.cfg"));
+  }
+  std::string text = ReadWholeFile(f.Dir.File("fits.cfg"));
+  // A field the settings know nothing of.
+  const std::string fields = "OLMDATASETMETADATA\\DATASET\\FIELDS;3\r\n";
+  const size_t at = text.find(fields);
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+  size_t after = at + fields.size();
+  for (int line = 0; line < 3; ++line) after = text.find("\r\n", after) + 2;
+  text.insert(after, "4;DNEW;New;STRING;10;;;;;;;;;;;;;;;;0\r\n");
+  text.replace(at, fields.size(), "OLMDATASETMETADATA\\DATASET\\FIELDS;4\r\n");
+  WriteFileAtomic(f.Dir.File("moved.cfg"), text);
+
+  TScriptedDialogs dialogs;
+  dialogs.Expect(kNoPassword, mrOk);
+  dialogs.Expect("Структура полей файла настроек не соответствует структуре конфигурационного файла. "
+                 "Сгенерировать исправленный XML файл",
+                 mrYes);
+  f.OpenFile(f.Dir.File("moved.cfg"));
+  EXPECT_NE(dialogs.Seen.at(1).Text.find("\"load.XML\""), std::string::npos) << dialogs.Seen.at(1).Text;
+  EXPECT_NO_THROW(f.Editor->DBTab().CheckDBFieldLinks(f.Project)) << "the rebuilt settings fit";
+  GetMDBDataBase().ClearParams();
+}
+
 TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
   TMetadataEditorFixture f;
   const std::string truncated = f.Dir.File("cut.prj"), unknown = f.Dir.File("odd.Prj"), refused = f.Dir.File("bad.cfg");
@@ -393,6 +499,14 @@ TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
 }
 
 // ---- Data sets
+
+// A new external data set's description reads its owner rows (the CFG
+// tree editor's) from that set from the start.
+void ExpectOwnedDescription(const TMDDataSetKO& Set) {
+  const auto* desc = dynamic_cast<const TMDODatasetKO*>(Set.MDCommentInfo);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->OwnerMD, const_cast<TMDDataSetKO&>(Set).OwnerView());
+}
 
 TEST(MetadataEditor, ACopyIntoTheExternalSetsIsMadeBeforeItIsAnnounced) {
   TMetadataEditorFixture f;
@@ -430,6 +544,7 @@ TEST(MetadataEditor, ACopyIntoTheExternalSetsIsMadeBeforeItIsAnnounced) {
   EXPECT_EQ(copy->MDName(), "D_PL");
   EXPECT_EQ(copy->CountField(), 3);
   EXPECT_EQ(f.Editor->ListDSKO().FlatCount(), before + 1);
+  ExpectOwnedDescription(*copy);
 }
 
 TEST(MetadataEditor, TheOrganisationsLevelMayOnlyEditAndCopyLoadedSets) {
@@ -456,6 +571,7 @@ TEST(MetadataEditor, DuplicateAndDeleteADataSet) {
   EXPECT_EQ(copy->MDCaption(), "Набор А (КОПИЯ)");
   EXPECT_EQ(copy->Id().rfind("ID", 0), 0u);
   EXPECT_NE(copy->Id(), f.Project.ListDSKO().GetItemDSKO(0)->Id());
+  ExpectOwnedDescription(*copy);
 
   f.Editor->SetFocused(TEditorObjectRows::rkDataSetsKO, 2);
   dialogs.Expect("Удалить описание Набор А (КОПИЯ)?", mrNo);
@@ -578,6 +694,42 @@ TEST(MetadataEditor, ACfgImportKeepsTheDescriptionsOfTheSetsThatWereThere) {
   f.Project.SaveAsCFG(f.Dir.File("all.cfg"), false);  // reads every description
 }
 
+// An operation names the loaded data-set rows it refers to: the list of
+// loaded sets selects them when the operation is focused.
+TEST(MetadataEditor, AnOperationNamesTheLoadedRowsItRefersTo) {
+  TMetadataEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Sample());
+  ASSERT_EQ(f.Project.CountDataSet(), 3);
+  std::vector<std::vector<std::string>> named;
+  for (int op = 0; op < f.Project.CountListLink(); ++op) {
+    std::vector<std::string> ids;
+    for (int row : f.Editor->LoadedRowsOfOperation(op)) ids.push_back(f.Editor->ListDS().ObjectAt(row)->MDName());
+    named.push_back(ids);
+  }
+  EXPECT_EQ(named, (std::vector<std::vector<std::string>>{{"CLIENTS"}, {"ACCOUNTS"}, {"RATES"}, {"RATES"}}));
+  EXPECT_TRUE(f.Editor->LoadedRowsOfOperation(99).empty());
+}
+
+// A division's output data sets stand one a line in "Выходные наборы данных".
+TEST(MetadataEditor, ADivisionShowsItsOutputSetsOneALine) {
+  TMetadataEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Sample());
+  TMDDataSetKO& source = f.Project.AddNewDatasetKO();
+  source.SetMDName("SRC");
+  TMDDSLink& split = f.Project.Links().AddNew<TMDDSLink>();
+  split.AddDS(source);
+  split.AddDS(*f.Project.GetDataset(0));
+  split.AddDS(*f.Project.GetDataset(1));
+  std::vector<TMDObj*> links;
+  for (int i = 0; i < f.Project.CountListLink(); ++i) links.push_back(f.Project.Links().GetItemLink(i));
+  f.Editor->ListLink().Refill(links);
+  const TRowKey row = f.Project.CountListLink();
+  EXPECT_EQ(f.Editor->ListLink().Text(row, 1), "Сведения о клиентах\nСчета клиентов");
+  EXPECT_EQ(f.Editor->ListLink().Column(1).Align, caRight);
+}
+
 // ---- The check
 
 TEST(MetadataEditor, AnUnlinkedSetFailsTheCheckWithOneLine) {
@@ -631,6 +783,43 @@ TEST(MetadataEditor, TheCheckAsksForTheSessionNameAndAReadableDateFirst) {
   f.Editor->Page().CheckStartDate = "  .  .    ";
   dialogs.Expect("Ошибок не выявлено.", mrOk);
   EXPECT_TRUE(f.Editor->Execute(eaCheckMetadata));
+  // The clean result stands under its own caption, with no instruction.
+  EXPECT_EQ(dialogs.Seen.back().Caption, "Результаты контроля");
+  EXPECT_EQ(dialogs.Seen.back().Title, "");
+}
+
+// A ";" in a field of "Работа с БД" would split a value of the connection or
+// macro text: the check names the field and puts the focus into it.
+TEST(MetadataEditor, TheCheckRefusesASeparatorInTheDatabaseFields) {
+  struct Case {
+    std::string TDBTabSettings::*Field;
+    const char* control;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {&TDBTabSettings::Server, "Server", "Адрес сервера"},
+      {&TDBTabSettings::DataBase, "DataBase", "База данных"},
+      {&TDBTabSettings::UserName, "UserName", "Имя пользователя"},
+      {&TDBTabSettings::CheckingNum, "CheckingNum", "Номер проверки"},
+      {&TDBTabSettings::KORegNum, "KORegNum", "Номер КО"},
+      {&TDBTabSettings::DateTimeFormat, "DateTimeFormat", "Формат даты времени"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TMetadataEditorFixture f;
+    TScriptedDialogs dialogs;
+    f.OpenFile(Twojoins());
+    f.Editor->Page().DefSessionName = "Сеанс";
+    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+    tab.Settings().*c.Field = "a;b";
+    dialogs.Expect(std::string("В значении поля \"") + c.caption + "\" присутствует разделитель \";\"", mrOk);
+    EXPECT_FALSE(f.Editor->Execute(eaCheckMetadata));
+    EXPECT_EQ(f.Editor->ActivePage(), 4);
+    EXPECT_EQ(f.Editor->TakeFocusControl(), c.control);
+    tab.Settings().*c.Field = "ab";
+    dialogs.Expect("Ошибок не выявлено.", mrOk);
+    EXPECT_TRUE(f.Editor->Execute(eaCheckMetadata));
+  }
 }
 
 // ---- The empty metadata

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QIcon>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabBar>
@@ -62,7 +64,10 @@ TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
     auto* tree = Child<QTreeView>(page, "cxTreeList1");
     ASSERT_EQ(tree->model()->rowCount(), 1);
     EXPECT_EQ(tree->model()->index(0, 0).data().toString(), "DEMANDS_ID");
+    const QModelIndex warning = tree->model()->index(0, 2);
+    EXPECT_TRUE(warning.data(Qt::DecorationRole).isNull()) << "field and column alike: no picture";
     ASSERT_TRUE(tree->model()->setData(tree->model()->index(0, 1), "DEM_ID"));
+    EXPECT_FALSE(warning.data(Qt::DecorationRole).value<QIcon>().isNull()) << "a renamed column is flagged";
     EXPECT_TRUE(script->toPlainText().contains("DEM_ID INT null")) << script->toPlainText().toStdString();
     EXPECT_EQ(presenter.MetaDBInfo()->OperationByDSId("DEMANDS")->MDBFieldLinks().GetItem(0)->TableFieldId, "DEM_ID");
     page.DeleteAction()->trigger();
@@ -70,6 +75,27 @@ TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
     EXPECT_FALSE(presenter.HasSettings());
   }
   EXPECT_TRUE(dialogs.Seen.empty());
+  GetMDBDataBase().ClearParams();
+}
+
+// A settings file's driver that the list does not hold is shown and read
+// back as it stands: a save never turns "PG" into "MSSQL".
+TEST(DBTabWidget, AFilesOwnDriverIsReadBackAsItStands) {
+  RegisterProjectClasses();
+  GetMDBDataBase().ClearParams();
+  TMDProject project;
+  TDBTabPresenter presenter(project);
+  TDBTabWidget page(presenter);
+  auto* type = Child<QComboBox>(page, "DBServerType");
+  for (const char* driver : {"PG", "ORACLE", "MSSQL", "PG"}) {
+    presenter.Settings().DBServerType = driver;
+    page.ShowValues();
+    presenter.Settings().DBServerType.clear();
+    page.ReadValues();
+    EXPECT_EQ(presenter.Settings().DBServerType, driver);
+    EXPECT_EQ(type->currentText().toStdString(), driver);
+  }
+  EXPECT_EQ(type->count(), 3) << "each driver once";
   GetMDBDataBase().ClearParams();
 }
 

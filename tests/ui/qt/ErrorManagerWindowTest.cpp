@@ -3,16 +3,21 @@
 // and a close that asks about unsaved rows.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
 #include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "ui/qt/ErrorManagerWindow.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/RowsModel.h"
 
 namespace zavek {
@@ -52,6 +57,40 @@ TEST(ErrorManagerWindow, ALimitTickEnablesTheRowCommandsAndTheCloseAsks) {
   dialogs.Expect("Сохранить все несохраненные изменения в файл с зарезервированными сообщениями?", mrNo);
   window.reject();
   EXPECT_FALSE(window.isVisible());
+}
+
+// The ellipsis of a hint cell's editor opens the shared long-text editor
+// on the text typed so far; the in-place editor has closed keeping it.
+TEST(ErrorManagerWindow, TheHintsEllipsisOpensTheLongTextEditorOnTheTypedText) {
+  test::TScriptedDialogs dialogs;
+  TTempFolder dir("zavek_errwin");
+  TReservedErrorsArr live;
+  ReservedErrorsInit(live);
+  BuildReservedErrors(live);
+  TErrorManagerWindow window(live, dir.File("Errors.info"));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* list = Child<QTreeView>(window, "cxTreeList1");
+  TRowsModel& model = window.Model();
+  const QModelIndex hint = model.index(0, TErrorManagerPresenter::colHint);
+  list->setCurrentIndex(hint);
+  list->edit(hint);
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(line, nullptr);
+  line->setText("typed hint");
+  QAction* ellipsis = nullptr;
+  for (QAction* a : line->actions()) ellipsis = a;
+  ASSERT_NE(ellipsis, nullptr) << "the cell's editor has its ellipsis button";
+  ellipsis->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(model.data(hint).toString(), "typed hint") << "the typed text is kept";
+  TTextEditorWindow* editor = SharedTextEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->Presenter().IsOpen());
+  EXPECT_EQ(editor->Memo()->toPlainText(), "typed hint");
+  editor->Presenter().Ok();
+  EXPECT_EQ(model.data(hint).toString(), "typed hint");
 }
 
 TEST(ErrorManagerWindow, AHeaderClickSortsAndTheWheelLeavesADropDownCellAlone) {

@@ -3,10 +3,13 @@
 // its error look, and the load error window of the check.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -46,10 +49,14 @@ TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses
   QStringList tabs;
   int rowsShown = -1, lockWhileOpen = -1, closeAttempts = 0;
   bool stillOpenAfterCancel = false;
+  QStringList toolkitMenus;
   TScopedOpenedHook answer([&](QDialog& d) {
     if (d.objectName() != "TuwProjectManager") return;
     title = d.windowTitle();
     lockWhileOpen = current.Project.LockCount();
+    // The edits of every page have the program's Russian edit menu.
+    for (QLineEdit* e : d.findChildren<QLineEdit*>())
+      if (e->contextMenuPolicy() != Qt::CustomContextMenu) toolkitMenus << e->objectName();
     auto* bar = Child<QTabBar>(d, "dxRibbon1");
     for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
@@ -67,6 +74,7 @@ TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses
   EXPECT_EQ(tabs, (QStringList{"Общие параметры", "Загружаемые наборы данных", "Внешние наборы данных",
                                "Операции контроля (преобразования)", "Работа с БД"}));
   EXPECT_EQ(rowsShown, 0) << "the editor starts on an emptied project";
+  EXPECT_TRUE(toolkitMenus.isEmpty()) << toolkitMenus.join(", ").toStdString();
   EXPECT_TRUE(stillOpenAfterCancel);
   EXPECT_EQ(closeAttempts, 2);
   EXPECT_GE(lockWhileOpen, 1);
@@ -102,6 +110,17 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
   const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
   const std::string twojoins = TestDataPath("ui/editor/twojoins.cfg");
   auto* sets = Child<QTreeView>(window, "cxListDS");
+  // The lists' pop-up menus, in their order with their separators ("-").
+  auto menuOf = [&](const char* List) {
+    QStringList items;
+    for (QAction* a : Child<QTreeView>(window, List)->actions()) items << (a->isSeparator() ? "-" : a->text());
+    return items;
+  };
+  EXPECT_EQ(menuOf("cxListDS"), (QStringList{"Создать новый НД", "Загрузить НД…", "-", "Дублировать НД", "-",
+                                             "Выгрузить НД...", "Редактировать НД", "-", "Удалить НД"}));
+  EXPECT_EQ(menuOf("cxListDSKO"), (QStringList{"Создать новый НД", "Выгрузить НД...", "-", "Дублировать НД",
+                                               "Редактировать НД", "-", "Удалить НД"}));
+  EXPECT_EQ(menuOf("cxListLink").size(), 6) << "the enable and disable commands are not offered";
   for (const std::string& file : {sample, sample, twojoins, std::string(), twojoins}) {
     SCOPED_TRACE(file.empty() ? "a new project" : file);
     if (file.empty()) {
@@ -115,16 +134,62 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
     EXPECT_EQ(file.empty(), project.CountDataSet() == 0);
     EXPECT_EQ(window.Action(eaDSEdit)->isEnabled(), project.CountDataSet() > 0);
   }
+
+  // On the sample, moving to an operation in its list selects its loaded
+  // data set in theirs.
+  fakes.Files.Answer = sample;
+  window.Action(eaOpen)->trigger();
+  QCoreApplication::processEvents();
+  window.SelectTab(3);
+  auto* operations = Child<QTreeView>(window, "cxListLink");
+  operations->setFocus();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  operations->setFocus();
+  operations->setCurrentIndex(operations->model()->index(1, 0));
+  const QModelIndexList selected = sets->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].row(), 1) << "the accounts, which the second operation reads";
+}
+
+// "Показывать" and its count go together: a click on the choice sends the
+// focus into the count, and entering the count ticks the choice.
+TEST(MetadataEditorWindow, TheMessageCountAndItsChoiceGoTogether) {
+  RegisterProjectClasses();
+  TMDProject project;
+  TMDCarrierSession carriers;
+  test::TFakeServices fakes;
+  test::TScriptedDialogs dialogs;
+  TMetadataEditorPresenter presenter(project, fakes.Services, {}, &carriers);
+  presenter.Open();
+  TMetadataEditorWindow window(presenter);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* all = Child<QRadioButton>(window, "rbAllMessage");
+  auto* some = Child<QRadioButton>(window, "rbInputCountMessage");
+  auto* count = Child<QSpinBox>(window, "seCountMessage");
+  all->setChecked(true);
+  all->setFocus();
+  count->setFocus();
+  EXPECT_TRUE(some->isChecked()) << "entering the count ticks its choice";
+  all->setChecked(true);
+  all->setFocus();
+  QTest::mouseClick(some, Qt::LeftButton, {}, QPoint(6, some->height() / 2));
+  EXPECT_TRUE(some->isChecked());
+  EXPECT_TRUE(count->hasFocus()) << "the ticked choice sends the typing into the count";
 }
 
 TEST(NewFieldsNameWindow, ShowsTheErrorLookUntilTheIdentifierIsTypedAgain) {
   TNewFieldsNamePresenter presenter(nullptr);
   presenter.InitParams(1, 2, "KO_CL_PL", "Сведения о клиентах");
   QString title, heading, styleBefore, styleAfter, typed;
+  int editMenus = 0;
   TScopedOpenedHook answer([&](QDialog& d) {
     title = d.windowTitle();
     heading = Child<QLabel>(d, "LCaptionForm")->text();
     auto* ident = Child<QLineEdit>(d, "LeIdent");
+    for (QLineEdit* e : d.findChildren<QLineEdit*>()) editMenus += e->contextMenuPolicy() == Qt::CustomContextMenu;
     styleBefore = ident->styleSheet();
     ident->setFocus();
     ident->end(false);
@@ -138,6 +203,7 @@ TEST(NewFieldsNameWindow, ShowsTheErrorLookUntilTheIdentifierIsTypedAgain) {
   TNewFieldsNameWindow window(presenter);
   EXPECT_EQ(TDialogHost::Run(window), QDialog::Accepted);
   EXPECT_EQ(title, "Ошибка");
+  EXPECT_EQ(editMenus, 2) << "\"Идентификатор:\" and \"Наименование:\" have the Russian edit menu";
   EXPECT_EQ(heading, "НД c таким идентификатором и (или) именем уже существует.");
   EXPECT_FALSE(styleBefore.isEmpty()) << "the taken identifier is shown in red";
   EXPECT_TRUE(styleAfter.isEmpty());
