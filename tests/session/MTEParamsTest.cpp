@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "services/ServicesTestSupport.h"
 
 namespace zavek {
 namespace {
@@ -117,6 +118,26 @@ TEST(MTEParams, LowersWorkersUntilTheBuffersFitAndRestoresThem) {
   EXPECT_EQ(p.ThreadWorkerCount(), 16);
   EXPECT_FALSE(p.IsShortedThreadWorkerCount());
   EXPECT_TRUE(p.IsAutofThreadWorkerCount());
+}
+
+// The notice about a lowered count the user gave is a confirmation that
+// closes itself after 30 seconds: it never holds a run nobody watches.
+TEST(MTEParams, ALoweredGivenWorkerCountIsNoticedOnceByATimedConfirmation) {
+  const TMTEEnvironment host = Host(8, 1 * kGB);
+  TAppParams given;
+  given.MTWorkersCntON = true;
+  given.SetMTWorkersCntCount(16);
+  TMTEParams p(given, host);
+  TRecordingDialogs window(mrOk);
+  TCapturedLog log;
+  p.Fit(PlainOperation());
+  p.Fit(PlainOperation());
+  ASSERT_EQ(window.Shown.size(), 1u);
+  EXPECT_EQ(window.Shown[0].Caption, "Внимание");
+  EXPECT_EQ(window.Shown[0].Kind, tmkConfirmation);
+  EXPECT_EQ(window.Shown[0].Buttons, tbOk);
+  EXPECT_EQ(window.Shown[0].TimeoutSeconds, 30);
+  EXPECT_NE(window.Shown[0].Text.find("Указано - 16, расчитано - 14"), std::string::npos) << window.Shown[0].Text;
 }
 
 TEST(MTEParams, FailsWhenNotEvenOneWorkerFits) {

@@ -125,8 +125,9 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
   all->addWidget(FEmpty, 1);
   all->addSpacing(6);
   all->addLayout(buttons);
-  setMinimumSize(640, 480);
-  resize(1020, 601);
+  // A tall form: the rule trees grow downwards.
+  setMinimumSize(480, 640);
+  resize(1020, 640);
   FollowPresenter();
 }
 

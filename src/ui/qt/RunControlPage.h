@@ -7,12 +7,14 @@
 //   auto* page = new TControlPageWidget(window, pages);   // the page's hook
 //   page->Refill();                                       // on "Продолжить"
 //   RunLogicControlFromWindow(window);                    // the run button
+#include <functional>
 #include <memory>
 
 #include <QtWidgets/QWidget>
 
 #include "ui/presenters/run/ControlPage.h"
 #include "ui/presenters/run/MainWindowRunHost.h"
+#include "ui/presenters/run/ProjectReportApplication.h"
 
 class QPushButton;
 class QTreeView;
@@ -38,6 +40,13 @@ class TControlPageWidget final : public QWidget {
 
  private:
   TMainWindow4& FWindow;
+  // The protocols of every run of this window (the page's, the hidden
+  // run's, an automation client's) follow the window's current project.
+  TProjectReportApplication FReportApplication;
+  TReportApplicationScope FReportApplicationInstalled{FReportApplication};
+  // The sessions' question whether XML header data behind the data are
+  // read, as it stood before this page answered it.
+  std::function<bool()> FReadHeaderEndBefore;
   TControlPagePresenter FPresenter;
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;

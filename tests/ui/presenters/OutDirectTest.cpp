@@ -173,11 +173,20 @@ TEST(OutDirect, ARestoreWaitsForOkAndCancelChangesNothing) {
 TEST(OutDirect, AnOlmRestoreThatKeepsFileStartsTheRun) {
   TOutDirectFixture f(apmZAVEKOLM, true);
   f.Model.Cfg = std::vector<enumOutDirect>{odrFile, odrDB, odrDB};
+  // The session had changed the last data set before the restore.
+  f.Model.Sets[2].Direction = odrFileDB;
+  f.Model.Project[2].second = odrFileDB;
   f.Open();
+  EXPECT_FALSE(f.Dialog.StartRequested());
   TScriptedDialogs dialogs;
   dialogs.Expect("обнаружено значение направления вывода не соответствующее режиму ОЛМ", mrOk);
   EXPECT_TRUE(f.Dialog.RestoreFromCfg());
+  EXPECT_TRUE(f.Dialog.StartRequested());
   EXPECT_EQ(f.Model.Sets[0].Direction, odrFile);
+  // The run's copy is written from the project: it takes the CFG's
+  // directions as the metadata does.
+  EXPECT_EQ(f.Model.Sets[2].Direction, odrDB);
+  EXPECT_EQ(f.Model.Project[2].second, odrDB);
   ASSERT_EQ(dialogs.Seen.size(), 1u);
   EXPECT_NE(dialogs.Seen[0].Text.find("в наборах данных: \r\nKO_CL\r\nзначение"), std::string::npos)
       << dialogs.Seen[0].Text;

@@ -222,9 +222,13 @@ bool TOutDirectPresenter::RestoreFromCfg() {
   NotifyEndReset();
   UpdateStatus();
   if (FMode == apmZAVEKOLM && ConfirmFileOutDirectForOLM(asCfg) == 1) {
-    // The user keeps the CFG's FILE directions and starts at once.
+    // The user keeps the CFG's FILE directions and starts at once. The run
+    // writes its CFG copy from the project's data sets: they take the
+    // directions too, or the run would use those from before the restore.
     for (size_t i = 0; i < FDataSets.size(); ++i)
       if (!FDataSets[i].Virtual) FModel.SetDirection(static_cast<int>(i), FWorking[i]);
+    WriteProjectDirections();
+    FStartRequested = true;
     return true;
   }
   return false;
@@ -273,6 +277,11 @@ bool TOutDirectPresenter::Ok() {
     const int i = Shown(r);
     FModel.SetDirection(i, result[static_cast<size_t>(i)]);
   }
+  WriteProjectDirections();
+  return true;
+}
+
+void TOutDirectPresenter::WriteProjectDirections() {
   const std::vector<TOutDirectDataSet> written = FModel.DataSets();
   const auto project = FModel.ProjectDataSets();
   for (size_t i = 0; i < project.size() && i < written.size(); ++i) {
@@ -282,7 +291,6 @@ bool TOutDirectPresenter::Ok() {
                            OutDirectCode(written[i].Direction)));
     FModel.SetProjectDirection(static_cast<int>(i), written[i].Direction);
   }
-  return true;
 }
 
 // ---- IViewRows
