@@ -102,6 +102,10 @@ def run_without_warnings(programs):
                 pl_day.findings(quiet).keys() - set(pl_day.HASH_CODES):
             raise J.JourneyFailure("the findings of the two runs differ")
 
+    # The new session is listed, and the work ends from there.
+    p.pick_tab(main, "Просмотр сеансов контроля")
+    sessions = p.find(main, "Статистика по сессии", "push button").parent
+    p.row(sessions, re.compile(r"^KO_CLIENTS -> CLIENTS;"))
     p.menu(main, "Работа", "Завершить работу")
     status = p.wait_exit(60)
     if status != 0:
