@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "TestSupport.h"
+#include "logging/Logger2.h"
+#include "metadata/model/MDOMetadata.h"
+#include "runtime/MDEOperation.h"
 #include "services/ServicesTestSupport.h"
+#include "session/SessionSeams.h"
+#include "session/XsdHost.h"
 
 namespace zavek {
 namespace {
@@ -138,6 +145,32 @@ TEST(MTEParams, ALoweredGivenWorkerCountIsNoticedOnceByATimedConfirmation) {
   EXPECT_EQ(window.Shown[0].Buttons, tbOk);
   EXPECT_EQ(window.Shown[0].TimeoutSeconds, 30);
   EXPECT_NE(window.Shown[0].Text.find("Указано - 16, расчитано - 14"), std::string::npos) << window.Shown[0].Text;
+}
+
+// XSD validation reads with as many threads as the session's settings give:
+// a count set there holds unless the count is automatic; a count on the
+// command line holds over both.
+TEST(MTEParams, XsdValidationTakesTheThreadCountOfTheSessionsSettings) {
+  TAppParams none;
+  TMTEParams settings(none, Host(8, 16 * kGB));
+  settings.SetThreadCount(3);
+  struct TGiven {
+    TMTEParams* Before;
+    explicit TGiven(TMTEParams& p) : Before(std::exchange(SessionServices().MTE, &p)) {}
+    ~TGiven() { SessionServices().MTE = Before; }
+  } given(settings);
+  TMDEOperation op;
+  TMDOMetadata md;
+  TLogger2 logger;
+  TOperXsdHost host(op, md, logger);
+  settings.SetIsAutoThreadCount(false);
+  EXPECT_EQ(host.ThreadLimit(), 3);
+  settings.SetIsAutoThreadCount(true);
+  EXPECT_EQ(host.ThreadLimit(), settings.ThreadCountDef());
+  const int32_t before = GetAppParams().MThreadsCntCount();
+  GetAppParams().SetMThreadsCntCount(5);
+  EXPECT_EQ(host.ThreadLimit(), 5);
+  GetAppParams().SetMThreadsCntCount(before);
 }
 
 TEST(MTEParams, FailsWhenNotEvenOneWorkerFits) {
