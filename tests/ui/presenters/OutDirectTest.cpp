@@ -193,6 +193,23 @@ TEST(OutDirect, AnOlmRestoreThatKeepsFileStartsTheRun) {
   EXPECT_EQ(ConfirmFileOutDirectForOLM({{"KO_ACC", "", odrDB, false}}), -1);
 }
 
+// ОЛМ without a connection: a DB or DBALL direction restored from the CFG
+// becomes FILEDB, logged, as it does when the dialog opens.
+TEST(OutDirect, AnOlmRestoreWithoutAConnectionWritesTheDatabasesFile) {
+  TOutDirectFixture f(apmZAVEKOLM, false);
+  f.Model.Sets[2].Direction = odrFileDB;
+  f.Model.Cfg = std::vector<enumOutDirect>{odrFileDB, odrDB, odrDBAll};
+  f.Open();
+  f.Model.Logged.clear();
+  TScriptedDialogs dialogs;
+  EXPECT_FALSE(f.Dialog.RestoreFromCfg());
+  EXPECT_EQ(f.Dialog.Working(2), odrFileDB);
+  EXPECT_TRUE(f.Model.LoggedText(
+      "Для набора данных \"KO_ACC\" было автоматически изменено направление вывода с \"DBALL\" на \"FILEDB\""));
+  // The virtual data set is not shown and keeps what the CFG says.
+  EXPECT_EQ(f.Dialog.Working(1), odrDB);
+}
+
 TEST(OutDirect, ReconnectReportsTheNewState) {
   TOutDirectFixture f(apmZAVEKTORV, true);
   f.Model.Connects = false;

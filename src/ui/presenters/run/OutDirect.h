@@ -124,6 +124,9 @@ class TOutDirectPresenter final : public IViewRows {
   void CheckDB();
   void UpdateStatus();
   void InitWorking();
+  // Direction as a data set without a database connection writes it in ОЛМ
+  // (DB and DBALL become FILEDB, logged).
+  enumOutDirect WithoutDatabase(const std::string& Id, enumOutDirect Direction, bool Connected);
   // The metadata's directions become the project's, each change logged.
   void WriteProjectDirections();
   std::vector<TOption> OptionsOf() const;
