@@ -46,14 +46,28 @@ int RuleTabRank(const TRuleTab& t) {
   return 4;
 }
 
+void FillListRuleChangedInto(IRuleActivityModel& Model, std::vector<std::pair<std::string, std::string>>& list);
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> FillListRuleChanged(IRuleActivityModel& Model) {
   std::vector<std::pair<std::string, std::string>> list;
+  // The list never stops a run: a failure keeps what was listed so far.
+  try {
+    FillListRuleChangedInto(Model, list);
+  } catch (const std::exception&) {
+    Model.Log("Произошла ошибка при  формировании списка правил контроля при сохранении правил контроля");
+  }
+  return list;
+}
+
+namespace {
+
+void FillListRuleChangedInto(IRuleActivityModel& Model, std::vector<std::pair<std::string, std::string>>& list) {
   const std::optional<std::vector<TRuleTab>> cfg = Model.CfgTabs();
   if (!cfg) {
     Model.Log("Не найден эталонный CFG-файл: список правил контроля с изменённой активностью не составлен.");
-    return list;
+    return;
   }
   std::vector<TRuleTab> tabs = Model.Tabs();
   std::stable_sort(tabs.begin(), tabs.end(), [](const TRuleTab& a, const TRuleTab& b) {
@@ -86,8 +100,9 @@ std::vector<std::pair<std::string, std::string>> FillListRuleChanged(IRuleActivi
       }
     }
   }
-  return list;
 }
+
+}  // namespace
 
 TRuleActivityPresenter::TRuleActivityPresenter(IRuleActivityModel& Model) : FModel(Model) {}
 
