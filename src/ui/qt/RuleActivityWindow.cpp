@@ -4,6 +4,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
@@ -61,6 +62,7 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
     FPresenter.SortBy(column);
     FollowPresenter();
   });
+  FTree->installEventFilter(this);
   connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     if (index.column() != 1) return;
     FPresenter.ClickActive(FModel->KeyOf(index));
@@ -129,6 +131,19 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
   setMinimumSize(480, 640);
   resize(1020, 640);
   FollowPresenter();
+}
+
+bool TRuleActivityWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FTree && Event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Space) {
+    const QModelIndex current = FTree->currentIndex();
+    if (current.isValid() && current.column() == 1 && FPresenter.IsRuleRow(FModel->KeyOf(current))) {
+      FPresenter.ClickActive(FModel->KeyOf(current));
+      FollowPresenter();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
 }
 
 TRuleActivityWindow::~TRuleActivityWindow() = default;

@@ -162,6 +162,10 @@ void TRuleActivityPresenter::Set(int Container, int RuleIndex, bool Active, std:
   NotifyChanged(RuleRow(Container, RuleIndex), 0, 5);
 }
 
+bool TRuleActivityPresenter::IsRuleRow(TRowKey Row) const {
+  return !FTabs.empty() && Row != DataSetRow() && Row != kRootRow && RuleActivityRuleOf(Row) >= 0;
+}
+
 void TRuleActivityPresenter::ClickActive(TRowKey Row) {
   if (FTabs.empty() || Row == DataSetRow() || Row == kRootRow) return;
   const int c = RuleActivityContainerOf(Row);
