@@ -58,8 +58,12 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
     FPresenter.SetActiveTab(tab);
     FollowPresenter();
   });
-  connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+  connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
     FPresenter.SortBy(column);
+    // The sorted column shows its direction; the others show none.
+    const int dir = FPresenter.SortDirection(column);
+    header->setSortIndicatorShown(dir != 0);
+    if (dir != 0) header->setSortIndicator(column, dir > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     FollowPresenter();
   });
   FTree->installEventFilter(this);

@@ -4,6 +4,7 @@
 
 #include <QtGui/QFont>
 #include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
@@ -63,6 +64,16 @@ TEST(RuleActivityWindow, AClickSwitchesUndoTakesBackAndOkWrites) {
     QTest::keyClick(tree, Qt::Key_Space);
     EXPECT_EQ(r1.data().toString(), "Да");
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(r2).center());
+    // A header click sorts and shows its direction on that column alone.
+    QHeaderView* header = tree->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 4);
+    const Qt::SortOrder first = header->sortIndicatorOrder();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2));
+    EXPECT_NE(header->sortIndicatorOrder(), first);
     QTest::mouseClick(Child<QPushButton>(d, "Button1"), Qt::LeftButton);
   });
   EXPECT_EQ(TDialogHost::Run(window), QDialog::Accepted);
