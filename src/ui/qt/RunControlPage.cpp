@@ -129,7 +129,10 @@ TControlPageWidget::~TControlPageWidget() {
 
 void TControlPageWidget::Refill() {
   TMDProject* project = FWindow.CurrentProject();
-  FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{});
+  // Only a session of the organisations' files marks its faulty files red.
+  const TMDApplicationInit* app = ApplicationInitInstance();
+  FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{},
+                  !app || app->SessionType() == stLvlKO);
   FTree->expandAll();
   // The run needs a project with files linked.
   FRun->setEnabled(project && !project->IsEmpty());
