@@ -44,6 +44,8 @@ class TControlPagePresenter final : public IViewRows {
   bool Descending() const { return FDescending; }
   bool HasFiles() const;
   std::string Hint(TRowKey Row) const;
+  // The view's hint of every cell of a row is the row's.
+  std::string Hint(TRowKey Row, int) const override { return Hint(Row); }
 
   int ColumnCount() const override { return 4; }
   TViewColumn Column(int Column) const override;
