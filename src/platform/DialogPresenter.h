@@ -38,6 +38,10 @@ struct TTaskMessage {
   // Shown after the common buttons; the default custom button's result is
   // the unattended answer unless DefaultResult is set.
   std::vector<TTaskCustomButton> CustomButtons;
+  // Above 0: a window closes itself after so many seconds with the
+  // unattended answer, counting the time left down in its footer, so that
+  // a question from a worker never holds a run nobody watches.
+  int TimeoutSeconds = 0;
 };
 
 // "Предупреждение", "Ошибка", "Информация", "Подтверждение" for the kinds 0 to 3.

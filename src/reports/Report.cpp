@@ -13,6 +13,7 @@
 #include "platform/StrFormat.h"
 #include "logging/ErrorsReport.h"
 #include "logging/Logger2OperInfo.h"
+#include "logging/LoggerReportPartIndex.h"
 #include "reports/ADataSet.h"
 #include "reports/ARowErrors.h"
 #include "reports/TemplateReport.h"
@@ -323,9 +324,24 @@ void TReport::MakePart(AReportPart& Part, int64_t& RunningNumber) {
                              ExpandPartMarker(ReportFileNamePattern(FLogLevel, Part.PartKind), RunningNumber);
     ++RunningNumber;
     if (IsExistingFile(path)) throw Exception(StrFormat("Файл уже существует \"%s\".", path.c_str()));
-    if (FLogLevel == llDECISION_MAKING && (Part.PartKind == rpkPart2 || Part.PartKind == rpkPart3))
+    // The value-control appendices of the decision-making protocol get an
+    // index beside them, which a spreadsheet opens: the row readers write a
+    // row into it for each record they list.
+    std::unique_ptr<TLoggerReportPartIndex> index;
+    if (FLogLevel == llDECISION_MAKING && (Part.PartKind == rpkPart2 || Part.PartKind == rpkPart3)) {
       fDSKOShowRows = fDSShowRows = false;
-    templ.SaveResultToFile(path);
+      index = std::make_unique<TLoggerReportPartIndex>();
+      index->Init(&Logger(), &Part, path);
+      index->RowStatPrepare();
+    }
+    {
+      struct TCurrentIndex {
+        explicit TCurrentIndex(TLoggerReportPartIndex* Index) { ReportPartIndexCurrent() = Index; }
+        ~TCurrentIndex() { ReportPartIndexCurrent() = nullptr; }
+      } current(index.get());
+      templ.SaveResultToFile(path);
+    }
+    if (index) index->BufferClose();
 
     AReportPartVars& vars = *SavedReportPartVars;
     const std::string marker = Utf8ToCp1251("Сведения о выявленных несоответствиях в части");
@@ -362,6 +378,13 @@ void TReport::MakePart(AReportPart& Part, int64_t& RunningNumber) {
     const bool empty = (Part.PartKind == rpkPart1 && !fLIShowRows) ||
                        (Part.PartKind == rpkPart2 && !fDSKOShowRows) || (Part.PartKind == rpkPart3 && !fDSShowRows);
     if (empty) {
+      if (index) {
+        index->FileDel();
+        LogFmtU(false, ltBoth,
+                "Индексный фaйл приложения к протоколу контроля электронной информации \"%s\" был удален, так как "
+                "он пуст.",
+                index->PartFileName().c_str());
+      }
       std::string error;
       if (!DeleteFileIfExists(path, error)) throw Exception(error);
       --RunningNumber;

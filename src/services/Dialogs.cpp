@@ -36,7 +36,7 @@ class TProgramDialogs final : public DialogPresenter {
 TProgramDialogs gProgramDialogs;
 
 int Show(const char* caption, const std::string& text, int kind, unsigned buttons, const std::string& title,
-         int defaultResult = mrNone) {
+         int defaultResult = mrNone, int timeoutSeconds = 0) {
   TTaskMessage msg;
   msg.Caption = caption;
   msg.Text = text;
@@ -44,6 +44,7 @@ int Show(const char* caption, const std::string& text, int kind, unsigned button
   msg.Buttons = buttons;
   msg.Title = title;
   msg.DefaultResult = defaultResult;
+  msg.TimeoutSeconds = timeoutSeconds;
   return Dialogs().ShowTaskMessage(msg);
 }
 
@@ -105,8 +106,8 @@ bool AskConfirmation(const std::string& text, const std::string& title) {
 
 int ShowTimedTaskMessage(const std::string& caption, const std::string& text, int kind, unsigned buttons,
                          int defaultResult, int seconds, const std::string& title) {
-  (void)seconds;  // the window presenter closes it after the time; a console answers at once
-  const int answer = Show(caption.c_str(), text, kind, buttons, title, defaultResult);
+  // A window closes itself after the time; a console answers at once.
+  const int answer = Show(caption.c_str(), text, kind, buttons, title, defaultResult, seconds);
   if (answer == mrCancel) return mrAbort;
   if (answer == mrRetry) return mrIgnore;
   return defaultResult;

@@ -241,7 +241,7 @@ void TMTEParams::ShowShortedMessage() {
     text += "\r\n" + StrFormat("Указанное в параметрах запуска количество рабочих потоков было уменьшено.\r\nУказано - "
                                "%d, расчитано - %d",
                                FParams.MThreadsCntCount(), FThreadCount);
-  ShowTimedTaskMessage("Внимание", text, tmkWarning, tbOk, mrOk, 30);
+  ShowTimedTaskMessage("Внимание", text, tmkConfirmation, tbOk, mrOk, 30);
   fNeedThreadCountMessage = false;
 }
 

@@ -68,8 +68,10 @@ TOperXsdHost::TOperXsdHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLo
 int32_t TOperXsdHost::ThreadLimit() {
   const TAppParams& ap = GetAppParams();
   if (ap.MThreadsCntCount() > 0) return ap.MThreadsCntCount();
-  TMTEParams params(ap);
-  return std::max(params.ThreadCountDef(), 1);
+  // The session's worker-thread settings: a count the user set there holds,
+  // the machine's default only while the count is automatic.
+  const TMTEParams& params = MTEParamsOf(SessionServices());
+  return std::max(params.IsAutoThreadCount() ? params.ThreadCountDef() : params.ThreadCount(), 1);
 }
 
 std::vector<xsd::TXsdFile> TOperXsdHost::Files() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +113,37 @@ TEST_F(HiddenRunProgram, HashesThenControlWriteASessionWithoutADisplay) {
   const auto sessions = Sessions();
   ASSERT_EQ(sessions.size(), 1u) << log;
   EXPECT_TRUE(HasProtocol(sessions[0])) << sessions[0];
+}
+
+// The hidden run's protocols take the command line's switches, not the
+// CFG's, as a batch run's do: with "-DW" they hold no warning although the
+// sample's CFG shows warnings.
+TEST_F(HiddenRunProgram, TheProtocolsFollowTheCommandLinesWarningSwitch) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool warnings;
+  };
+  const Case cases[] = {{"as the CFG says", {}, true}, {"-DW", {"-DW"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = Sessions().size();
+    const auto run = Hidden(Job(Data.File("Sample.cfg"), "on", SampleFiles()), c.args);
+    ASSERT_EQ(run.Status, ecSuccess) << run.Err << program.Log();
+    const auto sessions = Sessions();
+    ASSERT_EQ(sessions.size(), before + 1);
+    // Session folders are named by their start time: the last is the new one.
+    const fs::path session = *std::max_element(sessions.begin(), sessions.end());
+    int warnings = 0;
+    for (const auto& e : fs::directory_iterator(session)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("ProtocolDM", 0) != 0 || !name.ends_with(".txt")) continue;
+      const std::string text = Cp1251ToUtf8(ReadWholeFile(e.path().string()));
+      for (size_t at = text.find("ПРЕДУПРЕЖДЕНИЕ."); at != std::string::npos; at = text.find("ПРЕДУПРЕЖДЕНИЕ.", at + 1))
+        ++warnings;
+    }
+    EXPECT_EQ(warnings > 0, c.warnings) << warnings;
+  }
 }
 
 TEST_F(HiddenRunProgram, NamedMissingCfgFailsAndWritesNoSession) {

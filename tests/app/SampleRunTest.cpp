@@ -4,6 +4,7 @@
 // planted there. Then hostile deliveries: each ends with the program's own
 // message and a failure status, and the output of an earlier run survives.
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -176,6 +177,36 @@ TEST_F(SampleRun, BatchRunWritesUnderTheParametersFolderAndFindsThePlantedFaults
   for (int code : codes)
     EXPECT_TRUE(planted.count(code) || besides.count(code) || !piped) << "unplanned " << code;
   for (int code : outsideBatch) EXPECT_FALSE(codes.count(code)) << code << " is found by a batch run now";
+  if (!piped) return;
+
+  // Beside each value-control appendix an index a spreadsheet opens: the
+  // header's fixed columns, then one column per message code; each row one
+  // listed record with an "X" under each of its messages.
+  int indexes = 0;
+  for (const auto& e : fs::directory_iterator(session)) {
+    const std::string name = e.path().filename().string();
+    if (!name.ends_with("_index.xls")) continue;
+    SCOPED_TRACE(name);
+    ++indexes;
+    const std::string appendix = name.substr(0, name.size() - std::string_view("_index.xls").size()) + ".txt";
+    EXPECT_TRUE(fs::exists(session / appendix));
+    std::istringstream lines(Cp1251ToUtf8(ReadWholeFile(e.path().string())));
+    std::string header;
+    ASSERT_TRUE(std::getline(lines, header));
+    ASSERT_EQ(header.rfind("Имя файла\tЗапись №\tRecID\t№ строки в файле\t", 0), 0u) << header;
+    const auto cells = std::count(header.begin(), header.end(), '\t') + 1;
+    int rows = 0;
+    for (std::string line; std::getline(lines, line); ++rows) {
+      // Each row ends with its own TAB before the line break.
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), cells) << line;
+      EXPECT_NE(line.find("\tX\t"), std::string::npos) << line;
+      EXPECT_TRUE(line.starts_with("CL_20250301.XML\t") || line.starts_with("ACC_20250301.TXT\t") ||
+                  line.starts_with("RT_2025030"))
+          << line;
+    }
+    EXPECT_GT(rows, 0);
+  }
+  EXPECT_GE(indexes, 2);
 }
 
 // A fifth operation of the same kind over the same sets as the third (the
@@ -324,7 +355,11 @@ std::map<std::string, std::string> GoldenOutputs(const fs::path& session, const 
   for (const auto& e : fs::directory_iterator(session)) {
     const std::string name = e.path().filename().string();
     const std::string ext = e.path().extension().string();
-    if (name == "WorkMetadata.cfg" || (ext != ".TXT" && ext != ".txt" && ext != ".XML" && ext != ".xml")) continue;
+    // The protocols, their appendices' indexes ("_index.xls", tab-separated
+    // text) and the results.
+    if (name == "WorkMetadata.cfg" ||
+        (ext != ".TXT" && ext != ".txt" && ext != ".XML" && ext != ".xml" && ext != ".xls"))
+      continue;
     out[std::regex_replace(name, stamp, "")] = MaskRun(ReadWholeFile(e.path().string()), facts);
   }
   return out;

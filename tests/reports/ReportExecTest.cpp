@@ -265,10 +265,19 @@ TEST_F(ReportExecTest, ShownValueRowsAskForAppendicesThatAreDroppedWhenNoRowWasW
   Template("logtemplp2.dat", "P2 $AReportPartVars.ROWSCOUNT$/$AReportPartVars.ROWSERRCOUNT$");
   Template("logtemplp3.dat", "P3 $AReportPartVars.ROWSCOUNT$/$AReportPartVars.ROWSERRCOUNT$");
   auto report = NewReport(llDECISION_MAKING);
+  TCapturedLog log;
   report->Exec();
   SetReportStreamFactory(rskDSKORows, {});
   SetReportStreamFactory(rskDSRows, {});
   EXPECT_EQ(ReadWholeFile(Folder.File("out/ProtocolDM.txt")), "ko=1 ds=2 r=3");
+  // Each empty appendix takes its index with it, and the log says so.
+  EXPECT_FALSE(IsExistingFile(Folder.File("out/ProtocolDMP1_index.xls")));
+  int indexesDeleted = 0;
+  for (const auto& e : log.Entries)
+    indexesDeleted += e.Text.find("Индексный фaйл приложения к протоколу контроля электронной информации \"" +
+                                  Folder.File("out/ProtocolDMP1_index.xls") + "\" был удален, так как он пуст.") !=
+                      std::string::npos;
+  EXPECT_EQ(indexesDeleted, 2);
   ASSERT_EQ(report->ReportParts->Count(), 2);
   for (int i = 0; i < 2; ++i) {
     const auto& part = dynamic_cast<const AReportPart&>(*report->ReportParts->Get(i));

@@ -110,6 +110,9 @@ TEST_F(Dialogs_, TimedMessageMapsItsAnswers) {
   TRecordingDialogs window(mrCancel);
   InstallProgramDialogs(&window);
   EXPECT_EQ(ShowTimedTaskMessage("Ошибка", "x", tmkError, tbIgnore | tbCancel, mrIgnore, 30), mrAbort);
+  // The window is told how long it may wait.
+  ASSERT_EQ(window.Shown.size(), 1u);
+  EXPECT_EQ(window.Shown[0].TimeoutSeconds, 30);
   TParamsGuard::P().ExecAUTO = true;
   EXPECT_EQ(ShowTimedTaskMessage("Ошибка", "x", tmkError, tbIgnore | tbCancel, mrIgnore, 30), mrIgnore);
   InstallProgramDialogs(nullptr);

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "TestSupport.h"
+#include "logging/Logger2.h"
+#include "metadata/model/MDOMetadata.h"
+#include "runtime/MDEOperation.h"
+#include "services/ServicesTestSupport.h"
+#include "session/SessionSeams.h"
+#include "session/XsdHost.h"
 
 namespace zavek {
 namespace {
@@ -117,6 +125,52 @@ TEST(MTEParams, LowersWorkersUntilTheBuffersFitAndRestoresThem) {
   EXPECT_EQ(p.ThreadWorkerCount(), 16);
   EXPECT_FALSE(p.IsShortedThreadWorkerCount());
   EXPECT_TRUE(p.IsAutofThreadWorkerCount());
+}
+
+// The notice about a lowered count the user gave is a confirmation that
+// closes itself after 30 seconds: it never holds a run nobody watches.
+TEST(MTEParams, ALoweredGivenWorkerCountIsNoticedOnceByATimedConfirmation) {
+  const TMTEEnvironment host = Host(8, 1 * kGB);
+  TAppParams given;
+  given.MTWorkersCntON = true;
+  given.SetMTWorkersCntCount(16);
+  TMTEParams p(given, host);
+  TRecordingDialogs window(mrOk);
+  TCapturedLog log;
+  p.Fit(PlainOperation());
+  p.Fit(PlainOperation());
+  ASSERT_EQ(window.Shown.size(), 1u);
+  EXPECT_EQ(window.Shown[0].Caption, "Внимание");
+  EXPECT_EQ(window.Shown[0].Kind, tmkConfirmation);
+  EXPECT_EQ(window.Shown[0].Buttons, tbOk);
+  EXPECT_EQ(window.Shown[0].TimeoutSeconds, 30);
+  EXPECT_NE(window.Shown[0].Text.find("Указано - 16, расчитано - 14"), std::string::npos) << window.Shown[0].Text;
+}
+
+// XSD validation reads with as many threads as the session's settings give:
+// a count set there holds unless the count is automatic; a count on the
+// command line holds over both.
+TEST(MTEParams, XsdValidationTakesTheThreadCountOfTheSessionsSettings) {
+  TAppParams none;
+  TMTEParams settings(none, Host(8, 16 * kGB));
+  settings.SetThreadCount(3);
+  struct TGiven {
+    TMTEParams* Before;
+    explicit TGiven(TMTEParams& p) : Before(std::exchange(SessionServices().MTE, &p)) {}
+    ~TGiven() { SessionServices().MTE = Before; }
+  } given(settings);
+  TMDEOperation op;
+  TMDOMetadata md;
+  TLogger2 logger;
+  TOperXsdHost host(op, md, logger);
+  settings.SetIsAutoThreadCount(false);
+  EXPECT_EQ(host.ThreadLimit(), 3);
+  settings.SetIsAutoThreadCount(true);
+  EXPECT_EQ(host.ThreadLimit(), settings.ThreadCountDef());
+  const int32_t before = GetAppParams().MThreadsCntCount();
+  GetAppParams().SetMThreadsCntCount(5);
+  EXPECT_EQ(host.ThreadLimit(), 5);
+  GetAppParams().SetMThreadsCntCount(before);
 }
 
 TEST(MTEParams, FailsWhenNotEvenOneWorkerFits) {

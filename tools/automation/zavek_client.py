@@ -99,14 +99,20 @@ class ZavekClient:
         return self.call(ko, "IDataSetKO", "AddFile", dbus.String(file_name), dbus.Boolean(check_mask),
                          dbus.String("")) != "/"
 
-    def run(self, cfg, files, dataset=0, dsko=0, step=0.2, limit=600, by_mask=False, work_mode=None):
-        """The control path; returns the protocol folder."""
+    def run(self, cfg, files, dataset=0, dsko=0, step=0.2, limit=600, by_mask=False, work_mode=None,
+            warnings=True):
+        """The control path; returns the protocol folder. warnings=False
+        leaves the warnings out of the protocols (IAppParams.ProtocolWarnOff)."""
         if isinstance(files, str):
             files = [files]
         if work_mode is not None:
             self.set("/ZavekApp", "IZavekApp", "WorkMode", dbus.Int32(work_mode))
         if not self.app_call("LoadCFGFile", dbus.String(cfg)):
             raise ZavekError("LoadCFGFile: the CFG was not loaded: " + cfg)
+        if not warnings:
+            # Set once the CFG is loaded: the run still takes it.
+            params = self.app_call("AppParam")
+            self.set(params, "IAppParams", "ProtocolWarnOff", dbus.Boolean(True))
         if by_mask:
             sets = self.external_data_sets()
             for file_name in files:
@@ -174,6 +180,7 @@ def main(argv=None):
                      help="add each file to every external data set whose file mask it fits")
     run.add_argument("--work-mode", type=int, choices=(1, 2, 3),
                      help="the work mode before the CFG is loaded: 1 ТОРВ, 2 ОЛМ, 3 ПЛ")
+    run.add_argument("--no-warnings", action="store_true", help="leave the warnings out of the protocols")
     args = parser.parse_args(argv)
     try:
         z = ZavekClient(args.address, args.name)
@@ -181,7 +188,7 @@ def main(argv=None):
             print("Status=%d WorkMode=%d Pid=%d" % (z.app_get("Status"), z.app_get("WorkMode"), z.pid()))
         else:
             print(z.run(args.cfg, args.file, args.dataset, args.dsko, by_mask=args.by_mask,
-                        work_mode=args.work_mode))
+                        work_mode=args.work_mode, warnings=not args.no_warnings))
     except (ZavekError, dbus.exceptions.DBusException) as e:
         print(str(e), file=sys.stderr)
         return 2

@@ -6,7 +6,9 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
+#include "project/OperationModes.h"
 #include "project/Project.h"
+#include "services/AppParams.h"
 #include "reports/FillStatisticsError.h"
 
 namespace zavek {
@@ -25,7 +27,17 @@ TMDOMetadata& TAutoControlRun::Metadata() {
 
 ISessionShow* TAutoControlRun::Display() { return Metadata().SessionParams().FSessionShow().get(); }
 
-bool TAutoControlRun::Run() { return Project().Run(true); }
+bool TAutoControlRun::Run() {
+  // The protocols follow the project's switches; a client sets them through
+  // its run parameters, as the pre-run step of a window run under
+  // automation takes them.
+  TMDProject& project = Project();
+  TMDOperationModes& modes = project.OperationModes();
+  modes.ProtocolWarnOn = !FParams.ProtocolWarnOff;
+  modes.ProtocolNesootvOn = !FParams.ProtocolNesOff;
+  modes.ProtocolInformOn = FParams.ProtocolInformationOn;
+  return project.Run(true);
+}
 
 int64_t TAutoControlRun::FullSize() {
   ISessionShow* show = Display();

@@ -10,15 +10,17 @@
 namespace zavek {
 
 class ISessionShow;
+class TAppParams;
 class TMDApplicationInit;
 class TMDOMetadata;
 class TMDProject;
 
 class TAutoControlRun final : public IAutoControlRun {
  public:
-  explicit TAutoControlRun(TMDApplicationInit& app) : FApp(app) {}
-  // The project's run with its preparation; raises without a current
-  // project.
+  // params: the run parameters the client sets (IAppParams).
+  TAutoControlRun(TMDApplicationInit& app, const TAppParams& params) : FApp(app), FParams(params) {}
+  // The project's run with its preparation, its protocols showing what the
+  // client's run parameters ask for; raises without a current project.
   bool Run() override;
   int64_t FullSize() override;
   int64_t ProcessedSize() override;
@@ -34,6 +36,7 @@ class TAutoControlRun final : public IAutoControlRun {
   ISessionShow* Display();
 
   TMDApplicationInit& FApp;
+  const TAppParams& FParams;
 };
 
 // The statistics viewer through the statistics plug-in, bound for the call

@@ -170,7 +170,7 @@ class TAutoServedProgram {
     window.RegisterNotifier(&FProjectModel->WindowNotifier());
     FDatabase = std::make_unique<TAutoDatabase>(app);
     seams.Database = FDatabase.get();
-    FControlRun = std::make_unique<TAutoControlRun>(app);
+    FControlRun = std::make_unique<TAutoControlRun>(app, GetAppParams());
     seams.ControlRun = FControlRun.get();
     seams.Statistics = &FStatistics;
     FFace = std::make_shared<TCZavekApp>(app, seams);

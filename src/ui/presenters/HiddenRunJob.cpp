@@ -104,6 +104,7 @@ int RunHiddenJob(const THiddenRunJob& Job, IHiddenRunHost& Host) {
     LogText((e ? e->GetInfo() : std::string("Ошибка чтения метаданных из CFG файла.")) + "\r\n" + error);
     return ecBatchFailed;
   }
+  Host.ApplyBatchSettings({!params.ProtocolWarnOff, !params.ProtocolNesOff});
   if (console) Host.Console("Метаданные успешно загружены");
 
   if (Job.HasHashCtrl) {

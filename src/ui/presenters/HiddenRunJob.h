@@ -49,6 +49,13 @@ struct THiddenRunJob {
 THiddenRunJob ReadHiddenRunJob(const std::string& Bytes);
 
 // What the run needs of the program's main window and session.
+// The protocol switches a hidden run takes from its command line instead of
+// the CFG's, as the batch run does.
+struct THiddenRunProtocolSwitches {
+  bool WarnOn = true;
+  bool NesootvOn = true;
+};
+
 class IHiddenRunHost {
  public:
   virtual ~IHiddenRunHost() = default;
@@ -59,6 +66,10 @@ class IHiddenRunHost {
   virtual std::string DefaultCfg() = 0;
   // Loads the CFG and builds the project from it; false with the reason.
   virtual bool LoadCfg(const std::string& Path, std::string& Error) = 0;
+  // The loaded project's protocols follow the run's switches: warnings and
+  // mismatches as given, the header and the list of downloads on, no
+  // physical-integrity part, the decision-making form.
+  virtual void ApplyBatchSettings(const THiddenRunProtocolSwitches& Switches) = 0;
   // The first file makes the carrier over its folder, every later one joins
   // it; then the file is linked to the one data set that accepts its name,
   // else to the data set of that name. False when no data set takes it.

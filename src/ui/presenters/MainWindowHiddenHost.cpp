@@ -8,6 +8,9 @@
 #include "carriers/MDCarrier.h"
 #include "carriers/MDFile.h"
 #include "carriers/MasterFileLink.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOSession.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
@@ -88,6 +91,29 @@ bool TMainWindowHiddenHost::LoadCfg(const std::string& Path, std::string& Error)
   } catch (const std::exception& e) {
     Error = e.what();
     return false;
+  }
+}
+
+void TMainWindowHiddenHost::ApplyBatchSettings(const THiddenRunProtocolSwitches& Switches) {
+  TMDProject* project = FWindow.CurrentProject();
+  if (!project) return;
+  // The run writes its CFG copy from the project and takes its session's
+  // protocol switches from the project's operation modes: the switches go
+  // there, and to the loaded metadata for what reads it before the run.
+  TMDOperationModes& om = project->OperationModes();
+  om.ProtocolWarnOn = Switches.WarnOn;
+  om.ProtocolNesootvOn = Switches.NesootvOn;
+  om.ProtokolVar1 = true;   // the header
+  om.ProtokolVar2 = false;  // the physical-integrity part
+  om.ProtokolVar8 = true;   // the list of downloads
+  if (TMDOMetadata* md = project->MDTambrix().Metadata()) {
+    TMDOSessionParams& sp = md->SessionParams();
+    sp.UsingVersion = uvDECISION_MAKING;
+    sp.ProtocolWarnOn = Switches.WarnOn;
+    sp.SetProtocolNesootvOn(Switches.NesootvOn);
+    sp.ProtocolHeader = true;
+    sp.ProtocolPIExist = false;
+    sp.ProtocolDwnLst = true;
   }
 }
 

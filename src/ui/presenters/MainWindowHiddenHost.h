@@ -48,6 +48,7 @@ class TMainWindowHiddenHost final : public IHiddenRunHost {
   bool FileExists(const std::string& Path) override;
   std::string DefaultCfg() override;
   bool LoadCfg(const std::string& Path, std::string& Error) override;
+  void ApplyBatchSettings(const THiddenRunProtocolSwitches& Switches) override;
   bool AddAndLink(int Index, const THiddenRunItem& Item) override;
   void ComputeHashes() override;
   bool RunControl() override;

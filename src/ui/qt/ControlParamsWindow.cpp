@@ -1,5 +1,7 @@
 #include "ui/qt/ControlParamsWindow.h"
 
+#include <QtCore/QEvent>
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -46,6 +48,7 @@ TControlParamsWindow::TControlParamsWindow(TControlParamsPresenter& Presenter, Q
   FSpin = new QSpinBox(protocol);
   FSpin->setObjectName("SpinEditCountMessage");
   FSpin->setRange(1, 1000000000);
+  FSpin->installEventFilter(this);
   connect(FAll, &QRadioButton::clicked, this, [this] {
     FAll->setChecked(true);
     FCount->setChecked(false);
@@ -88,6 +91,7 @@ TControlParamsWindow::TControlParamsWindow(TControlParamsPresenter& Presenter, Q
   FDateEdit->setInputMask("99.99.9999; ");
   FDateEdit->setMaxLength(10);
   FDateEdit->setFixedWidth(100);
+  FDateEdit->installEventFilter(this);
   for (int i = 0; i < 3; ++i)
     connect(FDate[i], &QRadioButton::clicked, this, [this, i] {
       TakeControls();
@@ -184,6 +188,20 @@ void TControlParamsWindow::ShowControls() {
   FBadFile->setChecked(c.BadFile);
 }
 
+bool TControlParamsWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::FocusIn) {
+    if (Watched == FSpin && !FCount->isChecked()) {
+      FCount->setChecked(true);
+      FAll->setChecked(false);
+    } else if (Watched == FDateEdit && !FDate[TControlParamsPresenter::dpAlternative]->isChecked()) {
+      TakeControls();
+      FPresenter.ChooseDatePrefix(TControlParamsPresenter::dpAlternative);
+      ShowControls();
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
+
 void TControlParamsWindow::TakeControls() {
   TControlParamsPresenter::TControls& c = FPresenter.Controls();
   c.AllMessages = FAll->isChecked();
@@ -196,7 +214,10 @@ void TControlParamsWindow::TakeControls() {
   c.LevelSP = FLevels[1]->isChecked();
   c.LevelDV = FLevels[2]->isChecked();
   c.ReadHeaderEnd = FHeaderEnd->isChecked();
+  // The masked field gives its separators alone when nothing is typed: that
+  // is the blank date, which the alternative option fills with the default.
   c.DateText = Std8(FDateEdit->text());
+  if (c.DateText.find_first_of("0123456789") == std::string::npos) c.DateText = TControlParamsPresenter::kBlankDate;
   c.BadFile = FBadFile->isChecked();
 }
 

@@ -33,6 +33,11 @@ class TControlParamsWindow final : public QDialog {
   // "Старт": the presenter's result closes the dialog, or keeps it open.
   void StartPressed();
 
+ protected:
+  // Entering the count field chooses "Показывать"; entering the date field
+  // chooses the alternative prefix.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   void TakeControls();
   TControlParamsPresenter& FPresenter;

@@ -1,6 +1,7 @@
 #include "ui/qt/QtDialogPresenter.h"
 
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCommandLinkButton>
@@ -113,7 +114,36 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
   all->addLayout(top);
   all->addSpacing(6);
   all->addLayout(buttons);
+  if (Message.TimeoutSeconds > 0) {
+    // The footer counts the time left down; at none left the dialog closes
+    // with the unattended answer.
+    FFooter = new QLabel(" ", this);
+    FFooter->setObjectName("taskFooter");
+    all->addWidget(FFooter);
+    FLimitMs = static_cast<qint64>(Message.TimeoutSeconds) * 1000;
+    FTimeoutResult = defaultResult;
+    FOpened.start();
+    auto* timer = new QTimer(this);
+    timer->setInterval(200);
+    connect(timer, &QTimer::timeout, this, [this] { Tick(); });
+    timer->start();
+  }
   all->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString TTaskDialogWindow::RemainingText(qint64 RemainingMs) {
+  const qint64 s = RemainingMs > 0 ? RemainingMs / 1000 : 0;
+  return QString("%1:%2:%3")
+      .arg(s / 3600, 2, 10, QChar('0'))
+      .arg(s / 60 % 60, 2, 10, QChar('0'))
+      .arg(s % 60, 2, 10, QChar('0'));
+}
+
+void TTaskDialogWindow::Tick() {
+  const qint64 remaining = FLimitMs - FOpened.elapsed();
+  FFooter->setText(RemainingText(remaining));
+  // The footer shows the whole seconds left; the dialog waits out the last.
+  if (remaining <= 0) done(FTimeoutResult);
 }
 
 void TTaskDialogWindow::reject() {

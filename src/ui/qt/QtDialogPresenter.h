@@ -10,13 +10,17 @@
 //
 // Object names, for the tests: "taskIcon", "taskTitle", "taskText",
 // "button" + the result's name ("buttonYes", "buttonCancel", …),
-// "customButton0", "customButton1", ….
+// "customButton0", "customButton1", …, and a timed message's countdown
+// "taskFooter".
 #include <memory>
 #include <string>
 
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QDialog>
 
 #include "platform/DialogPresenter.h"
+
+class QLabel;
 
 namespace zavek {
 
@@ -27,13 +31,21 @@ class TTaskDialogWindow final : public QDialog {
   explicit TTaskDialogWindow(const TTaskMessage& Message, QWidget* Parent = nullptr);
   // The object name of a common button's widget.
   static QString ButtonName(unsigned Button);
+  // The time left as the footer of a timed dialog shows it, "hh:mm:ss".
+  static QString RemainingText(qint64 RemainingMs);
 
  protected:
   void reject() override;
 
  private:
+  void Tick();
   bool FCancellable = false;
   int FCancelResult = mrCancel;
+  // A timed dialog: its footer, its limit and when it opened.
+  QLabel* FFooter = nullptr;
+  qint64 FLimitMs = 0;
+  int FTimeoutResult = mrNone;
+  QElapsedTimer FOpened;
 };
 
 class TQtDialogPresenter final : public DialogPresenter {

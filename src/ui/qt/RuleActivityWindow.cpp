@@ -4,6 +4,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
@@ -57,10 +58,15 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
     FPresenter.SetActiveTab(tab);
     FollowPresenter();
   });
-  connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+  connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
     FPresenter.SortBy(column);
+    // The sorted column shows its direction; the others show none.
+    const int dir = FPresenter.SortDirection(column);
+    header->setSortIndicatorShown(dir != 0);
+    if (dir != 0) header->setSortIndicator(column, dir > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     FollowPresenter();
   });
+  FTree->installEventFilter(this);
   connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     if (index.column() != 1) return;
     FPresenter.ClickActive(FModel->KeyOf(index));
@@ -125,9 +131,23 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
   all->addWidget(FEmpty, 1);
   all->addSpacing(6);
   all->addLayout(buttons);
-  setMinimumSize(640, 480);
-  resize(1020, 601);
+  // A tall form: the rule trees grow downwards.
+  setMinimumSize(480, 640);
+  resize(1020, 640);
   FollowPresenter();
+}
+
+bool TRuleActivityWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FTree && Event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Space) {
+    const QModelIndex current = FTree->currentIndex();
+    if (current.isValid() && current.column() == 1 && FPresenter.IsRuleRow(FModel->KeyOf(current))) {
+      FPresenter.ClickActive(FModel->KeyOf(current));
+      FollowPresenter();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
 }
 
 TRuleActivityWindow::~TRuleActivityWindow() = default;

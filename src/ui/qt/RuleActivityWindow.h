@@ -27,6 +27,10 @@ class TRuleActivityWindow final : public QDialog {
   ~TRuleActivityWindow() override;
   void FollowPresenter();
 
+ protected:
+  // Space on a rule in "Включить" switches it as a click does.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   TRuleActivityPresenter& FPresenter;
   std::unique_ptr<TRowsModel> FModel;

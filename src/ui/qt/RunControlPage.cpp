@@ -1,5 +1,7 @@
 #include "ui/qt/RunControlPage.h"
 
+#include <utility>
+
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
@@ -22,6 +24,7 @@
 #include "project/Project.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "session/SessionSeams.h"
 #include "ui/presenters/run/ControlParamsModel.h"
 #include "ui/presenters/run/OutDirectModel.h"
 #include "ui/presenters/run/RuleActivityModel.h"
@@ -85,8 +88,17 @@ std::vector<TControlPageDataSet> ControlPageDataSets(TMDProject& Project) {
 }
 
 TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
-    : QWidget(Parent), FWindow(Window), FModel(std::make_unique<TRowsModel>(FPresenter)) {
+    : QWidget(Parent),
+      FWindow(Window),
+      FReportApplication([&Window] { return Window.CurrentProject(); }),
+      FModel(std::make_unique<TRowsModel>(FPresenter)) {
   setObjectName("TabSheetStep4");
+  // A session of this window reads the header data behind the data when
+  // the current project's "Параметры контроля" (or its CFG) ask for it.
+  FReadHeaderEndBefore = std::exchange(SessionServices().ReadHeaderEnd, [&Window] {
+    TMDProject* project = Window.CurrentProject();
+    return project && project->OperationModes().FlagReadHeaderEnd;
+  });
   auto* layout = new QVBoxLayout(this);
   FTree = new QTreeView(this);
   FTree->setObjectName("TLStep4");
@@ -124,6 +136,7 @@ TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
 TControlPageWidget::~TControlPageWidget() {
   // The view lets go of the model before the model goes.
   FTree->setModel(nullptr);
+  SessionServices().ReadHeaderEnd = std::move(FReadHeaderEndBefore);
 }
 
 TControlPageWidget* ControlPageOf(QWidget& Window) {
@@ -141,7 +154,10 @@ void TControlPageWidget::UpdateCommands(bool Updating) {
 
 void TControlPageWidget::Refill() {
   TMDProject* project = FWindow.CurrentProject();
-  FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{});
+  // Only a session of the organisations' files marks its faulty files red.
+  const TMDApplicationInit* app = ApplicationInitInstance();
+  FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{},
+                  !app || app->SessionType() == stLvlKO);
   FTree->expandAll();
   // The run needs a project with files linked.
   FRun->setEnabled(project && !project->IsEmpty());
@@ -166,17 +182,18 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidge
   TProjectControlParamsModel::THooks hooks;
   hooks.ShowOutDirect = [&Project, Owner] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
-    if (!md) return;
+    if (!md) return false;
     TMetadataOutDirectModel model(*md, &Project, Project.MetadataFileName());
     TOutDirectPresenter presenter(model);
     presenter.Open();
     TOutDirectWindow window(presenter, Owner);
     TDialogHost::Run(window);
+    return presenter.StartRequested();
   };
   hooks.ShowRules = [&Project, Owner] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
     if (!md) return;
-    TMetadataRuleActivityModel model(*md, TMDProject::CfgCopyFileName());
+    TMetadataRuleActivityModel model(*md, &Project, TMDProject::CfgCopyFileName());
     TRuleActivityPresenter presenter(model);
     presenter.Open();
     TRuleActivityWindow window(presenter, Owner);
@@ -185,7 +202,7 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidge
   hooks.FillListRuleChanged = [&Project] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
     if (!md) return;
-    TMetadataRuleActivityModel model(*md, TMDProject::CfgCopyFileName());
+    TMetadataRuleActivityModel model(*md, nullptr, TMDProject::CfgCopyFileName());
     TMDOperationModes& modes = Project.OperationModes();
     // The protocols are written in the data's 8-bit code page.
     modes.ListRuleChanged.clear();

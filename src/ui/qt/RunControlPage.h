@@ -14,6 +14,7 @@
 
 #include "ui/presenters/run/ControlPage.h"
 #include "ui/presenters/run/MainWindowRunHost.h"
+#include "ui/presenters/run/ProjectReportApplication.h"
 
 class QPushButton;
 class QTreeView;
@@ -47,6 +48,13 @@ class TControlPageWidget final : public QWidget {
 
  private:
   TMainWindow4& FWindow;
+  // The protocols of every run of this window (the page's, the hidden
+  // run's, an automation client's) follow the window's current project.
+  TProjectReportApplication FReportApplication;
+  TReportApplicationScope FReportApplicationInstalled{FReportApplication};
+  // The sessions' question whether XML header data behind the data are
+  // read, as it stood before this page answered it.
+  std::function<bool()> FReadHeaderEndBefore;
   TControlPagePresenter FPresenter;
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;

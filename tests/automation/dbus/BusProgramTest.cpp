@@ -281,6 +281,36 @@ TEST_F(BusServed, TheStatisticsOfAClientsRunCarryTheCfgsMessageTexts) {
   }
 }
 
+// A client's run parameters decide what the protocols of its run show: with
+// ProtocolWarnOff set after the CFG was loaded they hold no warning, which
+// the sample's clients give otherwise.
+TEST_F(BusServed, AClientsWarningSwitchReachesTheProtocolsOfItsRun) {
+  for (const bool warnings : {true, false}) {
+    SCOPED_TRACE(warnings);
+    if (!warnings) {
+      // A fresh session for the second run.
+      QDBusMessage fresh = Call(name, "/ZavekApp", kServerAppIface, "NewSession", {1});
+      ASSERT_EQ(fresh.type(), QDBusMessage::ReplyMessage) << fresh.errorMessage().toStdString();
+    }
+    std::vector<std::string> args = {ZAVEK_CLIENT_PY, "--address", address, "--name", name.toStdString(), "run",
+                                     std::string(ZAVEK_SAMPLE_DIR) + "/Sample.cfg",
+                                     std::string(ZAVEK_SAMPLE_DIR) + "/delivery/CL_20250301.XML", "--by-mask"};
+    if (!warnings) args.push_back("--no-warnings");
+    std::string out;
+    ASSERT_EQ(RunTool(ZAVEK_PYTHON3, args, out), 0) << out << Log();
+    const std::string folder = out.substr(0, out.size() - 1);
+    int shown = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string file = e.path().filename().string();
+      if (file.rfind("ProtocolDM", 0) != 0 || !file.ends_with(".txt")) continue;
+      const std::string text = Cp1251ToUtf8(ReadWholeFile(e.path().string()));
+      for (size_t at = text.find("ПРЕДУПРЕЖДЕНИЕ."); at != std::string::npos; at = text.find("ПРЕДУПРЕЖДЕНИЕ.", at + 1))
+        ++shown;
+    }
+    EXPECT_EQ(shown > 0, warnings) << shown;
+  }
+}
+
 // A parameters file loaded through the self-test object runs as the batch
 // key runs it: the sample delivery's session, its protocols in the folder
 // the parameters file names.

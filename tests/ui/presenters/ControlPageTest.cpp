@@ -75,6 +75,12 @@ TEST(ControlPage, AnArchiveNameClashIsRedWithItsHint) {
   EXPECT_EQ(page.Hint(f), "Имя файла архива недопустимо. Конфликт с именем файла /data/p. Измените имя архива для "
                           "создания носителя.");
   EXPECT_EQ(page.Hint(page.Row(page.Row(kRootRow, 0), 0)), "");
+  // The view shows it over every cell of the row.
+  const IViewRows& view = page;
+  EXPECT_EQ(view.Hint(f, 2), page.Hint(f));
+  // Another kind of session marks nothing red.
+  page.Fill(data, false);
+  EXPECT_FALSE(page.Foreground(page.Row(page.Row(kRootRow, 0), 1), 0).has_value());
 }
 
 }  // namespace

@@ -230,5 +230,40 @@ TEST(ControlParams, TheOlmFileQuestionCanSendTheUserToTheOutputSettings) {
   EXPECT_EQ(f.Model.OutDirectShown, 1);
 }
 
+TEST(ControlParams, OlmOutputSettingsOpenWhateverTheFileQuestionAnswers) {
+  struct Case {
+    const char* name;
+    int answer;  // the FILE question on "Настройки"
+    int shown;
+  };
+  const Case cases[] = {
+      {"no FILE data set", -1, 1},
+      {"Отмена", 2, 1},
+      {"ОК presses Старт", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TControlParamsFixture f;
+    f.Model.fMode = apmZAVEKOLM;
+    f.Model.FileAnswers = {c.answer};
+    f.Dialog.Open();
+    f.Dialog.OutputSettings();
+    EXPECT_EQ(f.Model.OutDirectShown, c.shown);
+  }
+}
+
+TEST(ControlParams, ARestoreThatKeepsFileInTheOutputSettingsStartsWithoutAskingAgain) {
+  TControlParamsFixture f;
+  f.Model.fMode = apmZAVEKOLM;
+  f.Model.FileAnswers = {-1};
+  f.Model.OutDirectStarts = true;
+  f.Dialog.Open();
+  EXPECT_EQ(f.Dialog.OutputSettings(), mrOk);
+  EXPECT_EQ(f.Model.OutDirectShown, 1);
+  // Only the settings' own question: "Старт" asked none.
+  EXPECT_EQ(f.Model.FileQuestions, 1);
+  EXPECT_TRUE(f.Model.Stored.has_value());
+}
+
 }  // namespace
 }  // namespace zavek

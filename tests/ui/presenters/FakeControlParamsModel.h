@@ -22,6 +22,7 @@ class TFakeControlParamsModel final : public IControlParamsModel {
   bool DescriptionExists = true, fWritesToDB = false, Connects = true, ConnectRaises = false;
   std::vector<bool> Connected;
   int Redirected = 0, RulesChanged = 0, RulesShown = 0, OutDirectShown = 0;
+  bool OutDirectStarts = false;  // the output settings close asking the run to start
   std::vector<int> FileAnswers;  // the ОЛМ FILE question's answers in order
   int FileQuestions = 0;
   std::vector<int> Statuses;
@@ -49,7 +50,10 @@ class TFakeControlParamsModel final : public IControlParamsModel {
   void FillListRuleChanged() override { ++RulesChanged; }
   void SetAutomationStatus(int s) override { Statuses.push_back(s); }
   void ShowRules() override { ++RulesShown; }
-  void ShowOutDirect() override { ++OutDirectShown; }
+  bool ShowOutDirect() override {
+    ++OutDirectShown;
+    return OutDirectStarts;
+  }
 };
 
 }  // namespace zavek::test

@@ -23,6 +23,9 @@ class TFakeHiddenHost final : public IHiddenRunHost {
     Error = LoadError;
     return LoadError.empty();
   }
+  void ApplyBatchSettings(const THiddenRunProtocolSwitches& s) override {
+    Steps.push_back(std::string("switches warn ") + (s.WarnOn ? "on" : "off") + " nesootv " + (s.NesootvOn ? "on" : "off"));
+  }
   bool AddAndLink(int Index, const THiddenRunItem& Item) override {
     Steps.push_back("link " + std::to_string(Index) + " " + Item.Path + " " + Item.DataSet + " " + Item.HashEntry);
     return Item.DataSet != "NONE";
@@ -41,6 +44,7 @@ struct HiddenRun : ::testing::Test {
   ~HiddenRun() override {
     TAppParams& p = GetAppParams();
     p.HashControl = p.HashCtrl_Err_Show = p.LogicControlShowFormTrue = p.ConfigLoaded = false;
+    p.ProtocolWarnOff = p.ProtocolNesOff = false;
   }
   TFakeHiddenHost Host;
   TCapturedLog Log;
@@ -73,10 +77,14 @@ TEST_F(HiddenRun, TheJobReadsItsSwitchesAndFilesUpperCasedWhereThatCounts) {
   EXPECT_EQ(job.Data[1].HashEntry, "");
 }
 
+// The loaded CFG takes the command line's protocol switches before anything
+// is linked.
 TEST_F(HiddenRun, OnComputesTheHashesBeforeTheControlRun) {
   GetAppParams().LogicControlShowFormTrue = true;
+  GetAppParams().ProtocolWarnOff = true;
   EXPECT_EQ(RunHiddenJob(ReadHiddenRunJob(kHiddenJob), Host), ecSuccess);
-  EXPECT_EQ(Host.Steps, (std::vector<std::string>{"new", "cfg /cfg/KO.cfg", "link 0 /in/a.xml KO_CL AB12",
+  EXPECT_EQ(Host.Steps, (std::vector<std::string>{"new", "cfg /cfg/KO.cfg", "switches warn off nesootv on",
+                                                  "link 0 /in/a.xml KO_CL AB12",
                                                   "link 1 /other/b.xml NONE ", "hashes", "control", "new"}));
   EXPECT_TRUE(GetAppParams().HashControl);
   EXPECT_FALSE(GetAppParams().HashCtrl_Err_Show);
@@ -95,22 +103,23 @@ TEST_F(HiddenRun, OutcomesOfTheJobsThatStopEarlyOrLinkOnly) {
     const char* logged;
     std::vector<std::string> steps;
   };
+  const std::string kOn = "switches warn on nesootv on";
   const Case cases[] = {
       {"no switch: linked only",
        "<J><ConfigFile>/cfg/KO.cfg</ConfigFile><DATA><F><Path>/in/a</Path><DataSet>K</DataSet></F></DATA></J>",
-       ecSuccess, "Даные найдены, формируем DATASET", {"new", "cfg /cfg/KO.cfg", "link 0 /in/a K ", "new"}},
+       ecSuccess, "Даные найдены, формируем DATASET", {"new", "cfg /cfg/KO.cfg", kOn, "link 0 /in/a K ", "new"}},
       {"named CFG missing", "<J><ConfigFile>/cfg/missing.cfg</ConfigFile><HashCtrl>ON</HashCtrl><DATA/></J>",
        ecBatchFailed, "Не найден файл конфигуратор!", {"new", "new"}},
       {"no CFG named", "<J><DATA/></J>", ecSuccess,
        "Не указан конфигуратор метаданных. Загружен кофигуратор по умолчанию Default.cfg",
-       {"new", "cfg /prog/Metadata/Default.cfg", "new"}},
+       {"new", "cfg /prog/Metadata/Default.cfg", kOn, "new"}},
       {"no DATA", "<J><HashCtrl>ON</HashCtrl></J>", ecBatchFailed,
-       "Не найдена ветка с именем DATA, работа программы прекращена!", {"new", "cfg /prog/Metadata/Default.cfg", "new"}},
+       "Не найдена ветка с именем DATA, работа программы прекращена!", {"new", "cfg /prog/Metadata/Default.cfg", kOn, "new"}},
       {"a data file missing",
        "<J><HashCtrl>ON</HashCtrl><DATA><F><Path>/in/missing</Path><DataSet>K</DataSet></F>"
        "<F><Path>/in/b</Path><DataSet>K</DataSet></F></DATA></J>",
        ecBatchFailed, "Не нaйден файл \"/in/missing\".",
-       {"new", "cfg /prog/Metadata/Default.cfg", "link 0 /in/missing K ", "link 1 /in/b K ", "new"}},
+       {"new", "cfg /prog/Metadata/Default.cfg", kOn, "link 0 /in/missing K ", "link 1 /in/b K ", "new"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -173,15 +173,41 @@ TEST(OutDirect, ARestoreWaitsForOkAndCancelChangesNothing) {
 TEST(OutDirect, AnOlmRestoreThatKeepsFileStartsTheRun) {
   TOutDirectFixture f(apmZAVEKOLM, true);
   f.Model.Cfg = std::vector<enumOutDirect>{odrFile, odrDB, odrDB};
+  // The session had changed the last data set before the restore.
+  f.Model.Sets[2].Direction = odrFileDB;
+  f.Model.Project[2].second = odrFileDB;
   f.Open();
+  EXPECT_FALSE(f.Dialog.StartRequested());
   TScriptedDialogs dialogs;
   dialogs.Expect("обнаружено значение направления вывода не соответствующее режиму ОЛМ", mrOk);
   EXPECT_TRUE(f.Dialog.RestoreFromCfg());
+  EXPECT_TRUE(f.Dialog.StartRequested());
   EXPECT_EQ(f.Model.Sets[0].Direction, odrFile);
+  // The run's copy is written from the project: it takes the CFG's
+  // directions as the metadata does.
+  EXPECT_EQ(f.Model.Sets[2].Direction, odrDB);
+  EXPECT_EQ(f.Model.Project[2].second, odrDB);
   ASSERT_EQ(dialogs.Seen.size(), 1u);
   EXPECT_NE(dialogs.Seen[0].Text.find("в наборах данных: \r\nKO_CL\r\nзначение"), std::string::npos)
       << dialogs.Seen[0].Text;
   EXPECT_EQ(ConfirmFileOutDirectForOLM({{"KO_ACC", "", odrDB, false}}), -1);
+}
+
+// ОЛМ without a connection: a DB or DBALL direction restored from the CFG
+// becomes FILEDB, logged, as it does when the dialog opens.
+TEST(OutDirect, AnOlmRestoreWithoutAConnectionWritesTheDatabasesFile) {
+  TOutDirectFixture f(apmZAVEKOLM, false);
+  f.Model.Sets[2].Direction = odrFileDB;
+  f.Model.Cfg = std::vector<enumOutDirect>{odrFileDB, odrDB, odrDBAll};
+  f.Open();
+  f.Model.Logged.clear();
+  TScriptedDialogs dialogs;
+  EXPECT_FALSE(f.Dialog.RestoreFromCfg());
+  EXPECT_EQ(f.Dialog.Working(2), odrFileDB);
+  EXPECT_TRUE(f.Model.LoggedText(
+      "Для набора данных \"KO_ACC\" было автоматически изменено направление вывода с \"DBALL\" на \"FILEDB\""));
+  // The virtual data set is not shown and keeps what the CFG says.
+  EXPECT_EQ(f.Dialog.Working(1), odrDB);
 }
 
 TEST(OutDirect, ReconnectReportsTheNewState) {

@@ -5,17 +5,23 @@
 // and descriptions come in the windows' UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "Common/system/FileInfoMain.h"
+#include "TestSupport.h"
 #include "metadata/cfg/MDCreater.h"
+#include "metadata/cfg/MDSaver.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOTables.h"
+#include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "services/ProgramIdentity.h"
+#include "services/ServicesTestSupport.h"
 #include "ui/presenters/run/RuleActivityModel.h"
 
 namespace zavek {
@@ -80,6 +86,75 @@ TEST(MetadataRuleTabs, EachRuleShowsItsMessagesCriticalityForItsDataSetsKind) {
     SCOPED_TRACE(c.rule);
     ASSERT_TRUE(shown.count(c.rule));
     EXPECT_EQ(shown[c.rule], c.critical);
+  }
+}
+
+// A rule switched off in the form reaches the run: the run writes its CFG
+// copy from the project and reloads the metadata from it, so the project's
+// rule must follow OK as the metadata's does. A rule the CFG leaves neither
+// on nor off shows as off and stays off.
+TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
+  const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+  TParamsGuard params;
+  SetProgramVersionText(kProgramVersionText);
+  InstallMDCreater();
+  InstallMDSaver();
+  struct TLoaderBack {
+    ~TLoaderBack() {
+      SetDefaultMDCreaterFactory(nullptr);
+      SetProgramVersionText("0.0.0.0");
+    }
+  } loaderBack;
+  TTempFolder dir("zavek_ruleoff");
+  TMDProject project;
+  TFakeProjectApplication app(&project);
+  ASSERT_TRUE(project.LoadMetadataTambrix(cfg, true, false));
+  project.BuildMDTambrix();
+  TMDOMetadata& md = *project.MDTambrix().Metadata();
+  TMDORules& own = md.Datasets().Items(0)->Rules();
+  ASSERT_GE(own.GetCount(), 2);
+  const std::string off = own.Items(0)->ID, undecided = own.Items(1)->ID;
+  ASSERT_EQ(own.Items(0)->IsActive, raActiveOn);
+  own.Items(1)->IsActive = raNONE;
+
+  TMetadataRuleActivityModel model(md, &project, {});
+  std::vector<TRuleTab> tabs = model.Tabs();
+  TRuleTab* ownTab = nullptr;
+  for (TRuleTab& t : tabs)
+    if (t.OwnRules && t.DataSetId == md.Datasets().Items(0)->Id) ownTab = &t;
+  ASSERT_NE(ownTab, nullptr);
+  // A data set's tabs come as its own rules, instances, tables, indexes.
+  const std::vector<std::string> order = {"DATASET\\RULES", "DATASET\\INSTANCES", "DATASET\\TABLES",
+                                          "DATASET\\INDEXES"};
+  size_t rank = 0;
+  for (const TRuleTab& t : tabs) {
+    if (t.External || t.DataSetId != md.Datasets().Items(0)->Id) continue;
+    const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), t.Caption) - order.begin());
+    EXPECT_GE(at, rank) << t.Caption;
+    rank = at;
+  }
+  EXPECT_EQ(tabs.front().Caption, "DATASET\\RULES");
+  std::vector<TRuleItem>& rules = ownTab->Containers[0].Rules;
+  ASSERT_EQ(rules[0].Id, off);
+  EXPECT_TRUE(rules[0].Active);
+  EXPECT_FALSE(rules[1].Active) << "a rule neither on nor off is not shown as on";
+  rules[0].Active = false;
+  model.Write(tabs);
+
+  // What the run does with the project: its copy, loaded again.
+  project.SaveAsCFG(dir.File("mdata.dat"), true);
+  TMetadataTAMBRIX run;
+  ASSERT_TRUE(run.LoadMetadataForDesigned(dir.File("mdata.dat"), true, false, false));
+  const TMDORules& copied = run.Metadata()->Datasets().Items(0)->Rules();
+  ASSERT_GE(copied.GetCount(), 2);
+  EXPECT_EQ(copied.Items(0)->ID, off);
+  EXPECT_EQ(copied.Items(0)->IsActive, raActiveOff);
+  EXPECT_EQ(copied.Items(1)->ID, undecided);
+  EXPECT_EQ(copied.Items(1)->IsActive, raActiveOff);
+  // Every other rule keeps its activity.
+  for (int32_t k = 2; k < copied.GetCount(); ++k) {
+    SCOPED_TRACE(copied.Items(k)->ID);
+    EXPECT_EQ(copied.Items(k)->IsActive, own.Items(k)->IsActive);
   }
 }
 

@@ -4,6 +4,8 @@
 // restore from the CFG that waits for OK and keeps each data set's own.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "ui/presenters/run/RuleActivity.h"
 
 namespace zavek {
@@ -15,7 +17,11 @@ class TFakeRuleModel final : public IRuleActivityModel {
   std::optional<std::vector<TRuleTab>> Cfg;
   std::vector<std::string> Logged;
   int Writes = 0;
-  std::vector<TRuleTab> Tabs() override { return Metadata; }
+  bool TabsFail = false;
+  std::vector<TRuleTab> Tabs() override {
+    if (TabsFail) throw std::runtime_error("Нет метаданных");
+    return Metadata;
+  }
   void Write(const std::vector<TRuleTab>& t) override {
     ++Writes;
     Metadata = t;
@@ -84,6 +90,18 @@ TEST(RuleActivity, WithoutTheCfgTheChangeListStaysEmptyAndTheLogSaysSo) {
   EXPECT_TRUE(FillListRuleChanged(model).empty());
   ASSERT_EQ(model.Logged.size(), 1u);
   EXPECT_NE(model.Logged[0].find("CFG"), std::string::npos);
+}
+
+// A failure while the list is made ends the list, never the run, and the
+// log says what was being done rather than the failure's own text.
+TEST(RuleActivity, AFailureWhileTheChangeListIsMadeIsLoggedByItsOwnLine) {
+  TFakeRuleModel model;
+  model.Cfg = std::vector<TRuleTab>{};
+  model.TabsFail = true;
+  EXPECT_TRUE(FillListRuleChanged(model).empty());
+  EXPECT_EQ(model.Logged,
+            std::vector<std::string>{
+                "Произошла ошибка при  формировании списка правил контроля при сохранении правил контроля"});
 }
 
 TEST(RuleActivity, APartlyActiveContainerSwitchesAllItsRulesInOneStep) {

@@ -4,6 +4,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -44,6 +45,44 @@ TEST(ControlParamsWindow, ARefusedDateKeepsItOpenAndAGoodOneStarts) {
   EXPECT_TRUE(stayed);
   ASSERT_TRUE(model.Stored.has_value());
   EXPECT_EQ(model.Stored->DatePrefix, "02.01.1900");
+}
+
+// Entering the count field chooses "Показывать" and entering the date
+// field the alternative prefix, as a click on their options does.
+TEST(ControlParamsWindow, EnteringAFieldChoosesItsOption) {
+  ControlParamsDatePrefixMode() = 0;
+  test::TFakeControlParamsModel model;
+  TControlParamsPresenter presenter(model);
+  presenter.Open();
+  TControlParamsWindow window(presenter);
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.windowTitle() != "Параметры контроля") {
+      QLabel* text = d.findChild<QLabel*>("taskText");
+      ADD_FAILURE() << "an unexpected dialog: " << d.windowTitle().toStdString() << " "
+                    << (text ? text->text().toStdString() : std::string());
+      d.reject();
+      return;
+    }
+    auto* all = Child<QRadioButton>(d, "RadioButtonAllMessage");
+    auto* count = Child<QRadioButton>(d, "RadioButtonInputCountMessage");
+    auto* alternative = Child<QRadioButton>(d, "RadioButtonUseAltDatePrefix4TimeVal");
+    ASSERT_TRUE(all->isChecked());
+    ASSERT_FALSE(alternative->isChecked());
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::mouseClick(Child<QWidget>(d, "SpinEditCountMessage"), Qt::LeftButton);
+    EXPECT_TRUE(count->isChecked());
+    EXPECT_FALSE(all->isChecked());
+    QTest::mouseClick(Child<QLineEdit>(d, "DateEditDatePrefix4TimeVal"), Qt::LeftButton);
+    EXPECT_TRUE(alternative->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(d, "RadioButtonUseDefDatePrefix4TimeVal")->isChecked());
+    // The blank field takes the default prefix, which the start accepts.
+    EXPECT_EQ(Child<QLineEdit>(d, "DateEditDatePrefix4TimeVal")->text(), "01.01.1900");
+    QTest::mouseClick(Child<QPushButton>(d, "ButtonOk"), Qt::LeftButton);
+  });
+  EXPECT_EQ(TDialogHost::Run(window), mrOk);
+  ASSERT_TRUE(model.Stored.has_value());
+  EXPECT_NE(model.Stored->MaxErrors, 0) << "a count of messages, not all of them";
 }
 
 }  // namespace

@@ -61,6 +61,7 @@
 #include "carriers/MDCarrier.h"
 #include "ui/qt/ProgressWindow.h"
 #include "reports/OutInfoSessions.h"
+#include "reports/ReportRunInfo.h"
 #include "ui/qt/RunControlPage.h"
 
 namespace zavek {
@@ -274,6 +275,22 @@ TEST_F(ControlRunWindowSmoke, CancelStartsNothingAndStartRunsTheSampleOnceThroug
   const std::string session = OutputDir() + CurrentSessionDir();
   EXPECT_TRUE(fs::exists(session + "StatInfo.xml")) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session;
+  // The messages listed in a value-control appendix link to it in the
+  // statistics, and an index of its records lies beside it.
+  {
+    const std::string stat = Cp1251ToUtf8(ReadWholeFile(session + "StatInfo.xml"));
+    int linked = 0;
+    for (const auto& e : fs::directory_iterator(session)) {
+      const std::string name = e.path().filename().string();
+      if (!name.ends_with("_index.xls")) continue;
+      SCOPED_TRACE(name);
+      const std::string appendix = session + name.substr(0, name.size() - std::string_view("_index.xls").size()) + ".txt";
+      EXPECT_TRUE(fs::exists(appendix));
+      EXPECT_NE(stat.find("<Attachment>" + appendix + "</Attachment>"), std::string::npos);
+      ++linked;
+    }
+    EXPECT_GE(linked, 2);
+  }
   // The statistics name each message by the text the protocols give it:
   // the CFG's own messages as the CFG says them, the reserved ones as the
   // catalogue does.
@@ -505,10 +522,46 @@ TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInT
     }
     ASSERT_FALSE(protocol.empty()) << names;
     EXPECT_EQ(protocol.find(listed) != std::string::npos, c.listed) << names;
+    // The rule switched off did not run: its message is not among the
+    // findings; kept on, it is.
+    const std::string session = OutputDir() + CurrentSessionDir();
+    ASSERT_TRUE(fs::exists(session + "StatInfo.xml")) << names;
+    EXPECT_EQ(StatInfoTexts(session + "StatInfo.xml").count(20001) > 0, !c.listed);
     // The data set's name from the CFG reads as written there.
     EXPECT_EQ(protocol.find("1. Набор данных \"CLIENTS - Сведения о клиентах\".") != std::string::npos, c.listed);
   }
   CloseWindow();
+}
+
+// While the main window lives, the sessions and the protocols of its runs
+// (its own, the hidden run's, an automation client's) ask the current
+// project: its protocol switches, whether it works with a carrier, and
+// whether the XML header data behind the data are read.
+TEST_F(ControlRunWindowSmoke, RunsOfTheWindowAskTheCurrentProjectForTheirSwitches) {
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  TMDProject& project = *Window->CurrentProject();
+  IReportApplication* app = ReportApplication();
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(SessionServices().ReadHeaderEnd);
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    TMDOperationModes& modes = project.OperationModes();
+    modes.ProtocolWarnOn = on;
+    modes.ProtocolNesootvOn = !on;
+    modes.ProtocolInformOn = on;
+    modes.FlagReadHeaderEnd = on;
+    project.MasterStep().StartMode = on ? smAddCarrierByZAVEK : smNone;
+    EXPECT_EQ(app->ProtocolWarnOn(), on);
+    EXPECT_EQ(app->ProtocolNesootvOn(), !on);
+    EXPECT_EQ(app->ProtocolInformOn(), on);
+    EXPECT_EQ(app->IsWorkWithCarrier(), on);
+    EXPECT_EQ(SessionServices().ReadHeaderEnd(), on);
+  }
+  CloseWindow();
+  EXPECT_EQ(ReportApplication(), nullptr);
+  EXPECT_FALSE(SessionServices().ReadHeaderEnd);
 }
 
 // "СТОП" pressed in the progress window as soon as it shows the second of

@@ -93,6 +93,38 @@ TEST(QtDialogs, EachButtonAnswersItsResultAndEscapeAnswersCancelOnlyWhereThereIs
   }
 }
 
+// A timed question closes itself with its unattended answer once its time
+// is up, counting down in its footer; a person may still answer first.
+TEST(QtDialogs, ATimedQuestionCountsDownAndClosesWithItsDefault) {
+  EXPECT_EQ(TTaskDialogWindow::RemainingText(29'400), "00:00:29");
+  EXPECT_EQ(TTaskDialogWindow::RemainingText(3'723'000), "01:02:03");
+  EXPECT_EQ(TTaskDialogWindow::RemainingText(-5), "00:00:00");
+  TQtDialogPresenter qt;
+  TTaskMessage timed;
+  timed.Kind = tmkError;
+  timed.Caption = "Ошибка";
+  timed.Text = "Ошибка расчёта хэш-суммы";
+  timed.Buttons = tbIgnore | tbCancel;
+  timed.DefaultResult = mrIgnore;
+  timed.TimeoutSeconds = 2;
+  QString early;
+  bool visibleAfterOneSecond = false;
+  TScopedOpenedHook watch([&](QDialog& d) {
+    auto* footer = Child<QLabel>(d, "taskFooter");
+    EXPECT_EQ(footer->text(), " ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footer->text() != " "; }, 1000));
+    early = footer->text();
+    QTest::qWait(1000);
+    visibleAfterOneSecond = d.isVisible();
+  });
+  EXPECT_EQ(qt.ShowTaskMessage(timed), mrIgnore);
+  EXPECT_EQ(early, "00:00:01");
+  EXPECT_TRUE(visibleAfterOneSecond);
+  // Answered before the time is up, the answer stands.
+  TScopedOpenedHook answer([](QDialog& d) { test::ClickButton(d, "buttonCancel"); });
+  EXPECT_EQ(qt.ShowTaskMessage(timed), mrCancel);
+}
+
 // The program's dialogs over the Qt presenter (the GUI application installs
 // them) still answer an unattended run at once: no dialog opens.
 TEST(QtDialogs, AnUnattendedRunAnswersWithoutADialog) {

@@ -4,6 +4,7 @@
 
 #include <QtGui/QFont>
 #include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
@@ -51,7 +52,28 @@ TEST(RuleActivityWindow, AClickSwitchesUndoTakesBackAndOkWrites) {
     // A rule without a message shows its description in italics.
     EXPECT_TRUE(tree->model()->index(2, 3, root).data(Qt::FontRole).value<QFont>().italic());
     EXPECT_FALSE(tree->model()->index(1, 3, root).data(Qt::FontRole).value<QFont>().italic());
+    // Space on the focused rule in "Включить" switches it as a click does;
+    // on another column it does not.
+    const QModelIndex r1 = tree->model()->index(0, 1, root);
+    tree->setCurrentIndex(tree->model()->index(0, 2, root));
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(r1.data().toString(), "Да");
+    tree->setCurrentIndex(r1);
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(r1.data().toString(), "Нет");
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(r1.data().toString(), "Да");
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(r2).center());
+    // A header click sorts and shows its direction on that column alone.
+    QHeaderView* header = tree->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 4);
+    const Qt::SortOrder first = header->sortIndicatorOrder();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2));
+    EXPECT_NE(header->sortIndicatorOrder(), first);
     QTest::mouseClick(Child<QPushButton>(d, "Button1"), Qt::LeftButton);
   });
   EXPECT_EQ(TDialogHost::Run(window), QDialog::Accepted);

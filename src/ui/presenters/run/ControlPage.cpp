@@ -21,9 +21,10 @@ constexpr TRgb kControlPageRed = 0xFF0000;
 
 }  // namespace
 
-void TControlPagePresenter::Fill(std::vector<TControlPageDataSet> DataSets) {
+void TControlPagePresenter::Fill(std::vector<TControlPageDataSet> DataSets, bool ColourFaults) {
   NotifyBeginReset();
   FDataSets = std::move(DataSets);
+  FColourFaults = ColourFaults;
   Sort();
   NotifyEndReset();
 }
@@ -130,7 +131,7 @@ std::string TControlPagePresenter::Text(TRowKey Row, int Column) const {
 
 std::optional<TRgb> TControlPagePresenter::Foreground(TRowKey Row, int) const {
   const TControlPageFile* f = FileOf(Row);
-  if (f && (f->Faulty || f->ArchiveNameClash)) return kControlPageRed;
+  if (FColourFaults && f && (f->Faulty || f->ArchiveNameClash)) return kControlPageRed;
   return std::nullopt;
 }
 

@@ -34,7 +34,9 @@ struct TControlPageDataSet {
 
 class TControlPagePresenter final : public IViewRows {
  public:
-  void Fill(std::vector<TControlPageDataSet> DataSets);
+  // ColourFaults: faulty files show red (a session of the organisations'
+  // files alone marks them).
+  void Fill(std::vector<TControlPageDataSet> DataSets, bool ColourFaults = true);
   // A click on a column's header: column 0 does nothing; another column
   // sorts descending, then ascending, then not at all.
   void HeaderClick(int Column);
@@ -42,6 +44,8 @@ class TControlPagePresenter final : public IViewRows {
   bool Descending() const { return FDescending; }
   bool HasFiles() const;
   std::string Hint(TRowKey Row) const;
+  // The view's hint of every cell of a row is the row's.
+  std::string Hint(TRowKey Row, int) const override { return Hint(Row); }
 
   int ColumnCount() const override { return 4; }
   TViewColumn Column(int Column) const override;
@@ -60,6 +64,7 @@ class TControlPagePresenter final : public IViewRows {
   std::vector<std::vector<int>> FOrder;
   int FSortColumn = -1;
   bool FDescending = true;
+  bool FColourFaults = true;
 };
 
 }  // namespace zavek

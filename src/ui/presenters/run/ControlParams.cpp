@@ -230,14 +230,17 @@ int TControlParamsPresenter::Start() {
 }
 
 int TControlParamsPresenter::OutputSettings() {
-  if (FModel.Mode() == apmZAVEKOLM && OutDirectWarnFlags().OnSettings) {
-    if (FModel.ConfirmFileOutDirect() == 1) {
-      OutDirectWarnFlags().OnSettings = false;
-      return Start();
-    }
-    return mrNone;
+  // "ОК" to the ОЛМ FILE question presses "Старт"; a delivery without FILE
+  // directions, or "Отмена", goes to the settings themselves.
+  if (FModel.Mode() == apmZAVEKOLM && OutDirectWarnFlags().OnSettings && FModel.ConfirmFileOutDirect() == 1) {
+    OutDirectWarnFlags().OnSettings = false;
+    return Start();
   }
-  FModel.ShowOutDirect();
+  if (FModel.ShowOutDirect()) {
+    // The FILE question was asked and answered in the settings.
+    OutDirectWarnFlags().OnStart = false;
+    return Start();
+  }
   return mrNone;
 }
 

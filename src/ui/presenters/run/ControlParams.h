@@ -67,7 +67,9 @@ class IControlParamsModel {
   virtual void FillListRuleChanged() = 0;
   virtual void SetAutomationStatus(int Status) = 0;
   virtual void ShowRules() = 0;
-  virtual void ShowOutDirect() = 0;
+  // "Настройки вывода"; true when it closed asking the run to start now
+  // (the FILE directions restored from the CFG and kept).
+  virtual bool ShowOutDirect() = 0;
 };
 
 // The date-prefix choice of the last start: 0 default, 1 alternative, 2 none.

@@ -134,8 +134,6 @@ void TProjectControlParamsModel::ShowRules() {
   if (FHooks.ShowRules) FHooks.ShowRules();
 }
 
-void TProjectControlParamsModel::ShowOutDirect() {
-  if (FHooks.ShowOutDirect) FHooks.ShowOutDirect();
-}
+bool TProjectControlParamsModel::ShowOutDirect() { return FHooks.ShowOutDirect && FHooks.ShowOutDirect(); }
 
 }  // namespace zavek

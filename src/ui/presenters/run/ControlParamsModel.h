@@ -23,7 +23,7 @@ class TProjectControlParamsModel final : public IControlParamsModel {
  public:
   struct THooks {
     std::function<void()> ShowRules;
-    std::function<void()> ShowOutDirect;
+    std::function<bool()> ShowOutDirect;
     // The rules switched for this run, for the protocols.
     std::function<void()> FillListRuleChanged;
   };
@@ -45,7 +45,7 @@ class TProjectControlParamsModel final : public IControlParamsModel {
   void FillListRuleChanged() override;
   void SetAutomationStatus(int Status) override;
   void ShowRules() override;
-  void ShowOutDirect() override;
+  bool ShowOutDirect() override;
 
  private:
   TMDOMetadata* Metadata();

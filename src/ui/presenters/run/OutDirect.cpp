@@ -104,6 +104,17 @@ void TOutDirectPresenter::UpdateStatus() {
   }
 }
 
+enumOutDirect TOutDirectPresenter::WithoutDatabase(const std::string& Id, enumOutDirect Direction, bool Connected) {
+  // In ОЛМ a data set cannot write to a database nobody is connected to: it
+  // writes its file for the database instead.
+  if (FMode != apmZAVEKOLM || Connected ||
+      (Direction != odrDB && Direction != odrDBAll && Direction != odrDBStandAlone))
+    return Direction;
+  FModel.Log(StrFormat("Для набора данных \"%s\" было автоматически изменено направление вывода с \"%s\" на \"%s\"",
+                       Id.c_str(), OutDirectCode(Direction), "FILEDB"));
+  return odrFileDB;
+}
+
 void TOutDirectPresenter::InitWorking() {
   NotifyBeginReset();
   FDataSets = FModel.DataSets();
@@ -114,13 +125,7 @@ void TOutDirectPresenter::InitWorking() {
     const TOutDirectDataSet& d = FDataSets[i];
     if (d.Virtual) continue;
     FShown.push_back(static_cast<int>(i));
-    enumOutDirect dir = d.Direction;
-    if (FMode == apmZAVEKOLM && !connected && (dir == odrDB || dir == odrDBAll || dir == odrDBStandAlone)) {
-      dir = odrFileDB;
-      FModel.Log(StrFormat("Для набора данных \"%s\" было автоматически изменено направление вывода с \"%s\" на \"%s\"",
-                           d.Id.c_str(), OutDirectCode(d.Direction), "FILEDB"));
-    }
-    FWorking[i] = dir;
+    FWorking[i] = WithoutDatabase(d.Id, d.Direction, connected);
   }
   FBase = FWorking;
   FFile.assign(FDataSets.size(), false);
@@ -205,8 +210,11 @@ bool TOutDirectPresenter::RestoreFromCfg() {
   const std::optional<std::vector<enumOutDirect>> cfg = FModel.CfgDirections();
   // The CFG's directions are staged: "Отмена" leaves the metadata as it was.
   std::vector<enumOutDirect> staged = FWorking;
-  if (cfg)
-    for (size_t i = 0; i < staged.size() && i < cfg->size(); ++i) staged[i] = (*cfg)[i];
+  if (cfg) {
+    const bool connected = FModel.Connected();
+    for (size_t i = 0; i < staged.size() && i < cfg->size(); ++i)
+      staged[i] = FDataSets[i].Virtual ? (*cfg)[i] : WithoutDatabase(FDataSets[i].Id, (*cfg)[i], connected);
+  }
   std::vector<TOutDirectDataSet> asCfg = FModel.DataSets();
   for (size_t i = 0; i < asCfg.size() && i < staged.size(); ++i) asCfg[i].Direction = staged[i];
   NotifyBeginReset();
@@ -222,9 +230,13 @@ bool TOutDirectPresenter::RestoreFromCfg() {
   NotifyEndReset();
   UpdateStatus();
   if (FMode == apmZAVEKOLM && ConfirmFileOutDirectForOLM(asCfg) == 1) {
-    // The user keeps the CFG's FILE directions and starts at once.
+    // The user keeps the CFG's FILE directions and starts at once. The run
+    // writes its CFG copy from the project's data sets: they take the
+    // directions too, or the run would use those from before the restore.
     for (size_t i = 0; i < FDataSets.size(); ++i)
       if (!FDataSets[i].Virtual) FModel.SetDirection(static_cast<int>(i), FWorking[i]);
+    WriteProjectDirections();
+    FStartRequested = true;
     return true;
   }
   return false;
@@ -273,6 +285,11 @@ bool TOutDirectPresenter::Ok() {
     const int i = Shown(r);
     FModel.SetDirection(i, result[static_cast<size_t>(i)]);
   }
+  WriteProjectDirections();
+  return true;
+}
+
+void TOutDirectPresenter::WriteProjectDirections() {
   const std::vector<TOutDirectDataSet> written = FModel.DataSets();
   const auto project = FModel.ProjectDataSets();
   for (size_t i = 0; i < project.size() && i < written.size(); ++i) {
@@ -282,7 +299,6 @@ bool TOutDirectPresenter::Ok() {
                            OutDirectCode(written[i].Direction)));
     FModel.SetProjectDirection(static_cast<int>(i), written[i].Direction);
   }
-  return true;
 }
 
 // ---- IViewRows

@@ -78,8 +78,10 @@ class TOutDirectPresenter final : public IViewRows {
   void Undo();
   // "Восстановить из CFG": the CFG's directions become the working choice;
   // nothing is written before OK. True: the user kept FILE in ОЛМ, the
-  // choice was written and the run is to start at once.
+  // choice was written (metadata and project) and the run is to start at
+  // once (StartRequested).
   bool RestoreFromCfg();
+  bool StartRequested() const { return FStartRequested; }
   // "Переподключить" (only with a description): a new test and its report.
   void Reconnect();
   bool CanReconnect();
@@ -122,6 +124,11 @@ class TOutDirectPresenter final : public IViewRows {
   void CheckDB();
   void UpdateStatus();
   void InitWorking();
+  // Direction as a data set without a database connection writes it in ОЛМ
+  // (DB and DBALL become FILEDB, logged).
+  enumOutDirect WithoutDatabase(const std::string& Id, enumOutDirect Direction, bool Connected);
+  // The metadata's directions become the project's, each change logged.
+  void WriteProjectDirections();
   std::vector<TOption> OptionsOf() const;
   int Shown(int Row) const { return FShown.at(static_cast<size_t>(Row)); }
   bool OptionChecked(int Row, int Option) const;
@@ -138,6 +145,7 @@ class TOutDirectPresenter final : public IViewRows {
   TDBState FState = dbNone;
   bool FConnected = false;
   bool FIsCheck = false;
+  bool FStartRequested = false;
   std::string FStatus;
 };
 

@@ -46,14 +46,28 @@ int RuleTabRank(const TRuleTab& t) {
   return 4;
 }
 
+void FillListRuleChangedInto(IRuleActivityModel& Model, std::vector<std::pair<std::string, std::string>>& list);
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> FillListRuleChanged(IRuleActivityModel& Model) {
   std::vector<std::pair<std::string, std::string>> list;
+  // The list never stops a run: a failure keeps what was listed so far.
+  try {
+    FillListRuleChangedInto(Model, list);
+  } catch (const std::exception&) {
+    Model.Log("Произошла ошибка при  формировании списка правил контроля при сохранении правил контроля");
+  }
+  return list;
+}
+
+namespace {
+
+void FillListRuleChangedInto(IRuleActivityModel& Model, std::vector<std::pair<std::string, std::string>>& list) {
   const std::optional<std::vector<TRuleTab>> cfg = Model.CfgTabs();
   if (!cfg) {
     Model.Log("Не найден эталонный CFG-файл: список правил контроля с изменённой активностью не составлен.");
-    return list;
+    return;
   }
   std::vector<TRuleTab> tabs = Model.Tabs();
   std::stable_sort(tabs.begin(), tabs.end(), [](const TRuleTab& a, const TRuleTab& b) {
@@ -86,8 +100,9 @@ std::vector<std::pair<std::string, std::string>> FillListRuleChanged(IRuleActivi
       }
     }
   }
-  return list;
 }
+
+}  // namespace
 
 TRuleActivityPresenter::TRuleActivityPresenter(IRuleActivityModel& Model) : FModel(Model) {}
 
@@ -145,6 +160,10 @@ void TRuleActivityPresenter::Set(int Container, int RuleIndex, bool Active, std:
   Group.push_back({FActive, Container, RuleIndex, r.Active});
   r.Active = Active;
   NotifyChanged(RuleRow(Container, RuleIndex), 0, 5);
+}
+
+bool TRuleActivityPresenter::IsRuleRow(TRowKey Row) const {
+  return !FTabs.empty() && Row != DataSetRow() && Row != kRootRow && RuleActivityRuleOf(Row) >= 0;
 }
 
 void TRuleActivityPresenter::ClickActive(TRowKey Row) {

@@ -86,6 +86,8 @@ class TRuleActivityPresenter final : public IViewRows {
   // A click in "Включить": a rule toggles (logged), a container switches all
   // its rules on unless all are on (one step).
   void ClickActive(TRowKey Row);
+  // The row is a rule (not the data set, not a container).
+  bool IsRuleRow(TRowKey Row) const;
   // The header's box of "Включить": every rule of the tab (one step, one
   // log entry).
   TCellCheck HeaderCheck(int Column) const override;

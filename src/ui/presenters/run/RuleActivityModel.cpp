@@ -13,6 +13,13 @@
 #include "metadata/model/MDOTables.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "project/DataSet.h"
+#include "project/DataSetKO.h"
+#include "project/IndexList.h"
+#include "project/InstanceList.h"
+#include "project/Project.h"
+#include "project/RuleList.h"
+#include "project/TableList.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 
@@ -20,7 +27,8 @@ namespace zavek {
 
 namespace {
 
-// Every rule container of the metadata in tab order, with the tab it shows
+// Every rule container of the metadata in tab order (per data set its own
+// rules, instances, tables and indexes), with the tab it shows
 // in and the data set whose messages its rules raise (none for an external
 // data set, which has no message list): the one walk both the tabs and the
 // write-back follow.
@@ -41,11 +49,8 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs, co
       Tabs.push_back(std::move(t));
       return Tabs.back();
     };
-    if (ds->Indexes().GetCount() > 0) {
-      TRuleTab& t = tab("DATASET\\INDEXES", false);
-      for (int32_t k = 0; k < ds->Indexes().GetCount(); ++k)
-        if (TMDOIndex* x = ds->Indexes().Items(k)) Visit(t, x->Id, x->Rules(), ds);
-    }
+    TRuleTab& own = tab("DATASET\\RULES", true);
+    Visit(own, ds->Id, ds->Rules(), ds);
     if (ds->Instances().GetCount() > 0) {
       TRuleTab& t = tab("DATASET\\INSTANCES", false);
       for (int32_t k = 0; k < ds->Instances().GetCount(); ++k)
@@ -56,8 +61,11 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs, co
       for (int32_t k = 0; k < ds->Tables().GetCount(); ++k)
         if (TMDOTable* x = ds->Tables().Items(k)) Visit(t, x->Id, x->Rules(), ds);
     }
-    TRuleTab& own = tab("DATASET\\RULES", true);
-    Visit(own, ds->Id, ds->Rules(), ds);
+    if (ds->Indexes().GetCount() > 0) {
+      TRuleTab& t = tab("DATASET\\INDEXES", false);
+      for (int32_t k = 0; k < ds->Indexes().GetCount(); ++k)
+        if (TMDOIndex* x = ds->Indexes().Items(k)) Visit(t, x->Id, x->Rules(), ds);
+    }
   }
   const TMDODatasetsKO& external = Metadata.DatasetsKO();
   for (int32_t i = 0; i < external.GetCount(); ++i) {
@@ -93,7 +101,54 @@ std::string RuleCriticalShortName(const TMDODataset* Messages, int32_t Code) {
   return std::string(enumErrorCriticalLevelInfos[level].ShortName);
 }
 
+// The project's rules take the metadata's activity, rule by rule at the same
+// place; a rule whose name differs is a list of another shape and is left.
+void SyncRules(TMDCollectRules& Project, const TMDORules& Metadata) {
+  for (int k = 0; k < Project.Count() && k < Metadata.GetCount(); ++k) {
+    TMDRule* rule = Project.GetRule(k);
+    const TMDORule* source = Metadata.Items(k);
+    if (rule && source && rule->MDName() == Cp1251ToUtf8(source->ID)) rule->SetIsActive(source->IsActive == raActiveOn);
+  }
+}
+
 }  // namespace
+
+void SyncProjectRulesFromMetadata(TMDProject& Project, const TMDOMetadata& Metadata) {
+  // Data sets are found by name: the run's own copy of the CFG leaves out
+  // the data sets of disabled operations, so places differ after a run.
+  const TMDODatasets& sets = Metadata.Datasets();
+  for (int32_t i = 0; i < sets.GetCount(); ++i) {
+    const TMDODataset* md = sets.Items(i);
+    if (!md || md->IsVirtual()) continue;
+    const std::string name = Cp1251ToUtf8(md->Id);
+    TMDDatasetBase* ds = nullptr;
+    for (int d = 0; !ds; ++d) {
+      TMDDatasetBase* candidate = Project.GetDataset(d);
+      if (!candidate) break;
+      if (candidate->GetMDName() == name) ds = candidate;
+    }
+    if (!ds) continue;
+    SyncRules(ds->ItemInstance().CollectRules(), md->Rules());
+    for (int k = 0; k < ds->CollectTables().Count() && k < md->Tables().GetCount(); ++k)
+      if (TMDItemTable* t = ds->CollectTables().GetItemTable(k)) SyncRules(t->CollectRules(), md->Tables().Items(k)->Rules());
+    for (int k = 0; k < ds->CollectInstances().Count() && k < md->Instances().GetCount(); ++k)
+      if (TMDItemInstance* x = ds->CollectInstances().GetItemInstances(k))
+        SyncRules(x->CollectRules(), md->Instances().Items(k)->Rules());
+    for (int k = 0; k < ds->CollectIndexes().Count() && k < md->Indexes().GetCount(); ++k)
+      if (TMDItemIndex* x = ds->CollectIndexes().GetItemIndex(k))
+        SyncRules(x->CollectRules(), md->Indexes().Items(k)->Rules());
+  }
+  const TMDODatasetsKO& external = Metadata.DatasetsKO();
+  for (int32_t i = 0; i < external.GetCount(); ++i) {
+    const TMDODatasetKO* md = external.Items(i);
+    if (!md) continue;
+    TMDDataSetKO* ko = Project.ListDSKO().GetItemsDSKOByName(Cp1251ToUtf8(md->Id));
+    if (!ko) continue;
+    for (int k = 0; k < ko->CollectIndexes().Count() && k < md->Indexes().GetCount(); ++k)
+      if (TMDItemIndex* x = ko->CollectIndexes().GetItemIndex(k))
+        SyncRules(x->CollectRules(), md->Indexes().Items(k)->Rules());
+  }
+}
 
 std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata) {
   std::vector<TRuleTab> tabs;
@@ -108,15 +163,16 @@ std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata) {
       if (!rule) continue;
       c.Rules.push_back({rule->ID, Cp1251ToUtf8(rule->Description), rule->ErrorCode,
                          RuleCriticalShortName(Messages, rule->ErrorCode),
-                         rule->IsActive != raActiveOff});
+                         rule->IsActive == raActiveOn});
     }
     Tab.Containers.push_back(std::move(c));
   });
   return tabs;
 }
 
-TMetadataRuleActivityModel::TMetadataRuleActivityModel(TMDOMetadata& Metadata, std::string CfgFile)
-    : FMetadata(Metadata), FCfgFile(std::move(CfgFile)) {}
+TMetadataRuleActivityModel::TMetadataRuleActivityModel(TMDOMetadata& Metadata, TMDProject* Project,
+                                                       std::string CfgFile)
+    : FMetadata(Metadata), FProject(Project), FCfgFile(std::move(CfgFile)) {}
 
 std::vector<TRuleTab> TMetadataRuleActivityModel::Tabs() { return MetadataRuleTabs(FMetadata); }
 
@@ -140,6 +196,10 @@ void TMetadataRuleActivityModel::Write(const std::vector<TRuleTab>& Tabs) {
     }
     Tab.Containers.push_back({});
   });
+  // The run writes its CFG copy from the project's rules and reloads the
+  // metadata from it: a switch kept in the metadata alone would be undone
+  // there, and the rule would run while the protocol lists it as off.
+  if (FProject) SyncProjectRulesFromMetadata(*FProject, FMetadata);
 }
 
 std::optional<std::vector<TRuleTab>> TMetadataRuleActivityModel::CfgTabs() {

@@ -5,7 +5,7 @@
 // and the same tabs of the reference CFG for the protocols' list of rules
 // switched for this run.
 //
-//   TMetadataRuleActivityModel model(*md, TMDProject::CfgCopyFileName());
+//   TMetadataRuleActivityModel model(*md, &project, TMDProject::CfgCopyFileName());
 //   TRuleActivityPresenter dialog(model);
 #include <string>
 
@@ -14,14 +14,20 @@
 namespace zavek {
 
 class TMDOMetadata;
+class TMDProject;
 
 // The rule tabs of a metadata, in the order Write takes them back.
 std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata);
 
+// Every rule of the project's data sets and external data sets takes the
+// activity of the metadata rule at its place (data sets matched by name).
+void SyncProjectRulesFromMetadata(TMDProject& Project, const TMDOMetadata& Metadata);
+
 class TMetadataRuleActivityModel final : public IRuleActivityModel {
  public:
-  // CfgFile: the reference CFG (empty or missing: none).
-  TMetadataRuleActivityModel(TMDOMetadata& Metadata, std::string CfgFile);
+  // Project: its rules follow OK (none: only the metadata); CfgFile: the
+  // reference CFG (empty or missing: none).
+  TMetadataRuleActivityModel(TMDOMetadata& Metadata, TMDProject* Project, std::string CfgFile);
   std::vector<TRuleTab> Tabs() override;
   void Write(const std::vector<TRuleTab>& Tabs) override;
   std::optional<std::vector<TRuleTab>> CfgTabs() override;
@@ -29,6 +35,7 @@ class TMetadataRuleActivityModel final : public IRuleActivityModel {
 
  private:
   TMDOMetadata& FMetadata;
+  TMDProject* FProject;
   std::string FCfgFile;
 };
 
