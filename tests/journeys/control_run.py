@@ -44,7 +44,7 @@ def batch_session(p, name, delivery, extra):
 def run_without_warnings(programs):
     p = J.Program("control_run", ["-LSIS"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "delivery_cr")
+    delivery = os.path.join(p.work, "zdelivery_cr")
     pl_day.make_delivery(delivery)
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()
@@ -59,7 +59,7 @@ def run_without_warnings(programs):
 
     p.press(main, "Выбор расположения файлов для контроля")
     folders = p.window("Выбор каталога с файлами для контроля")
-    p.type_to_row(folders, "delivery_cr")
+    p.type_to_row(folders, "zdelivery_cr")
     p.press(folders, "Добавить")
     p.no_window("Выбор каталога с файлами для контроля", timeout=30)
     p.press(main, "Автоматическая установка связей")
