@@ -49,27 +49,11 @@ def run_without_warnings(programs):
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()
 
-    modes = p.window("Выбор режима работы")
-    p.press(modes, "Добавить...")
-    p.choose_file(os.path.join(p.work, "Sample.cfg"))
-    p.pick_row(modes, re.compile(r"^Sample\.cfg - "))
-    p.press(modes, "Выбрать")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
-
-    p.press(main, "Выбор расположения файлов для контроля")
-    folders = p.window("Выбор каталога с файлами для контроля")
-    p.type_to_row(folders, "zdelivery_cr")
-    p.press(folders, "Добавить")
-    p.no_window("Выбор каталога с файлами для контроля", timeout=30)
-    p.press(main, "Автоматическая установка связей")
+    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
+    J.open_delivery(p, main, delivery)
     for name in ("CL_20250301.XML", "ACC_20250301.TXT", pl_day.RATES):
         p.row(main, name)
-    p.press(main, "Рассчитать хэш-функцию")
-    hashes = p.window("Контроль физической целостности")
-    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == 3, 60)
-    p.press(hashes, "Закрыть")
-    p.no_window("Контроль физической целостности")
+    J.compute_hashes(p, main, 3)
 
     # The run, its warnings switched off in "Параметры контроля".
     p.press(main, "Продолжить")

@@ -567,6 +567,17 @@ def open_delivery(p, main, folder):
     p.press(main, "Автоматическая установка связей")
 
 
+def compute_hashes(p, main, files):
+    """"Рассчитать хэш-функцию" from the linking page: the physical-integrity
+    window computes every linked file ("Да" for each of the files given) and
+    is closed."""
+    p.press(main, "Рассчитать хэш-функцию")
+    hashes = p.window("Контроль физической целостности")
+    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == files, 60)
+    p.press(hashes, "Закрыть")
+    p.no_window("Контроль физической целостности")
+
+
 def run(journey):
     """The runner every journey file calls: skips when the desktop is not
     there, leaves the artefacts on failure, ends the program in any case."""

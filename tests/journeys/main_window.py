@@ -29,16 +29,6 @@ def shows_row(within, text):
                and J.has_state(a, J.pyatspi.STATE_SHOWING) for a in J.descendants(within))
 
 
-def load_cfg(p):
-    modes = p.window("Выбор режима работы")
-    p.press(modes, "Добавить...")
-    p.choose_file(os.path.join(p.work, "Sample.cfg"))
-    p.pick_row(modes, re.compile(r"^Sample\.cfg - "))
-    p.press(modes, "Выбрать")
-    p.no_window("Выбор режима работы")
-    return p.window(re.compile("^Кальвента"))
-
-
 def walk(programs):
     p = J.Program("main_window", ["-LSIS"]).make_folder()
     programs.append(p)
@@ -48,7 +38,7 @@ def walk(programs):
         shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()
-    main = load_cfg(p)
+    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
 
     with p.check("a loaded CFG offers the session's commands at once"):
         for command in (("Работа", "Очистить текущий сеанс"), ("Сервис", "Настройки")):
@@ -64,12 +54,7 @@ def walk(programs):
         p.find(main, "Выбор расположения файлов для контроля", "push button")
 
     # The delivery, linked automatically.
-    p.press(main, "Выбор расположения файлов для контроля")
-    folders = p.window("Выбор каталога с файлами для контроля")
-    p.type_to_row(folders, "zdelivery_mw")
-    p.press(folders, "Добавить")
-    p.no_window("Выбор каталога с файлами для контроля", timeout=30)
-    p.press(main, "Автоматическая установка связей")
+    J.open_delivery(p, main, delivery)
     for name in FILES:
         p.row(main, name)
     with p.check("the guidance names the next step"):

@@ -134,11 +134,7 @@ def day(programs):
     p.screenshot("linked")
 
     # The hash values, computed from the window.
-    p.press(main, "Рассчитать хэш-функцию")
-    hashes = p.window("Контроль физической целостности")
-    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == 3, 60)
-    p.press(hashes, "Закрыть")
-    p.no_window("Контроль физической целостности")
+    J.compute_hashes(p, main, 3)
 
     # The control run.
     p.press(main, "Продолжить")

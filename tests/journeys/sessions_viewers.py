@@ -66,13 +66,7 @@ def walk(programs):
             os.remove(os.path.join(folder, "attachED.html"))
     p.start()
 
-    modes = p.window("Выбор режима работы")
-    p.press(modes, "Добавить...")
-    p.choose_file(os.path.join(p.work, "Sample.cfg"))
-    p.pick_row(modes, re.compile(r"^Sample\.cfg - "))
-    p.press(modes, "Выбрать")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
+    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
     p.pick_tab(main, "Просмотр сеансов контроля")
     sessions = p.find(main, "Статистика по сессии", "push button").parent
     first = re.compile(re.escape("(" + shown_date(os.path.basename(with_protocol)) + ")"))
