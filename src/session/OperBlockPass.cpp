@@ -232,7 +232,6 @@ void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBloc
 
 void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults, TOperThread* Thread) {
   const TMDOOperationModes& om = fMainMetadata.OperationModes();
-  const TAppMode mode = GetAppParams().AppMode();
   IDBBlockDataWriter* db = SaveResults && Thread ? Thread->DBBlockDataWriter() : nullptr;
   TMDEDataSets& mine = fOp->DataSets();
   TMDEDataSets& main = fMainOp.DataSets();
@@ -271,9 +270,7 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     w.FlushOutBuffer(w.BuffWriteBad.get(), SaveResults && kept.Bad);
     // The rejected rows went to a connected database and leave the buffer:
     // the places in it that their findings recorded are forgotten.
-    if (db && badRows && om.FlagBadFile == fbfSetOn && (mode == apmZAVEKOLM || mode == apmZAVEKTORV) &&
-        db->isCheckConnected())
-      fAgent->StatInfo().ClearBadRowStat();
+    if (db && RejectedRowsWentToDB(*db, om, badRows)) fAgent->StatInfo().ClearBadRowStat();
     w.FlushOutBuffer(w.BuffWriteExcl.get(), SaveResults && kept.Excl);
     w.FlushOutBuffer(w.BuffNegative.get(), SaveResults && kept.Negative);
     if (SaveResults)

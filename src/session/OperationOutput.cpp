@@ -9,6 +9,7 @@
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
+#include "session/DBBlockWriter.h"
 
 namespace zavek {
 
@@ -19,6 +20,12 @@ bool OutDirectIn(enumOutDirect od, std::initializer_list<enumOutDirect> set) {
   return false;
 }
 }  // namespace
+
+bool RejectedRowsWentToDB(IDBBlockDataWriter& DB, const TMDOOperationModes& Modes, bool BadRows) {
+  const TAppMode mode = GetAppParams().AppMode();
+  return BadRows && Modes.FlagBadFile == fbfSetOn && (mode == apmZAVEKOLM || mode == apmZAVEKTORV) &&
+         DB.isCheckConnected();
+}
 
 TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Modes) {
   const TAppMode mode = GetAppParams().AppMode();

@@ -2,6 +2,7 @@
 
 namespace zavek {
 
+class IDBBlockDataWriter;
 class TMDEDataSet;
 class TMDEOperation;
 class TMDOOperationModes;
@@ -12,6 +13,10 @@ struct TOutputKept {
   bool Result = false, Bad = false, Excl = false, Negative = false;
 };
 TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Modes);
+// Whether a block's rejected rows (BadRows: the block had some) went to a
+// connected database in place of their file, so that the places in the
+// rejected file their findings recorded are to be forgotten.
+bool RejectedRowsWentToDB(IDBBlockDataWriter& DB, const TMDOOperationModes& Modes, bool BadRows);
 // Every data set's kept rows into its files (written when WithWrite), the
 // others dropped; the negative rows only WithNegative.
 void FlushOperationOutput(TMDEOperation& Operation, const TMDOOperationModes& Modes, bool WithWrite,

@@ -126,10 +126,7 @@ void TOperSimpleWorker::Run() {
     FlushOutputBuffers(false);
     // The rejected rows went to a connected database and left the buffer:
     // the places in it that their findings recorded are forgotten.
-    const TAppMode mode = GetAppParams().AppMode();
-    if (badRows && FMetadata.OperationModes().FlagBadFile == fbfSetOn &&
-        (mode == apmZAVEKOLM || mode == apmZAVEKTORV) && db->isCheckConnected())
-      FLogger.LAgent->StatInfo().ClearBadRowStat();
+    if (RejectedRowsWentToDB(*db, FMetadata.OperationModes(), badRows)) FLogger.LAgent->StatInfo().ClearBadRowStat();
   };
   FOperation.FStartTime = Now();
   int64_t total = 0;
