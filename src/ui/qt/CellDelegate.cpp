@@ -4,6 +4,8 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QCheckBox>
@@ -11,6 +13,8 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QStyle>
 
 #include "Common/kernel/DateTimeTextA.h"
@@ -158,6 +162,39 @@ void TCellDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) con
 void TCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const {
   if (!Editor->property(kKindProperty).isValid()) return QStyledItemDelegate::setModelData(Editor, Model, Index);
   Model->setData(Index, Qt8(EditorText(Editor)), Qt::EditRole);
+}
+
+bool TCellDelegate::eventFilter(QObject* Editor, QEvent* Event) {
+  auto* editor = qobject_cast<QWidget*>(Editor);
+  if (!editor || Event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(Editor, Event);
+  const auto* key = static_cast<const QKeyEvent*>(Event);
+  // Ctrl+Enter presses the button of an edit with a button, as a click on
+  // it does; the cell stays open for the pop-up it opens.
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::ControlModifier &&
+      editor->property(kKindProperty).toInt() == TEditControlDescr::ecButtonedEdit) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->actions().isEmpty())
+      line->actions().front()->trigger();
+    return true;
+  }
+  if (!FRowKeysCommit) return QStyledItemDelegate::eventFilter(Editor, Event);
+  const int delta = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? +1 : 0;
+  if (delta == 0 || key->modifiers() != Qt::NoModifier) return QStyledItemDelegate::eventFilter(Editor, Event);
+  // An open list or calendar takes its own keys.
+  if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->view() && combo->view()->isVisible())
+    return QStyledItemDelegate::eventFilter(Editor, Event);
+  if (auto* date = qobject_cast<QDateEdit*>(editor); date && date->calendarWidget() && date->calendarWidget()->isVisible())
+    return QStyledItemDelegate::eventFilter(Editor, Event);
+  auto* view = qobject_cast<QAbstractItemView*>(parent());
+  if (!view) return QStyledItemDelegate::eventFilter(Editor, Event);
+  const QModelIndex at = view->currentIndex();
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  // The view's own move, as the key gives it with no editor open.
+  view->setFocus();
+  if (at.isValid()) view->setCurrentIndex(at);
+  QKeyEvent move(QEvent::KeyPress, key->key(), Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &move);
+  return true;
 }
 
 void TCellDelegate::updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option,

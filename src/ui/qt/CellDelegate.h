@@ -28,11 +28,23 @@ class TCellDelegate final : public QStyledItemDelegate {
   // The value of an editor this delegate made, as the rows take it.
   static std::string EditorText(const QWidget* Editor);
 
+  // Ctrl+Enter in an edit with a button presses the button.
+  // Up and Down in an editor (an open drop-down or calendar aside) commit
+  // the value and move the view to the neighbouring row, as a property grid
+  // is walked; off unless asked for.
+  void SetRowKeysCommit(bool On) { FRowKeysCommit = On; }
+
   QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
   void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
   void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option,
                             const QModelIndex& Index) const override;
+
+ protected:
+  bool eventFilter(QObject* Editor, QEvent* Event) override;
+
+ private:
+  bool FRowKeysCommit = false;
 };
 
 }  // namespace zavek

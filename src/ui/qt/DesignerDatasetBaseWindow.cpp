@@ -1,5 +1,6 @@
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
@@ -117,7 +118,10 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FPropertyGrid = new QTreeView;
   FPropertyGrid->setObjectName("VS1");
   FPropertyGrid->setModel(FPropertyModel.get());
-  FPropertyGrid->setItemDelegate(new TCellDelegate(FPropertyGrid));
+  auto* propertyDelegate = new TCellDelegate(FPropertyGrid);
+  // Up and Down leave an open editor with its value, for the next property.
+  propertyDelegate->SetRowKeysCommit(true);
+  FPropertyGrid->setItemDelegate(propertyDelegate);
   FPropertyGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   FPropertyGrid->installEventFilter(this);
   FPropertyGrid->setItemsExpandable(false);
@@ -448,8 +452,19 @@ void TDesignerDatasetBaseWindow::OpenTypeFrame(int Field) {
 void TDesignerDatasetBaseWindow::OpenPopUp(IViewRows& Rows, TRowKey Row, int Column, const std::string& Current,
                                            bool Date) {
   const TDesignerDatasetBasePresenter::TPopUpEdit edit = FPresenter.BeginPopUp(Rows, Row, Column);
+  // The list or grid the edit came from: a confirmation moves the focus on
+  // from it, as from a finished entry (the field grid keeps it).
+  QPointer<QAbstractItemView> from;
+  for (QWidget* w = QApplication::focusWidget(); w && w != this && !from; w = w->parentWidget())
+    if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view != FFieldGrid && view != FPropertyGrid)
+      from = view;
   const QPoint at = PopUpPointUnderCellEditor(*this);
-  auto confirm = [this, edit](const std::string& Text) { FPresenter.ConfirmPopUp(edit, Text); };
+  auto confirm = [this, edit, from](const std::string& Text) {
+    FPresenter.ConfirmPopUp(edit, Text);
+    if (!from || !from->isVisible()) return;
+    from->setFocus(Qt::OtherFocusReason);
+    focusNextPrevChild(true);
+  };
   if (Date)
     ShowDateEditor(at, Current, this, confirm);
   else

@@ -11,6 +11,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
@@ -23,6 +24,7 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
+#include "project/ConstList.h"
 #include "project/DataSet.h"
 #include "project/FieldAttribute.h"
 #include "project/ModelFiles.h"
@@ -34,6 +36,7 @@
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/RowsModel.h"
 
 namespace zavek {
@@ -143,6 +146,41 @@ TEST(DesignerDatasetBaseWindow, OneClickOnAPropertysValueOpensItsEditor) {
   EXPECT_EQ(fx.set->MDName(), "Q1");
 }
 
+TEST(DesignerDatasetBaseWindow, UpAndDownInAPropertysEditorCommitAndMoveToTheNeighbour) {
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  bool closed = false;
+  TRowKey afterDown = 0, afterUp = 0;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    auto* grid = Child<QTreeView>(d, "VS1");
+    auto& model = static_cast<TRowsModel&>(*grid->model());
+    const QModelIndex id = model.IndexOfKey(TDesignerPropertyRows::PropertyRow(1), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(id).center());
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(id));
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    TypeText(editor, "q2");
+    QTest::keyClick(editor, Qt::Key_Down);
+    QApplication::processEvents();
+    closed = grid->indexWidget(id) == nullptr;
+    afterDown = model.KeyOf(grid->currentIndex());
+    // Up from the next property's editor comes back to the identifier.
+    const QModelIndex next = grid->currentIndex().siblingAtColumn(2);
+    grid->edit(next);
+    if (QWidget* open = grid->indexWidget(next)) QTest::keyClick(open, Qt::Key_Up);
+    QApplication::processEvents();
+    afterUp = model.KeyOf(grid->currentIndex());
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(afterDown, TDesignerPropertyRows::PropertyRow(2));
+  EXPECT_EQ(afterUp, TDesignerPropertyRows::PropertyRow(1));
+  EXPECT_EQ(fx.set->MDName(), "Q2");
+}
+
 TEST(DesignerDatasetBaseWindow, TheIdentifierRowTakesOnlyIdentifierKeys) {
   TDesignerWindowFixture fx;
   test::TScriptedDialogs dialogs;
@@ -212,6 +250,51 @@ TEST(DesignerDatasetBaseWindow, TheInstancesPageAddsIntoTheFocusedInstanceAndCan
   EXPECT_EQ(fx.set->CollectInstances().GetItemInstances(0)->CollectRules().Count(), 0);  // put back
 }
 
+// A text confirmed in the pop-up editor of a list's cell is stored, and the
+// focus goes on from the list to the next control, as after an entry.
+TEST(DesignerDatasetBaseWindow, APopUpConfirmationMovesTheFocusOnFromTheList) {
+  // The one shared editor belongs to a window that outlives the designer's.
+  QWidget owner;
+  ShowTextEditor(QPoint(0, 0), "", &owner, [](const std::string&) {});
+  ClickButton(*SharedTextEditor(), "cxCancel");
+  TDesignerWindowFixture fx;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  bool listHadFocus = false, listHasFocus = true;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    d.show();
+    Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(2);
+    Child<QTabWidget>(d, "cxPageControl3")->setCurrentIndex(1);
+    auto* view = Child<TDesignerListView>(d, "cxTLConsts");
+    view->Add();
+    QApplication::processEvents();
+    TDesignerList& consts = view->List();
+    const QModelIndex value = view->model()->index(0, consts.ShownColumn(TDesignerColumnId::ConstValue));
+    view->setFocus();
+    view->setCurrentIndex(value);
+    view->edit(value);
+    QApplication::processEvents();
+    listHadFocus = view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view;
+    const auto cell = consts.Editor(1, value.column());
+    ASSERT_TRUE(cell && cell->OnRightButton);
+    cell->OnRightButton({});
+    TTextEditorWindow* editor = SharedTextEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClicks(Child<QPlainTextEdit>(*editor, "Memo1"), "42");
+    ClickButton(*editor, "cxOk");
+    QApplication::processEvents();
+    QWidget* now = QApplication::focusWidget();
+    listHasFocus = now == view || view->isAncestorOf(now);
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  EXPECT_TRUE(listHadFocus);
+  EXPECT_FALSE(listHasFocus);
+  const TMDCollectConsts& consts = fx.set->ItemInstance().CollectConsts();
+  ASSERT_EQ(consts.Count(), 1);
+  EXPECT_EQ(consts.GetConst(0)->Value, "42");
+}
+
 TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
   TDesignerWindowFixture fx;
   test::TScriptedDialogs dialogs;
@@ -271,6 +354,53 @@ TEST(DesignerDatasetBaseWindow, TheTypeFrameStoresTheChosenTypeIntoTheField) {
   EXPECT_EQ(openedOn, TDataTypeFrame::tpReal);
   EXPECT_EQ(field->TypeField, tfSTRING);
   EXPECT_EQ(field->WidthRecM, 25);
+}
+
+// The pop-up editor of a field's list cell, opened from the cell's button
+// by Ctrl+Enter as by a click, writes its lines into that cell's list.
+TEST(DesignerDatasetBaseWindow, TheButtonOfAListCellOpensThePopUpEditorForThatCell) {
+  QWidget owner;
+  ShowTextEditor(QPoint(0, 0), "", &owner, [](const std::string&) {});
+  ClickButton(*SharedTextEditor(), "cxCancel");
+  TDesignerWindowFixture fx;
+  for (const char* name : {"ACC", "CURR"}) {
+    TMDField* field = fx.set->AddField();
+    field->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    field->SetMDName(name);
+    field->TypeField = tfSTRING;
+    field->WidthRecM = 3;
+  }
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Сохранить изменения?", mrYes);
+  TScopedOpenedHook answer([&](QDialog& d) {
+    d.show();
+    auto& w = static_cast<TDesignerDatasetBaseWindow&>(d);
+    w.Pages()->setCurrentIndex(1);
+    QTreeView* grid = w.FieldGrid();
+    const QModelIndex legal =
+        grid->model()->index(1, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolLegal));
+    grid->setFocus();
+    grid->setCurrentIndex(legal);
+    grid->edit(legal);
+    QApplication::processEvents();
+    QWidget* cell = grid->indexWidget(legal);
+    ASSERT_TRUE(cell);
+    QTest::keyClick(cell, Qt::Key_Return, Qt::ControlModifier);
+    TTextEditorWindow* editor = SharedTextEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QPlainTextEdit* memo = Child<QPlainTextEdit>(*editor, "Memo1");
+    QTest::keyClicks(memo, "EUR");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "USD");
+    ClickButton(*editor, "cxOk");
+    QApplication::processEvents();
+    ClickButton(d, "bSave");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrOk);
+  const TMDField* curr = fx.set->GetField(1);
+  ASSERT_TRUE(curr);
+  EXPECT_EQ(curr->MDName(), "CURR");
+  EXPECT_EQ(curr->AttributeDS()->SetLegalValue, (std::vector<std::string>{"EUR", "USD"}));
 }
 
 TEST(DesignerDatasetBaseWindow, AFieldDraggedOntoAnotherGoesBeforeIt) {

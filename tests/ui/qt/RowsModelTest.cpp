@@ -202,6 +202,33 @@ TEST(CellDelegate, TextEditorsHaveTheRussianEditMenu) {
   EXPECT_EQ(line->text().toStdString(), "МЯ") << "the chosen command acted";
 }
 
+// Ctrl+Enter in an edit with a button presses the button, as a click does;
+// a plain Enter still ends the edit.
+TEST(CellDelegate, CtrlEnterPressesTheButtonOfAButtonedEdit) {
+  QWidget parent;
+  TCellDelegate delegate;
+  int pressed = 0;
+  TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecButtonedEdit;
+  d.Text = "01";
+  d.RightButtonVisible = true;
+  d.OnRightButton = [&](const TEditControlDescr::TCellRect&) {
+    ++pressed;
+    return std::string("01");
+  };
+  std::unique_ptr<QWidget> editor(TCellDelegate::CreateEditor(d, &parent));
+  editor->installEventFilter(&delegate);
+  QSignalSpy closed(&delegate, &QAbstractItemDelegate::closeEditor);
+  QTest::keyClick(editor.get(), Qt::Key_Return, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(closed.count(), 0) << "the cell stays open for the pop-up";
+  QTest::keyClick(editor.get(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(closed.count(), 1);
+}
+
 TEST(MenuBuilder, BuildsSubMenusGreysDisabledEntriesAndTellsTheChoice) {
   TMenuItemDescr root;
   TMenuItemDescr add{"Добавить", 0, {{"Поле", 11, {}, -1, true}, {"Правило", 12, {}, -1, false}}, -1, true};
