@@ -1,0 +1,122 @@
+"""The operation designer as an administrator uses it, from the metadata
+editor of the ТОРВ mode.
+
+The rates' operation of the sample, whose loaded set has one instance of
+rules: a field link loses its loaded field by a drag onto the loaded list and
+gets it back by a drag from there, two links exchange their loaded fields by
+a drag of one onto the other, and the combo under the chart's root chooses
+the instance. "Сохранить" asks "Cохранить изменения?"; "Да" keeps it all, as
+the designer opened again and the exported CFG show.
+"""
+import os
+import re
+import time
+
+import journey as J
+import designers as D
+import torv_editing
+
+SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
+INSTANCE_ID = "83027440-C2A6-4118-A072-91272260"
+DESIGNER = re.compile("^Проектировщик операций контроля")
+
+
+def sample_with_instance(path):
+    """The sample whose rates have an instance of rules named INST1."""
+    text = open(os.path.join(SAMPLE, "Sample.cfg"), "rb").read().decode("cp1251")
+    after = "1;20201;Курс валюты не положителен;;2;2;2;2;1;1\r\n"
+    if after not in text:
+        raise J.JourneyFailure("the sample's rates changed: no place for the instance")
+    text = text.replace(after, after + "OLMDATASETMETADATA\\DATASET\\INSTANCES\r\n1\r\n"
+                        "OLMDATASETMETADATA\\DATASET\\INSTANCES\\INSTANCE\r\n"
+                        f"{INSTANCE_ID};INST1;О;ЭСД\r\n")
+    with open(path, "wb") as f:
+        f.write(text.encode("cp1251"))
+
+
+def open_rates_operation(p, editor):
+    p.pick_tab(editor, "Операции контроля (преобразования)")
+    p.pick_row(editor, "Файл курсов валют (DBF)")
+    p.press(editor, "Редактировать операцию")
+    designer = p.window(DESIGNER)
+    D.whole_screen()
+    # The two data-set lists have the same headers in another order.
+    lists = [t for t in p.find_all(designer, None, "tree")
+             if "Действие" in [J.name_of(c) for c in J.children(t) if J.role_of(c) == "table column header"]]
+    lists.sort(key=lambda t: t.queryComponent().getExtents(J.pyatspi.DESKTOP_COORDS)[0])
+    loaded = lists[0]
+    links = D.list_with(p, designer, "Связь")
+    return designer, loaded, links
+
+
+def left_sides(links):
+    return [r[2] for r in D.rows(links)]
+
+
+def walk(programs):
+    p = J.Program("designers_operation", ["-AUTOMATION"]).make_folder()
+    programs.append(p)
+    cfg = os.path.join(p.work, "Instance.cfg")
+    sample_with_instance(cfg)
+    p.start()
+    p.window("Выбор режима работы", timeout=30)
+    torv_editing.torv_mode(p)
+    modes = p.window("Выбор режима работы")
+    p.click(p.find(modes, "Список операций контроля информации:", "label"))
+    p.keys("Escape")
+    p.no_window("Выбор режима работы")
+    main = p.window(re.compile("^Кальвента"))
+    p.press(main, "Редактор метаданных")
+    editor = p.window(re.compile("^Редактор метаданных"))
+    torv_editing.open_file(p, editor, cfg)
+    p.wait_for(lambda: "Instance.cfg" in J.name_of(editor), 20)
+
+    designer, loaded, links = open_rates_operation(p, editor)
+    p.wait_for(lambda: left_sides(links) == ["CURR", "RDATE", "RATE"], 10)
+    # A link's loaded field dragged onto the loaded list leaves the link.
+    D.drag(p, D.cell(links, 0, 2), D.cell(loaded, 2, 2))
+    p.wait_for(lambda: left_sides(links)[0] == "", 10)
+    # The field dragged from the list onto the link's row goes back into it.
+    D.drag(p, D.cell(loaded, D.row_of(loaded, "CURR", 2), 2), D.cell(links, 0, 2))
+    p.wait_for(lambda: left_sides(links)[0] == "CURR", 10)
+    # One link dragged onto another by its loaded band exchanges the fields.
+    D.drag(p, D.cell(links, 1, 2), D.cell(links, 2, 2))
+    p.wait_for(lambda: left_sides(links) == ["CURR", "RATE", "RDATE"], 10)
+    # The combo under the chart's root: the instance instead of the base rules.
+    combo = p.find(designer, "Базовые правила контроля", "combo box")
+    p.click(combo)
+    time.sleep(0.5)
+    p.keys("Down", "Return")
+    p.wait_for(lambda: J.name_of(combo) == "INST1", 10)
+    p.screenshot("operation-designed")
+    p.press(designer, "Сохранить")
+    p.answer("Да", "Cохранить изменения?")
+    p.no_window(DESIGNER)
+
+    # Opened again: the links and the instance as they were saved.
+    designer, loaded, links = open_rates_operation(p, editor)
+    with p.check("the reopened operation keeps the exchanged links"):
+        p.wait_for(lambda: left_sides(links) == ["CURR", "RATE", "RDATE"], 10)
+    with p.check("the reopened operation keeps the chosen instance"):
+        p.find(designer, "INST1", "combo box")
+    p.press(designer, "Отмена")
+    p.no_window(DESIGNER)
+
+    exported = D.export(p, editor, "operation.cfg")
+    with p.check("the exported operation reads the instance's rules"):
+        text = open(exported, "rb").read().decode("cp1251")
+        if "OPERATIONSONDATASET\\DATASETINFO\r\n" + INSTANCE_ID + "\r\n" not in text:
+            raise J.JourneyFailure("the operations name no instance")
+
+    p.press(editor, "Закрыть")
+    p.no_window(re.compile("^Редактор метаданных"))
+    p.click(p.find(main, "Связь наборов и файлов данных", "page tab"))
+    p.keys("alt+F4")
+    p.answer("Да", re.compile("Закрыть приложение\\?|Завершить работу программы\\?"))
+    status = p.wait_exit(60)
+    if status != 0:
+        raise J.JourneyFailure(f"the program ended with status {status}")
+
+
+if __name__ == "__main__":
+    J.main(walk)
