@@ -219,6 +219,7 @@ TDesignerInstancesPage::TDesignerInstancesPage(TMDDatasetBase& DataSet, std::fun
       FRules(RuleColumns(), &FCodes),
       FConsts(ConstColumns(), &FCodes),
       FErrors(ErrorColumns(), &FCodes) {
+  FRules.MarksSyntaxErrors = true;
   for (TDesignerList* l : {&FVarLibrary, &FVarExpression, &FVarMask, &FRules, &FConsts})
     l->OnEdit = [this] { Edited(); };
   FErrors.OnEdit = [this] {

@@ -390,6 +390,11 @@ TDesignerDatasetKOPresenter::TDesignerDatasetKOPresenter(TMDDataSetKO& DataSet, 
       FPropertyRows(DataSet),
       FFieldRows(DataSet),
       FIndexPage(DataSet, DataSet.CollectIndexes(), [this] { Edited(); }, DatasetKOIndexPageMaps()) {
+  // A field without its external attributes cannot be shown: its cells
+  // would read as empty values the CFG never held. Nothing is touched yet.
+  for (int i = 0; i < DataSet.CountField(); ++i)
+    if (const TMDField* f = DataSet.GetField(i); f && (f->Count() == 0 || !f->AttributeDSKO()))
+      throw Exception("Не найден объект Field.AttributeDSKO");
   FDescription = dynamic_cast<TMDODatasetKO*>(FDataSet.MDCommentInfo);
   // Only the editor gives a set a description; a picker reads the set as
   // it is and leaves the metadata alone.

@@ -522,24 +522,25 @@ TCellCheck TDesignerList::Check(TRowKey Row, int Column) const {
 }
 
 std::optional<TRgb> TDesignerList::Foreground(TRowKey Row, int) const {
-  if (const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row)); r && r->IsExistSyntaxError())
+  if (const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row)); MarksSyntaxErrors && r && r->IsExistSyntaxError())
     return CellStyle(csErrorNode).TextColor;
   return std::nullopt;
 }
 
 std::optional<TRgb> TDesignerList::Background(TRowKey Row, int) const {
-  if (const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row)); r && r->IsExistSyntaxError())
+  if (const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row)); MarksSyntaxErrors && r && r->IsExistSyntaxError())
     return CellStyle(csErrorNode).Background;
   return std::nullopt;
 }
 
 bool TDesignerList::Bold(TRowKey Row, int) const {
   const auto* r = ObjectAs<TMDRule>(IndexOfKey(Row));
-  return r && r->IsExistSyntaxError() && CellStyle(csErrorNode).Bold;
+  return MarksSyntaxErrors && r && r->IsExistSyntaxError() && CellStyle(csErrorNode).Bold;
 }
 
 std::string TDesignerList::Hint(int Row) const {
-  if (const auto* r = ObjectAs<TMDRule>(Row); r && r->IsExistSyntaxError()) return r->StatisticContolExpression.ErrMsg;
+  if (const auto* r = ObjectAs<TMDRule>(Row); MarksSyntaxErrors && r && r->IsExistSyntaxError())
+    return r->StatisticContolExpression.ErrMsg;
   return {};
 }
 

@@ -178,6 +178,10 @@ class TDesignerList final : public TFlatViewRows {
   // A rule list's rows are reordered by dragging them; the operation
   // designer's rule list starts no drag.
   bool RowDrags = true;
+  // A rule with a syntax error is drawn in the error style with its error as
+  // the hint; only the lists that check their rules' syntax as they are
+  // typed (the instances page, the operation designer) show it.
+  bool MarksSyntaxErrors = false;
   // The name a new item of the list asks for; empty: the kind's own ("NEW"
   // for an index). The collection makes it unique.
   std::string NewName;

@@ -73,6 +73,7 @@ TOperationTabs::TOperationTabs() {
   FLists[static_cast<size_t>(TTabList::tlRules)] = std::make_unique<TDesignerList>(OperationRuleColumns(), &FCodes);
   // An operation's rules keep their order here: the list starts no drag.
   FLists[static_cast<size_t>(TTabList::tlRules)]->RowDrags = false;
+  FLists[static_cast<size_t>(TTabList::tlRules)]->MarksSyntaxErrors = true;
   for (auto& l : FLists)
     l->OnEdit = [this] {
       if (OnEdit) OnEdit();

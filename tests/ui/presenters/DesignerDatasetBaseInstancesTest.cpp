@@ -10,6 +10,8 @@
 #include "platform/Exception.h"
 #include "project/DataSet.h"
 #include "project/InstanceList.h"
+#include "project/RuleList.h"
+#include "project/TableList.h"
 #include "project/ModelFiles.h"
 #include "ui/presenters/DesignerDatasetBase.h"
 #include "ui/presenters/VarsCalcOrder.h"
@@ -220,6 +222,40 @@ TEST(DesignerDatasetBaseInstances, CancelPutsBackInstancesAndTheirItems) {
   EXPECT_EQ(page.Focused(), fx.set.CollectInstances().GetItemInstances(0));
   EXPECT_EQ(page.Rules().FlatCount(), 0);
   EXPECT_EQ(page.Consts().FlatCount(), 0);
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// A rule's syntax error is drawn, and told as its hint, on the instances
+// page only; the same fault in a table's rule list is drawn plain.
+TEST(DesignerDatasetBaseInstances, OnlyTheInstancesPageMarksARulesSyntaxError) {
+  TInstancesFixture fx;
+  const auto broken = [](TMDCollectRules& Rules) {
+    TMDRule* r = Rules.AddNewRule("R1");
+    r->Pravilo = "A +* ";
+    r->StatisticContolExpression.PosErrorStr = 3;
+    r->StatisticContolExpression.ErrMsg = "Ошибка в выражении";
+  };
+  broken(fx.set.ItemInstance().CollectRules());
+  TMDItemTable* table = fx.set.CollectTables().AddTable("T1");
+  broken(table->CollectRules());
+  TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
+  d.TablesPage().Focus(table);
+  TDesignerList& instanceRules = d.InstancesPage().Rules();
+  TDesignerList& tableRules = d.TablesPage().Rules();
+  ASSERT_EQ(instanceRules.FlatCount(), 1);
+  ASSERT_EQ(tableRules.FlatCount(), 1);
+  EXPECT_TRUE(instanceRules.Background(1, 0));
+  EXPECT_TRUE(instanceRules.Bold(1, 0));
+  EXPECT_EQ(instanceRules.Hint(0), "Ошибка в выражении");
+  EXPECT_FALSE(tableRules.Background(1, 0));
+  EXPECT_FALSE(tableRules.Foreground(1, 0));
+  EXPECT_FALSE(tableRules.Bold(1, 0));
+  EXPECT_EQ(tableRules.Hint(0), "");
 }
 
 }  // namespace

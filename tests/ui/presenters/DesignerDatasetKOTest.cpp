@@ -11,9 +11,11 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Exception.h"
 #include "project/ConstList.h"
 #include "project/DataSetKO.h"
 #include "project/DataSetList.h"
+#include "project/FieldAttribute.h"
 #include "project/FileSetting.h"
 #include "project/IndexList.h"
 #include "project/ModelFiles.h"
@@ -68,6 +70,31 @@ TEST(DesignerDatasetKO, ANewSetReachesTheProjectOnlyWhenKept) {
   ASSERT_EQ(f.Md().DatasetsKO().GetCount(), 1);
   EXPECT_EQ(f.Md().DatasetsKO().Items(0)->Id, "NEW");
   EXPECT_EQ(f.Project.ListDSKO().GetItemDSKO(sets)->MDCommentInfo, f.Md().DatasetsKO().Items(0));
+}
+
+// A field that lost its external attributes (a project file may hold one)
+// is not shown with empty cells: the designer says so and opens not, and
+// the metadata gets no description for the set meanwhile.
+TEST(DesignerDatasetKO, AFieldWithoutItsExternalAttributesIsReported) {
+  for (const bool loadedKind : {true, false}) {
+    SCOPED_TRACE(loadedKind);
+    TKODesignerFixture f;
+    TMDField* field = f.Set->GetField(1);
+    if (loadedKind)
+      field->SetAttributeDS(std::make_unique<TMDFieldAttributeDS>());
+    else
+      field->Clear();
+    const int descriptions = f.Md().DatasetsKO().GetCount();
+    try {
+      TDesignerDatasetKOPresenter d(*f.Set, &f.Md(), TKODesignerMode::Edit);
+      ADD_FAILURE() << "the designer opened";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Не найден объект Field.AttributeDSKO");
+    }
+    EXPECT_EQ(f.Md().DatasetsKO().GetCount(), descriptions);
+  }
+  TKODesignerFixture whole;
+  EXPECT_NO_THROW(TDesignerDatasetKOPresenter(*whole.Set, &whole.Md(), TKODesignerMode::Edit));
 }
 
 TEST(DesignerDatasetKO, SaveWithoutAChangeGivesNoAndWithOneAsks) {

@@ -309,6 +309,7 @@ TEST(DesignerLists, TheRuleBoxMovesTheActiveCountBothWays) {
 TEST(DesignerLists, ARuleWithASyntaxErrorIsStoredAndMarked) {
   TListsFixture fx;
   fx.ShowAll();
+  fx.rules.MarksSyntaxErrors = true;
   TMDRule& r = AppendRule(fx.rules);
   ASSERT_TRUE(fx.rules.SetCell(0, RulePravilo, "A +* "));
   EXPECT_EQ(r.Pravilo, "A +* ");
