@@ -45,3 +45,12 @@ std::optional<TRgb> TOperationTableRows::Background(TRowKey Row, int) const {
 }
 
 }  // namespace zavek
+
+namespace zavek {
+
+int TOperationTableRows::IconId(TRowKey Row, int Column) const {
+  const TRow* r = RowOf(Row);
+  return r && Column == FIconColumn ? r->Icon : -1;
+}
+
+}  // namespace zavek

@@ -18,6 +18,7 @@ class TOperationTableRows final : public TFlatViewRows {
     std::optional<TRgb> Foreground, Background;
     TCellCheck Check = ccNone;  // in CheckColumn
     std::string Hint;           // of every cell of the row
+    int Icon = -1;              // the picture in IconColumn; -1 none
   };
   TOperationTableRows(std::vector<TViewColumn> Columns, std::vector<TViewBand> Bands = {}, int CheckColumn = -1)
       : FColumns(std::move(Columns)), FBands(std::move(Bands)), FCheckColumn(CheckColumn) {}
@@ -25,6 +26,8 @@ class TOperationTableRows final : public TFlatViewRows {
   // The rows the view shows from now on; the view is told.
   void Reset(std::vector<TRow> Rows);
   const std::vector<TRow>& RowsShown() const { return FRows; }
+  // The column whose cells show their row's picture.
+  void SetIconColumn(int Column) { FIconColumn = Column; }
 
   int FlatCount() const override { return static_cast<int>(FRows.size()); }
   int ColumnCount() const override { return static_cast<int>(FColumns.size()); }
@@ -36,12 +39,14 @@ class TOperationTableRows final : public TFlatViewRows {
   bool Bold(TRowKey Row, int Column) const override;
   std::optional<TRgb> Foreground(TRowKey Row, int Column) const override;
   std::optional<TRgb> Background(TRowKey Row, int Column) const override;
+  int IconId(TRowKey Row, int Column) const override;
 
  private:
   const TRow* RowOf(TRowKey Row) const;
   std::vector<TViewColumn> FColumns;
   std::vector<TViewBand> FBands;
   int FCheckColumn;
+  int FIconColumn = -1;
   std::vector<TRow> FRows;
 };
 

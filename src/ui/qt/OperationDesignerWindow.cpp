@@ -13,6 +13,9 @@
 #include <QtGui/QDragMoveEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -20,6 +23,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -58,17 +62,71 @@ std::vector<TViewColumn> ExternalListColumns() {
 }
 constexpr int kLoadedActionColumn = 5, kExternalActionColumn = 0;
 constexpr int kLoadedNumberColumn = 0, kExternalNumberColumn = 2;
-constexpr int kFieldLinkRuleColumn = 10;
+constexpr int kFieldLinkStatusColumn = 4, kFieldLinkRuleColumn = 10;
 
-// "Связь": the status pictures drawn as signs.
-const char* FieldLinkStatusSign(int Status) {
+// "Связь": a link's status picture, 16 by 16: 0 both sides and no rule, a
+// green arrow to the left; 1 a side missing and a rule, a speech bubble with
+// a warning sign; 2 a side missing and no rule, a yellow warning triangle;
+// 3 both sides and a rule, a speech bubble with a green arrow.
+QIcon FieldLinkStatusPicture(int Status) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor green(0x2E, 0x8B, 0x3C), yellow(0xE8, 0xB0, 0x10);
+  const auto arrowLeft = [&](QRectF Box) {
+    p.setPen(QPen(green, 2));
+    p.drawLine(QPointF(Box.right() - 1, Box.center().y()), QPointF(Box.left() + 4, Box.center().y()));
+    p.setPen(Qt::NoPen);
+    p.setBrush(green);
+    const qreal y = Box.center().y(), x = Box.left();
+    p.drawPolygon(QPolygonF({QPointF(x, y), QPointF(x + 5, y - 4), QPointF(x + 5, y + 4)}));
+  };
+  const auto bubble = [&] {
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+    p.setBrush(Qt::white);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, 15, 11), 3, 3);
+    path.moveTo(4, 11.5);
+    path.lineTo(3, 15.5);
+    path.lineTo(8, 11.5);
+    p.drawPath(path.simplified());
+  };
   switch (Status) {
-    case 0: return "←";
-    case 1: return "?";
-    case 3: return "← ƒ";
-    default: return "!";
+    case 0: arrowLeft(QRectF(1, 2, 14, 12)); break;
+    case 1:
+      bubble();
+      p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 2));
+      p.drawLine(QPointF(8, 2.5), QPointF(8, 7));
+      p.drawPoint(QPointF(8, 9.5));
+      break;
+    case 3: bubble(); arrowLeft(QRectF(3, 2, 10, 8)); break;
+    default:
+      p.setPen(Qt::NoPen);
+      p.setBrush(yellow);
+      p.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(15, 15), QPointF(1, 15)}));
+      p.setPen(QPen(Qt::black, 1.6));
+      p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
+      p.drawPoint(QPointF(8, 13));
+      break;
   }
+  p.end();
+  return QIcon(pixmap);
 }
+
+// The picture of "Связь" drawn in the middle of its cell, with nothing else.
+class TCentredPictureDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+    QStyledItemDelegate::initStyleOption(Option, Index);
+    Option->decorationAlignment = Qt::AlignCenter;
+    Option->displayAlignment = Qt::AlignCenter;
+    Option->text.clear();
+  }
+};
 
 QTreeView* DesignerList(const char* Name, TRowsModel& Model) {
   auto* v = new QTreeView;
@@ -144,6 +202,10 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
   FFieldLinkView = DesignerList("cxTLFieldLink", *FFieldLinkModel);
   // Several links can be selected and deleted at once.
   FFieldLinkView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FFieldLinks.SetIconColumn(kFieldLinkStatusColumn);
+  FFieldLinkModel->SetIcons({FieldLinkStatusPicture(0), FieldLinkStatusPicture(1), FieldLinkStatusPicture(2),
+                             FieldLinkStatusPicture(3)});
+  FFieldLinkView->setItemDelegateForColumn(kFieldLinkStatusColumn, new TCentredPictureDelegate(FFieldLinkView));
 
   auto* centre = new QWidget;
   auto* centreLayout = new QVBoxLayout(centre);
@@ -522,12 +584,13 @@ void TOperationDesignerWindow::RefillAll() {
   std::vector<TOperationTableRows::TRow> rows;
   for (const TFieldLinkRow& r : FPresenter.FieldLinks()) {
     TOperationTableRows::TRow row;
+    row.Icon = r.Status;
     const bool child = r.Parent >= 0;
     row.Cells = {r.Number,
                  child || !r.LeftNumber ? "" : std::to_string(r.LeftNumber),
                  child ? "" : r.LeftName,
                  child ? "" : r.LeftCaption,
-                 FieldLinkStatusSign(r.Status),
+                 "",
                  r.Number,
                  r.RightNumber ? std::to_string(r.RightNumber) : "",
                  r.RightName,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QtCore/QMimeData>
+#include <QtGui/QIcon>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -343,6 +344,15 @@ TEST(OperationDesignerWindow, FieldsAreDraggedIntoTheLinksBetweenThemAndBackOut)
   EXPECT_EQ(sides(), "B=;A=A");
   EXPECT_FALSE(window.DropOnDataSetList(*field(true, 0, 0))) << "a list takes only rows of the links";
   EXPECT_TRUE(test::Child<QPushButton>(window, "bSaveLink")->isEnabled());
+  // "Связь" shows the status picture alone: a link with a side missing
+  // another one than a whole link.
+  const auto picture = [&](int Row) { return links.model()->index(Row, 4).data(Qt::DecorationRole).value<QIcon>(); };
+  ASSERT_FALSE(picture(0).isNull());
+  ASSERT_FALSE(picture(1).isNull());
+  EXPECT_NE(picture(0).cacheKey(), picture(1).cacheKey());
+  EXPECT_EQ(links.model()->index(1, 4).data().toString(), "");
+  ASSERT_TRUE(window.DropOnFieldLinkView(*field(true, 0, 1), rowPoint(0)));
+  EXPECT_EQ(picture(0).cacheKey(), picture(1).cacheKey()) << "both links whole now";
 }
 
 TEST(OperationDesignerWindow, AFieldRowHintsAtTheFieldsType) {
