@@ -11,8 +11,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
+#include <QtTest/QTest>
 
 #include "../presenters/OperationFixtures.h"
 #include "QtTestSupport.h"
@@ -22,6 +24,7 @@
 #include "ui/presenters/KeyExpressionBuilder.h"
 #include "ui/presenters/OperationDialogs.h"
 #include "ui/qt/OperationDialogWindows.h"
+#include "ui/qt/PopupEditors.h"
 
 namespace zavek {
 namespace {
@@ -186,6 +189,37 @@ TEST(OperationDialogWindows, TheKeyBuilderMovesElementsAndInsertsKeyExpressionsA
   EXPECT_EQ(win.FocusedRow(), 0);
   ASSERT_TRUE(Choose(win, "Переместить ключевое выражение ниже"));
   EXPECT_EQ(b.ElementCount(0), 2);
+}
+
+// A click on an index's description opens the text editor on its caption;
+// the confirmed text becomes the caption and the cell shows it.
+TEST(OperationDialogWindows, AClickOnAnIndexsDescriptionEditsItsCaption) {
+  TDialogProject p;
+  test::TOperationProject::Index(*p.K1, "I1", "A");
+  TShown<TIndexListDialog> s;
+  s.Window = MakeIndexListWindow(p.Project, 0, s.Keep);
+  s.Show();
+  TOperationTableWindow& win = s.Win();
+  TIndexListDialog& d = s.Dialog();
+  int row = -1;
+  for (size_t r = 0; r < d.List().Rows().size(); ++r)
+    if (d.List().Rows()[r].Index && d.List().Rows()[r].Index->MDName() == "I1") row = static_cast<int>(r);
+  ASSERT_GE(row, 0);
+  QTreeView* list = win.List();
+  const QModelIndex description = list->model()->index(row, 2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(description).center());
+  QApplication::processEvents();
+  TTextEditorWindow* editor = SharedTextEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  QPlainTextEdit* memo = test::Child<QPlainTextEdit>(*editor, "Memo1");
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(memo, "By A");
+  test::ClickButton(*editor, "cxOk");
+  QApplication::processEvents();
+  const TMDItemIndex* index = d.ChangedProject().ListDSKO().GetItemDSKO(0)->CollectIndexes().GetItemIndex(0);
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->MDCaption(), "By A");
+  EXPECT_EQ(list->model()->index(row, 2).data().toString(), "By A");
 }
 
 TEST(OperationDialogWindows, TheIndexListMenusDeleteInsertAndMove) {
