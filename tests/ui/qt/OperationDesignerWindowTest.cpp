@@ -12,6 +12,8 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QIcon>
+#include <QtWidgets/QGraphicsPathItem>
+#include <QtWidgets/QGraphicsScene>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -109,6 +111,39 @@ TEST(OperationDesignerWindow, TheChartDrawsEveryNodeLeftToRight) {
     const int parent = presenter.Chart()[i].Parent;
     EXPECT_GT(rects[i].left(), rects[static_cast<size_t>(parent)].right()) << "a child stands right of its parent";
   }
+}
+
+// The root, which shows the loaded data set, has its arrow pointing at it
+// from the right; no other node has one.
+TEST(OperationDesignerWindow, TheLoadedSetsNodeHasItsArrow) {
+  TWindowProject p;
+  TScriptedDialogs dialogs;
+  TShownDesigner shown(p.Project);
+  ASSERT_TRUE(shown.Opened);
+  TOperationChartView& chart = *shown.Window->Chart();
+  const auto& nodes = shown.Presenter.Chart();
+  const auto& rects = chart.NodeRects();
+  ASSERT_EQ(rects.size(), nodes.size());
+  const auto arrowsAt = [&](const QRectF& R) {
+    int n = 0;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+      auto* path = dynamic_cast<QGraphicsPathItem*>(item);
+      if (!path) continue;
+      const QRectF b = path->boundingRect();
+      if (b.left() >= R.right() - 2 && b.right() <= R.right() + 14 && b.top() < R.center().y() &&
+          b.bottom() > R.center().y() && b.height() <= 12)
+        ++n;
+    }
+    return n;
+  };
+  bool rooted = false;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool root = nodes[i].Kind == TChartNodeKind::cnRoot;
+    rooted = rooted || root;
+    EXPECT_EQ(arrowsAt(rects[i]), root ? 1 : 0);
+  }
+  EXPECT_TRUE(rooted);
 }
 
 TEST(OperationDesignerWindow, TheMouseOverADataSetListFocusesTheRowUnderItAndLeavingTakesTheFocus) {
