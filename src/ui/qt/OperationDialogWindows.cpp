@@ -123,21 +123,40 @@ void TOperationTableWindow::RunCommand(const std::function<void()>& Command) {
   }
 }
 
+void TOperationTableWindow::InstallMenu() {
+  if (!FMenuCommands.empty() || !FEmptyAreaCommands.empty()) return;
+  FList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FList, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
+            QMenu menu(this);
+            const QModelIndex under = FList->indexAt(At);
+            if (!under.isValid() && !FEmptyAreaCommands.empty()) {
+              FillEmptyAreaMenu(menu);
+            } else {
+              // The row under the pointer is the one the menu acts on.
+              if (under.isValid()) FList->setCurrentIndex(under);
+              FillMenu(menu);
+            }
+            if (!menu.isEmpty()) menu.exec(FList->viewport()->mapToGlobal(At));
+          }));
+}
+
 void TOperationTableWindow::AddMenuCommand(const std::string& Caption, std::function<void()> Command,
                                            TEnabled Enabled, TEnabled Shown) {
-  if (FMenuCommands.empty()) {
-    FList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FList, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
-              QMenu menu(this);
-              FillMenu(menu);
-              menu.exec(FList->viewport()->mapToGlobal(At));
-            }));
-  }
+  InstallMenu();
   FMenuCommands.push_back({Caption, std::move(Command), std::move(Enabled), std::move(Shown)});
 }
 
-void TOperationTableWindow::FillMenu(QMenu& Menu) {
-  for (const TMenuCommand& c : FMenuCommands) {
+void TOperationTableWindow::AddEmptyAreaCommand(const std::string& Caption, std::function<void()> Command) {
+  InstallMenu();
+  FEmptyAreaCommands.push_back({Caption, std::move(Command), {}, {}});
+}
+
+void TOperationTableWindow::FillMenu(QMenu& Menu) { AddCommandsTo(Menu, FMenuCommands); }
+
+void TOperationTableWindow::FillEmptyAreaMenu(QMenu& Menu) { AddCommandsTo(Menu, FEmptyAreaCommands); }
+
+void TOperationTableWindow::AddCommandsTo(QMenu& Menu, const std::vector<TMenuCommand>& Commands) {
+  for (const TMenuCommand& c : Commands) {
     if (c.Shown && !c.Shown()) continue;
     if (c.Caption == "-") {
       Menu.addSeparator();
@@ -248,6 +267,24 @@ void FinishJoinLinkWindow(TOperationTableWindow& Win, TDialog& Dialog, const cha
       if (p->LinkOfRow(win->FocusedRow())) win->FocusAfter(p->AddNear(win->FocusedRow(), Below));
     };
   };
+  // "Редактировать": what a double click on the focused cell does, for the
+  // data-set columns and for a side's field or index once its set is chosen.
+  const auto editable = [win] { return win->FocusedColumn() >= 1 && win->FocusedColumn() <= 4; };
+  win->AddMenuCommand(
+      "Редактировать",
+      [win] {
+        if (win->OnDoubleClick && win->FocusedRow() >= 0) win->OnDoubleClick(win->FocusedRow(), win->FocusedColumn());
+      },
+      [win] {
+        const int row = win->FocusedRow(), column = win->FocusedColumn();
+        if (row < 0) return false;
+        const auto& rows = win->Rows().RowsShown();
+        if (row >= static_cast<int>(rows.size())) return false;
+        if (column == 2 || column == 4) return !rows[static_cast<size_t>(row)].Cells.at(static_cast<size_t>(column - 1)).empty();
+        return true;
+      },
+      editable);
+  win->AddMenuCommand("-", {}, {}, editable);
   win->AddMenuCommand("Переместить связь вверх", move(-1), canMove(-1));
   win->AddMenuCommand("Переместить связь вниз", move(1), canMove(1));
   win->AddMenuCommand("-");
@@ -260,6 +297,11 @@ void FinishJoinLinkWindow(TOperationTableWindow& Win, TDialog& Dialog, const cha
     win->FocusAfter(p->RowCount() - 1);
   });
   add->setToolTip(AddHint);
+  // Below the rows the right button offers the new link alone.
+  win->AddEmptyAreaCommand("Добавить", [win, p] {
+    p->AddEmptyRow();
+    win->FocusAfter(p->RowCount() - 1);
+  });
   win->AddButton("bDelete", "Удалить связь", [win, p] { p->Delete(win->FocusedRow()); }, onLink);
   win->AddButton(
       "bConvert", ConvertCaption,

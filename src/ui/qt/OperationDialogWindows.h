@@ -55,6 +55,10 @@ class TOperationTableWindow final : public QDialog {
   // The pop-up menu's entries, enabled by their rules, as the right mouse
   // button shows them.
   void FillMenu(QMenu& Menu);
+  // The entries of the menu the right button shows below the rows, where
+  // no row is; none: the focused row's menu shows there too.
+  void AddEmptyAreaCommand(const std::string& Caption, std::function<void()> Command);
+  void FillEmptyAreaMenu(QMenu& Menu);
   // The row a command leaves focused instead of the one focused before it.
   void FocusAfter(int Row) { FFocusAfter = Row; }
   // How the window fills its rows, and how "Сохранить", "Отмена" and the
@@ -85,7 +89,9 @@ class TOperationTableWindow final : public QDialog {
     TEnabled Enabled;
     TEnabled Shown;
   };
-  std::vector<TMenuCommand> FMenuCommands;
+  std::vector<TMenuCommand> FMenuCommands, FEmptyAreaCommands;
+  void AddCommandsTo(QMenu& Menu, const std::vector<TMenuCommand>& Commands);
+  void InstallMenu();
   std::vector<std::pair<QPushButton*, TEnabled>> FButtonRules;
   int FFocusAfter = -1;
   void RunCommand(const std::function<void()>& Command);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ TEST(OperationDialogWindows, TheKeyFieldLinkMenuMovesAndInsertsLinksAndTheButton
   EXPECT_EQ(test::Child<QPushButton>(*s.Window, "bAdd")->toolTip().toStdString(), "Добавить новую связь по полям");
   win.Focus(0, 1);
   const std::vector<std::pair<std::string, bool>> first = {
+      {"Редактировать", true},            {"-", true},
       {"Переместить связь вверх", false}, {"Переместить связь вниз", true}, {"-", true},
       {"Добавить связь выше", true},      {"Добавить связь ниже", true},    {"-", true},
       {"Удалить связь", true}};
@@ -124,10 +126,41 @@ TEST(OperationDialogWindows, AnEmptyKeyFieldLinkDialogOffersNoConversionOrDeleti
   EXPECT_FALSE(Enabled(*s.Window, "bConvert"));
   EXPECT_FALSE(Enabled(*s.Window, "bDelete"));
   for (const auto& [caption, enabled] : MenuOf(s.Win())) {
+    // The placeholder row's data set can be chosen; nothing else acts.
     if (caption != "-") {
-      EXPECT_FALSE(enabled) << caption;
+      EXPECT_EQ(enabled, caption == "Редактировать") << caption;
     }
   }
+}
+
+// "Редактировать" leads the menu for the data-set and field columns, a
+// field's only once its data set is chosen; below the rows the right button
+// offers "Добавить" alone, which adds a row.
+TEST(OperationDialogWindows, TheKeyFieldLinkMenuEditsTheFocusedCellAndBelowTheRowsAdds) {
+  TDialogProject p;
+  test::TOperationProject::KeyLink(*p.Op, "K1", "A", "K2", "A");
+  TShown<TKeyFieldLinksDialog> s;
+  s.Window = MakeKeyFieldLinksWindow(p.Project, 0, s.Keep);
+  s.Show();
+  TOperationTableWindow& win = s.Win();
+  const auto editItem = [&](int Row, int Column) -> std::optional<bool> {
+    win.Focus(Row, Column);
+    for (const auto& [caption, enabled] : MenuOf(win))
+      if (caption == "Редактировать") return enabled;
+    return std::nullopt;
+  };
+  EXPECT_EQ(editItem(0, 2), std::optional<bool>(true));
+  EXPECT_EQ(editItem(0, 4), std::optional<bool>(true));
+  EXPECT_EQ(editItem(0, 5), std::nullopt) << "the row number has no item of its own";
+  const int rows = s.Dialog().RowCount();
+  QMenu below;
+  win.FillEmptyAreaMenu(below);
+  ASSERT_EQ(below.actions().size(), 1);
+  EXPECT_EQ(below.actions()[0]->text().toStdString(), "Добавить");
+  below.actions()[0]->trigger();
+  EXPECT_EQ(s.Dialog().RowCount(), rows + 1);
+  EXPECT_EQ(win.FocusedRow(), rows);
+  EXPECT_EQ(editItem(rows, 2), std::optional<bool>(false)) << "no data set chosen in the new row";
 }
 
 TEST(OperationDialogWindows, OneClickOnTheIndexLinkBoxTurnsTheFlag) {
