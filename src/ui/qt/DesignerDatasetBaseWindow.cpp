@@ -407,6 +407,9 @@ QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
                                           "cxTLTablesVarLibrary"),
                          "Переменные");
   FTableSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLTablesRule"), "Правила");
+  // Only the instances page moves its items by the menu; a table's own
+  // lists keep their order here (the rules are still dragged).
+  for (TDesignerListView* view : FTableSubPages->findChildren<TDesignerListView*>()) view->SetMovable(false);
   QSplitter* master = DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
                                                                            "cxTLTablesList", FTableSubPages);
   // A new table shows its properties with its identifier open for typing,

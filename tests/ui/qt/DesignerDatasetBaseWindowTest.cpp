@@ -295,6 +295,41 @@ TEST(DesignerDatasetBaseWindow, APopUpConfirmationMovesTheFocusOnFromTheList) {
   EXPECT_EQ(consts.GetConst(0)->Value, "42");
 }
 
+// The menu of a list as the right button shows it: its captions.
+std::vector<std::string> ListMenuCaptions(TDesignerListView& View) {
+  std::vector<std::string> captions;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) captions.push_back(a->text().toStdString());
+    menu->close();
+  });
+  emit View.customContextMenuRequested(QPoint(2, 2));
+  QApplication::processEvents();
+  return captions;
+}
+
+// The instances page moves its items by the menu; a table's own lists offer
+// no moves.
+TEST(DesignerDatasetBaseWindow, OnlyTheInstancesPageListsOfferMoves) {
+  TDesignerWindowFixture fx;
+  fx.set->CollectTables().AddTable("T1");
+  test::TScriptedDialogs dialogs;
+  std::vector<std::string> instanceMenu, tableMenu;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    d.show();
+    Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(2);
+    instanceMenu = ListMenuCaptions(*Child<TDesignerListView>(d, "cxTLConsts"));
+    Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(3);
+    tableMenu = ListMenuCaptions(*Child<TDesignerListView>(d, "cxTLTablesConst"));
+    ClickButton(d, "bCancel");
+  });
+  fx.designer.ExecuteDesignerDatasetBase(*fx.set, true);
+  EXPECT_EQ(instanceMenu, (std::vector<std::string>{"Добавить", "Удалить", "Подвинуть вверх", "Подвинуть вниз"}));
+  EXPECT_EQ(tableMenu, (std::vector<std::string>{"Добавить", "Удалить"}));
+}
+
 TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {
   TDesignerWindowFixture fx;
   test::TScriptedDialogs dialogs;
