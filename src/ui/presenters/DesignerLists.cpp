@@ -950,17 +950,18 @@ TMDObj& AppendIndexKeyExpression(TDesignerList& List) {
   ListRequire(List, TDesignerListKind::KeyExpressions);
   auto* keys = dynamic_cast<TMDCollectIndexKeyExpressions*>(List.Collection());
   if (!keys) throw Exception("Нет информации о выбранном объекте CollectKeyExpressions");
-  const int after = List.Focused();
+  const int before = List.Focused();
   TMDItemKeyExpressions* k = keys->AddKeyExpression();
   k->RuleID.clear();
   k->SerialNumber = keys->Count();
   List.Append(*k);
   int row = List.FlatCount() - 1;
-  if (after >= 0 && after + 1 < row) {
-    // After the focused row, in the list and in the collection alike.
-    keys->Move(k->ItemIndex(), List.Object(after + 1)->ItemIndex());
-    List.MoveRow(row, after + 1);
-    row = after + 1;
+  if (before >= 0 && before < row) {
+    // Before the focused row, in the list and in the collection alike, so
+    // that rows and key expressions keep standing in one order.
+    keys->Move(k->ItemIndex(), List.Object(before)->ItemIndex());
+    List.MoveRow(row, before);
+    row = before;
   }
   ListRenumberKeys(List);
   List.SetFocused(row);

@@ -140,9 +140,9 @@ TEST(DesignerDatasetBaseTables, KeyExpressionsAreNumberedByTheirPlace) {
   EXPECT_EQ(Texts(keys, KeyNumber), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(keys.Focused(), 2);
 
-  // With the first row focused, the new one goes after it, in the list and
-  // in the collection, and the numbers follow the places.
-  keys.SetFocused(0);
+  // With the second row focused, the new one goes before it, in the list
+  // and in the collection, and the numbers follow the places.
+  keys.SetFocused(1);
   auto& x = dynamic_cast<TMDItemKeyExpressions&>(AppendItem(keys));
   x.Expression = "X";
   EXPECT_EQ(Texts(keys, KeyExpression), (std::vector<std::string>{"A", "X", "B", ""}));
