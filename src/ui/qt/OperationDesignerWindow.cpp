@@ -47,7 +47,6 @@ namespace {
 
 constexpr TRgb kDesignerSetBackground = 0xB9D1EA;
 constexpr TRgb kDesignerKeyColour = 0xFF0000;
-constexpr TRgb kDesignerFreeColour = 0x808080;
 constexpr TRgb kDesignerSetColour = 0x0000FF;
 
 // The shown columns of the two lists; the external list shows one "Ключ"
@@ -145,9 +144,8 @@ QTreeView* DesignerList(const char* Name, TRowsModel& Model) {
 }
 
 // The presenter's rows as the list draws them: a set's row bold blue on
-// its band colour with an expander sign in "№ п/п", a key field bold red
-// with the key picture (or its place), the sets the operation does not
-// read greyed.
+// its band colour with an expander sign in "№ п/п", used or free alike, a
+// key field bold red with the key picture (or its place), other fields plain.
 std::vector<TOperationTableRows::TRow> DataSetTableRows(const TOperationDataSetList& List, bool KeyPosition) {
   std::vector<TOperationTableRows::TRow> rows;
   for (const TDataSetListRow& r : List.Rows()) {
@@ -158,15 +156,14 @@ std::vector<TOperationTableRows::TRow> DataSetTableRows(const TOperationDataSetL
     if (List.External()) row.Cells = {r.Action, key, number, r.FieldNumber, r.Name, r.Caption};
     else row.Cells = {number, r.FieldNumber, r.Name, r.Caption, key, r.Action};
     row.Hint = r.Hint;  // a field's type text
+    // A set's use shows in "Действие"; its row is drawn alike either way.
     if (set) {
       row.Bold = true;
       row.Background = kDesignerSetBackground;
-      row.Foreground = r.Free ? kDesignerFreeColour : kDesignerSetColour;
+      row.Foreground = kDesignerSetColour;
     } else if (r.Key) {
       row.Bold = true;
       row.Foreground = kDesignerKeyColour;
-    } else if (r.Free) {
-      row.Foreground = kDesignerFreeColour;
     }
     rows.push_back(std::move(row));
   }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <QtCore/QMimeData>
+#include <QtGui/QBrush>
+#include <QtGui/QFont>
 #include <QtGui/QIcon>
 #include <QtWidgets/QGraphicsPathItem>
 #include <QtWidgets/QGraphicsScene>
@@ -506,6 +508,14 @@ TEST(OperationDesignerWindow, TheActionCellPutsAFreeSetIntoTheOperation) {
     if (rows[i].Name == "K3") k3 = static_cast<int>(i);
   ASSERT_GE(k3, 0);
   EXPECT_EQ(list->model()->data(list->model()->index(k3, 0)).toString().toStdString(), "←");
+  // A free set is drawn bold blue as a used one is, its fields plain.
+  const auto colour = [&](int Row) {
+    return list->model()->index(Row, 4).data(Qt::ForegroundRole).value<QBrush>().color();
+  };
+  EXPECT_EQ(colour(k3), QColor(0, 0, 255));
+  EXPECT_EQ(colour(0), QColor(0, 0, 255));
+  EXPECT_TRUE(list->model()->index(k3, 4).data(Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(list->model()->index(k3 + 1, 4).data(Qt::ForegroundRole).isValid()) << "the free set's field is plain";
   emit list->clicked(list->model()->index(k3, 4));
   EXPECT_EQ(presenter.Operation().CountDS(), 3) << "a click on the name does nothing";
   emit list->clicked(list->model()->index(k3, 0));
