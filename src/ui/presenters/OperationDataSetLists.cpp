@@ -1,5 +1,7 @@
 #include "ui/presenters/OperationDataSetLists.h"
 
+#include "platform/LocaleCompare.h"
+
 #include <algorithm>
 
 #include "project/DSLink.h"
@@ -153,6 +155,7 @@ void TOperationDataSetList::Sort(TFieldSortColumn Column, bool Descending) {
 }
 
 void TOperationDataSetList::ApplySort() {
+  const TLocaleCollator texts;
   for (size_t set = 0; set < FRows.size(); ++set) {
     if (FRows[set].Field >= 0) continue;
     size_t end = set + 1;
@@ -165,7 +168,7 @@ void TOperationDataSetList::ApplySort() {
       std::vector<size_t> order(keys.size());
       for (size_t i = 0; i < order.size(); ++i) order[i] = i;
       std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return CompareFieldRows(keys[a], keys[b], FSortColumn, FDescending) < 0;
+        return CompareFieldRows(keys[a], keys[b], FSortColumn, FDescending, texts) < 0;
       });
       std::vector<TDataSetListRow> sorted;
       for (size_t k : order) sorted.push_back(FRows[set + 1 + k]);

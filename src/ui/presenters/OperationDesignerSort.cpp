@@ -1,5 +1,6 @@
 #include "ui/presenters/OperationDesignerSort.h"
 
+#include "platform/LocaleCompare.h"
 #include "ui/presenters/OperationFieldLinks.h"
 
 #include <algorithm>
@@ -21,11 +22,12 @@ int FieldSortSign(long long Value) { return (Value > 0) - (Value < 0); }
 
 }  // namespace
 
-int CompareFieldRows(const TFieldSortRow& A, const TFieldSortRow& B, TFieldSortColumn Column, bool Descending) {
+int CompareFieldRows(const TFieldSortRow& A, const TFieldSortRow& B, TFieldSortColumn Column, bool Descending,
+                     const TLocaleCollator& Texts) {
   int c = 0;
   switch (Column) {
-    case TFieldSortColumn::fsName: c = FieldSortSign(A.Name.compare(B.Name)); break;
-    case TFieldSortColumn::fsCaption: c = FieldSortSign(A.Caption.compare(B.Caption)); break;
+    case TFieldSortColumn::fsName: c = Texts.Compare(A.Name, B.Name); break;
+    case TFieldSortColumn::fsCaption: c = Texts.Compare(A.Caption, B.Caption); break;
     case TFieldSortColumn::fsKey: c = static_cast<int>(A.Key) - static_cast<int>(B.Key); break;
     case TFieldSortColumn::fsNumber: {
       const auto a = FieldSortNumber(A.Number), b = FieldSortNumber(B.Number);
@@ -47,9 +49,9 @@ int FieldLinkSortNumbers(long long A, long long B) { return FieldSortSign(A - B)
 }  // namespace
 
 int CompareFieldLinkRows(const TFieldLinkRow& A, int APosition, const TFieldLinkRow& B, int BPosition,
-                         TFieldLinkSortColumn Column, bool Descending) {
+                         TFieldLinkSortColumn Column, bool Descending, const TLocaleCollator& Texts) {
   const bool childA = A.Parent >= 0, childB = B.Parent >= 0;
-  const auto text = [](const std::string& a, const std::string& b) { return FieldSortSign(a.compare(b)); };
+  const auto text = [&Texts](const std::string& a, const std::string& b) { return Texts.Compare(a, b); };
   int c = 0;
   switch (Column) {
     case TFieldLinkSortColumn::flNumber:
@@ -76,9 +78,10 @@ int CompareFieldLinkRows(const TFieldLinkRow& A, int APosition, const TFieldLink
 
 void SortFieldLinkRows(std::vector<TFieldLinkRow>& Rows, TFieldLinkSortColumn Column, bool Descending) {
   const int n = static_cast<int>(Rows.size());
+  const TLocaleCollator texts;
   const auto less = [&](int a, int b) {
     return CompareFieldLinkRows(Rows[static_cast<size_t>(a)], a, Rows[static_cast<size_t>(b)], b, Column,
-                                Descending) < 0;
+                                Descending, texts) < 0;
   };
   std::vector<int> groups;
   std::vector<std::vector<int>> children(static_cast<size_t>(n));

@@ -8,6 +8,8 @@
 
 namespace zavek {
 
+class TLocaleCollator;
+
 enum class TFieldSortColumn { fsName, fsNumber, fsCaption, fsKey, fsNone };
 
 struct TFieldSortRow {
@@ -18,7 +20,10 @@ struct TFieldSortRow {
   int Position = 0;  // place under its data set before sorting
 };
 
-int CompareFieldRows(const TFieldSortRow& A, const TFieldSortRow& B, TFieldSortColumn Column, bool Descending);
+// Names and descriptions by the user's locale, case-sensitive (Texts: one
+// collator for the whole sort).
+int CompareFieldRows(const TFieldSortRow& A, const TFieldSortRow& B, TFieldSortColumn Column, bool Descending,
+                     const TLocaleCollator& Texts);
 
 // The columns of the field-link tree by what they show.
 enum class TFieldLinkSortColumn {
@@ -28,10 +33,11 @@ enum class TFieldLinkSortColumn {
 
 struct TFieldLinkRow;
 // The field-link rows' order: numbers as numbers, the other cells by their
-// shown text (a group's child shows no loaded field); equal rows keep
+// shown text in the user's locale, case-sensitive (a group's child shows no
+// loaded field); equal rows keep
 // their places (APosition, BPosition), so the order is strict.
 int CompareFieldLinkRows(const TFieldLinkRow& A, int APosition, const TFieldLinkRow& B, int BPosition,
-                         TFieldLinkSortColumn Column, bool Descending);
+                         TFieldLinkSortColumn Column, bool Descending, const TLocaleCollator& Texts);
 
 // The rows sorted as the tree sorts: the groups among themselves, the
 // children of each group among themselves, each group's children after

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "OperationFixtures.h"
+#include "platform/LocaleCompare.h"
 #include "ui/presenters/IndexListModel.h"
 #include "ui/presenters/OperationDesignerSort.h"
 #include "ui/presenters/OperationFieldLinks.h"
@@ -40,20 +41,47 @@ TEST(OperationDesignerSort, FieldRowComparatorsAreStrictOrders) {
       {"a", "10", "второе", false, 3}, {"C", "x", "", true, 4},       {"C", "", "", false, 5},
       {"Б", "-3", "Ё", false, 6},
   };
+  const TLocaleCollator texts("ru_RU");
   for (TFieldSortColumn column : {TFieldSortColumn::fsName, TFieldSortColumn::fsNumber, TFieldSortColumn::fsCaption,
                                   TFieldSortColumn::fsKey, TFieldSortColumn::fsNone})
     for (bool descending : {false, true}) {
       SCOPED_TRACE(static_cast<int>(column) * 2 + descending);
       ExpectStrictOrder<TFieldSortRow>(rows, [&](const TFieldSortRow& a, const TFieldSortRow& b) {
-        return CompareFieldRows(a, b, column, descending);
+        return CompareFieldRows(a, b, column, descending, texts);
       });
     }
 }
 
 TEST(OperationDesignerSort, EqualNumbersAreOrderedByPlace) {
   const TFieldSortRow a{"A", "1", "", false, 0}, b{"B", "1", "", false, 1};
-  EXPECT_LT(CompareFieldRows(a, b, TFieldSortColumn::fsNumber, false), 0);
-  EXPECT_LT(CompareFieldRows(a, b, TFieldSortColumn::fsNumber, true), 0) << "the tie ignores the direction";
+  const TLocaleCollator texts("ru_RU");
+  EXPECT_LT(CompareFieldRows(a, b, TFieldSortColumn::fsNumber, false, texts), 0);
+  EXPECT_LT(CompareFieldRows(a, b, TFieldSortColumn::fsNumber, true, texts), 0) << "the tie ignores the direction";
+}
+
+// Names and descriptions sort as a Russian reader expects: letters of one
+// alphabet together whatever their case, yet two names differing in case
+// only keep a fixed order; byte order would put "b" after "C" and "ё" after
+// "я".
+TEST(OperationDesignerSort, NamesAndDescriptionsSortByTheLocale) {
+  const TLocaleCollator texts("ru_RU");
+  const std::vector<TFieldSortRow> rows = {
+      {"C", "1", "я", false, 0}, {"b", "2", "ё", false, 1}, {"a", "3", "Е", false, 2}, {"B", "4", "е", false, 3}};
+  const auto sorted = [&](TFieldSortColumn Column) {
+    std::vector<TFieldSortRow> r = rows;
+    std::sort(r.begin(), r.end(), [&](const TFieldSortRow& x, const TFieldSortRow& y) {
+      return CompareFieldRows(x, y, Column, false, texts) < 0;
+    });
+    std::string out;
+    for (const TFieldSortRow& x : r) out += (Column == TFieldSortColumn::fsName ? x.Name : x.Caption) + " ";
+    return out;
+  };
+  EXPECT_EQ(sorted(TFieldSortColumn::fsName), "a b B C ");
+  EXPECT_EQ(sorted(TFieldSortColumn::fsCaption), "е Е ё я ");
+  TFieldLinkRow x, y;
+  x.RightName = "b";
+  y.RightName = "C";
+  EXPECT_LT(CompareFieldLinkRows(x, 0, y, 1, TFieldLinkSortColumn::flRightName, false, texts), 0);
 }
 
 TEST(OperationDesignerSort, IndexListComparatorIsAStrictOrderThatKeepsGroupsTogether) {
@@ -110,11 +138,12 @@ TEST(OperationDesignerSort, FieldLinkComparatorIsAStrictOrderAndSortingKeepsGrou
   };
   std::vector<TPlaced> placed;
   for (size_t i = 0; i < rows.size(); ++i) placed.push_back({&rows[i], static_cast<int>(i)});
+  const TLocaleCollator texts("ru_RU");
   for (int c = 0; c <= static_cast<int>(TFieldLinkSortColumn::flNone); ++c)
     for (bool descending : {false, true})
       ExpectStrictOrder<TPlaced>(placed, [&](const TPlaced& a, const TPlaced& b) {
         return CompareFieldLinkRows(*a.Row, a.Position, *b.Row, b.Position, static_cast<TFieldLinkSortColumn>(c),
-                                    descending);
+                                    descending, texts);
       });
   std::vector<TFieldLinkRow> sorted = rows;
   SortFieldLinkRows(sorted, TFieldLinkSortColumn::flRightName, true);
