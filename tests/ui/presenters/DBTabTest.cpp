@@ -227,6 +227,44 @@ TEST(DBTab, TheLinkRowsSortByTheirColumnsAndEditTheLinkTheyShow) {
   EXPECT_TRUE(rows.IconId(1, TDBLinkViewRows::kColumnWarning) >= 0) << "a differing column first, descending";
 }
 
+// "Тип/Размерность" opens the type pop-up only while the table is
+// recreated; an accepted type goes into the link, its row and the script,
+// never below the field's own width; "Отмена" changes nothing.
+TEST(DBTab, TheTypePopUpChangesTheLinkAndTheScriptWhileTheTableIsRecreated) {
+  TDBTabFixture f;
+  f.Create();
+  TDataTypeFrame& frame = f.Tab->TypeFrame();
+  const TMDBFieldLink& link = *f.Db().MDBOperations().GetItem(0)->MDBFieldLinks().GetItem(0);
+
+  ASSERT_TRUE(f.Tab->BeginTypeEdit(0, stLvlKO));
+  EXPECT_EQ(frame.Page(), TDataTypeFrame::tpString);
+  EXPECT_EQ(frame.Minimum(TDataTypeFrame::dcLength), 20) << "the field's width is the least";
+  frame.SetValue(TDataTypeFrame::dcLength, 5);
+  EXPECT_EQ(frame.Value(TDataTypeFrame::dcLength), 20);
+  frame.SetValue(TDataTypeFrame::dcLength, 35);
+  frame.Apply();
+  EXPECT_TRUE(f.Tab->EndTypeEdit());
+  EXPECT_EQ(link.TypeField, tfSTRING);
+  EXPECT_EQ(link.WidthRecM, 35);
+  EXPECT_EQ(f.Tab->Links()[0].TypeText, "Строка(35)");
+  EXPECT_NE(f.Tab->Table().CreateSQL.find("NUM VARCHAR(35) null"), std::string::npos) << f.Tab->Table().CreateSQL;
+  EXPECT_EQ(f.Tab->LinkRows().Text(1, TDBLinkViewRows::kColumnType), "Строка(35)");
+
+  // A column keeps its kind; a width typed and then cancelled is dropped.
+  ASSERT_TRUE(f.Tab->BeginTypeEdit(1, stLvlKO));
+  EXPECT_FALSE(frame.SetPage(TDataTypeFrame::tpReal));
+  frame.SetValue(TDataTypeFrame::dcLength, 50);
+  frame.Cancel();
+  EXPECT_FALSE(f.Tab->EndTypeEdit());
+  EXPECT_EQ(f.Tab->Links()[1].TypeText, "Строка(20)");
+
+  f.Tab->Table().Recreate = false;
+  EXPECT_FALSE(f.Tab->BeginTypeEdit(0, stLvlKO)) << "an appended table keeps its columns";
+  EXPECT_FALSE(f.Tab->EndTypeEdit());
+  f.Tab->Table().Recreate = true;
+  EXPECT_FALSE(f.Tab->BeginTypeEdit(7, stLvlKO)) << "no such link";
+}
+
 TEST(DBTab, SettingsSavedAndLoadedBackAreEqualAndHoldNoPassword) {
   TDBTabFixture f;
   f.Create();

@@ -478,6 +478,39 @@ TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuesti
   GetMDBDataBase().ClearParams();
 }
 
+// A project file that names no settings, opened after one with settings,
+// finds no table, driver or server of the file before.
+TEST(MetadataEditor, AFileOpenedNextKeepsNoDatabaseSettingsOfTheOneBefore) {
+  struct TOlmMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  TMetadataEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Twojoins());
+  f.Editor->Page().DefSessionName = "Сеанс";
+  const std::string plain = f.Dir.File("plain.PRJ");
+  f.Files.Answers.push_back(plain);
+  ASSERT_TRUE(f.Editor->Execute(eaSaveProjectAs));
+  auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+  tab.SetFileName("load");
+  ASSERT_TRUE(tab.CreateSQL());
+  tab.Settings().Server = "db.example";
+  tab.DateToXML();
+  ASSERT_GT(GetMDBDataBase().MDBTables().Count(), 0);
+  f.Files.Answers.push_back(f.Dir.File("with.PRJ"));
+  ASSERT_TRUE(f.Editor->Execute(eaSaveProjectAs));
+
+  f.OpenFile(plain);
+  EXPECT_FALSE(tab.HasSettings());
+  EXPECT_EQ(tab.FileName(), "");
+  EXPECT_EQ(GetMDBDataBase().MDBTables().Count(), 0);
+  EXPECT_EQ(GetMDBDataBase().Server(), "");
+  EXPECT_EQ(GetMDBDataBase().DriverId(), "");
+  GetMDBDataBase().ClearParams();
+}
+
 TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
   TMetadataEditorFixture f;
   const std::string truncated = f.Dir.File("cut.prj"), unknown = f.Dir.File("odd.Prj"), refused = f.Dir.File("bad.cfg");
