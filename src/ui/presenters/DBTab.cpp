@@ -591,7 +591,14 @@ void TDBTabPresenter::LoadMetaDBInfo(const std::string& Path) {
   FreeSettings();
   FMetaDBInfo = std::make_unique<TMetaDBInfo>();
   FMetaDBInfo->Clear();
-  if (!FMetaDBInfo->LoadFromFile(Path, false)) {
+  // The editor reads the file it is given in every run: a program started
+  // for an automation client keeps the settings the client set for its
+  // sessions, but an editor that showed those would save them over the
+  // file it opened.
+  try {
+    FMetaDBInfo->ReadModelFile(Path, false);
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
     FMetaDBInfo.reset();
     throw EXMLLoadException(StrFormat("Ошибка загрузки Файла метаданных xml: %s", Path.c_str()));
   }

@@ -61,7 +61,10 @@ QWidget* DBTabLabelled(const char* Caption, QWidget* Control, QWidget* Parent) {
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(1);
-  l->addWidget(new QLabel(Qt8(Caption), box));
+  // The caption names its control, also to a screen reader.
+  auto* label = new QLabel(Qt8(Caption), box);
+  label->setBuddy(Control);
+  l->addWidget(label);
   l->addWidget(Control, 1);
   return box;
 }

@@ -17,6 +17,7 @@
 #include "project/FieldAttribute.h"
 #include "project/Project.h"
 #include "project/ModelFiles.h"
+#include "services/AppParams.h"
 #include "ui/presenters/DBTab.h"
 #include "vocabulary/Exceptions.h"
 
@@ -263,6 +264,43 @@ TEST(DBTab, TheTypePopUpChangesTheLinkAndTheScriptWhileTheTableIsRecreated) {
   EXPECT_FALSE(f.Tab->EndTypeEdit());
   f.Tab->Table().Recreate = true;
   EXPECT_FALSE(f.Tab->BeginTypeEdit(7, stLvlKO)) << "no such link";
+}
+
+// A settings file of another server type is shown and saved back as it
+// stands, its connection with it, in every kind of run.
+TEST(DBTab, AnotherServersSettingsAreSavedBackAsTheyStand) {
+  TDBTabFixture f;
+  f.Create();
+  TDBTabSettings& s = f.Tab->Settings();
+  s.Server = "db.example";
+  s.DataBase = "zavek";
+  s.UserName = "loader";
+  s.Password = "Secr3t-pw";
+  f.Tab->DateToXML();
+  const std::string path = f.Dir.File("load.XML");
+  f.Tab->SaveDBParamToFile(path);
+  std::string text = ReadWholeFile(path);
+  for (size_t at; (at = text.find("MSSQL")) != std::string::npos;) text.replace(at, 5, "PG");
+  WriteFileAtomic(path, text);
+  f.Tab.reset();
+  GetMDBDataBase().ClearParams();
+
+  // Also in a program started for an automation client, whose sessions
+  // keep the settings the client set.
+  struct TEmbedded {
+    bool Old = GetAppParams().Embedding;
+    TEmbedded() { GetAppParams().Embedding = true; }
+    ~TEmbedded() { GetAppParams().Embedding = Old; }
+  } embedded;
+  TDBTabPresenter back(f.Project);
+  TScriptedDialogs dialogs;
+  back.LoadMetaDBInfo(path);
+  ASSERT_TRUE(back.HasSettings());
+  EXPECT_EQ(back.Settings().DBServerType, "PG");
+  EXPECT_EQ(back.Settings().Server, "db.example");
+  back.DateToXML();
+  back.SaveDBParamToFile(path);
+  EXPECT_EQ(ReadWholeFile(path), text);
 }
 
 TEST(DBTab, SettingsSavedAndLoadedBackAreEqualAndHoldNoPassword) {
