@@ -37,6 +37,57 @@ bool IsValidXmlName(std::string_view name) {
 
 namespace {
 
+// XML 1.0 has no form at all, not even a character reference, for the
+// control characters other than tab, line feed and carriage return, yet a
+// stored text may hold them. Such a character c is written as the private-use
+// mark U+E000 followed by U+E000 + c, and a mark of the text itself as two
+// marks, so that reading gives back the same bytes and a text without either
+// is written exactly as before.
+constexpr std::string_view kMark = "\xEE\x80\x80";  // U+E000 in UTF-8
+
+bool IsBareControl(unsigned char c) { return c >= 1 && c < 32 && c != '\t' && c != '\n' && c != '\r'; }
+
+std::string EscapedAttributeValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (IsBareControl(c)) {
+      out += kMark;
+      out += "\xEE\x80";
+      out += static_cast<char>(0x80 + c);
+    } else if (value.substr(i, kMark.size()) == kMark) {
+      out += kMark;
+      out += kMark;
+      i += kMark.size() - 1;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+std::string UnescapedAttributeValue(std::string value) {
+  if (value.find(kMark) == std::string::npos) return value;
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    const std::string_view rest = std::string_view(value).substr(i);
+    if (rest.size() >= 6 && rest.substr(0, 3) == kMark && rest[3] == '\xEE' && rest[4] == '\x80' &&
+        static_cast<unsigned char>(rest[5]) >= 0x80 && static_cast<unsigned char>(rest[5]) < 0xA0) {
+      const int code = static_cast<unsigned char>(rest[5]) - 0x80;
+      if (code == 0)
+        out += kMark;
+      else
+        out += static_cast<char>(code);
+      i += 5;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
 // Builds the elements as the reader meets them; text between them carries
 // no meaning here.
 class TTreeBuilder final : public IXmlSaxHandler {
@@ -50,7 +101,8 @@ class TTreeBuilder final : public IXmlSaxHandler {
     } else {
       e = &FCurrent->AddChild(name);
     }
-    for (int i = 0; i < attributes.Count(); ++i) e->Attributes.push_back({attributes.Name(i), attributes.Value(i)});
+    for (int i = 0; i < attributes.Count(); ++i)
+      e->Attributes.push_back({attributes.Name(i), UnescapedAttributeValue(attributes.Value(i))});
     FCurrent = e;
   }
   void EndElement(const char*) override { FCurrent = FCurrent ? FCurrent->Parent : nullptr; }
@@ -81,7 +133,8 @@ int64_t OffsetOfLine(std::string_view bytes, int line, int column) {
 xmlNodePtr BuildElement(xmlDocPtr doc, const TXmlElement& from) {
   xmlNodePtr node = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>(from.Name.c_str()), nullptr);
   for (const TXmlTreeAttribute& a : from.Attributes)
-    xmlNewProp(node, reinterpret_cast<const xmlChar*>(a.Name.c_str()), reinterpret_cast<const xmlChar*>(a.Value.c_str()));
+    xmlNewProp(node, reinterpret_cast<const xmlChar*>(a.Name.c_str()),
+               reinterpret_cast<const xmlChar*>(EscapedAttributeValue(a.Value).c_str()));
   for (const auto& c : from.Children) xmlAddChild(node, BuildElement(doc, *c));
   return node;
 }

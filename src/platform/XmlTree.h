@@ -30,7 +30,9 @@ class EXmlParseError : public Exception {
   int64_t FOffset;
 };
 
-// Names and values are UTF-8.
+// Names and values are UTF-8. A value may hold every character but NUL:
+// the control characters XML 1.0 cannot carry are written in a private-use
+// form that Parse turns back into the same bytes.
 struct TXmlTreeAttribute {
   std::string Name;
   std::string Value;

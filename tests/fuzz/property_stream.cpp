@@ -1,11 +1,12 @@
 // Property streams in each of their formats (legacy, binary, XML, found by
 // detection as at start-up): every item of every directory read by its
-// kind, then the whole stream copied into a new one, which must read back
-// the same way.
+// kind, then the whole stream copied into a new one and into the XML form,
+// each of which must read back the same way whatever bytes the texts hold.
 #include <memory>
 #include <string>
 
 #include "Common/propstream/PropertyStream.h"
+#include "Common/propstream/PropertyStreamXML.h"
 #include "FuzzSupport.h"
 
 using namespace zavek;
@@ -91,5 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Walk(*back, 0);
   });
   if (!again) fuzz::Fail("a copied stream does not read back");
+  // Names the XML form cannot hold refuse the copy; a copy written must read.
+  TMemoryByteStream xmlCopy;
+  const bool wroteXml = fuzz::Completes([&] {
+    source.Seek(0, TSeekOrigin::soBeginning);
+    auto ps = OpenPropertyStream(&source);
+    ps->OpenRoot();
+    TPropertyStreamXML target(xmlCopy, "");
+    ps->CopyTo(&target, true);
+    target.Save();
+  });
+  if (!wroteXml || xmlCopy.Size() == 0) return 0;
+  const bool xmlAgain = fuzz::Completes([&] {
+    xmlCopy.Seek(0, TSeekOrigin::soBeginning);
+    TPropertyStreamXML back(xmlCopy, "");
+    back.OpenRoot();
+    Walk(back, 0);
+  });
+  if (!xmlAgain) fuzz::Fail("a stream copied into the XML form does not read back");
   return 0;
 }

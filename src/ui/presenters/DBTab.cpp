@@ -1,7 +1,6 @@
 #include "ui/presenters/DBTab.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "database/DbCredentials.h"
 #include "database/MDBTable.h"
@@ -12,6 +11,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
+#include "platform/LocaleCompare.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/DataSet.h"
@@ -182,9 +182,10 @@ bool TDBLinkViewRows::Sort(int Column, bool Ascending) {
     const TDBLinkRow& r = links[static_cast<size_t>(i)];
     return Column == kColumnField ? r.Field : Column == kColumnColumn ? r.Column : std::string(r.Warning ? "1" : "0");
   };
+  const TLocaleCollator collator;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     const std::string ka = key(a), kb = key(b);
-    return Ascending ? std::strcoll(ka.c_str(), kb.c_str()) < 0 : std::strcoll(kb.c_str(), ka.c_str()) < 0;
+    return Ascending ? collator.Less(ka, kb) : collator.Less(kb, ka);
   });
   NotifyBeginReset();
   FOrder = std::move(order);
@@ -251,6 +252,14 @@ void TDBTabPresenter::FreeSettings() {
   FMetaDBInfo.reset();
   FPages.clear();
   FActivePage = -1;
+}
+
+void TDBTabPresenter::ClearSettings() {
+  // The model shows the database settings whether the tab holds one or not:
+  // a file opened next must not find the tables and connection of this one.
+  if (!FMetaDBInfo) FMetaDBInfo = std::make_unique<TMetaDBInfo>();
+  FMetaDBInfo->Clear();
+  FreeSettings();
 }
 
 std::string TDBTabPresenter::LinkTypeText(const TMDBFieldLink& Link) {
@@ -493,6 +502,38 @@ void TDBTabPresenter::SetLinkColumn(int Row, const std::string& Column) {
   RebuildScript();
 }
 
+bool TDBTabPresenter::BeginTypeEdit(int Link, enumSessionType Level) {
+  FTypeRow = -1;
+  TMDBOperation* op = PageOperation();
+  if (!TypeEditable() || !op || Link < 0 || Link >= op->MDBFieldLinks().Count()) return false;
+  const TMDBFieldLink& link = *op->MDBFieldLinks().GetItem(Link);
+  FTypeLink = {link.TypeField, link.WidthRecM, link.WidthRecN};
+  FTypeLimits = {};
+  if (TMDDatasetBase* ds = PageDataSet(); ds && Link < ds->CountField()) {
+    const TMDField& f = *ds->GetField(Link);
+    FTypeLimits = {f.WidthRecM, f.WidthRecN};
+  }
+  FTypeFrame.InitSetDataType(&FTypeLink, &FTypeLimits, Level);
+  FTypeRow = Link;
+  return true;
+}
+
+bool TDBTabPresenter::EndTypeEdit() {
+  const int row = FTypeRow;
+  FTypeRow = -1;
+  TMDBOperation* op = PageOperation();
+  if (row < 0 || !FTypeFrame.Accepted() || !op || row >= op->MDBFieldLinks().Count()) return false;
+  FTypeFrame.SaveFieldLink();
+  TMDBFieldLink& link = *op->MDBFieldLinks().GetItem(row);
+  link.TypeField = FTypeLink.Type;
+  link.WidthRecM = FTypeLink.WidthRecM;
+  link.WidthRecN = FTypeLink.WidthRecN;
+  FRows[static_cast<size_t>(row)].TypeText = LinkTypeText(link);
+  RebuildScript();
+  FLinkRows.Redrawn();
+  return true;
+}
+
 void TDBTabPresenter::SetLinkMandatory(int Row, bool Mandatory) {
   TMDBOperation* op = PageOperation();
   if (!op || Row < 0 || Row >= op->MDBFieldLinks().Count()) return;
@@ -550,7 +591,14 @@ void TDBTabPresenter::LoadMetaDBInfo(const std::string& Path) {
   FreeSettings();
   FMetaDBInfo = std::make_unique<TMetaDBInfo>();
   FMetaDBInfo->Clear();
-  if (!FMetaDBInfo->LoadFromFile(Path, false)) {
+  // The editor reads the file it is given in every run: a program started
+  // for an automation client keeps the settings the client set for its
+  // sessions, but an editor that showed those would save them over the
+  // file it opened.
+  try {
+    FMetaDBInfo->ReadModelFile(Path, false);
+  } catch (const std::exception& e) {
+    LogMsg(e.what());
     FMetaDBInfo.reset();
     throw EXMLLoadException(StrFormat("Ошибка загрузки Файла метаданных xml: %s", Path.c_str()));
   }

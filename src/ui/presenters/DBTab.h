@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/presenters/DataTypeFrame.h"
 #include "ui/presenters/EditorSeams.h"
 #include "ui/presenters/ViewRows.h"
 
@@ -86,13 +87,18 @@ class TDBLinkViewRows final : public TFlatViewRows {
     FOrder.clear();  // another page's links: their own order
     NotifyEndReset();
   }
+  // The texts changed, the rows and their order did not.
+  void Redrawn() const {
+    NotifyBeginReset();
+    NotifyEndReset();
+  }
   // A header click: "Поля" and "Столбцы" by their texts, "Предупреждения" by
   // whether field and column differ; other columns do not sort.
   bool Sort(int Column, bool Ascending);
-
- private:
   // The link a row shows.
   int LinkOf(TRowKey Row) const;
+
+ private:
   TDBTabPresenter& FTab;
   mutable std::vector<int> FOrder;  // empty: the links' own order
 };
@@ -109,6 +115,7 @@ class TDBTabPresenter final : public IDBTabPresenter {
   void SetFileName(const std::string& Name) override { FFileName = Name; }
   bool HasSettings() const override { return FMetaDBInfo != nullptr; }
   void FreeSettings() override;
+  void ClearSettings() override;
   std::string Server() const override { return FSettings.Server; }
   std::string DataBase() const override { return FSettings.DataBase; }
   std::string UserName() const override { return FSettings.UserName; }
@@ -155,6 +162,14 @@ class TDBTabPresenter final : public IDBTabPresenter {
   void SetLinkMandatory(int Row, bool Mandatory);
   // The type column is edited only while the table is recreated.
   bool TypeEditable() const { return FTable.Recreate; }
+  // The type pop-up of a link: the frame loaded with the link's type and
+  // the widths of the data set's field at the link's place as its minimum;
+  // false, and the frame untouched, where the type cannot be edited.
+  bool BeginTypeEdit(int Link, enumSessionType Level);
+  // The pop-up closed: an accepted type goes into the link, its row text and
+  // the script. False when it was not accepted.
+  bool EndTypeEdit();
+  TDataTypeFrame& TypeFrame() { return FTypeFrame; }
 
   // The text of the type column for a link, by its own type.
   static std::string LinkTypeText(const TMDBFieldLink& Link);
@@ -187,6 +202,10 @@ class TDBTabPresenter final : public IDBTabPresenter {
   TDBLinkViewRows FLinkRows{*this};
   // A password typed since the last save, for the credentials file.
   std::optional<std::string> FPendingPassword;
+  TDataTypeFrame FTypeFrame;
+  TDataTypeLink FTypeLink;
+  TDataTypeLimits FTypeLimits;
+  int FTypeRow = -1;  // the link in the pop-up; -1: none
 };
 
 }  // namespace zavek

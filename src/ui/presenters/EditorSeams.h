@@ -52,6 +52,9 @@ class IDBTabPresenter {
   // Settings are loaded (the editor's FMetaDBInfo).
   virtual bool HasSettings() const = 0;
   virtual void FreeSettings() = 0;
+  // Clears the parameters of the database model the tab works on, then
+  // frees the settings: nothing of a file opened before stays.
+  virtual void ClearSettings() { FreeSettings(); }
   // The fields of the connection panel: server, database, user.
   virtual std::string Server() const = 0;
   virtual std::string DataBase() const = 0;

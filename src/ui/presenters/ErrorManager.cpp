@@ -384,6 +384,7 @@ int TErrorManagerPresenter::SaveMessageList(bool WholeList) {
       return kRefused;
     }
   } else if (focused && focused->Parent < 0 && ErrMgrAllVariantsEmpty(focused->Variants)) {
+    FocusCell(fpVariantText);
     AskErrorManager("Необходимо заполнить хотя бы один вариант текста сообщения", tmkConfirmation, tbOk);
     return kRefused;
   }
@@ -455,6 +456,7 @@ void TErrorManagerPresenter::RowSave() {
     }
     CountEdited();
   }
+  FocusCell(fpDescription);
   FCanRestore = true;
 }
 
@@ -473,6 +475,7 @@ void TErrorManagerPresenter::RowCancel() {
   }
   CountEdited();
   FCanRestore = true;
+  FocusCell(fpDescription);
 }
 
 void TErrorManagerPresenter::RowRestore() {
@@ -487,6 +490,11 @@ void TErrorManagerPresenter::RowRestore() {
   CountEdited();
   FCanRestore = true;
   NotifyChanged(FFocused, 0, colCount - 1);
+  FocusCell(fpDescription);
+}
+
+void TErrorManagerPresenter::FocusCell(TFocusPlace Place) const {
+  if (OnFocusCell) OnFocusCell(Place);
 }
 
 void TErrorManagerPresenter::Add() {
@@ -636,6 +644,10 @@ int TErrorManagerPresenter::IconId(TRowKey Row, int Column) const {
   return kIcons[std::clamp(FRows[static_cast<size_t>(Row - 1)].Status, 0, 5)];
 }
 
+std::string TErrorManagerPresenter::Hint(TRowKey Row, int Column) const {
+  return Column == colStatus ? StatusHint(FRows[static_cast<size_t>(Row - 1)].Status) : std::string();
+}
+
 void TErrorManagerPresenter::LongTextButton(TEditControlDescr& Descr, TLongTextList List, TRowKey Row,
                                             int Column) const {
   Descr.RightButtonVisible = true;
@@ -649,9 +661,10 @@ std::optional<TEditControlDescr> TErrorManagerPresenter::Editor(TRowKey Row, int
   const TMessageRow& r = FRows[static_cast<size_t>(Row - 1)];
   TEditControlDescr d;
   switch (Column) {
+    case colDescription:
     case colHint:
       d.Kind = TEditControlDescr::ecButtonedEdit;
-      d.Text = r.HintCorrect;
+      d.Text = Column == colDescription ? r.Description : r.HintCorrect;
       LongTextButton(d, ltMessages, Row, Column);
       return d;
     case colPart:

@@ -99,6 +99,8 @@ class TErrorManagerPresenter final : public IViewRows {
   std::string Text(TRowKey Row, int Column) const override;
   TCellCheck Check(TRowKey Row, int Column) const override;
   int IconId(TRowKey Row, int Column) const override;
+  // The status cell's hint names the status its picture stands for.
+  std::string Hint(TRowKey Row, int Column) const override;
   std::optional<TEditControlDescr> Editor(TRowKey Row, int Column) const override;
   // The ellipsis button of a hint, variant or part cell: the window opens
   // the shared long-text editor on the cell's current text (List: the
@@ -107,6 +109,11 @@ class TErrorManagerPresenter final : public IViewRows {
   std::function<void(TLongTextList List, TRowKey Row, int Column)> OnLongText;
   // The wait cursor on (true) and off again while the list is saved.
   std::function<void(bool Busy)> OnBusy;
+  // Where the focus goes, with the cell's editor open: the description of
+  // the focused message after a row command, the text of the variant list
+  // before a row save is refused for want of a variant.
+  enum TFocusPlace { fpDescription, fpVariantText };
+  std::function<void(TFocusPlace Place)> OnFocusCell;
   // Gives a cell's editor that ellipsis button.
   void LongTextButton(TEditControlDescr& Descr, TLongTextList List, TRowKey Row, int Column) const;
   bool SetCheck(TRowKey Row, int Column, bool Checked) override;
@@ -136,6 +143,7 @@ class TErrorManagerPresenter final : public IViewRows {
   void SetStatusByBuiltIn(TMessageRow& Row);
   void MarkRowEdited(TMessageRow& Row, bool FromDetail);
   void CountEdited();
+  void FocusCell(TFocusPlace Place) const;
   void ClearSlotRow(TMessageRow& Row);
   std::vector<int> TopRows() const;        // shown top-level kinds, in order
   std::vector<int> ShownChildren(int Kind) const;

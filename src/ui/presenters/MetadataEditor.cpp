@@ -996,6 +996,10 @@ bool TMetadataEditorPresenter::OpenFile(const std::string& Path) {
   FSaveAs.clear();
   ClearProject();
   FProject.DBWriteInfo().MetaDB_XML.clear();
+  // A project file without settings keeps none of the file opened before:
+  // they would be checked against it and saved with it.
+  FDBTab->SetFileName("");
+  FDBTab->ClearSettings();
   if (EditorUpperExt(Path) != ".PRJ") {
     SetTitle(Path);
     FSaveAs = Path;

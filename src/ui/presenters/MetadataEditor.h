@@ -150,6 +150,7 @@ class TMetadataEditorPresenter {
   // ---- Window
   const std::string& Caption() const { return FCaption; }
   const std::string& ProjectTitle() const { return FProjectTitle; }
+  enumSessionType SessionLevel() const { return FSessionLevel; }
   const std::string& SaveAsPath() const { return FSaveAs; }
   int ActivePage() const { return FActivePage; }
   // The tab changes only when the start date is acceptable.

@@ -23,6 +23,7 @@
 #include "services/FileRoutines.h"
 #include "ui/presenters/DBTab.h"
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/EditorStylesQt.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/QtText.h"
@@ -60,7 +61,10 @@ QWidget* DBTabLabelled(const char* Caption, QWidget* Control, QWidget* Parent) {
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(1);
-  l->addWidget(new QLabel(Qt8(Caption), box));
+  // The caption names its control, also to a screen reader.
+  auto* label = new QLabel(Qt8(Caption), box);
+  label->setBuddy(Control);
+  l->addWidget(label);
   l->addWidget(Control, 1);
   return box;
 }
@@ -79,8 +83,9 @@ class TDBFileNameFilter final : public QObject {
 
 }  // namespace
 
-TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent)
-    : QWidget(Parent), FPresenter(Presenter), FLinks(std::make_unique<TRowsModel>(Presenter.LinkRows())) {
+TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QWidget* Parent)
+    : QWidget(Parent), FPresenter(Presenter), FLinks(std::make_unique<TRowsModel>(Presenter.LinkRows())),
+      FLevel(Level) {
   setObjectName("DBTabSheet");
   // "Предупреждения" flags a column named otherwise than its field with
   // one of the shared arrow pictures.
@@ -174,6 +179,8 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent)
   mode->setObjectName("RadioGroup1");
   FRecreate = new QRadioButton("Пересоздавать таблицу (recreate)", mode);
   FAppend = new QRadioButton("Не очищать таблицу(дописывать)", mode);
+  FRecreate->setObjectName("RadioRecreate");
+  FAppend->setObjectName("RadioAppend");
   auto* modeLayout = new QVBoxLayout(mode);
   modeLayout->addWidget(FRecreate);
   modeLayout->addWidget(FAppend);
@@ -215,6 +222,21 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent)
   FTree->header()->setSortIndicator(-1, Qt::AscendingOrder);
   connect(FTree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int Column, Qt::SortOrder Order) {
     FPresenter.LinkRows().Sort(Column, Order == Qt::AscendingOrder);
+  });
+  // "Тип/Размерность" drops the data-type frame down below its cell.
+  FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
+  FTypeFrame->hide();
+  FPresenter.TypeFrame().OnClose = [this] {
+    FTypeFrame->hide();
+    if (FPresenter.EndTypeEdit()) {
+      FFilling = true;
+      FCreateSQL->setPlainText(Qt8(FPresenter.Table().CreateSQL));
+      FFilling = false;
+    }
+    FTree->setFocus();
+  };
+  connect(FTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& Cell) {
+    if (Cell.column() == TDBLinkViewRows::kColumnType) OpenTypeFrame(Cell.row());
   });
   FBeforeAppend = DBTabMemo("BeforeAppendData", opPage);
   FAfterAppend = DBTabMemo("AfterAppendData", opPage);
@@ -326,6 +348,18 @@ void TDBTabWidget::SelectTablePage(int Page) {
   ReadValues();
   FPresenter.SelectPage(Page);
   ShowValues();
+}
+
+bool TDBTabWidget::OpenTypeFrame(int Row) {
+  // The choice of "Перед записью" counts as it is shown now.
+  FPresenter.Table().Recreate = FRecreate->isChecked();
+  const QModelIndex cell = FLinks->index(Row, TDBLinkViewRows::kColumnType);
+  if (!cell.isValid() || !FPresenter.BeginTypeEdit(FPresenter.LinkRows().LinkOf(FLinks->KeyOf(cell)), FLevel))
+    return false;
+  FTypeFrame->Render();
+  FTree->scrollTo(cell);
+  FTypeFrame->OpenAt(FTree->viewport()->mapToGlobal(FTree->visualRect(cell).bottomLeft()));
+  return true;
 }
 
 void TDBTabWidget::UpdateActions() {

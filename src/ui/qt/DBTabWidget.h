@@ -8,13 +8,16 @@
 // "DBServerType", "CheckingNum", "KORegNum", "UserName", "Password",
 // "DataBase", "Server", "MaxErrors", "RowsPerBatch", "KeepNulls", "TabLock",
 // "DateFormat", "TimeFormat", "DateTimeFormat", "PageTables", "TableId",
-// "TableName", "TableBadFieldsLen", "RadioGroup1", "DropIfEmpty",
+// "TableName", "TableBadFieldsLen", "RadioGroup1" (with "RadioRecreate" and
+// "RadioAppend"), "DropIfEmpty",
 // "BeforeCommand", "CreateSQL", "AfterCommand", "cxTreeList1",
 // "BeforeAppendData", "AfterAppendData", the actions "ActionCreateSQL",
 // "ActionSaveSQL", "ActionDeleteSQL".
 #include <memory>
 
 #include <QtWidgets/QWidget>
+
+#include "vocabulary/RunVocabulary.h"
 
 class QAction;
 class QCheckBox;
@@ -29,17 +32,24 @@ class QTreeView;
 
 namespace zavek {
 
+class TDataTypeFrameWidget;
 class TDBTabPresenter;
 class TRowsModel;
 
 class TDBTabWidget final : public QWidget {
  public:
-  explicit TDBTabWidget(TDBTabPresenter& Presenter, QWidget* Parent = nullptr);
+  // Level: the session level the type pop-up edits for.
+  TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QWidget* Parent = nullptr);
   ~TDBTabWidget() override;
 
   QAction* CreateAction() const { return FCreate; }
   QAction* SaveAction() const { return FSave; }
   QAction* DeleteAction() const { return FDelete; }
+  // The type pop-up of the link tree; shown while a type is edited.
+  TDataTypeFrameWidget* TypeFrame() const { return FTypeFrame; }
+  // Opens the type pop-up on a shown row of the link tree; false where the
+  // type cannot be edited (the table is not recreated).
+  bool OpenTypeFrame(int Row);
   // The presenter's values into the controls, and back.
   void ShowValues();
   void ReadValues();
@@ -63,6 +73,8 @@ class TDBTabWidget final : public QWidget {
   QTabBar* FPageTables = nullptr;
   QWidget* FTablePanel = nullptr;
   QTreeView* FTree = nullptr;
+  TDataTypeFrameWidget* FTypeFrame = nullptr;
+  enumSessionType FLevel;
   bool FFilling = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/qt/DataTypeFrameWidget.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -142,6 +143,25 @@ void TDataTypeFrameWidget::OpenAt(QPoint At) {
   setWindowFlags(Qt::Popup);
   move(At);
   show();
+  // The keyboard starts in the page's first spin, as a page change puts it.
+  const TF::TControl first = TF::FirstControl(FFrame.Page());
+  if (first != TF::dcCount && FSpins[first] && FSpins[first]->isEnabled()) {
+    FSpins[first]->setFocus();
+    FSpins[first]->selectAll();
+  }
+}
+
+void TDataTypeFrameWidget::keyPressEvent(QKeyEvent* Event) {
+  // Enter is "Применить" where it can be pressed, Escape "Отмена": a spin
+  // passes both keys on.
+  switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (FFrame.ApplyEnabled()) FFrame.Apply();
+      return;
+    case Qt::Key_Escape: FFrame.Cancel(); return;
+    default: QFrame::keyPressEvent(Event);
+  }
 }
 
 }  // namespace zavek

@@ -1,8 +1,9 @@
 #pragma once
 // The data-type frame drawn: the six pages with their tabs on the left, the
 // spins and the mask field of the string, number and integer pages, and
-// "Применить" / "Отмена" below. It shows the presenter's state and sends
-// every change to it; the owner shows it as the drop-down of a type cell.
+// "Применить" / "Отмена" below (Enter and Escape). It shows the presenter's
+// state and sends every change to it; the owner shows it as the drop-down of
+// a type cell.
 //
 //   TDataTypeFrameWidget frame(presenter.TypeFrame());
 //   presenter.BeginTypeEdit(row, level);
@@ -29,8 +30,11 @@ class TDataTypeFrameWidget final : public QFrame {
   QListWidget* Tabs() const { return FTabs; }
   // Shows the presenter's state (after InitSetDataType).
   void Render();
-  // A pop-up at the screen point.
+  // A pop-up at the screen point, the page's first spin focused.
   void OpenAt(QPoint At);
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   QSpinBox* Spin(TDataTypeFrame::TControl Control) const { return FSpins[Control]; }

@@ -34,6 +34,7 @@
 #include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MenuBuilder.h"
+#include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -344,29 +345,10 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   label->setObjectName("cxLabel1");
   FFilter = new QToolButton;
   FFilter->setObjectName("cxCheckComboBoxFilterListError");
-  FFilter->setPopupMode(QToolButton::InstantPopup);
   FFilter->setMinimumWidth(260);
-  FFilter->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* filterMenu = new QMenu(FFilter);
-  FFilter->setMenu(filterMenu);
-  // The check list is made when it opens, one item per field as they are
-  // now; what is ticked when it closes filters the messages.
-  connect(filterMenu, &QMenu::aboutToShow, this, Guarded([this, filterMenu] {
-    filterMenu->clear();
-    const std::vector<std::string>& ticked = FPresenter.InstancesPage().FilterTicked();
-    for (const std::string& field : FPresenter.InstancesPage().FilterItems()) {
-      QAction* a = filterMenu->addAction(Qt8(field));
-      a->setCheckable(true);
-      a->setChecked(std::find(ticked.begin(), ticked.end(), field) != ticked.end());
-    }
-  }));
-  connect(filterMenu, &QMenu::aboutToHide, this, Guarded([this, filterMenu] {
-    std::vector<std::string> ticked;
-    for (QAction* a : filterMenu->actions())
-      if (a->isChecked()) ticked.push_back(Std8(a->text()));
-    FPresenter.InstancesPage().SetFilter(ticked);
-    RenewFilterButton();
-  }));
+  FFilter->setArrowType(Qt::DownArrow);
+  FFilter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  connect(FFilter, &QToolButton::clicked, this, Guarded([this] { DropFilterList(); }));
   auto* clear = new QPushButton("Очистить");
   clear->setObjectName("cxButton3");
   clear->setAutoDefault(false);
@@ -500,6 +482,26 @@ void TDesignerDatasetBaseWindow::InstallPopUps() {
   table.OnPopUp = [this, &table](int Row, const std::string& Current) {
     OpenPopUp(table, static_cast<TRowKey>(Row) + 1, 1, Current, false);
     return std::optional<std::string>();
+  };
+}
+
+void TDesignerDatasetBaseWindow::DropFilterList() {
+  // One item per field as the fields are now, ticked as the filter is; the
+  // ticks filter the messages when the list closes with "OK", and "Отмена"
+  // or a click elsewhere leaves the filter as it was.
+  TDesignerInstancesPage& page = FPresenter.InstancesPage();
+  const std::vector<std::string>& ticked = page.FilterTicked();
+  FFilterItems.clear();
+  for (const std::string& field : page.FilterItems())
+    FFilterItems.push_back({field, std::find(ticked.begin(), ticked.end(), field) != ticked.end()});
+  TDropFormWindow* list =
+      ShowDropForm(FFilter->mapToGlobal(QPoint(0, FFilter->height())), FFilter->width(), FFilterItems, this);
+  list->Presenter()->fOnMyClose = [this](TDropFormPresenter&) {
+    std::vector<std::string> chosen;
+    for (const TCheckComboItem& item : FFilterItems)
+      if (item.Checked) chosen.push_back(item.Description);
+    FPresenter.InstancesPage().SetFilter(chosen);
+    RenewFilterButton();
   };
 }
 

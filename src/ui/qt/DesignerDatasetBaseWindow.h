@@ -11,6 +11,7 @@
 #include <QtWidgets/QDialog>
 
 #include "ui/presenters/DesignerDatasetBase.h"
+#include "ui/presenters/DropForm.h"
 #include "ui/presenters/EditorSeams.h"
 
 class QKeyEvent;
@@ -66,6 +67,8 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   void ShowInstanceMenu(const QPoint& At);
   void FocusInstanceRow(const TMDItemInstance* Instance);
   void RenewFilterButton();
+  // The drop-down check list of the message filter under its button.
+  void DropFilterList();
   void InstallPopUps();
   // Opens the text (or date) pop-up editor under the focused cell for the
   // rows' cell; its confirmation goes through the presenter's guard.
@@ -81,6 +84,7 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   QTreeView* FInstanceParams = nullptr;
   QTabWidget* FInstancePages = nullptr;
   QToolButton* FFilter = nullptr;
+  TCheckComboItems FFilterItems;  // the fields the open filter list ticks
   std::unique_ptr<TRowsModel> FTableParamModel, FIndexParamModel;
   QTabWidget* FTableSubPages = nullptr;
   QTabWidget* FIndexSubPages = nullptr;

@@ -10,7 +10,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -85,9 +87,10 @@ class TErrorManagerWheelLock final : public QObject {
 
 }  // namespace
 
-TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::string& FileName, QWidget* Parent)
+TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::string& FileName, QWidget* Parent,
+                                         bool Minimisable)
     : QDialog(Parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowCloseButtonHint | (Minimisable ? Qt::WindowMinimizeButtonHint : Qt::Widget)),
       FPresenter(std::make_unique<TErrorManagerPresenter>(Live, FileName, ProgramPresenterServices().UserSettings)) {
   setObjectName("uwErrorManager");
   setWindowTitle(Qt8(TErrorManagerPresenter::kCaption));
@@ -108,8 +111,6 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   FList->setSelectionBehavior(QAbstractItemView::SelectRows);
   FList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
   for (int c = 0; c < FPresenter->ColumnCount(); ++c) FList->header()->resizeSection(c, FPresenter->Column(c).Width);
-  // The row commands sit on the tool bar under the list, for the focused row.
-  FList->setColumnHidden(TErrorManagerPresenter::colActions, true);
   // The in-place editors are made inside the viewport; its combo boxes get
   // the wheel lock as they appear.
   FList->viewport()->installEventFilter(new TErrorManagerWheelLock(FList));
@@ -124,9 +125,6 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   FList->expandAll();
   connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& Now, const QModelIndex&) { FocusIndex(Now); });
-  connect(FList, &QTreeView::doubleClicked, this, [this](const QModelIndex& I) {
-    if (I.column() == TErrorManagerPresenter::colDescription) EditLongText(I);
-  });
   FPresenter->OnBusy = [](bool Busy) {
     if (Busy)
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -136,9 +134,24 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   FPresenter->OnLongText = [this](TErrorManagerPresenter::TLongTextList List, TRowKey Row, int Column) {
     OpenLongText(List, Row, Column);
   };
+  // The description is focused once the command has shown its row; the
+  // variant list at once, before the message that asks for a variant.
+  FPresenter->OnFocusCell = [this](TErrorManagerPresenter::TFocusPlace Place) {
+    if (Place == TErrorManagerPresenter::fpDescription) {
+      FFocusDescription = true;
+      return;
+    }
+    QModelIndex at = FVariantView->currentIndex();
+    at = FVariantModel->index(at.isValid() ? at.row() : 0, 1);
+    if (!at.isValid()) return;
+    FVariantView->setFocus();
+    FVariantView->setCurrentIndex(at);
+    FVariantView->edit(at);
+  };
   connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
     FList->expandAll();
     Follow();
+    PlaceRowButtons();
   });
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { Follow(); });
 
@@ -159,13 +172,24 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
                  &TErrorManagerPresenter::SaveAll);
   FLoad = action("actErrorsLoad", "Восстановить исходный список зарезервированных сообщений",
                  "Восстановить исходный список зарезервированных сообщений", &TErrorManagerPresenter::RestoreAll);
-  bar->addSeparator();
-  FRowSave = action("actENodeSave", "Сохранить", "Сохранить сообщение", &TErrorManagerPresenter::RowSave);
-  FRowCancel = action("actENodeCancel", "Отменить", "Отменить изменения до записанного варианта",
-                      &TErrorManagerPresenter::RowCancel);
-  FRowRestore = action("actENodeRestore", "Восстановить", "Восстановить исходный вариант из программы",
-                       &TErrorManagerPresenter::RowRestore);
-  FRowDelete = action("actENodeDelete", "Удалить", "Удалить сообщение", &TErrorManagerPresenter::Delete);
+  // The row commands are the buttons of the focused row's "Действия" cell.
+  auto rowAction = [this](const char* Name, const char* Text, const char* Hint, QStyle::StandardPixmap Icon,
+                          void (TErrorManagerPresenter::*Command)()) {
+    auto* a = new QAction(style()->standardIcon(Icon), Qt8(Text), this);
+    a->setObjectName(Name);
+    a->setToolTip(Qt8(Hint));
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, Command] { Run(Command); });
+    return a;
+  };
+  FRowSave = rowAction("actENodeSave", "Сохранить", "Сохранить сообщение", QStyle::SP_DialogSaveButton,
+                       &TErrorManagerPresenter::RowSave);
+  FRowCancel = rowAction("actENodeCancel", "Отменить", "Отменить изменения до записанного варианта",
+                         QStyle::SP_DialogCancelButton, &TErrorManagerPresenter::RowCancel);
+  FRowRestore = rowAction("actENodeRestore", "Восстановить", "Восстановить исходный вариант из программы",
+                          QStyle::SP_BrowserReload, &TErrorManagerPresenter::RowRestore);
+  FRowDelete = rowAction("actENodeDelete", "Удалить", "Удалить сообщение", QStyle::SP_TrashIcon,
+                         &TErrorManagerPresenter::Delete);
 
   FVariantView = ErrorManagerDetailView(*FVariantModel, "cxVariant", this);
   FPartView = ErrorManagerDetailView(*FPartModel, "cxDescrPart", this);
@@ -234,6 +258,33 @@ void TErrorManagerWindow::FocusIndex(const QModelIndex& Index) {
   FVariants->Refill();
   FParts->Refill();
   Follow();
+  PlaceRowButtons();
+}
+
+void TErrorManagerWindow::PlaceRowButtons() {
+  const TRowKey row = FPresenter->FocusedRow();
+  const QModelIndex at = row ? FModel->IndexOfKey(row, TErrorManagerPresenter::colActions) : QModelIndex();
+  if (FRowButtonsAt.isValid() && FRowButtonsAt == at) return;
+  // The cell of the row that had the focus gives its buttons up.
+  if (FRowButtonsAt.isValid()) FList->setIndexWidget(FRowButtonsAt, nullptr);
+  FRowButtonsAt = QPersistentModelIndex();
+  if (!at.isValid()) return;
+  auto* buttons = new QWidget;
+  buttons->setObjectName("RowButtons");
+  auto* layout = new QHBoxLayout(buttons);
+  layout->setContentsMargins(1, 0, 1, 0);
+  layout->setSpacing(1);
+  for (QAction* a : {FRowSave, FRowCancel, FRowRestore, FRowDelete}) {
+    auto* b = new QToolButton(buttons);
+    b->setDefaultAction(a);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIconSize(QSize(14, 14));
+    layout->addWidget(b);
+  }
+  layout->addStretch(1);
+  FList->setIndexWidget(at, buttons);
+  FRowButtonsAt = at;
 }
 
 void TErrorManagerWindow::Follow() {
@@ -249,12 +300,22 @@ void TErrorManagerWindow::Follow() {
 }
 
 void TErrorManagerWindow::Run(void (TErrorManagerPresenter::*Command)()) {
+  FFocusDescription = false;
   try {
     (FPresenter.get()->*Command)();
   } catch (const std::exception& e) {
     ShowError(e.what(), false);
   }
   SelectFocused();
+  if (FFocusDescription && FPresenter->FocusedRow()) {
+    FFocusDescription = false;
+    const QModelIndex at = FModel->IndexOfKey(FPresenter->FocusedRow(), TErrorManagerPresenter::colDescription);
+    if (at.isValid()) {
+      FList->setFocus();
+      FList->setCurrentIndex(at);
+      FList->edit(at);
+    }
+  }
 }
 
 void TErrorManagerWindow::SelectFocused() {
@@ -268,16 +329,6 @@ void TErrorManagerWindow::SelectFocused() {
   FVariants->Refill();
   FParts->Refill();
   Follow();
-}
-
-void TErrorManagerWindow::EditLongText(const QModelIndex& Index) {
-  const TRowKey row = FModel->KeyOf(Index);
-  const QRect cell = FList->visualRect(Index);
-  ShowTextEditor(FList->viewport()->mapToGlobal(cell.bottomLeft()), FPresenter->Text(row, Index.column()), this,
-                 [this, row, column = Index.column()](const std::string& Text) {
-                   FPresenter->SetText(row, column, Text);
-                   Follow();
-                 });
 }
 
 void TErrorManagerWindow::OpenLongText(TErrorManagerPresenter::TLongTextList List, TRowKey Row, int Column) {
@@ -327,8 +378,8 @@ void TErrorManagerWindow::done(int Result) {
   if (close) QDialog::done(Result);
 }
 
-void ShowErrorManager(QWidget* Owner) {
-  TErrorManagerWindow window(ReservedErrors.Items, ProgramFolder() + ReservedErrorsFileName, Owner);
+void ShowErrorManager(QWidget* Owner, bool Minimisable) {
+  TErrorManagerWindow window(ReservedErrors.Items, ProgramFolder() + ReservedErrorsFileName, Owner, Minimisable);
   TDialogHost::Run(window);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The reserved-message configurator's window over its presenter: the
-// message list with its bands across the top, the list and row commands on
-// a tool bar, the text variants and description parts of the focused
+// message list with its bands across the top, the list commands on a tool
+// bar under it and the row commands as buttons in the focused row's
+// "Действия" cell, the text variants and description parts of the focused
 // message below, and "Закрыть".
 //
 // Object names: "uwErrorManager" with "cxTreeList1", "cxVariant",
@@ -10,6 +11,7 @@
 // "actENodeRestore", "btnClose".
 #include <memory>
 
+#include <QtCore/QPersistentModelIndex>
 #include <QtWidgets/QDialog>
 
 #include "ui/presenters/ErrorManager.h"
@@ -23,7 +25,10 @@ class TRowsModel;
 
 class TErrorManagerWindow final : public QDialog {
  public:
-  TErrorManagerWindow(TReservedErrorsArr& Live, const std::string& FileName, QWidget* Parent = nullptr);
+  // Minimisable: the window may be minimised, as it may while it is the
+  // only window of the program (the main window has not shown its data yet).
+  TErrorManagerWindow(TReservedErrorsArr& Live, const std::string& FileName, QWidget* Parent = nullptr,
+                      bool Minimisable = false);
   ~TErrorManagerWindow() override;
   TErrorManagerPresenter& Presenter() { return *FPresenter; }
   TRowsModel& Model() const { return *FModel; }
@@ -39,8 +44,9 @@ class TErrorManagerWindow final : public QDialog {
 
  private:
   void FocusIndex(const QModelIndex& Index);
+  // The four row buttons into the focused row's "Действия" cell.
+  void PlaceRowButtons();
   void Run(void (TErrorManagerPresenter::*Command)());
-  void EditLongText(const QModelIndex& Index);
   // The ellipsis of a hint, variant or part cell: the shared long-text editor.
   void OpenLongText(TErrorManagerPresenter::TLongTextList List, TRowKey Row, int Column);
 
@@ -50,10 +56,12 @@ class TErrorManagerWindow final : public QDialog {
   QTreeView *FList = nullptr, *FVariantView = nullptr, *FPartView = nullptr;
   QAction *FAdd = nullptr, *FDelete = nullptr, *FSave = nullptr, *FLoad = nullptr;
   QAction *FRowSave = nullptr, *FRowCancel = nullptr, *FRowRestore = nullptr, *FRowDelete = nullptr;
+  QPersistentModelIndex FRowButtonsAt;  // the cell that holds the row buttons
+  bool FFocusDescription = false;  // a row command asked for the description's editor
 };
 
 // The configurator over the live catalogue and "Errors.info" of the
-// program folder, modal.
-void ShowErrorManager(QWidget* Owner);
+// program folder, modal; Minimisable as for the window.
+void ShowErrorManager(QWidget* Owner, bool Minimisable = false);
 
 }  // namespace zavek

@@ -775,7 +775,9 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   h.RunCfgEditorMode = [this] {
     if (CfgEditorMode) CfgEditorMode();
   };
-  h.ShowMessageConfigurator = [this](const std::string&) { ShowErrorManager(this); };
+  // Before the main window shows its data the configurator stands alone and
+  // may be minimised.
+  h.ShowMessageConfigurator = [this](const std::string&) { ShowErrorManager(this, !FShown); };
   h.AddCarriersFromFolder = [this] {
     TMDProject* project = CurrentProject();
     if (!project) return static_cast<int>(mrCancel);

@@ -214,7 +214,7 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
   FPages->addWidget(BuildList(FPresenter.ListDSKO(), TEditorObjectRows::rkDataSetsKO, "cxListDSKO"));
   FPages->addWidget(BuildList(FPresenter.ListLink(), TEditorObjectRows::rkOperations, "cxListLink"));
   if (auto* tab = dynamic_cast<TDBTabPresenter*>(&FPresenter.DBTab())) {
-    FDBPage = new TDBTabWidget(*tab, this);
+    FDBPage = new TDBTabWidget(*tab, FPresenter.SessionLevel(), this);
     auto* bar = static_cast<QToolBar*>(FToolBars->widget(4));
     for (QAction* a : {FDBPage->CreateAction(), FDBPage->SaveAction(), FDBPage->DeleteAction()}) bar->addAction(a);
     FPages->addWidget(FDBPage);

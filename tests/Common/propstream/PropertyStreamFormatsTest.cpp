@@ -261,6 +261,44 @@ TEST(PropertyStreamFormatsTest, XmlFormWritesItsAttributesAsItsTableSays) {
   EXPECT_FALSE(ps.GetItemInfo(99, kind, name));
 }
 
+// XML 1.0 cannot carry most control characters in any form; texts holding
+// them (and the private-use mark that stands for them) are still written as
+// a document any XML reader takes, and read back byte for byte.
+TEST(PropertyStreamFormatsTest, XmlTextsWithControlBytesReadBackUnchanged) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool wide;
+  } cases[] = {
+      {"every control byte", [] {
+         std::string t;
+         for (char c = 1; c < 32; ++c) t += c;
+         return t;
+       }(), false},
+      {"escape between letters", std::string("\xCE\xF8\x1B[0m\xE8\xE1\x7F"), false},
+      {"mark itself", "\xEE\x80\x80 and \xEE\x80\x81 \x01\xEE\x80\x80\xEE\x80\x81", true},
+      {"a mark then a control byte", "\xEE\x80\x80\x02", true},
+      {"tab, line feed, carriage return", "a\tb\nc\rd", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemoryByteStream memory;
+    {
+      TPropertyStreamXML ps(memory, "");
+      if (c.wide)
+        ps.WriteWideString("Value", c.text, "");
+      else
+        ps.WriteString("Value", c.text, "");
+      ps.Save();
+    }
+    const std::string file(memory.View());
+    for (char b : file) EXPECT_FALSE(b > 0 && b < 32 && b != '\t' && b != '\n' && b != '\r') << file;
+    memory.Seek(0, TSeekOrigin::soBeginning);
+    TPropertyStreamXML back(memory, "");
+    EXPECT_EQ(c.wide ? back.ReadWideString("Value", "") : back.ReadString("Value", ""), c.text);
+  }
+}
+
 TEST(PropertyStreamFormatsTest, XmlNumberTextsAreCompactAndReadBack) {
   const struct {
     double value;

@@ -473,15 +473,20 @@ namespace {
 
 // An administrator may keep the catalogue in the XML form of the property
 // stream: the start-up registration lets the loader find it by detection.
+// A text may carry control bytes (an escape sequence pasted into a
+// message): the catalogue then still loads, with those bytes kept.
 TEST(ReservedErrorsXmlForm, LoadsThroughDetectionAsTheBuiltInCatalogue) {
   RegisterPropertyStreamFormats();
+  TReservedErrorsArr expected = BuiltIn();
+  expected[1].Description += "\x1B[1m\x01";
+  expected[1].HintCorrect = "\x07\t\x1F";
   TMemoryByteStream memory;
   {
     TPropertyStreamXML ps(memory, "");
     ps.WriteInteger("ErrsCount", ReservedErrorKindCount, 0);
     ps.WriteString("Version", "01.02.2024 10:00:00.000", "");
     ps.WriteInteger("innerVersion", ReservedInnerVersion, 0);
-    for (const TReservedError& e : BuiltIn()) {
+    for (const TReservedError& e : expected) {
       ps.CreateDir("Dir" + std::to_string(e.ErrorKind));
       SaveReservedErrorEntry(e, ps);
       ps.Close();
@@ -498,7 +503,7 @@ TEST(ReservedErrorsXmlForm, LoadsThroughDetectionAsTheBuiltInCatalogue) {
   ASSERT_TRUE(LoadReservedErrors(dir.File("Errors.info"), items, info));
   EXPECT_TRUE(log.Entries.empty());
   EXPECT_EQ(info.InnerVersion, ReservedInnerVersion);
-  ExpectStoredFieldsEqual(items, BuiltIn());
+  ExpectStoredFieldsEqual(items, expected);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "project/FieldAttribute.h"
 #include "project/Project.h"
 #include "project/ModelFiles.h"
+#include "services/AppParams.h"
 #include "ui/presenters/DBTab.h"
 #include "vocabulary/Exceptions.h"
 
@@ -225,6 +226,81 @@ TEST(DBTab, TheLinkRowsSortByTheirColumnsAndEditTheLinkTheyShow) {
   }
   ASSERT_TRUE(rows.Sort(TDBLinkViewRows::kColumnWarning, false));
   EXPECT_TRUE(rows.IconId(1, TDBLinkViewRows::kColumnWarning) >= 0) << "a differing column first, descending";
+}
+
+// "Тип/Размерность" opens the type pop-up only while the table is
+// recreated; an accepted type goes into the link, its row and the script,
+// never below the field's own width; "Отмена" changes nothing.
+TEST(DBTab, TheTypePopUpChangesTheLinkAndTheScriptWhileTheTableIsRecreated) {
+  TDBTabFixture f;
+  f.Create();
+  TDataTypeFrame& frame = f.Tab->TypeFrame();
+  const TMDBFieldLink& link = *f.Db().MDBOperations().GetItem(0)->MDBFieldLinks().GetItem(0);
+
+  ASSERT_TRUE(f.Tab->BeginTypeEdit(0, stLvlKO));
+  EXPECT_EQ(frame.Page(), TDataTypeFrame::tpString);
+  EXPECT_EQ(frame.Minimum(TDataTypeFrame::dcLength), 20) << "the field's width is the least";
+  frame.SetValue(TDataTypeFrame::dcLength, 5);
+  EXPECT_EQ(frame.Value(TDataTypeFrame::dcLength), 20);
+  frame.SetValue(TDataTypeFrame::dcLength, 35);
+  frame.Apply();
+  EXPECT_TRUE(f.Tab->EndTypeEdit());
+  EXPECT_EQ(link.TypeField, tfSTRING);
+  EXPECT_EQ(link.WidthRecM, 35);
+  EXPECT_EQ(f.Tab->Links()[0].TypeText, "Строка(35)");
+  EXPECT_NE(f.Tab->Table().CreateSQL.find("NUM VARCHAR(35) null"), std::string::npos) << f.Tab->Table().CreateSQL;
+  EXPECT_EQ(f.Tab->LinkRows().Text(1, TDBLinkViewRows::kColumnType), "Строка(35)");
+
+  // A column keeps its kind; a width typed and then cancelled is dropped.
+  ASSERT_TRUE(f.Tab->BeginTypeEdit(1, stLvlKO));
+  EXPECT_FALSE(frame.SetPage(TDataTypeFrame::tpReal));
+  frame.SetValue(TDataTypeFrame::dcLength, 50);
+  frame.Cancel();
+  EXPECT_FALSE(f.Tab->EndTypeEdit());
+  EXPECT_EQ(f.Tab->Links()[1].TypeText, "Строка(20)");
+
+  f.Tab->Table().Recreate = false;
+  EXPECT_FALSE(f.Tab->BeginTypeEdit(0, stLvlKO)) << "an appended table keeps its columns";
+  EXPECT_FALSE(f.Tab->EndTypeEdit());
+  f.Tab->Table().Recreate = true;
+  EXPECT_FALSE(f.Tab->BeginTypeEdit(7, stLvlKO)) << "no such link";
+}
+
+// A settings file of another server type is shown and saved back as it
+// stands, its connection with it, in every kind of run.
+TEST(DBTab, AnotherServersSettingsAreSavedBackAsTheyStand) {
+  TDBTabFixture f;
+  f.Create();
+  TDBTabSettings& s = f.Tab->Settings();
+  s.Server = "db.example";
+  s.DataBase = "zavek";
+  s.UserName = "loader";
+  s.Password = "Secr3t-pw";
+  f.Tab->DateToXML();
+  const std::string path = f.Dir.File("load.XML");
+  f.Tab->SaveDBParamToFile(path);
+  std::string text = ReadWholeFile(path);
+  for (size_t at; (at = text.find("MSSQL")) != std::string::npos;) text.replace(at, 5, "PG");
+  WriteFileAtomic(path, text);
+  f.Tab.reset();
+  GetMDBDataBase().ClearParams();
+
+  // Also in a program started for an automation client, whose sessions
+  // keep the settings the client set.
+  struct TEmbedded {
+    bool Old = GetAppParams().Embedding;
+    TEmbedded() { GetAppParams().Embedding = true; }
+    ~TEmbedded() { GetAppParams().Embedding = Old; }
+  } embedded;
+  TDBTabPresenter back(f.Project);
+  TScriptedDialogs dialogs;
+  back.LoadMetaDBInfo(path);
+  ASSERT_TRUE(back.HasSettings());
+  EXPECT_EQ(back.Settings().DBServerType, "PG");
+  EXPECT_EQ(back.Settings().Server, "db.example");
+  back.DateToXML();
+  back.SaveDBParamToFile(path);
+  EXPECT_EQ(ReadWholeFile(path), text);
 }
 
 TEST(DBTab, SettingsSavedAndLoadedBackAreEqualAndHoldNoPassword) {

@@ -250,6 +250,53 @@ TEST_F(TErrorManagerFixture, AMessageWithoutDescriptionIsNotSaved) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// After a row command the description of the focused message is where
+// the user goes on; a row save refused for want of a variant first puts
+// the user into the variant list, then tells why.
+TEST_F(TErrorManagerFixture, RowCommandsLeaveTheFocusWhereTheUserGoesOn) {
+  TScriptedDialogs dialogs;
+  auto m = Open();
+  std::vector<std::string> events;
+  m->OnFocusCell = [&](TErrMgr::TFocusPlace Place) {
+    events.push_back(Place == TErrMgr::fpDescription ? "description" : "variant");
+  };
+  m->Add();
+  dialogs.Expect("Перед сохранением необходимо заполнить все поля с описанием.", mrOk);
+  m->RowSave();
+  EXPECT_TRUE(events.empty()) << "a message without description is only told so";
+  m->SetText(m->FocusedRow(), TErrMgr::colDescription, "Z");
+  dialogs.Expect("Необходимо заполнить хотя бы один вариант текста сообщения", mrOk);
+  m->RowSave();
+  EXPECT_EQ(events, (std::vector<std::string>{"variant", "description"}));
+  ASSERT_EQ(dialogs.Seen.size(), 2u);
+  events.clear();
+  m->Focus(KeyOf(0));
+  ASSERT_TRUE(m->SetCheck(KeyOf(0), TErrMgr::colLimited, m->Check(KeyOf(0), TErrMgr::colLimited) != ccChecked));
+  m->RowCancel();
+  m->RowRestore();
+  ASSERT_TRUE(m->SetVariant(0, "~" + m->Variant(0)));
+  m->RowSave();
+  EXPECT_EQ(events, (std::vector<std::string>{"description", "description", "description"}));
+  const std::optional<TEditControlDescr> editor = m->Editor(KeyOf(0), TErrMgr::colDescription);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->RightButtonVisible) << "the description's ellipsis opens the long-text editor";
+}
+
+// The status cell shows its picture with the status named beside it and in
+// its hint: two statuses share one picture.
+TEST_F(TErrorManagerFixture, TheStatusIsNamedBesideItsPictureAndInItsHint) {
+  TScriptedDialogs dialogs;
+  auto m = Open();
+  m->Add();
+  const TRowKey slot = m->FocusedRow();
+  EXPECT_EQ(m->IconId(slot, TErrMgr::colStatus), m->IconId(KeyOf(0), TErrMgr::colStatus) + 1);
+  for (const TRowKey row : {KeyOf(0), slot}) {
+    EXPECT_EQ(m->Hint(row, TErrMgr::colStatus), m->Text(row, TErrMgr::colStatus));
+    EXPECT_EQ(m->Hint(row, TErrMgr::colDescription), "");
+  }
+  EXPECT_EQ(m->Hint(slot, TErrMgr::colStatus), "Проектируемое сообщение");
+}
+
 TEST_F(TErrorManagerFixture, DeleteAndRestoreAllFreeTheSlots) {
   TScriptedDialogs dialogs;
   auto m = Open();

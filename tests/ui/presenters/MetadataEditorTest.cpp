@@ -478,6 +478,77 @@ TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuesti
   GetMDBDataBase().ClearParams();
 }
 
+// A project file that names no settings, opened after one with settings,
+// finds no table, driver or server of the file before.
+TEST(MetadataEditor, AFileOpenedNextKeepsNoDatabaseSettingsOfTheOneBefore) {
+  struct TOlmMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  TMetadataEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Twojoins());
+  f.Editor->Page().DefSessionName = "Сеанс";
+  const std::string plain = f.Dir.File("plain.PRJ");
+  f.Files.Answers.push_back(plain);
+  ASSERT_TRUE(f.Editor->Execute(eaSaveProjectAs));
+  auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+  tab.SetFileName("load");
+  ASSERT_TRUE(tab.CreateSQL());
+  tab.Settings().Server = "db.example";
+  tab.DateToXML();
+  ASSERT_GT(GetMDBDataBase().MDBTables().Count(), 0);
+  f.Files.Answers.push_back(f.Dir.File("with.PRJ"));
+  ASSERT_TRUE(f.Editor->Execute(eaSaveProjectAs));
+
+  f.OpenFile(plain);
+  EXPECT_FALSE(tab.HasSettings());
+  EXPECT_EQ(tab.FileName(), "");
+  EXPECT_EQ(GetMDBDataBase().MDBTables().Count(), 0);
+  EXPECT_EQ(GetMDBDataBase().Server(), "");
+  EXPECT_EQ(GetMDBDataBase().DriverId(), "");
+  GetMDBDataBase().ClearParams();
+}
+
+// A project whose settings file names another server ("PG") saves it back
+// as it stands, connection and all, whether or not the tab was looked at.
+TEST(MetadataEditor, AnotherServersSettingsFileIsSavedBackAsItStands) {
+  struct TOlmMode {
+    TAppMode Old = GetAppParams().AppMode();
+    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+  } mode;
+  // The typed password goes into a credentials file of this test's own.
+  const TTempFolder config("zavek_editor_cfg");
+  const TScopedEnvironment env{{"XDG_CONFIG_HOME", config.Path().c_str()}};
+  TMetadataEditorFixture f;
+  TScriptedDialogs dialogs;
+  f.OpenFile(Twojoins());
+  f.Editor->Page().DefSessionName = "Сеанс";
+  auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
+  tab.SetFileName("load");
+  ASSERT_TRUE(tab.CreateSQL());
+  tab.Settings().Server = "db.example";
+  tab.Settings().DataBase = "zavek";
+  tab.Settings().UserName = "loader";
+  tab.Settings().Password = "Secr3t-pw";
+  const std::string project = f.Dir.File("with.PRJ"), xml = f.Dir.File("load.XML");
+  f.Files.Answers.push_back(project);
+  ASSERT_TRUE(f.Editor->Execute(eaSaveProjectAs));
+  std::string text = ReadWholeFile(xml);
+  ASSERT_NE(text.find("Server=db.example"), std::string::npos) << text;
+  for (size_t at; (at = text.find("MSSQL")) != std::string::npos;) text.replace(at, 5, "PG");
+  WriteFileAtomic(xml, text);
+
+  f.OpenFile(project);
+  EXPECT_EQ(tab.Settings().DBServerType, "PG");
+  EXPECT_EQ(tab.Settings().Server, "db.example");
+  ASSERT_TRUE(f.Editor->Execute(eaSaveProject));
+  EXPECT_EQ(ReadWholeFile(xml), text);
+  GetMDBDataBase().ClearParams();
+}
+
 TEST(MetadataEditor, ABrokenFileLeavesANewProjectAndWritesNothing) {
   TMetadataEditorFixture f;
   const std::string truncated = f.Dir.File("cut.prj"), unknown = f.Dir.File("odd.Prj"), refused = f.Dir.File("bad.cfg");

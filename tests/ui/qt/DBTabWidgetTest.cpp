@@ -9,6 +9,9 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeView>
 
@@ -21,6 +24,7 @@
 #include "project/Project.h"
 #include "ui/presenters/DBTab.h"
 #include "ui/qt/DBTabWidget.h"
+#include "ui/qt/DataTypeFrameWidget.h"
 
 namespace zavek {
 namespace {
@@ -43,7 +47,7 @@ TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
   test::TScriptedDialogs dialogs;
   {
     TDBTabPresenter presenter(project);
-    TDBTabWidget page(presenter);
+    TDBTabWidget page(presenter, stLvlKO);
     page.resize(900, 700);
     page.show();
     auto* name = Child<QLineEdit>(page, "FileName");
@@ -70,6 +74,20 @@ TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
     EXPECT_FALSE(warning.data(Qt::DecorationRole).value<QIcon>().isNull()) << "a renamed column is flagged";
     EXPECT_TRUE(script->toPlainText().contains("DEM_ID INT null")) << script->toPlainText().toStdString();
     EXPECT_EQ(presenter.MetaDBInfo()->OperationByDSId("DEMANDS")->MDBFieldLinks().GetItem(0)->TableFieldId, "DEM_ID");
+
+    // The type pop-up below its cell, with the frame's pages; "Применить"
+    // puts the new width into the script.
+    ASSERT_TRUE(page.OpenTypeFrame(0));
+    ASSERT_TRUE(page.TypeFrame()->isVisible());
+    auto* digits = Child<QSpinBox>(*page.TypeFrame(), "cxSpinEdit4");
+    digits->setValue(19);
+    QTest::mouseClick(Child<QPushButton>(*page.TypeFrame(), "cxButton3"), Qt::LeftButton);
+    EXPECT_FALSE(page.TypeFrame()->isVisible());
+    EXPECT_EQ(tree->model()->index(0, 4).data().toString(), "Целое(19)");
+    EXPECT_TRUE(script->toPlainText().contains("DEM_ID NUMERIC(19) null")) << script->toPlainText().toStdString();
+    Child<QRadioButton>(page, "RadioAppend")->setChecked(true);
+    EXPECT_FALSE(page.OpenTypeFrame(0)) << "an appended table keeps its columns";
+    EXPECT_FALSE(page.TypeFrame()->isVisible());
     page.DeleteAction()->trigger();
     EXPECT_FALSE(tables->isVisible());
     EXPECT_FALSE(presenter.HasSettings());
@@ -85,7 +103,7 @@ TEST(DBTabWidget, AFilesOwnDriverIsReadBackAsItStands) {
   GetMDBDataBase().ClearParams();
   TMDProject project;
   TDBTabPresenter presenter(project);
-  TDBTabWidget page(presenter);
+  TDBTabWidget page(presenter, stLvlKO);
   auto* type = Child<QComboBox>(page, "DBServerType");
   for (const char* driver : {"PG", "ORACLE", "MSSQL", "PG"}) {
     presenter.Settings().DBServerType = driver;

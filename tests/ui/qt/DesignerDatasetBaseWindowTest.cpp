@@ -10,12 +10,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
@@ -30,6 +32,7 @@
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/InstanceList.h"
+#include "project/RuleList.h"
 #include "project/TableList.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
@@ -328,6 +331,50 @@ TEST(DesignerDatasetBaseWindow, OnlyTheInstancesPageListsOfferMoves) {
   fx.designer.ExecuteDesignerDatasetBase(*fx.set, true);
   EXPECT_EQ(instanceMenu, (std::vector<std::string>{"Добавить", "Удалить", "Подвинуть вверх", "Подвинуть вниз"}));
   EXPECT_EQ(tableMenu, (std::vector<std::string>{"Добавить", "Удалить"}));
+}
+
+// The message filter drops its check list down under its button: ticks
+// taken back with "Отмена" leave the filter as it was, "OK" applies them.
+TEST(DesignerDatasetBaseWindow, TheMessageFilterIsACheckListWithOkAndCancel) {
+  TDesignerWindowFixture fx;
+  for (const char* id : {"SUM", "DATE_IN"}) fx.set->AddField()->SetMDName(id);
+  TMDItemInstance& own = fx.set->ItemInstance();
+  TMDRule* rule = own.CollectRules().AddNewRule();
+  rule->Pravilo = "SUM > 0";
+  rule->CodeError = 10001;
+  own.CollectErrors().AddNewErrorIncreaseCode(10001);
+  test::TScriptedDialogs dialogs;
+  QString afterCancel, afterOk;
+  int items = -1, messages = -1;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    Child<QTabWidget>(d, "cxPageControlMain")->setCurrentIndex(2);
+    auto* filter = Child<QToolButton>(d, "cxCheckComboBoxFilterListError");
+    const auto drop = [&] {
+      filter->click();
+      QWidget* list = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "DropForm" && w->isVisible()) list = w;
+      return list;
+    };
+    QWidget* list = drop();
+    if (!list) return ClickButton(d, "bCancel");
+    auto* checks = Child<QListWidget>(*list, "cxCheckListBox1");
+    items = checks->count();
+    checks->item(0)->setCheckState(Qt::Checked);
+    ClickButton(*list, "bCancel");
+    afterCancel = filter->text();
+    list = drop();
+    Child<QListWidget>(*list, "cxCheckListBox1")->item(0)->setCheckState(Qt::Checked);
+    ClickButton(*list, "bOK");
+    afterOk = filter->text();
+    messages = Child<QTreeView>(d, "cxTLErrors")->model()->rowCount();
+    ClickButton(d, "bCancel");
+  });
+  EXPECT_EQ(fx.designer.ExecuteDesignerDatasetBase(*fx.set, true), mrNo);
+  EXPECT_EQ(items, 2);
+  EXPECT_EQ(afterCancel, "Пусто");
+  EXPECT_EQ(afterOk, "SUM");
+  EXPECT_EQ(messages, 1);
 }
 
 TEST(DesignerDatasetBaseWindow, TheFirstTableShowsTheTablePagesAndSaveKeepsIt) {

@@ -11,6 +11,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
@@ -59,6 +60,22 @@ TEST(ErrorManagerWindow, ALimitTickEnablesTheRowCommandsAndTheCloseAsks) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// Alone at the start (before the main window shows its data) the window
+// may be minimised; over the main window it may not.
+TEST(ErrorManagerWindow, OnlyTheWindowThatStandsAloneMayBeMinimised) {
+  TTempFolder dir("zavek_errwin");
+  TReservedErrorsArr live;
+  ReservedErrorsInit(live);
+  BuildReservedErrors(live);
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone);
+    TErrorManagerWindow window(live, dir.File("Errors.info"), nullptr, alone);
+    EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint), alone);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  }
+}
+
 // The ellipsis of a hint cell's editor opens the shared long-text editor
 // on the text typed so far; the in-place editor has closed keeping it.
 TEST(ErrorManagerWindow, TheHintsEllipsisOpensTheLongTextEditorOnTheTypedText) {
@@ -91,6 +108,51 @@ TEST(ErrorManagerWindow, TheHintsEllipsisOpensTheLongTextEditorOnTheTypedText) {
   EXPECT_EQ(editor->Memo()->toPlainText(), "typed hint");
   editor->Presenter().Ok();
   EXPECT_EQ(model.data(hint).toString(), "typed hint");
+}
+
+// The four row buttons stand in the focused row's "Действия" cell only;
+// after a row command the focused message's description is open for typing.
+TEST(ErrorManagerWindow, TheFocusedRowCarriesTheRowButtonsAndACommandOpensItsDescription) {
+  test::TScriptedDialogs dialogs;
+  TTempFolder dir("zavek_errwin");
+  TReservedErrorsArr live;
+  ReservedErrorsInit(live);
+  BuildReservedErrors(live);
+  TErrorManagerWindow window(live, dir.File("Errors.info"));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* list = Child<QTreeView>(window, "cxTreeList1");
+  TRowsModel& model = window.Model();
+  EXPECT_FALSE(list->isColumnHidden(TErrorManagerPresenter::colActions));
+  list->setCurrentIndex(model.index(2, 0));
+  const auto buttonsOf = [&](int Row) { return list->indexWidget(model.index(Row, TErrorManagerPresenter::colActions)); };
+  ASSERT_NE(buttonsOf(2), nullptr);
+  EXPECT_EQ(buttonsOf(0), nullptr);
+  QStringList captions;
+  for (auto* b : buttonsOf(2)->findChildren<QToolButton*>()) captions << b->text();
+  EXPECT_EQ(captions, (QStringList{"Сохранить", "Отменить", "Восстановить", "Удалить"}));
+  list->setCurrentIndex(model.index(4, 0));
+  EXPECT_EQ(buttonsOf(2), nullptr) << "only the focused row has them";
+  ASSERT_NE(buttonsOf(4), nullptr);
+
+  const QModelIndex limit = model.index(4, TErrorManagerPresenter::colLimited);
+  ASSERT_TRUE(model.setData(limit, model.data(limit, Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked
+                                                                                                   : Qt::Checked,
+                            Qt::CheckStateRole));
+  window.Follow();
+  QToolButton* restore = nullptr;
+  for (auto* b : buttonsOf(4)->findChildren<QToolButton*>())
+    if (b->text() == "Восстановить") restore = b;
+  ASSERT_NE(restore, nullptr);
+  ASSERT_TRUE(restore->isEnabled());
+  QTest::mouseClick(restore, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(list->currentIndex().row(), 4);
+  EXPECT_EQ(list->currentIndex().column(), TErrorManagerPresenter::colDescription);
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(line, nullptr) << "the description's editor is open";
+  EXPECT_EQ(line->text(), model.index(4, TErrorManagerPresenter::colDescription).data().toString());
 }
 
 TEST(ErrorManagerWindow, AHeaderClickSortsAndTheWheelLeavesADropDownCellAlone) {

@@ -29,6 +29,10 @@
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "ui/presenters/FakeServices.h"
+#include "database/MetaDBInfo.h"
+#include "platform/FileIO.h"
+#include "services/AppParams.h"
+#include "TestSupport.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MetadataEditorWindow.h"
 
@@ -150,6 +154,61 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
   const QModelIndexList selected = sets->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected[0].row(), 1) << "the accounts, which the second operation reads";
+}
+
+// A project whose settings name a server the list does not hold ("PG") is
+// saved with that server, whether or not "Работа с БД" was looked at.
+TEST(MetadataEditorWindow, AnotherServersSettingsAreSavedBackAsTheyStand) {
+  struct TCfgReading {
+    TAppMode Old = GetAppParams().AppMode();
+    TCfgReading() {
+      RegisterProjectClasses();
+      InstallMDCreater();
+      InstallMDSaver();
+      InstallMDChecker();
+      GetAppParams().SetAppMode(apmZAVEKTORV);
+      GetAppParams().Embedding = true;
+    }
+    ~TCfgReading() {
+      SetDefaultMDCreaterFactory(nullptr);
+      SetMDCheckerFactory(nullptr);
+      GetAppParams().SetAppMode(Old);
+      GetAppParams().Embedding = false;
+      GetMDBDataBase().ClearParams();
+    }
+  } reading;
+  const TTempFolder dir("zavek_editor_pg");
+  const TScopedEnvironment env{{"XDG_CONFIG_HOME", dir.Path().c_str()}};
+  TMDProject project;
+  TMDCarrierSession carriers;
+  test::TFakeServices fakes;
+  test::TScriptedDialogs dialogs;
+  TMetadataEditorPresenter presenter(project, fakes.Services, {}, &carriers);
+  presenter.Open();
+  TMetadataEditorWindow window(presenter);
+  window.show();
+  fakes.Files.Answer = TestDataPath("ui/editor/twojoins.cfg");
+  window.Action(eaOpen)->trigger();
+  window.SelectTab(4);
+  QTest::keyClicks(Child<QLineEdit>(window, "FileName"), "load");
+  Child<QAction>(window, "ActionCreateSQL")->trigger();
+  for (auto [name, text] : {std::pair{"Server", "db.example"}, {"DataBase", "zavek"}, {"UserName", "loader"},
+                            {"Password", "Secr3t-pw"}, {"DefSessionName", "Сеанс"}})
+    Child<QLineEdit>(window, name)->setText(text);
+  window.SelectTab(0);
+  const std::string prj = dir.File("with.PRJ"), xml = dir.File("load.XML");
+  fakes.Files.Answer = prj;
+  window.Action(eaSaveProjectAs)->trigger();
+  std::string text = ReadWholeFile(xml);
+  ASSERT_NE(text.find("Server=db.example"), std::string::npos) << text;
+  for (size_t at; (at = text.find("MSSQL")) != std::string::npos;) text.replace(at, 5, "PG");
+  WriteFileAtomic(xml, text);
+
+  fakes.Files.Answer = prj;
+  window.Action(eaOpen)->trigger();
+  window.SelectTab(1);
+  window.Action(eaSaveProject)->trigger();
+  EXPECT_EQ(ReadWholeFile(xml), text);
 }
 
 // "Показывать" and its count go together: a click on the choice sends the
