@@ -44,6 +44,7 @@
 #include "ui/presenters/FakeProgressSession.h"
 #include "ui/presenters/FakeServices.h"
 #include "ui/qt/DialogHost.h"
+#include "metadata/model/MDOOperationModes.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/ProgressWindow.h"
@@ -309,7 +310,11 @@ TEST(MainWindow4Smoke, ANewSessionForgetsTheCfgAndTheStartMode) {
     project.MasterStep().StartMode = smDefault3462;
     project.SessionInfo().CFGName = "/m/Sample.cfg";
     window.Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "Sample.cfg");
+    GlobalDateOraclePrefix().clear();
+    GlobalDateMSSQLPrefix().clear();
     window.NewSession(spClearAll);
+    EXPECT_EQ(GlobalDateOraclePrefix(), "01.01.1900");
+    EXPECT_EQ(GlobalDateMSSQLPrefix(), "01.01.1900");
     EXPECT_EQ(project.MetadataFileName(), "");
     EXPECT_EQ(project.MasterStep().StartMode, smNone);
     EXPECT_EQ(project.SessionInfo().CFGName, "");
