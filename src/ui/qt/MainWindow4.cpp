@@ -1021,6 +1021,8 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   window.SetBindStatisticsAtFirstShow(true);
   const TAppParams& params = GetAppParams();
   window.SetCfgAtFirstShow(params.ConfigFileToLoad);
+  // The work-mode choice opens by itself only when the start asks for it.
+  window.SetWorkModeAtFirstShow(params.choose_window_open && !params.Embedding);
   window.Init();
   window.show();
   ShowStartDebugWindows(params);
