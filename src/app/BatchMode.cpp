@@ -321,7 +321,9 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
       // A session that ended on an error has left its information, and an
       // operation that broke off has left its count: the run did not do its
       // job, whatever the engine's own result says.
-      done = Start(facade, true) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
+      // An automation client that asks for the window gets it, "-SILENT" or
+      // not; the session itself shows it whenever "-SILENT" is off.
+      done = Start(facade, !ForceWindow) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
     }
   } catch (const EBatchCfgLoad& e) {
     ShowBatchError(e.what());
@@ -351,7 +353,11 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
     LogMsg(e.what());
     status = ecSelfTestFailed;
   }
+  const std::string sessionFolder = CurrentSessionDir().empty() ? std::string() : OutputDir() + CurrentSessionDir();
   DoneProgramEnvironment();
+  // The automation server lives on after the run: the client finds the
+  // run's log in its session folder, and the log goes on for what follows.
+  if (p.Embedding) ResumeProgramLog(sessionFolder);
   return status;
 }
 

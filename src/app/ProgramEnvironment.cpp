@@ -10,7 +10,9 @@
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
 #include "platform/FormatSettings.h"
+#include "platform/Path.h"
 #include "platform/ProgramLog.h"
+#include "platform/StrFormat.h"
 #include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
@@ -115,6 +117,25 @@ void DoneProgramEnvironment() {
   if (gTempCleanUp.exchange(false)) ShellDeleteFolder(TempDir());
   try {
     LogStop();
+  } catch (const std::exception& e) {
+    LogText(e.what());
+  }
+}
+
+void ResumeProgramLog(const std::string& SessionFolder) {
+  const std::string log = GetLogFileName(true);
+  if (!SessionFolder.empty() && FileExists(log)) {
+    std::error_code ec;
+    std::filesystem::copy_file(log, IncludeTrailingPathDelimiter(SessionFolder) + "zavek.log",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) LogText(StrFormat("Не удалось скопировать журнал \"%s\" в каталог сеанса \"%s\": %s", log.c_str(),
+                              SessionFolder.c_str(), ec.message().c_str()));
+  }
+  try {
+    LogStart();
+    // The program's end closes the environment again: the log gets its
+    // stop record then.
+    gEnvironmentUp.store(true);
   } catch (const std::exception& e) {
     LogText(e.what());
   }

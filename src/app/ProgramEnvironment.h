@@ -35,6 +35,11 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
 // program log. Never raises: the close-down runs on failure paths too. Runs
 // once for each prepared environment; a second call does nothing.
 void DoneProgramEnvironment();
+// After a run an automation client started (the environment done): the
+// program log is copied into the session folder as "zavek.log" (replacing
+// one there) and started again, and the environment counts as prepared, so
+// that the program's end closes it once more.
+void ResumeProgramLog(const std::string& SessionFolder);
 
 // Set by a batch run that unpacks an archive into "Temp": the folder goes at
 // the end of the run.

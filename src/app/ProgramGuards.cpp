@@ -32,7 +32,9 @@ TProgramGuards::~TProgramGuards() { Release(); }
 
 TGuardResult TProgramGuards::Acquire() {
   if (OpenLockFile(FInstance, InstanceLockPath()) == TLockedFile::orHeld) {
+    if (FBeforeMessage) FBeforeMessage();
     ShowTaskMessage(TaskMessageCaption(tmkInformation), "Программа уже запущена.", tmkInformation, tbOk);
+    if (FActivateRunning) FActivateRunning();
     return gaInstanceRunning;
   }
   std::string error;
@@ -42,6 +44,7 @@ TGuardResult TProgramGuards::Acquire() {
   }
   if (OpenLockFile(FFolderLock, FolderLockPath()) == TLockedFile::orHeld) {
     FInstance.Close();
+    if (FBeforeMessage) FBeforeMessage();
     ShowTaskMessage(TaskMessageCaption(tmkInformation),
                     "ЗаВеК из этой директории уже запущен под учетной записью другого пользователя.", tmkInformation,
                     tbOk, TaskMessageCaption(tmkInformation));

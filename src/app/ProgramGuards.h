@@ -51,6 +51,12 @@ class TProgramGuards {
   // information message and leaves nothing held. Other failures (a read-only
   // folder, no rights) raise with the lock file named over the system's reason.
   TGuardResult Acquire();
+  // Called before a refusal's message, so that the message can be a window
+  // (the window program makes its application there).
+  void SetBeforeMessage(std::function<void()> Call) { FBeforeMessage = std::move(Call); }
+  // Called after "Программа уже запущена.": the running program is brought
+  // forward.
+  void SetActivateRunning(std::function<void()> Call) { FActivateRunning = std::move(Call); }
   // Gives both locks back and removes "_Lock.tmp" while still holding it, so
   // the file never disappears under another holder. Safe to call twice.
   void Release() noexcept;
@@ -62,6 +68,8 @@ class TProgramGuards {
   std::string FFolder;
   TLockedFile FInstance;
   TLockedFile FFolderLock;
+  std::function<void()> FBeforeMessage;
+  std::function<void()> FActivateRunning;
 };
 
 // Bytes free to the program on the file system of a folder.

@@ -4,6 +4,8 @@
 #include <fpu_control.h>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <functional>
 #include <utility>
 #include <memory>
@@ -150,6 +152,12 @@ int RunStartMode(TStopSignals& Signals, const std::function<void()>& StartUpDone
   return ecSuccess;
 }
 
+void WaitForEnter(std::istream& In, std::ostream& Out) {
+  Out << "Для продолжения нажмите Enter..." << std::flush;
+  std::string line;
+  std::getline(In, line);
+}
+
 int RunProgram(const std::vector<std::string>& args) {
   TFloatingPointMode fpu;
   // A stop signal is taken in hand before any work starts; a step that
@@ -170,6 +178,11 @@ int RunProgram(const std::vector<std::string>& args) {
     TZavekLog::Program().SetFileNames(own + ".log", own + "_CUT.LOG");
   }
   if (!batch) {
+    // A person who starts the program a second time reads why nothing opens,
+    // and finds the first one in front.
+    if (IWindowProgram* windows = WindowProgram(); windows && !HasSwitch(args, "SILENT") && !HasSwitch(args, "CONSILENS"))
+      guards.SetBeforeMessage([windows] { windows->PrepareStartDialogs(); });
+    guards.SetActivateRunning([] { ActivateRunningInstance(); });
     if (!server && guards.Acquire() != gaAcquired) return ecAlreadyRunning;
     if (!CheckProgramDirsWritable({"Out", "_OutCD", "Forms", "Forms/MDS", "Temp", "Data", "Metadata", "Statinfo"}) ||
         !CheckProgramFilesAccessible(2))
@@ -209,6 +222,9 @@ int RunProgram(const std::vector<std::string>& args) {
   // libraries go.
   ProgramViewer().Release();
   FreeStatPlugin();
+  // A person who started the program from a console reads its last lines
+  // before the console goes.
+  if (p.ConsoleWaitsAtExit()) WaitForEnter(std::cin, std::cout);
   return status;
 }
 

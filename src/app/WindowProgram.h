@@ -44,6 +44,10 @@ class IWindowProgram {
   // so that the window's commands and its close are offered. A mode that
   // does not call it keeps the hold until it returns.
   virtual int Run(TWindowMode Mode, const std::function<void()>& StartUpDone) = 0;
+  // The start-up's messages before any window (a second start, a folder
+  // another user holds) become windows when a display is there to show
+  // them; without one they stay console answers.
+  virtual void PrepareStartDialogs() {}
 };
 
 // The window program in use (not owned); nullptr: none, every mode keeps

@@ -115,7 +115,7 @@ class TArchiveManager : public TArchExtrsManager {
 
   // Stops the running extraction of this manager at its next block; safe from
   // any thread, never waits. Every listing and extraction clears the flag.
-  void Abort() { FStop.store(true); }
+  void Abort() override { FStop.store(true); }
   // The text of the last extraction failure; cleared by every extraction.
   const std::string& CurrentError() const { return FCurrentError; }
 

@@ -35,6 +35,9 @@ class TArchExtrsManager {
   // unpacked (OutDir is then removed).
   virtual std::string ExtractFile(const std::string& ArchName, const std::string& MemberName,
                                   const std::string& OutDir) = 0;
+  // Stops the running extraction at its next block, from any thread (the
+  // program ending for lack of disk space, the user's Escape).
+  virtual void Abort() {}
 };
 
 // The process-wide manager: the installed one, else the stand-in that raises.

@@ -4,6 +4,7 @@
 
 #include "Common/system/Base64FileList.h"
 #include "Common/Sy/SyTreeNode.h"
+#include "platform/LocaleCompare.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/Guid.h"
@@ -319,11 +320,13 @@ void TMDCarrier::ChangeDirectory(const std::string& sNewDirectory) {
 }
 
 void TMDCarrier::SortFiles() {
-  Sort([](TSyPersistent* a, TSyPersistent* b) {
+  // The order a person reads: the user's locale, letter case kept apart.
+  const TLocaleCollator names;
+  Sort([&names](TSyPersistent* a, TSyPersistent* b) {
     auto* x = static_cast<TMDFile*>(a);
     auto* y = static_cast<TMDFile*>(b);
-    if (int c = CompareFileNames(x->Name(), y->Name())) return c;
-    return CompareFileNames(x->PathForSort(), y->PathForSort());
+    if (int c = names.Compare(x->Name(), y->Name())) return c;
+    return names.Compare(x->PathForSort(), y->PathForSort());
   });
 }
 

@@ -10,11 +10,13 @@
 #include "automation/core/AutoRegistration.h"
 #include "automation/dbus/AutoServerProgram.h"
 #include "platform/FileIO.h"
+#include "services/ZavekLog.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowHidden.h"
 #include "ui/qt/ProgressWindow.h"
 #include "ui/qt/QtWindowProgram.h"
+#include "ui/qt/RunningInstance.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = zavek::CommandLineArgs(argc, argv);
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
   windows.SetModeWindows(zavek::wmConsilens,
                          [](const std::function<void()>&) { return zavek::RunMainWindowHidden(); });
   zavek::SetWindowProgram(&windows);
+  // A second start, and a start that finds the log held, bring the program
+  // that runs from this folder forward.
+  zavek::SetActivateRunningInstance([] { (void)zavek::AskRunningInstanceForward(zavek::ProgramFolder()); });
   // A control session that is not silent shows its progress window, the
   // batch run's included, which has no other window.
   zavek::TQtSessionWindow progress([&windows] { return windows.EnsureApplication(); });

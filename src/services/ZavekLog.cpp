@@ -189,7 +189,7 @@ namespace {
 // log's lock, as the dialog itself is logged.
 void AnnounceHeld() {
   ShowTaskMessage(TaskMessageCaption(tmkInformation), "Программа уже запущена.", tmkInformation, tbOk);
-  if (auto activate = gActivateRunningInstance.load()) activate();
+  ActivateRunningInstance();
 }
 
 }  // namespace
@@ -408,5 +408,9 @@ void ProgramLogMsgAdd(const std::string& sMsg, bool bToExtLog, TLogLevel LogLeve
 }
 
 void SetActivateRunningInstance(void (*activate)()) { gActivateRunningInstance.store(activate); }
+
+void ActivateRunningInstance() {
+  if (auto activate = gActivateRunningInstance.load()) activate();
+}
 
 }  // namespace zavek

@@ -162,5 +162,8 @@ void ProgramLogMsgAdd(const std::string& sMsg, bool bToExtLog, TLogLevel LogLeve
 // refusing: bring that program's window to the front. The window program
 // installs it; nothing happens until then.
 void SetActivateRunningInstance(void (*activate)());
+// Brings the program that runs from this folder forward through what was
+// installed; nothing without it.
+void ActivateRunningInstance();
 
 }  // namespace zavek

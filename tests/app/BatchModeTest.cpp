@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "TestSupport.h"
 #include "app/AppProject.h"
+#include "app/ProgramStartUp.h"
+#include "Common/strdll/StrDll.h"
 #include "platform/FileIO.h"
 #include "platform/Seam.h"
 #include "services/AppINI.h"
@@ -55,10 +59,10 @@ class BatchSetUp : public ::testing::Test {
     p.FIsSetted = false;
     SetOutputDir({});
   }
-  TExitCode Run() {
-    return RunBatchSession(false, [this](TMetadataTAMBRIX&, bool silent) {
+  TExitCode Run(bool ForceWindow = false) {
+    return RunBatchSession(ForceWindow, [this](TMetadataTAMBRIX&, bool silent) {
       ++sessions;
-      EXPECT_TRUE(silent);
+      silents.push_back(silent);
       return true;
     });
   }
@@ -68,6 +72,7 @@ class BatchSetUp : public ::testing::Test {
   std::optional<TScopedInstall<TAppProjectFactory>> factory;
   std::function<void(StrictMock<TFakeProject>&)> expect;
   int sessions = 0;
+  std::vector<bool> silents;
   TParamsGuard params;
   TRecordingDialogs dialogs;
   TCapturedLog log;
@@ -100,6 +105,33 @@ TEST_F(BatchSetUp, AnUnreadableCfgIsReportedAsACfgReadFailureAndShownToNobody) {
                       "конфигурационного файла.\r\nСтрока 3: нет раздела."));
   EXPECT_TRUE(dialogs.Shown.empty());
   EXPECT_FALSE(CurrentSessionDir().empty());  // the run made its session folder first
+}
+
+// A set-up that reaches the session, on the project's copy of the sample
+// CFG: the session runs silently unless the caller asks for its window,
+// which an automation client may do under "-SILENT".
+TEST_F(BatchSetUp, TheSessionShowsItsWindowWhenTheCallerAsksForIt) {
+  const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+  expect = [this, sample](StrictMock<TFakeProject>& p) {
+    EXPECT_CALL(p, Clean());
+    EXPECT_CALL(p, LoadMetadataTambrix(cfg)).WillOnce(Return(true));
+    EXPECT_CALL(p, BuildMDTambrix());
+    EXPECT_CALL(p, SaveAsCFG(::testing::_)).WillOnce([sample](const std::string& copy) {
+      std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
+    });
+  };
+  // The reader, the checker and the rule engine the load of the copy needs.
+  ProgramServicesInstall();
+  if (!CoverDllBound()) {
+    ASSERT_TRUE(BindCoverDll());
+  }
+  std::filesystem::copy_file(sample, cfg, std::filesystem::copy_options::overwrite_existing);
+  TParamsGuard::P().ModeSilent = true;
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    EXPECT_EQ(Run(force), ecSuccess) << (log.Entries.empty() ? "" : log.Entries.back().Text);
+  }
+  EXPECT_EQ(silents, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

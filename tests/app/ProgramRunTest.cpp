@@ -2,8 +2,14 @@
 // plain start, two instances, the exit status of refused starts and batch
 // runs, and the batch run on the fixture delivery.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -83,7 +89,44 @@ TEST_F(ProgramRun, PlainStartRunsTheStartUpRestoresCarriedFilesAndLeavesNoLock) 
   EXPECT_NE(log.find("СТОП."), std::string::npos);
 }
 
+// A person who started the program from a console reads its last words:
+// with "-CONSOLE" the program waits for Enter before it ends.
+TEST_F(ProgramRun, AConsoleStartWaitsForEnterBeforeItEnds) {
+  TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(program.Folder().c_str()) != 0) _exit(120);
+    const std::string exe = program.File("zavek");
+    execl(exe.c_str(), exe.c_str(), "-CONSOLE", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen.find("Для продолжения нажмите Enter...") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd fd{terminal, POLLIN, 0};
+    if (poll(&fd, 1, 200) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_NE(seen.find("Для продолжения нажмите Enter..."), std::string::npos) << seen;
+  // Still there, waiting for the person.
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0);
+  ASSERT_EQ(write(terminal, "\n", 1), 1);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  close(terminal);
+}
+
 TEST_F(ProgramRun, SecondInstanceIsRefusedAndLeavesTheFirstAlone) {
+  // Without a display the refusal is a console answer, not a window that
+  // waits for a person.
+  TScopedEnvironment noDisplay({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
   // The test process is the first instance: it holds the installation, the
   // folder and the log of the program folder.
   TProgramGuards first(program.Folder());

@@ -2,14 +2,18 @@
 
 A CFG chosen in the work-mode dialog starts a session at once: "Настройки"
 and "Очистить текущий сеанс" are offered before any folder is opened. With
-nothing linked the control page's tab cannot be entered. A delivery linked
+nothing linked the control page's tab cannot be entered. The CFG lies in
+folders with long Cyrillic names. A delivery linked
 automatically goes on with "Продолжить" to the control page, which lists the
 files. "Очистить текущий сеанс" empties both trees and gives the caption
 back; the close box asks "Закрыть приложение?" and "Да" ends the program.
+A second start while the window is minimised says "Программа уже запущена."
+and brings the first window back to the front.
 """
 import os
 import re
 import shutil
+import subprocess
 import time
 
 import journey as J
@@ -29,6 +33,37 @@ def shows_row(within, text):
                and J.has_state(a, J.pyatspi.STATE_SHOWING) for a in J.descendants(within))
 
 
+def window_state(pid):
+    """The program's main X window: whether it is hidden (minimised) and
+    whether it is the active one."""
+    found = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "^Кальвента"],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        return None
+    wid = found[-1]
+    state = subprocess.run(["xprop", "-id", wid, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
+    return {"id": wid, "hidden": "_NET_WM_STATE_HIDDEN" in state, "active": active == wid}
+
+
+def second_start(p, programs):
+    """The program started again from the same folder: its answer, and the
+    first window back in front."""
+    first = window_state(p.proc.pid)
+    if first is None:
+        raise J.JourneyFailure("the main window is not on the screen")
+    subprocess.run(["xdotool", "windowminimize", "--sync", first["id"]], check=True)
+    p.wait_for(lambda: window_state(p.proc.pid)["hidden"], 5)
+    second = J.Program("main_window_second", folder=p.work)
+    programs.append(second)
+    second.proc = subprocess.Popen([os.path.join(p.prog, "zavek")], cwd=p.prog, env=p.environment(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    second.answer("OK", "Программа уже запущена.")
+    if second.wait_exit(20) == 0:
+        raise J.JourneyFailure("the second start ended as a success")
+    p.wait_for(lambda: (lambda s: s and not s["hidden"] and s["active"])(window_state(p.proc.pid)), 10)
+
+
 def walk(programs):
     p = J.Program("main_window", ["-LSIS"]).make_folder()
     programs.append(p)
@@ -36,9 +71,19 @@ def walk(programs):
     os.makedirs(delivery)
     for name in FILES:
         shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)
-    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
+    # The CFG lies in folders with long Cyrillic names: a path of some 200
+    # letters, twice as many bytes.
+    deep = p.work
+    while len(deep) < 190:
+        deep = os.path.join(deep, "Папка_с_длинным_русским_названием"[: max(4, 195 - len(deep))])
+    os.makedirs(deep, exist_ok=True)
+    cfg = os.path.join(deep, "Sample.cfg")
+    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
     p.start()
-    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
+    main = J.open_cfg(p, cfg)
+
+    with p.check("a second start brings the minimised window back"):
+        second_start(p, programs)
 
     with p.check("a loaded CFG offers the session's commands at once"):
         for command in (("Работа", "Очистить текущий сеанс"), ("Сервис", "Настройки")):

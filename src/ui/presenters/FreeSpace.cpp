@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "carriers/CarrierSession.h"
 #include "platform/ProgramLog.h"
 #include "services/Dialogs.h"
 #include "services/SharedHelpers.h"
@@ -56,13 +57,59 @@ void TFreeSpaceMonitor::Tick() {
   if (FHooks.ShowPanel) FHooks.ShowPanel(FInfo);
   SetCondition(fscMinimum, false, {}, 1.0);
   CheckConditions();
-  if (FConditions[fscMinimum].Result != ccrFalse) return;
+  if (FConditions[fscMinimum].Result == ccrFalse) TerminateWork();
+}
+
+void TFreeSpaceMonitor::TerminateWork() {
   FTerminated = true;
   Stop();
-  ShowTaskMessage({}, "Недостаточно свободного пространства на диске «" + FHooks.Folder + "» \r\n(необходимо не менее " +
-                          std::to_string(kMinimum / 1048576) + "Мб). Работа ЗаВеК прекращена.",
-                  tmkError, tbOk);
+  // What writes on its own is stopped first, so that nothing goes on
+  // filling the disk behind the message.
+  if (FHooks.AbortExtraction) FHooks.AbortExtraction();
+  for (auto stops = FWorkStops; auto& s : stops)
+    if (s.second) s.second();
+  // A run broken off at any stage: the program is about to end under it.
+  if (FHooks.StopControl) FHooks.StopControl();
+  const std::string text = "Недостаточно свободного пространства на диске «" + FHooks.Folder +
+                           "» \r\n(необходимо не менее " + std::to_string(kMinimum / 1048576) +
+                           "Мб). Работа ЗаВеК прекращена.";
+  LogText(text);
+  ShowTaskMessage("Ошибка", text, tmkError, tbOk);
   if (FHooks.TerminateWork) FHooks.TerminateWork();
+}
+
+bool TFreeSpaceMonitor::LogicalControlRuns() const {
+  return FHooks.ControlStage && FHooks.ControlStage() == mcLOGICAL_INTEGRITY;
+}
+
+bool TFreeSpaceMonitor::Allows(int Num, bool CanIgnore, TSizesForCheck Sizes, double Multip) {
+  bool allowed = true;
+  RunOnMainThread([&] {
+    SetCondition(Num, CanIgnore, Sizes, Multip);
+    allowed = GetConditionResult(Num) != ccrFalse;
+  });
+  return allowed;
+}
+
+TFreeSpaceMonitor::TWorkStop::TWorkStop(TFreeSpaceMonitor& Monitor, std::function<void()> Stop)
+    : FMonitor(&Monitor), FId(++Monitor.FNextWorkStop) {
+  Monitor.FWorkStops.emplace_back(FId, std::move(Stop));
+}
+
+TFreeSpaceMonitor::TWorkStop::~TWorkStop() {
+  if (FMonitor) std::erase_if(FMonitor->FWorkStops, [this](const auto& s) { return s.first == FId; });
+}
+
+TFreeSpaceMonitor::TWorkStop::TWorkStop(TWorkStop&& Other) noexcept
+    : FMonitor(std::exchange(Other.FMonitor, nullptr)), FId(Other.FId) {}
+
+TFreeSpaceMonitor::TWorkStop& TFreeSpaceMonitor::TWorkStop::operator=(TWorkStop&& Other) noexcept {
+  if (this != &Other) {
+    this->~TWorkStop();
+    FMonitor = std::exchange(Other.FMonitor, nullptr);
+    FId = Other.FId;
+  }
+  return *this;
 }
 
 std::string FreeSpaceShortageText(const std::string& Folder) {
@@ -132,8 +179,10 @@ void TFreeSpaceMonitor::Check(int Num) {
     LogText(std::string(kFreeSpaceLogTexts[Num]) + "На диске " + FHooks.Folder +
             " недостаточно свободного места. Требуется освободить не менее " +
             std::to_string(need - static_cast<int64_t>(free)) + " байт для выполнения операции.");
-    if (!paused && FHooks.PauseControl) FHooks.PauseControl(true);
-    paused = true;
+    if (!paused && FHooks.PauseControl && LogicalControlRuns()) {
+      FHooks.PauseControl(true);
+      paused = true;
+    }
     if (c.Critical) return finish(ccrFalse);
     const int answer = ShowTaskMessage("Ошибка", text, tmkError, tbAbort | tbRetry);
     if (answer == mrAbort) {

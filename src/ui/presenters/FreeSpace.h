@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vocabulary/RunVocabulary.h"
 
@@ -60,9 +62,18 @@ class TFreeSpaceMonitor {
     // The session type that chooses the factor of the session's sizes.
     std::function<enumSessionType()> SessionType;
     std::function<void(const std::string& Text)> ShowPanel;  // status panel 2
-    // A running control pauses at a shortage and goes on after it.
+    // The stage of the running control session (mcNONE: none runs).
+    std::function<enumModeControl()> ControlStage;
+    // The logical control pauses at a shortage and goes on after it; the
+    // other stages write little and run on.
     std::function<void(bool Pause)> PauseControl;
-    // Below the minimum: the program closes.
+    // Below the minimum the running control is broken off: its pause
+    // ends, it stops reading and ends its run.
+    std::function<void()> StopControl;
+    // Below the minimum the running archive extraction stops.
+    std::function<void()> AbortExtraction;
+    // Below the minimum: the message has been shown; every window closes
+    // and the program ends.
     std::function<void()> TerminateWork;
   };
 
@@ -81,6 +92,29 @@ class TFreeSpaceMonitor {
   void SetCondition(int Num, bool CanIgnore, TSizesForCheck Sizes, double Multip);
   // Checks the armed conditions when this one has no result yet.
   enumCheckCondResult GetConditionResult(int Num);
+  // Arms the condition and asks for its result on the main thread, from any
+  // thread: false when the work is refused. Unpacking a member for a
+  // control run or a hash task asks fscUnpack with the member's size as
+  // ArchFilesSize and Multip 1.0.
+  bool Allows(int Num, bool CanIgnore, TSizesForCheck Sizes, double Multip);
+
+  // Work that runs on its own (a hash window's operation) is stopped when
+  // the program ends for lack of space: the stop is called on the main
+  // thread, before the message. The token removes it.
+  class TWorkStop {
+   public:
+    TWorkStop() = default;
+    TWorkStop(TFreeSpaceMonitor& Monitor, std::function<void()> Stop);
+    ~TWorkStop();
+    TWorkStop(TWorkStop&& Other) noexcept;
+    TWorkStop& operator=(TWorkStop&& Other) noexcept;
+
+   private:
+    TFreeSpaceMonitor* FMonitor = nullptr;
+    int FId = 0;
+  };
+  [[nodiscard]] TWorkStop StopOnShortage(std::function<void()> Stop) { return TWorkStop(*this, std::move(Stop)); }
+  bool Terminated() const { return FTerminated; }
   // The bytes the condition needs free.
   int64_t Need(int Num) const;
   // The largest archive member of the files being linked (condition 1).
@@ -100,6 +134,8 @@ class TFreeSpaceMonitor {
   void CheckConditions();
   void Check(int Num);
   uint64_t FreeBytes() const;
+  bool LogicalControlRuns() const;
+  void TerminateWork();
 
   THooks FHooks;
   std::array<TCondition, kConditions> FConditions{};
@@ -108,6 +144,8 @@ class TFreeSpaceMonitor {
   IScheduler* FScheduler = nullptr;
   int FTimer = 0;
   bool FTerminated = false;
+  std::vector<std::pair<int, std::function<void()>>> FWorkStops;
+  int FNextWorkStop = 0;
 };
 
 }  // namespace zavek

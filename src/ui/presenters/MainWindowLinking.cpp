@@ -7,6 +7,7 @@
 
 #include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
+#include "platform/LocaleCompare.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/DSLink.h"
@@ -326,17 +327,18 @@ void TLinkingSourceRows::Sort() {
   const int column = FSortColumn;
   const bool ascending = FAscending;
   auto ordered = [ascending](int c) { return ascending ? c < 0 : c > 0; };
+  const TLocaleCollator names;
   if (column == 1)
     std::stable_sort(FTop.begin(), FTop.end(), [&](const TNode* a, const TNode* b) {
-      return ordered(ThreeWay(TrimBlanks(static_cast<TMDCarrier*>(a->Object)->OutDirectoryCDInf()),
-                              TrimBlanks(static_cast<TMDCarrier*>(b->Object)->OutDirectoryCDInf())));
+      return ordered(names.Compare(TrimBlanks(static_cast<TMDCarrier*>(a->Object)->OutDirectoryCDInf()),
+                                   TrimBlanks(static_cast<TMDCarrier*>(b->Object)->OutDirectoryCDInf())));
     });
-  auto compareFiles = [column](const TMDFile& a, const TMDFile& b) {
+  auto compareFiles = [column, &names](const TMDFile& a, const TMDFile& b) {
     switch (column) {
-      case 1: return ThreeWay(a.FullNameForSort(), b.FullNameForSort());
-      case 2: return ThreeWay(a.PathForSort(), b.PathForSort());
+      case 1: return names.Compare(a.FullNameForSort(), b.FullNameForSort());
+      case 2: return names.Compare(a.PathForSort(), b.PathForSort());
       case 3: return ThreeWay(a.FileSize(), b.FileSize());
-      case 4: return ThreeWay(a.HashCalc(), b.HashCalc());
+      case 4: return names.Compare(a.HashCalc(), b.HashCalc());
       default: return 0;
     }
   };
@@ -482,13 +484,14 @@ void TLinkingMainRows::HeaderClick(int Column) {
 void TLinkingMainRows::Sort() {
   const int column = FSortColumn;
   const bool ascending = FAscending;
-  auto compare = [column](TMDMasterFileLink& a, TMDMasterFileLink& b) {
+  const TLocaleCollator names;
+  auto compare = [column, &names](TMDMasterFileLink& a, TMDMasterFileLink& b) {
     TMDFile* fa = a.SourceObjFile();
     TMDFile* fb = b.SourceObjFile();
     if (column < 0) return ThreeWay(a.OrderForSort(), b.OrderForSort());
     if (!fa || !fb) return 0;
-    if (column == 1) return ThreeWay(fa->Name(), fb->Name());
-    if (column == 2) return ThreeWay(fa->PathWithArchForSort(), fb->PathWithArchForSort());
+    if (column == 1) return names.Compare(fa->Name(), fb->Name());
+    if (column == 2) return names.Compare(fa->PathWithArchForSort(), fb->PathWithArchForSort());
     return 0;
   };
   for (TNode* top : FTop)
@@ -689,6 +692,16 @@ bool TLinkingPage::AcceptsDrop(TRowKey MainRow) const {
   return ref && !IsPlaceholder(*ref);
 }
 
+TLinkingPage::TLinkingScope::TLinkingScope(TLinkingPage& Page) : FPage(Page) {
+  if (FPage.FLinkingDepth++ == 0 && FPage.FHooks.LinkingStatus) FPage.FHooks.LinkingStatus(true);
+}
+
+TLinkingPage::TLinkingScope::~TLinkingScope() {
+  if (--FPage.FLinkingDepth == 0 && FPage.FHooks.LinkingStatus) FPage.FHooks.LinkingStatus(false);
+}
+
+bool TLinkingPage::AcceptsUnlinkDrop() const { return !FProject || !FProject->MasterStep().IsWorkWithCarrier(); }
+
 void TLinkingPage::Log(const std::string& Line) const {
   if (FHooks.Log) FHooks.Log(Line);
 }
@@ -788,22 +801,24 @@ void TLinkingPage::SortMasterFileLinks() {
   for (int i = 0; i < FProject->Links().Count(); ++i)
     if (TMDDSLink* link = FProject->Links().GetItemLink(i)) links.push_back(link);
   links.push_back(&FProject->DefaultLink());
+  const TLocaleCollator names;
   for (TMDDSLink* link : links)
     for (int i = 0; i < link->ListDatasetURL().Count(); ++i) {
       TMDDatasetURL* ref = link->ListDatasetURL().GetItem(i);
       if (!ref || ref->IsDatasetBase() || IsPlaceholder(*ref)) continue;
-      ref->CollectFilesMaster().Sort([](TSyPersistent* a, TSyPersistent* b) {
+      ref->CollectFilesMaster().Sort([&names](TSyPersistent* a, TSyPersistent* b) {
         auto* la = dynamic_cast<TMDMasterFileLink*>(a);
         auto* lb = dynamic_cast<TMDMasterFileLink*>(b);
         const TMDFile* fa = la ? la->SourceObjFile() : nullptr;
         const TMDFile* fb = lb ? lb->SourceObjFile() : nullptr;
-        return ThreeWay(fa ? fa->FullNameForSort() : std::string(), fb ? fb->FullNameForSort() : std::string());
+        return names.Compare(fa ? fa->FullNameForSort() : std::string(), fb ? fb->FullNameForSort() : std::string());
       });
     }
 }
 
 int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDatasetURL* Target) {
   FinishFill();
+  const TLinkingScope linking(*this);
   if (!Target || IsPlaceholder(*Target)) return 0;
   const bool virtualTarget = IsVirtualTarget(*Target);
   std::string refused;
@@ -839,6 +854,7 @@ int TLinkingPage::LinkSelectedFiles(const std::vector<TMDFile*>& Selected, TMDDa
 
 int TLinkingPage::Unlink(const std::vector<TMDMasterFileLink*>& Selected) {
   FinishFill();
+  const TLinkingScope linking(*this);
   if (FHooks.Progress) FHooks.Progress(static_cast<int>(Selected.size()), linking_texts::kUnlinking);
   int count = 0;
   for (TMDMasterFileLink* link : Selected) {
@@ -854,6 +870,7 @@ int TLinkingPage::Unlink(const std::vector<TMDMasterFileLink*>& Selected) {
 
 int TLinkingPage::DropOnMain(const std::vector<TMDFile*>& Selected, TMDDatasetURL* Target) {
   FinishFill();
+  const TLinkingScope linking(*this);
   if (!Target) return AutoLink(Selected);
   if (IsPlaceholder(*Target) || !SpaceForLinking(Selected)) return 0;
   const bool virtualTarget = IsVirtualTarget(*Target);
@@ -884,6 +901,7 @@ int TLinkingPage::DropOnMain(const std::vector<TMDFile*>& Selected, TMDDatasetUR
 
 int TLinkingPage::MoveLinks(const std::vector<TMDMasterFileLink*>& Selected, TMDDatasetURL* Target) {
   FinishFill();
+  const TLinkingScope linking(*this);
   if (!Target || IsPlaceholder(*Target)) return 0;
   const bool virtualTarget = IsVirtualTarget(*Target);
   std::string refused;
@@ -913,6 +931,7 @@ int TLinkingPage::MoveLinks(const std::vector<TMDMasterFileLink*>& Selected, TMD
 
 int TLinkingPage::AutoLink(const std::vector<TMDFile*>& Selected) {
   FinishFill();
+  const TLinkingScope linking(*this);
   if (!SpaceForLinking(Selected)) return 0;
   if (FHooks.Progress) FHooks.Progress(static_cast<int>(Selected.size()), linking_texts::kLinking);
   const std::vector<TMDDatasetURL*> refs = ShownReferences();

@@ -225,6 +225,10 @@ class TLinkingPage {
     // scan writes the carriers the trees show, so nothing reads them before
     // it has ended (every command and fill asks first).
     std::function<void()> WaitCarrierScan;
+    // A link operation begins (true) and ends (false): the application's
+    // status says that files are being linked meanwhile. Nested operations
+    // tell only the outermost pair.
+    std::function<void(bool Linking)> LinkingStatus;
   };
 
   // The rows of a batch: the GUI thread takes them in steps this large, so
@@ -258,6 +262,10 @@ class TLinkingPage {
   // Whether the right tree's row takes a drop: a reference or a link, never
   // a placeholder reference.
   bool AcceptsDrop(TRowKey MainRow) const;
+  // Whether the left tree takes files dragged from the right one (which
+  // unlinks them): never in carrier control, whose links come with the
+  // carrier.
+  bool AcceptsUnlinkDrop() const;
 
   // "ПРИВЯЗАТЬ": the files selected on the left to the focused reference,
   // after the free-space check and the question. The number linked.
@@ -308,8 +316,20 @@ class TLinkingPage {
   // LinksMoved: files were linked or unlinked.
   void Changed(bool LinksMoved);
   std::vector<TMDDatasetURL*> ShownReferences() const;
+  // Tells LinkingStatus for the time of one link operation.
+  class TLinkingScope {
+   public:
+    explicit TLinkingScope(TLinkingPage& Page);
+    ~TLinkingScope();
+    TLinkingScope(const TLinkingScope&) = delete;
+    TLinkingScope& operator=(const TLinkingScope&) = delete;
+
+   private:
+    TLinkingPage& FPage;
+  };
 
   THooks FHooks;
+  int FLinkingDepth = 0;
   TMDCollectCarrier* FCarriers = nullptr;
   TMDProject* FProject = nullptr;
   TLinkingSourceRows FSource;

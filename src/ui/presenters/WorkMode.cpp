@@ -8,6 +8,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"
+#include "platform/Encoding.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "app/ApplicationInit.h"
@@ -356,7 +357,9 @@ std::optional<std::string> TWorkModePresenter::PickCfgFile() {
   std::optional<std::string> file = FFiles.OpenFile("Загрузка описания наборов данных", FDefaultPath,
                                                     "CFG документ (*.cfg)\nXML документ (*.xml)");
   if (!file) return std::nullopt;
-  if (file->size() >= kMaxPathLength) {
+  // The limit is the one of the file systems the CFG travels to, counted in
+  // characters there, not in the bytes of its UTF-8 form.
+  if (Utf8ToUtf16(*file).size() >= kMaxPathLength) {
     ShowInformation("Длина полного пути файла " + *file +
                     " превышает допустимое значение.\r\nДанный файл не может быть выбран для использования.");
     return std::nullopt;

@@ -23,6 +23,9 @@
 #include "app/MDAppProject.h"
 #include "integrity/AddFileToCarrier.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/MDOSession.h"
 #include "integrity/HashTool.h"
 #include "integrity/WorkerThread.h"
 #include "platform/FileIO.h"
@@ -30,6 +33,7 @@
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/ShellNotification.h"
+#include "carriers/ArchExtrsManager.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "project/Project.h"
@@ -62,6 +66,7 @@
 #include "ui/qt/MainWindowMenus.h"
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/qt/RunControlPage.h"
+#include "ui/qt/RunningInstance.h"
 #include "ui/qt/MsgBoxWindow.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/WorkModeWindow.h"
@@ -103,6 +108,10 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   linking.Confirm = [](const std::string& Question) { return AskConfirmation(Question); };
   linking.ShowErrorInfo = [](const std::string& Heading, const std::string& Items) { ShowErrorInfo(Heading, Items); };
   linking.Log = [](const std::string& Line) { LogText(Line); };
+  // An automation client reads that files are being linked.
+  linking.LinkingStatus = [](bool Linking) {
+    if (TMDApplicationInit* app = ApplicationInitInstance()) app->SetStatus(Linking ? soLinkData : soUnknown);
+  };
   linking.LinksChanged = [this] {
     UpdateStepHints();
     // A copy: a notifier may unregister itself.
@@ -282,15 +291,27 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
       return app ? app->SessionType() : stLvlKO;
     };
     free.ShowPanel = [this](const std::string& Text) { FStatus[2]->setText(Qt8(Text)); };
-    free.PauseControl = [](bool Pause) {
-      if (Pause)
-        SessionPauseEvent().EventReset();
-      else
-        SessionPauseEvent().EventSet();
+    free.ControlStage = [this] {
+      const TMDOSessionParams* sp = RunningSessionParams();
+      return sp ? sp->ModeControlCurrent : mcNONE;
     };
+    free.PauseControl = [this](bool Pause) {
+      if (TMDOSessionParams* sp = RunningSessionParams()) sp->SetPaused(Pause);
+    };
+    free.StopControl = [this] {
+      if (TMDOSessionParams* sp = RunningSessionParams()) sp->BreakSession();
+    };
+    free.AbortExtraction = [] { GetArchExtrsManager().Abort(); };
     free.TerminateWork = [this] {
+      // Every window closes, the progress window of a running control
+      // included, and every event loop ends: the nested loop of a modal
+      // window as well as the program's own.
       FClosingForced = true;
-      QTimer::singleShot(0, this, [this] { close(); });
+      FExitCode = ecNoFreeSpace;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->close();
+      close();
+      QCoreApplication::exit(ecNoFreeSpace);
     };
     FFreeSpace = std::make_unique<TFreeSpaceMonitor>(std::move(free));
     if (services.Scheduler) FFreeSpace->Start(*services.Scheduler);
@@ -298,6 +319,12 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     // A host without the program's services (a test) has no guard.
   }
   BindModelEvents();
+}
+
+TMDOSessionParams* TMainWindow4::RunningSessionParams() {
+  TMDProject* project = CurrentProject();
+  TMDOMetadata* md = project ? project->MDTambrix().Metadata() : nullptr;
+  return md ? &md->SessionParams() : nullptr;
 }
 
 TMainWindow4::~TMainWindow4() {
@@ -375,6 +402,11 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
     }
   }
   ForgetCurrentCfg();
+  // The times of the next upload get the default date again, and the
+  // pre-run dialog's preset follows the emptied project.
+  GlobalDateOraclePrefix() = "01.01.1900";
+  GlobalDateMSSQLPrefix() = "01.01.1900";
+  ApplyDatePrefixMode(*this);
   if (Mode == spClearAll) {
     // The next run makes a session folder of its own, and nothing unpacked
     // for the session before stays behind.
@@ -522,7 +554,9 @@ void TMainWindow4::ResetScrollBars() {}
 
 void TMainWindow4::keyPressEvent(QKeyEvent* Event) {
   if (Event->key() == Qt::Key_Escape && FStopper) {
+    // The long work stops, and with it an archive member it is unpacking.
     FStopper->Terminate();
+    GetArchExtrsManager().Abort();
     return;
   }
   QMainWindow::keyPressEvent(Event);
@@ -989,9 +1023,13 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   window.SetBindStatisticsAtFirstShow(true);
   const TAppParams& params = GetAppParams();
   window.SetCfgAtFirstShow(params.ConfigFileToLoad);
+  // The work-mode choice opens by itself only when the start asks for it.
+  window.SetWorkModeAtFirstShow(params.choose_window_open && !params.Embedding);
   window.Init();
   window.show();
   ShowStartDebugWindows(params);
+  // A second start from this folder brings this window forward.
+  TRunningInstanceBeacon beacon(window, ProgramFolder());
   std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;
   if (startUpDone) startUpDone();
   QApplication::exec();

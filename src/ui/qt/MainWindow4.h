@@ -33,6 +33,7 @@ class TAppParams;
 class TShellNotification;
 class TLinkingPageWidget;
 class TMDCarrierSession;
+class TMDOSessionParams;
 
 // The window is the program's project application while it lives: the
 // current project is the application object's, the carrier session the
@@ -64,6 +65,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   TMainWindowMessages* Messages() const { return FMessages.get(); }
   QLabel* StatusPanel(int Index) const { return FStatus[static_cast<size_t>(Index)]; }
   // The free-space guard; none without the program's services.
+  // The free-space guard: work that writes on the program's disk asks it
+  // first (Allows) and work that runs on its own registers its stop
+  // (StopOnShortage); nullptr in a host without the program's services.
   TFreeSpaceMonitor* FreeSpace() const { return FFreeSpace.get(); }
   TLinkingPageWidget* LinkingPage() const { return FLinking; }
   // Puts a page made elsewhere (the sessions and carriers pages) on tab
@@ -197,6 +201,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   void keyPressEvent(QKeyEvent* Event) override;
 
  private:
+  // The session parameters of the current project's metadata, which a
+  // control run uses; nullptr without metadata.
+  TMDOSessionParams* RunningSessionParams();
   TMainWindowPresenter::THooks OwnHooks();
   void RememberFolder(const std::string& Folder);
   // A model event's rebuild, once no command is under way (no modal window,

@@ -307,7 +307,9 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
 
   FMain->HintOf = [this](TRowKey Row) { return Row == kRootRow ? std::string() : FPage->Main().Hint(Row); };
 
-  FSource->CanDrop = [](TLinkingTreeView::TSide From, TRowKey) { return From == TLinkingTreeView::lsMain; };
+  FSource->CanDrop = [this](TLinkingTreeView::TSide From, TRowKey) {
+    return From == TLinkingTreeView::lsMain && FPage->AcceptsUnlinkDrop();
+  };
   FMain->CanDrop = [this](TLinkingTreeView::TSide From, TRowKey Target) {
     // From the left onto empty space: the automatic linking.
     if (Target == kRootRow) return From == TLinkingTreeView::lsSource;

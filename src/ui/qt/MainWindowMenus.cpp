@@ -618,13 +618,16 @@ TWorkModeLoopGuard::~TWorkModeLoopGuard() {
 
 void ApplyWorkModeChoice(TMainWindow4& Window, int Code) {
   if (Code != wmrChapterCfg && Code != wmrRequestCfg && Code != wmrCarrierControl) return;
+  ApplyDatePrefixMode(Window);
+  if (TMDProject* project = Window.CurrentProject())
+    project->OperationModes().ProtocolInformOn = GetAppParams().ProtocolInformationOn;
+}
+
+void ApplyDatePrefixMode(TMainWindow4& Window) {
   TMDProject* project = Window.CurrentProject();
   if (!project) return;
-  TMDOperationModes& modes = project->OperationModes();
-  const TAppParams& params = GetAppParams();
-  ControlParamsDatePrefixMode() =
-      static_cast<uint8_t>(TMainWindowCommands::DatePrefixMode(modes.FlagDateAddToTime, params.AppMode()));
-  modes.ProtocolInformOn = params.ProtocolInformationOn;
+  ControlParamsDatePrefixMode() = static_cast<uint8_t>(
+      TMainWindowCommands::DatePrefixMode(project->OperationModes().FlagDateAddToTime, GetAppParams().AppMode()));
 }
 
 }  // namespace zavek

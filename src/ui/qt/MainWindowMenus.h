@@ -118,5 +118,8 @@ class TWorkModeLoopGuard {
 // project's operation modes and the work mode, and the operation modes take
 // the run parameters' protocol information switch.
 void ApplyWorkModeChoice(TMainWindow4& Window, int Code);
+// The preset of the pre-run dialog's date prefix, from the project's
+// operation modes and the work mode.
+void ApplyDatePrefixMode(TMainWindow4& Window);
 
 }  // namespace zavek

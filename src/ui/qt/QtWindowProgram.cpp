@@ -1,6 +1,7 @@
 #include "ui/qt/QtWindowProgram.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <QtCore/QCoreApplication>
 
@@ -40,6 +41,13 @@ bool TQtWindowProgram::EnsureApplication() {
   }
   FApp = std::make_unique<TGuiApplication>(FArgc, FArgv);
   return true;
+}
+
+void TQtWindowProgram::PrepareStartDialogs() {
+  if (FApp || QCoreApplication::instance()) return;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::string(platform) == "offscreen") return;
+  if (WindowProgramEnvSet("DISPLAY") || WindowProgramEnvSet("WAYLAND_DISPLAY")) EnsureApplication();
 }
 
 bool TQtWindowProgram::Serves(TWindowMode Mode) const { return Mode != wmNone && FModes.count(Mode) != 0; }

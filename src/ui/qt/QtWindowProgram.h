@@ -36,6 +36,9 @@ class TQtWindowProgram final : public IWindowProgram {
   void SetModeWindows(TWindowMode Mode, TModeWindows Windows);
 
   bool Serves(TWindowMode Mode) const override;
+  // The GUI application, made only where a display shows it (DISPLAY or
+  // WAYLAND_DISPLAY, and no offscreen platform asked for).
+  void PrepareStartDialogs() override;
   // Makes the GUI application for a window that a start without windows
   // shows after all (the progress window of "-AUTO" without "-SILENT"):
   // without a display it draws offscreen and says so in the log. False when

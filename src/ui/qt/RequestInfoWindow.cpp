@@ -19,8 +19,9 @@ namespace {
 
 using R = TRequestInfoPresenter;
 
-// The picker's lowest date stands for "no date".
-const QDate kNoDate(1900, 1, 1);
+// The picker's lowest date stands for "no date": a day no request carries,
+// so that every real date, 01.01.1900 included, is kept as it was typed.
+const QDate kNoDate(100, 1, 1);
 
 }  // namespace
 

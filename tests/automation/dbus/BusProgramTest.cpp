@@ -334,6 +334,11 @@ TEST_F(BusServed, TheSelfTestObjectRunsAParametersFileAsTheBatchKeyDoes) {
   const std::string session = seans.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString();
   EXPECT_EQ(session.rfind(dir.Path(), 0), 0u) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session << "\n" << Log();
+  // The run's log is in its session folder, and the server's log goes on.
+  EXPECT_TRUE(fs::exists(session + "zavek.log")) << session;
+  const size_t before = Log().size();
+  ASSERT_EQ(Call(name, "/ZavekApp", kServerAppIface, "NewSession", {0}).type(), QDBusMessage::ReplyMessage);
+  EXPECT_GT(Log().size(), before) << "nothing reached the log after the run";
 }
 
 TEST_F(BusServed, TheDatabaseSettingsGiveNoPasswordBack) {

@@ -24,13 +24,21 @@ struct TFreeSpaceFixture {
     h.Folder = "/opt/zavek/";
     h.SessionType = [this] { return Session; };
     h.ShowPanel = [this](const std::string& t) { Panel.push_back(t); };
+    h.ControlStage = [this] { return Stage; };
     h.PauseControl = [this](bool pause) { Pauses.push_back(pause); };
-    h.TerminateWork = [this] { ++Terminated; };
+    h.StopControl = [this] { Steps.push_back("stop control"); };
+    h.AbortExtraction = [this] { Steps.push_back("abort extraction"); };
+    h.TerminateWork = [this] {
+      ++Terminated;
+      Steps.push_back("terminate");
+    };
     Monitor = std::make_unique<TFreeSpaceMonitor>(h);
   }
   TFakeSystemProbe Probe;
   enumSessionType Session = stLvlKO;
+  enumModeControl Stage = mcNONE;
   std::vector<std::string> Panel;
+  std::vector<std::string> Steps;
   std::vector<bool> Pauses;
   int Terminated = 0;
   std::unique_ptr<TFreeSpaceMonitor> Monitor;
@@ -108,6 +116,7 @@ TEST(FreeSpace, TheMinimumPassesAtExactlyItsBytes) {
 
 TEST(FreeSpace, RetryMeasuresAgainAndTheControlPausesMeanwhile) {
   TFreeSpaceFixture f;
+  f.Stage = mcLOGICAL_INTEGRITY;
   f.Probe.Disk = 10 * kMiB;
   TScriptedDialogs dialogs;
   dialogs.Expect("Недостаточно свободного пространства", mrRetry).Expect("Недостаточно свободного пространства", mrRetry);
@@ -134,6 +143,66 @@ TEST(FreeSpace, RetryMeasuresAgainAndTheControlPausesMeanwhile) {
   // A checked condition is not checked again until it is armed again.
   EXPECT_EQ(f.Monitor->GetConditionResult(fscLogicalControl), ccrTrue);
   EXPECT_EQ(f.Probe.Asked.size() - before, 3u);
+}
+
+TEST(FreeSpace, OnlyTheLogicalControlPausesAtAShortage) {
+  const enumModeControl stages[] = {mcNONE, mcPHYSICAL_INTEGRITY_FILES, mcLOGICAL_INTEGRITY_FILES,
+                                    mcLOGICAL_INTEGRITY, mcMAKE_PROTOCOL};
+  for (enumModeControl stage : stages) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    TFreeSpaceFixture f;
+    f.Stage = stage;
+    f.Probe.Disk = 10 * kMiB;
+    TScriptedDialogs dialogs;
+    dialogs.Expect("Недостаточно свободного пространства", mrAbort);
+    f.Monitor->SetCondition(fscUnpack, false, {0, kMiB, 0}, 1.0);
+    EXPECT_EQ(f.Monitor->GetConditionResult(fscUnpack), ccrFalse);
+    EXPECT_EQ(f.Pauses, stage == mcLOGICAL_INTEGRITY ? (std::vector<bool>{true, false}) : std::vector<bool>{});
+  }
+}
+
+TEST(FreeSpace, BelowTheMinimumEverythingThatWritesStopsBeforeTheProgramEnds) {
+  TManualClock clock;
+  TFreeSpaceFixture f;
+  f.Stage = mcLOGICAL_INTEGRITY;
+  f.Probe.Disk = 100 * kMiB;
+  std::vector<std::string>& steps = f.Steps;
+  TFreeSpaceMonitor::TWorkStop hashing = f.Monitor->StopOnShortage([&steps] { steps.push_back("abort hashing"); });
+  {
+    // A window that has closed is not stopped.
+    TFreeSpaceMonitor::TWorkStop closed = f.Monitor->StopOnShortage([&steps] { steps.push_back("closed"); });
+  }
+  TScriptedDialogs dialogs;
+  struct TNoting final : DialogPresenter {
+    TNoting(DialogPresenter& inner, std::vector<std::string>& steps) : Inner(inner), Steps(steps) {}
+    int ShowTaskMessage(const TTaskMessage& m) override {
+      Steps.push_back("message");
+      return Inner.ShowTaskMessage(m);
+    }
+    DialogPresenter& Inner;
+    std::vector<std::string>& Steps;
+  } noting(dialogs, steps);
+  dialogs.Expect("Недостаточно свободного пространства на диске «/opt/zavek/» \r\n(необходимо не менее 300Мб). "
+                 "Работа ЗаВеК прекращена.",
+                 mrOk);
+  DialogPresenter* previous = SetDialogPresenter(&noting);
+  f.Monitor->Start(clock);
+  clock.Advance(1000ms);
+  SetDialogPresenter(previous);
+  EXPECT_TRUE(f.Monitor->Terminated());
+  EXPECT_EQ(steps, (std::vector<std::string>{"abort extraction", "abort hashing", "stop control", "message",
+                                             "terminate"}));
+  // The minimum is critical: no question, only the pause of the logical control.
+  EXPECT_EQ(f.Pauses, (std::vector<bool>{true, false}));
+}
+
+TEST(FreeSpace, AllowsArmsAndAnswersAtOnce) {
+  TFreeSpaceFixture f;
+  f.Probe.Disk = 400 * kMiB;
+  EXPECT_TRUE(f.Monitor->Allows(fscUnpack, false, {0, 50 * kMiB, 50 * kMiB}, 1.0));
+  TScriptedDialogs dialogs;
+  dialogs.Expect("Недостаточно свободного пространства", mrAbort);
+  EXPECT_FALSE(f.Monitor->Allows(fscUnpack, false, {0, 150 * kMiB, 150 * kMiB}, 1.0));
 }
 
 TEST(FreeSpace, AResultAskedForFromInsideItsOwnDialogDoesNotCheckAgain) {

@@ -68,6 +68,7 @@ struct TLinkingFixture {
     };
     h.ShowErrorInfo = [this](const std::string& head, const std::string& items) { Errors.push_back({head, items}); };
     h.Log = [this](const std::string& line) { Logs.push_back(line); };
+    h.LinkingStatus = [this](bool linking) { Statuses.push_back(linking); };
     Page = std::make_unique<TLinkingPage>(h);
     Page->Show(&Session.CollectCarrier(), &Project);
   }
@@ -130,6 +131,7 @@ struct TLinkingFixture {
   std::vector<std::string> Questions;
   std::vector<TShownError> Errors;
   std::vector<std::string> Logs;
+  std::vector<bool> Statuses;
   std::unique_ptr<TLinkingPage> Page;
 };
 
@@ -373,6 +375,43 @@ TEST(MainWindowLinking, TheLeftTreeSortsByNumbersAndKeepsTiesInOrder) {
   EXPECT_EQ(f.LeftNames(), (std::vector<std::string>{"C.TXT", "B.TXT", "A.TXT"})) << "a click turns the order round";
   f.Page->Source().HeaderClick(0);
   EXPECT_EQ(f.Page->Source().SortColumn(), 1) << "the number column does not sort";
+}
+
+TEST(MainWindowLinking, NamesSortAsAPersonReadsThemInTheTreeAndOnTheCarrier) {
+  // Byte order would put every capital first: "Банан", "Ель", "Яблоко",
+  // "арбуз", "ель".
+  const std::vector<std::string> given = {"Яблоко.txt", "ель.txt", "Ель.txt", "арбуз.txt", "Банан.txt"};
+  const std::vector<std::string> read = {"арбуз.txt", "Банан.txt", "ель.txt", "Ель.txt", "Яблоко.txt"};
+  TLinkingFixture f;
+  for (const std::string& name : given) f.File(name);
+  f.Page->Source().SortBy(1, true);
+  EXPECT_EQ(f.LeftNames(), read);
+  f.Carrier->SortFiles();
+  std::vector<std::string> stored;
+  for (int i = 0; i < f.Carrier->Count(); ++i) stored.push_back(f.Carrier->GetItemFile(i)->Name());
+  EXPECT_EQ(stored, read);
+}
+
+TEST(MainWindowLinking, EachLinkOperationTellsItsStatusOnceAroundIt) {
+  TLinkingFixture f;
+  TMDFile& k = f.File("K_1.TXT");
+  f.Statuses.clear();
+  // A drop on empty space is the automatic linking inside the drop: one pair.
+  EXPECT_EQ(f.Page->DropOnMain({&k}, nullptr), 1);
+  EXPECT_EQ(f.Statuses, (std::vector<bool>{true, false}));
+  f.Statuses.clear();
+  TMDFile& k2 = f.File("K_2.TXT");
+  f.Page->LinkSelectedFiles({&k2}, f.K);
+  EXPECT_EQ(f.Statuses, (std::vector<bool>{true, false}));
+}
+
+TEST(MainWindowLinking, CarrierControlTakesNoFilesBackToTheLeftTree) {
+  TLinkingFixture f;
+  EXPECT_TRUE(f.Page->AcceptsUnlinkDrop());
+  f.Project.MasterStep().StartMode = smAddCarrierByZAVEK;
+  EXPECT_FALSE(f.Page->AcceptsUnlinkDrop());
+  f.Project.MasterStep().StartMode = smAddFolder;
+  EXPECT_TRUE(f.Page->AcceptsUnlinkDrop());
 }
 
 TEST(MainWindowLinking, TheThirdHeaderClickGivesTheLinksTheirOwnOrderBack) {

@@ -11,6 +11,7 @@
 #include "FakeServices.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "ui/presenters/MainWindow.h"
 #include "ui/presenters/WorkMode.h"
@@ -326,19 +327,27 @@ TEST(WorkModeChoice, DatabaseOutputFollowsTheWorkMode) {
   }
 }
 
-TEST(WorkModeChoice, PickedPathLength) {
+TEST(WorkModeChoice, PickedPathLengthCountsCharacters) {
   TWorkModeFixture f;
   fs::create_directories(f.Meta("KO"));
-  for (size_t length : {258u, 259u}) {
-    SCOPED_TRACE(length);
+  // A Cyrillic folder name takes two bytes a letter: the limit still counts
+  // letters.
+  struct Case {
+    size_t length;
+    const char* letter;
+  };
+  for (const Case c : {Case{258, "x"}, Case{259, "x"}, Case{258, "ж"}, Case{259, "ж"}}) {
+    SCOPED_TRACE(std::to_string(c.length) + c.letter);
     TScriptedDialogs dialogs;
     const std::string base = f.Dir.Path() + "/";
-    f.Files.Answer = base + std::string(length - base.size() - 4, 'x') + ".cfg";
-    ASSERT_EQ(f.Files.Answer->size(), length);
-    if (length == 259) dialogs.Expect("превышает допустимое значение", mrOk);
+    std::string name;
+    for (size_t i = 0; i < c.length - base.size() - 4; ++i) name += c.letter;
+    f.Files.Answer = base + name + ".cfg";
+    ASSERT_EQ(Utf8ToUtf16(*f.Files.Answer).size(), c.length);
+    if (c.length == 259) dialogs.Expect("превышает допустимое значение", mrOk);
     TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
-    EXPECT_EQ(p.ChooseRequestCfg(), length == 258);
-    EXPECT_EQ(p.Result(), length == 258 ? wmrRequestCfg : wmrNone);
+    EXPECT_EQ(p.ChooseRequestCfg(), c.length == 258);
+    EXPECT_EQ(p.Result(), c.length == 258 ? wmrRequestCfg : wmrNone);
   }
   f.Files.Answer.reset();
   TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());

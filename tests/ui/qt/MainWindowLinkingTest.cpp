@@ -45,6 +45,7 @@
 #include "ui/presenters/FakeServices.h"
 #include "ui/presenters/MainWindowLinking.h"
 #include "ui/qt/DialogHost.h"
+#include "carriers/ArchExtrsManager.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/QtText.h"
@@ -418,6 +419,15 @@ TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
   struct TScan final : TWorkerThread {
     void Execute() override {}
   } scan;
+  // The member the work unpacks stops with it.
+  struct TArchives final : TArchExtrsManager {
+    std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string&) override { return nullptr; }
+    bool FileExist(const std::string&, const std::string&) override { return false; }
+    std::string ExtractFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    void Abort() override { ++Aborted; }
+    int Aborted = 0;
+  } archives;
+  TArchExtrsManager* before = SetArchExtrsManager(&archives);
   window.BeginProgress(10, "Сканирование каталога...", &scan);
   window.IncProgress(0);
   window.IncProgress(3);
@@ -427,6 +437,8 @@ TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
   EXPECT_EQ(window.CancelLabel()->text(), Qt8("ESC - прервать      "));
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_TRUE(scan.Terminated());
+  EXPECT_EQ(archives.Aborted, 1);
+  SetArchExtrsManager(before);
   window.EndProgress();
   EXPECT_FALSE(window.ProgressBar()->isVisible());
   window.BeginProgress(5, "", nullptr);

@@ -26,16 +26,19 @@
 #include "TestSupport.h"
 #include "app/AppProject.h"
 #include "app/ApplicationInit.h"
+#include "app/ExitCodes.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "project/MasterStepStatus.h"
 #include "project/SessionInfo.h"
 #include "carrierlayout/CarrierAdd.h"
+#include "carriers/ArchExtrsManager.h"
 #include "carriers/MDCarrier.h"
 #include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
+#include "platform/Seam.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "project/WorkAnimate.h"
@@ -43,7 +46,9 @@
 #include "services/AppParams.h"
 #include "ui/presenters/FakeProgressSession.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
+#include "metadata/model/MDOOperationModes.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/ProgressWindow.h"
@@ -150,6 +155,54 @@ TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.close());
+}
+
+// Below the standing minimum the program ends within one tick of the guard
+// even while a modal window (a control run's progress) holds the event
+// loop: the archive member being unpacked stops, the message is shown, every
+// window closes and the window's status says why.
+TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
+  test::TManualClock clock;
+  test::TNoFiles files;
+  test::TFakeSystemProbe probe;
+  probe.Disk = 1ull << 30;
+  TPresenterServices services = ProgramPresenterServices();
+  services.Clock = &clock;
+  services.Scheduler = &clock;
+  services.Files = &files;
+  services.System = &probe;
+  TScopedInstall<TPresenterServices*> installed{&SetProgramPresenterServices, &services};
+  struct TArchives final : TArchExtrsManager {
+    std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string&) override { return nullptr; }
+    bool FileExist(const std::string&, const std::string&) override { return false; }
+    std::string ExtractFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    void Abort() override { ++Aborted; }
+    int Aborted = 0;
+  } archives;
+  TArchExtrsManager* before = SetArchExtrsManager(&archives);
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  int hashStops = 0;
+  TFreeSpaceMonitor::TWorkStop hashing = window.FreeSpace()->StopOnShortage([&hashStops] { ++hashStops; });
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("(необходимо не менее 300Мб). Работа ЗаВеК прекращена.", mrOk);
+  QDialog progress(&window);
+  bool closedUnderIt = false;
+  TScopedOpenedHook run([&](QDialog&) {
+    probe.Disk = 100ull << 20;
+    clock.Advance(std::chrono::milliseconds(1000));
+    closedUnderIt = !progress.isVisible();
+  });
+  TDialogHost::Run(progress);
+  SetArchExtrsManager(before);
+  EXPECT_TRUE(closedUnderIt);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.ExitCode(), ecNoFreeSpace);
+  EXPECT_EQ(archives.Aborted, 1);
+  EXPECT_EQ(hashStops, 1);
 }
 
 // The current project as the window's loader sees it: it records each CFG
@@ -309,7 +362,11 @@ TEST(MainWindow4Smoke, ANewSessionForgetsTheCfgAndTheStartMode) {
     project.MasterStep().StartMode = smDefault3462;
     project.SessionInfo().CFGName = "/m/Sample.cfg";
     window.Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "Sample.cfg");
+    GlobalDateOraclePrefix().clear();
+    GlobalDateMSSQLPrefix().clear();
     window.NewSession(spClearAll);
+    EXPECT_EQ(GlobalDateOraclePrefix(), "01.01.1900");
+    EXPECT_EQ(GlobalDateMSSQLPrefix(), "01.01.1900");
     EXPECT_EQ(project.MetadataFileName(), "");
     EXPECT_EQ(project.MasterStep().StartMode, smNone);
     EXPECT_EQ(project.SessionInfo().CFGName, "");

@@ -43,6 +43,24 @@ TEST(RequestInfoWindowSmoke, EmptyDatesStayEmptyAfterSaveAndABlankNameIsRefused)
   EXPECT_EQ(instance.RequestInfo().PlanEndDate, "15.03.2025");
 }
 
+TEST(RequestInfoWindowSmoke, TheFirstDayOf1900IsADateLikeAnyOther) {
+  TMDItemInstance instance;
+  instance.SetMDCaption("Клиенты");
+  instance.RequestInfo().RequestNumber = "12";
+  instance.RequestInfo().RequestNumPoint = "3";
+  instance.RequestInfo().PlanEndDate = "01.01.1900";
+  test::TScriptedDialogs dialogs;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    EXPECT_EQ(Child<QDateEdit>(d, "DateEditRIPointDatePlan")->text().toStdString(), "01.01.1900");
+    Child<QDateEdit>(d, "DateEditRIDate")->setDate(QDate(1900, 1, 1));
+    ClickButton(d, "ButtonSave");
+  });
+  EXPECT_EQ(ShowRequestInfoEdit(instance), 1);
+  EXPECT_EQ(instance.RequestInfo().RequestDate, "01.01.1900");
+  EXPECT_EQ(instance.RequestInfo().PlanEndDate, "01.01.1900");
+  EXPECT_EQ(instance.RequestInfo().FactEndDate, "");
+}
+
 TEST(RequestInfoWindowSmoke, CancelGivesTwoAndKeepsTheModel) {
   TMDItemInstance instance;
   instance.SetMDCaption("Клиенты");
