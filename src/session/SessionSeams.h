@@ -180,6 +180,10 @@ struct TSessionServices {
   std::function<void(uint8_t Stage)> OnStage;
   // The pipeline settings of the session's runs; none: the program's.
   TMTEParams* MTE = nullptr;
+  // The window program's wait animation: a caption starts it or gives the
+  // running one that caption, an empty caption stops it; none: nothing is
+  // animated.
+  std::function<void(const std::string& Caption)> WaitAnimation;
 };
 
 // The services of the program; the areas above fill them at start-up.
