@@ -260,7 +260,8 @@ TEST(OutDirectOverMetadata, OkWritesTheDataSetAndTheRestoreReadsTheCfg) {
   TOutDirectPresenter dialog(model);
   dialog.Open();
   ASSERT_GT(dialog.RowCount(kRootRow), 0);
-  EXPECT_NE(dialog.Text(dialog.Row(kRootRow, 0), 0).find(md.Datasets().Items(0)->Id), std::string::npos);
+  // The data set's name from the CFG reads as written there.
+  EXPECT_EQ(dialog.Text(dialog.Row(kRootRow, 0), 0), "1. Набор данных: CLIENTS - Сведения о клиентах.");
   dialog.Click(dialog.Options(0)[1]);  // TABLE
   ASSERT_TRUE(dialog.Ok());
   EXPECT_EQ(md.Datasets().Items(0)->OutDirect(), odrTable);
