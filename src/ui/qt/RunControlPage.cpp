@@ -22,6 +22,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
+#include "platform/MessageQueue.h"
 #include "project/DSLink.h"
 #include "project/DataSet.h"
 #include "project/DatasetURL.h"
@@ -114,6 +115,26 @@ TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
     else
       StartWait(Caption);
   });
+  // Unpacking an archive member asks the window's free-space monitor, on
+  // the window's thread, whatever thread the session reads on.
+  FSpaceToExtractBefore =
+      std::exchange(SessionServices().SpaceToExtract, [&Window](int64_t FileSize, int64_t ArchiveSize) {
+        bool room = true;
+        auto ask = [&] {
+          TFreeSpaceMonitor* monitor = Window.FreeSpace();
+          if (!monitor) return;
+          monitor->SetCondition(fscUnpack, false, {FileSize, ArchiveSize, FileSize + ArchiveSize}, 1.0);
+          room = monitor->GetConditionResult(fscUnpack) != ccrFalse;
+        };
+        // A program that is stopping unpacks nothing more.
+        TMessageQueue* main = MainThreadQueue();
+        if (main && !main->IsOwnerThread()) {
+          if (!main->Synchronize(ask)) return false;
+        } else {
+          ask();
+        }
+        return room;
+      });
   auto* layout = new QVBoxLayout(this);
   FTree = new QTreeView(this);
   FTree->setObjectName("TLStep4");
@@ -200,6 +221,7 @@ TControlPageWidget::~TControlPageWidget() {
   FTree->setModel(nullptr);
   SessionServices().ReadHeaderEnd = std::move(FReadHeaderEndBefore);
   SessionServices().WaitAnimation = std::move(FWaitAnimationBefore);
+  SessionServices().SpaceToExtract = std::move(FSpaceToExtractBefore);
 }
 
 TControlPageWidget* ControlPageOf(QWidget& Window) {

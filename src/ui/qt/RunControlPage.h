@@ -9,6 +9,7 @@
 //   auto* page = new TControlPageWidget(window, pages);   // the page's hook
 //   page->Refill();                                       // on "Продолжить"
 //   RunLogicControlFromWindow(window);                    // the run button
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,7 @@ class TControlPageWidget final : public QWidget {
   // read, as it stood before this page answered it.
   std::function<bool()> FReadHeaderEndBefore;
   std::function<void(const std::string&)> FWaitAnimationBefore;
+  std::function<bool(int64_t, int64_t)> FSpaceToExtractBefore;
   TControlPagePresenter FPresenter;
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;
