@@ -45,6 +45,27 @@ def batch_session(p, name, delivery, extra):
     return pl_day.session_folder(os.path.join(batch.work, "out"))
 
 
+def appendix_indexes(p, session):
+    """Beside the protocol's appendices of listed records stands an index a
+    spreadsheet opens: tab-separated, one row per record, one column per
+    message code of the appendix, an "X" where the record has it."""
+    with p.check("every appendix index lists its records with their messages"):
+        indexes = [n for n in os.listdir(session) if re.match(r"^ProtocolDMP\d+_index\.xls$", n)]
+        if not indexes:
+            raise J.JourneyFailure(f"no appendix index in {sorted(os.listdir(session))}")
+        for name in indexes:
+            if not os.path.exists(os.path.join(session, name.replace("_index.xls", ".txt"))):
+                raise J.JourneyFailure(f"{name} stands without its appendix")
+            rows = [line.split("\t") for line in
+                    open(os.path.join(session, name), "rb").read().decode("cp1251").splitlines()]
+            codes = [c.strip() for c in rows[0][4:] if c.strip()]
+            if not codes or not all(c.isdigit() for c in codes) or len(rows) < 2:
+                raise J.JourneyFailure(f"{name}: header {rows[0]}")
+            for row in rows[1:]:
+                if "X" not in row[4:]:
+                    raise J.JourneyFailure(f"{name}: a record without a message: {row}")
+
+
 def clipboard(p):
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=p.environment(), capture_output=True,
                           timeout=10).stdout.decode("utf-8", "replace")
@@ -92,6 +113,17 @@ def rescan_damaged_folders(p, main):
     p.no_window("Информация")
 
 
+def sample_linked(p, delivery):
+    """The sample CFG from the work-mode dialog and the sample delivery made
+    in the folder, linked and hashed; the main window."""
+    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
+    J.open_delivery(p, main, delivery)
+    for name in ("CL_20250301.XML", "ACC_20250301.TXT", pl_day.RATES):
+        p.row(main, name)
+    J.compute_hashes(p, main, 3)
+    return main
+
+
 def run_without_warnings(programs):
     p = J.Program("control_run", ["-LSIS"]).make_folder()
     programs.append(p)
@@ -99,12 +131,7 @@ def run_without_warnings(programs):
     pl_day.make_delivery(delivery)
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()
-
-    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
-    J.open_delivery(p, main, delivery)
-    for name in ("CL_20250301.XML", "ACC_20250301.TXT", pl_day.RATES):
-        p.row(main, name)
-    J.compute_hashes(p, main, 3)
+    main = sample_linked(p, delivery)
 
     # The run, its warnings switched off in "Параметры контроля".
     p.press(main, "Продолжить")
@@ -137,6 +164,7 @@ def run_without_warnings(programs):
                 pl_day.findings(quiet).keys() - set(pl_day.HASH_CODES):
             raise J.JourneyFailure("the findings of the two runs differ")
 
+    appendix_indexes(p, window_session)
     copy_whole_list(p, main)
 
     # "Продолжить" of the control page leads on to the sessions page, which

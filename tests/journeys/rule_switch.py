@@ -15,6 +15,7 @@ import time
 import dbus
 import pyatspi
 
+import control_run
 import journey as J
 import pl_day
 
@@ -122,11 +123,7 @@ def walk(programs):
     p.start()
     p.window("Выбор режима работы", timeout=30)
     client = olm_mode(p)
-    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
-    J.open_delivery(p, main, delivery)
-    for name in ("CL_20250301.XML", "ACC_20250301.TXT", pl_day.RATES):
-        p.row(main, name)
-    J.compute_hashes(p, main, 3)
+    main = control_run.sample_linked(p, delivery)
     p.press(main, "Продолжить")
 
     output_settings_fold(p, main)

@@ -29,16 +29,22 @@
 namespace zavek {
 namespace {
 
+// The CFG loader of the program for one test, and the sample CFG.
+struct TSampleCfg {
+  TSampleCfg() {
+    SetProgramVersionText(kProgramVersionText);
+    InstallMDCreater();
+  }
+  ~TSampleCfg() {
+    SetDefaultMDCreaterFactory(nullptr);
+    SetProgramVersionText("0.0.0.0");
+  }
+  const std::string Path = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+};
+
 TEST(MetadataRuleTabs, EachRuleShowsItsMessagesCriticalityForItsDataSetsKind) {
-  const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
-  SetProgramVersionText(kProgramVersionText);
-  InstallMDCreater();
-  struct TLoaderBack {
-    ~TLoaderBack() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetProgramVersionText("0.0.0.0");
-    }
-  } loaderBack;
+  TSampleCfg sample;
+  const std::string& cfg = sample.Path;
   TMetadataTAMBRIX loaded;
   ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, false));
   TMDOMetadata& md = *loaded.Metadata();
@@ -96,17 +102,10 @@ TEST(MetadataRuleTabs, EachRuleShowsItsMessagesCriticalityForItsDataSetsKind) {
 // rule must follow OK as the metadata's does. A rule the CFG leaves neither
 // on nor off shows as off and stays off.
 TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
-  const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
   TParamsGuard params;
-  SetProgramVersionText(kProgramVersionText);
-  InstallMDCreater();
+  TSampleCfg sample;
+  const std::string& cfg = sample.Path;
   InstallMDSaver();
-  struct TLoaderBack {
-    ~TLoaderBack() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetProgramVersionText("0.0.0.0");
-    }
-  } loaderBack;
   TTempFolder dir("zavek_ruleoff");
   TMDProject project;
   TFakeProjectApplication app(&project);
@@ -165,15 +164,8 @@ TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
 // table and an index without rules, which still get their tabs (showing the
 // data set alone); an external index gets a tab of its own only with rules.
 TEST(MetadataRuleTabs, EachCollectionOfADataSetHasItsTabEvenWithoutRules) {
-  const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
-  SetProgramVersionText(kProgramVersionText);
-  InstallMDCreater();
-  struct TLoaderBack {
-    ~TLoaderBack() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetProgramVersionText("0.0.0.0");
-    }
-  } loaderBack;
+  TSampleCfg sample;
+  const std::string& cfg = sample.Path;
   TMetadataTAMBRIX loaded;
   ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, false));
   TMDOMetadata& md = *loaded.Metadata();
@@ -189,19 +181,11 @@ TEST(MetadataRuleTabs, EachCollectionOfADataSetHasItsTabEvenWithoutRules) {
 // rule to run: it gets no tab, and with no other tab the form says that the
 // operations bring no rules, though the CFG has some.
 TEST(MetadataRuleActivity, ADataSetWithoutDeliveredFilesGetsNoTab) {
-  const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
   TParamsGuard params;
-  SetProgramVersionText(kProgramVersionText);
-  InstallMDCreater();
-  struct TLoaderBack {
-    ~TLoaderBack() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetProgramVersionText("0.0.0.0");
-    }
-  } loaderBack;
+  TSampleCfg sample;
   TTempFolder dir("zavek_rule_nofiles");
   // The clients' delivery named after the data set, as the form looks it up.
-  std::string text = ReadWholeFile(sample);
+  std::string text = ReadWholeFile(sample.Path);
   for (size_t at; (at = text.find("KO_CLIENTS")) != std::string::npos;) text.replace(at, 10, "CLIENTS_KO");
   WriteFileAtomic(dir.File("Named.cfg"), text);
   TMDProject project;
