@@ -5,7 +5,8 @@ rule R_CL_NAME off, and the run that follows neither finds its message
 (20001) nor leaves it out of its protocol's list of switched rules; switched
 on again in the next run, the rule finds its records once more. On the way,
 "Вывод / Настройки" opens "Настройки вывода", whose list folds up by its
-pop-up menu.
+pop-up menu, and the first run starts from there: "Восстановить из CFG"
+with "OK" to the question about the data sets sent to the file.
 """
 import os
 import re
@@ -65,13 +66,23 @@ def switch_rule(p, params, on):
     p.no_window("Управление правилами контроля")
 
 
-def run_once(p, main, on):
+def run_once(p, main, on, from_restore=False):
+    """One run with the rule switched as asked; from_restore: started from
+    "Настройки вывода", whose "Восстановить из CFG" answered "OK" to the FILE
+    question starts the run at once."""
     p.press(main, "Логический контроль. Сформировать протокол контроля")
     params = p.window("Параметры контроля")
     switch_rule(p, params, on)
-    p.press(params, "Старт")
-    # ОЛМ asks whether the data sets sent to the file go there.
-    p.answer("OK", timeout=30)
+    if from_restore:
+        p.act(group_button(p, params, "Вывод"))
+        p.answer("Отмена", "значение параметра направление вывода", timeout=20)
+        out = p.window("Настройки вывода")
+        p.press(out, "Восстановить из CFG")
+        p.answer("OK", "значение параметра направление вывода", timeout=20)
+    else:
+        p.press(params, "Старт")
+        # ОЛМ asks whether the data sets sent to the file go there.
+        p.answer("OK", timeout=30)
     done = p.window("Протоколы сформированы", timeout=120)
     p.press(done, "Закрыть")
     p.no_window("Протоколы сформированы")
@@ -128,7 +139,7 @@ def walk(programs):
 
     output_settings_fold(p, main)
 
-    off = run_once(p, main, on=False)
+    off = run_once(p, main, on=False, from_restore=True)
     with p.check("the rule switched off finds nothing and the protocol lists it as switched off"):
         if CODE in pl_day.findings(off):
             raise J.JourneyFailure(f"{CODE} found though {RULE} was off")
