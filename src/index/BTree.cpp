@@ -96,27 +96,40 @@ void GetRefs(const char* rec, int64_t& Ref1, int64_t& Ref2, int64_t& Ref3) {
   Ref3 = GetI64(rec + kRecRef3);
 }
 
+// A stored key record's key against a searched key; a damaged stored
+// length fails the comparison.
+int CompareStoredKey(const char* rec, const std::string& name, int64_t pageOff, const char* key, int32_t keyLen) {
+  try {
+    return CompareKey(rec + kRecKey, StoredKeyLen(rec, name, pageOff), key, keyLen);
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе CompareKey().");
+  }
+}
+
 // Binary search over keys 1..Count; the position of an equal key found, or
 // the position at which the key would be inserted (1..Count + 1).
 int32_t PageKeyFnd(const char* page, int64_t pageOff, const std::string& name, const char* key, int32_t keyLen,
                    bool& found) {
-  found = false;
-  int32_t lo = 1, hi = Count(page);
-  while (lo <= hi) {
-    const int32_t mid = (lo + hi) / 2;
-    const char* rec = KeyAt(page, mid);
-    const int c = CompareKey(rec + kRecKey, StoredKeyLen(rec, name, pageOff), key, keyLen);
-    if (c < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-      if (c == 0) {
-        found = true;
-        lo = mid;
+  try {
+    found = false;
+    int32_t lo = 1, hi = Count(page);
+    while (lo <= hi) {
+      const int32_t mid = (lo + hi) / 2;
+      const int c = CompareStoredKey(KeyAt(page, mid), name, pageOff, key, keyLen);
+      if (c < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+        if (c == 0) {
+          found = true;
+          lo = mid;
+        }
       }
     }
+    return lo;
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TBTree.PageKeyFnd().");
   }
-  return lo;
 }
 
 // Inserts a key record at pos of a page with room; the links from pos on

@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "rules/ExpressionContext.h"
+#include "vocabulary/SessionShow.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -103,8 +104,14 @@ void TLogger2ReadBase::ReadAllFiles(TLogger2OperInfo& LOI, TLogger2PartType Part
   }
 }
 
+void TLogger2ReadBase::FileProgress(int64_t Offset) {
+  if (FProgressShow) FProgressShow->SetFileProgress(FProgressSize, Offset, 0, 0);
+}
+
 void TLogger2ReadBase::ParseFile(const std::string& FileName) {
   FFileName = FileName;
+  TFileStatus status;
+  FProgressSize = FProgressShow && ReadFileStatus(FFileName, status) ? status.Size : 0;
   TFSmartParserReadLog2_Reader parser(*this, FFileName);
   try {
     parser.Init();
@@ -115,6 +122,8 @@ void TLogger2ReadBase::ParseFile(const std::string& FileName) {
   const std::string skipped = parser.Execute();
   if (!skipped.empty()) throw Exception(skipped);
   parser.CloseRead();
+  // The parser reports where it is while it reads, never the end.
+  FileProgress(FProgressSize);
 }
 
 int32_t TLogger2ReadBase::Code() const { return static_cast<int32_t>(PCharToInt64(FFldVals.Value(2))); }

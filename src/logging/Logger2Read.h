@@ -26,6 +26,10 @@
 #include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
+class ISessionShow;
+}
+
+namespace zavek {
 
 class ILoggerDataSet;
 class TLogger2OperInfo;
@@ -73,8 +77,12 @@ class TLogger2ReadBase {
   virtual ~TLogger2ReadBase() = default;
   virtual void FieldStore(int32_t FieldNo, const char* Value, int32_t Len) { FFldVals.Store(FieldNo, Value, Len); }
   virtual void RowRead(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) = 0;
-  // The parser has read the logger file up to Offset.
-  virtual void FileProgress(int64_t /*Offset*/) {}
+  // The parser has read the logger file up to Offset; shown as the file
+  // progress of the display given to ShowProgressOn.
+  virtual void FileProgress(int64_t Offset);
+  // The session's display that shows how far each file is read; none: no
+  // progress is shown.
+  void ShowProgressOn(ISessionShow* Show) { FProgressShow = Show; }
 
  protected:
   explicit TLogger2ReadBase(int32_t Buffers) : FFldVals(Buffers) {}
@@ -91,6 +99,10 @@ class TLogger2ReadBase {
 
   TLogger2FldValues FFldVals;
   std::string FFileName;  // the logger file being read
+
+ private:
+  ISessionShow* FProgressShow = nullptr;
+  int64_t FProgressSize = 0;  // the size of the file ParseFile reads
 };
 
 // The parser of a reader: every field and record end goes to it, failures

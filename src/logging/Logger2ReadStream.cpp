@@ -94,20 +94,18 @@ bool TLogger2ReadStream::SessionBroken() const {
   return FL2.FMetadata && FL2.FMetadata->SessionParams().BreakRead;
 }
 
-namespace {
-ISessionShow* SessionShowOf(const TLogger2& L2) {
+ISessionShow* LogReadShow(const TLogger2& L2) {
   return L2.FMetadata ? L2.FMetadata->SessionParams().FSessionShow().get() : nullptr;
 }
-}  // namespace
 
 void ShowLogReadCaption(TLogger2& L2, enumLogLevel Level, const std::string& What) {
-  ISessionShow* show = SessionShowOf(L2);
+  ISessionShow* show = LogReadShow(L2);
   if (!show) return;
   const std::string caption(Level <= llUNKNOWN ? enumLogLevelInfos[Level].NoteVP : "");
   show->SetCaption(StrFormat("Формирование протокола для \"%s\". %s", caption.c_str(), What.c_str()));
 }
 
-ISessionShow* TLogger2ReadStream::Show() const { return SessionShowOf(FL2); }
+ISessionShow* TLogger2ReadStream::Show() const { return LogReadShow(FL2); }
 
 void TLogger2ReadStream::ShowCaption(const std::string& What) const { ShowLogReadCaption(FL2, FReport.LogLevel(), What); }
 

@@ -72,6 +72,9 @@ inline constexpr const char* kSeparatorDialogCaption = "Ошибка форми�
 // logger files: the genitive caption of the protocol's level and what is
 // read (UTF-8). Nothing without a display.
 void ShowLogReadCaption(TLogger2& L2, enumLogLevel Level, const std::string& What);
+// The session's display the protocols' readers show their progress in;
+// none outside a session.
+ISessionShow* LogReadShow(const TLogger2& L2);
 
 class TLogger2ReadStream : public TLogger2ReadBase {
  public:

@@ -103,8 +103,9 @@ class IParserOperation {
   virtual enumTypeOperation TypeOperation() const = 0;
   virtual void SetRowStateDSKO(enumRowState State) = 0;
   virtual bool IsThreadMode() const = 0;
-  // Depersonalised records written into the program log; the parser grows it.
-  virtual int64_t& FDepRecsInLog() = 0;
+  // Depersonalised records written into the program log; the parsers grow
+  // it, the parsers of every worker reading for the operation at once.
+  virtual std::atomic<int64_t>& FDepRecsInLog() = 0;
   // The operation whose findings these are. A narrower view of an operation
   // handed to a reader answers the operation it stands for, so that the
   // reader's findings register for that operation.

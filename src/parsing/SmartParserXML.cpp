@@ -27,6 +27,9 @@ namespace zavek {
 
 namespace {
 
+// Depersonalised records of one operation the program log takes without "-LUR".
+constexpr int64_t kDepRecsInLogLimit = 100;
+
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The byte at i, or 0 past the block's end.
@@ -1159,9 +1162,17 @@ std::string TFSmartParser::ChangeSourceXML(const char* Block, int32_t Start, int
 
 void TFSmartParser::LogDepersonalizedRecord(const char* Block, int32_t Start, int32_t Len) {
   if (!FDataSetKO || !FOperation) return;
-  int64_t& written = FOperation->FDepRecsInLog();
-  if (written >= 100 && !GetAppParams().LogUnlimRecs) return;
-  ++written;
+  // One count per operation, shared by the parsers of all its workers: a
+  // slot is taken before the record is written, so the limit holds exactly.
+  std::atomic<int64_t>& written = FOperation->FDepRecsInLog();
+  if (GetAppParams().LogUnlimRecs) {
+    written.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    int64_t n = written.load(std::memory_order_relaxed);
+    do {
+      if (n >= kDepRecsInLogLimit) return;
+    } while (!written.compare_exchange_weak(n, n + 1, std::memory_order_relaxed));
+  }
   const std::string text = ChangeSourceXML(Block, Start, Len);
   if (text.empty()) return;
   std::lock_guard<std::mutex> lock(fCriticalDepers);

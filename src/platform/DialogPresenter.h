@@ -42,6 +42,11 @@ struct TTaskMessage {
   // unattended answer, counting the time left down in its footer, so that
   // a question from a worker never holds a run nobody watches.
   int TimeoutSeconds = 0;
+  // Not empty: a box of that caption below the text, always unticked at
+  // first; on closing, a window writes whether it was ticked into
+  // *VerificationTicked (when given). An unattended run leaves it alone.
+  std::string VerificationText;
+  bool* VerificationTicked = nullptr;
 };
 
 // "Предупреждение", "Ошибка", "Информация", "Подтверждение" for the kinds 0 to 3.

@@ -323,6 +323,7 @@ class TReportSTAnlInfoMaker final : public IMDSourceCommonIterator {
   void ReadLogFile(TLogger2File& Log, int64_t Size, ILoggerOperation* Op, TSTFileMessages& Msgs) {
     try {
       TLogger2Read_ControlServiceTags reader(*FL2);
+      reader.ShowProgressOn(LogReadShow(*FL2));
       FSTAnlInfo->Init(Size);
       FSTAnlInfo->StoreStart();
       const enumLogLevel level = FReport->LogLevel();
@@ -407,6 +408,7 @@ class TReportXSDAnlInfoMaker final : public IMDSourceCommonIterator {
   void ReadLogFile(const std::string& LogFile) {
     try {
       TLogger2Read_XSDTags reader;
+      if (FL2) reader.ShowProgressOn(LogReadShow(*FL2));
       if (FReport && FL2) ShowLogReadCaption(*FL2, FReport->LogLevel(), "По ошибкам SAX-парсера.");
       reader.Init(LogFile, [&](TLogger2Read_Control_XSDItem& item) {
         try {

@@ -139,7 +139,7 @@ void TMDEOperation::Init() {
   RowCountDSKO = 0;
   FStartTime = 0.0;
   fIsThreadMode = false;
-  fDepRecsInLog = 0;
+  fDepRecsInLog = std::make_shared<std::atomic<int64_t>>(0);
 }
 
 void TMDEOperation::Assign(const TMDEOperation* src) {

@@ -58,7 +58,7 @@ class TMDEOperation final : public IParserOperation {
   // The statistics registration sets the index through the operation's
   // logging view.
   int32_t& StatIndexRef() { return fStatIndex; }
-  int32_t RecsInLogCount() const { return static_cast<int32_t>(fDepRecsInLog); }
+  int32_t RecsInLogCount() const { return static_cast<int32_t>(fDepRecsInLog->load(std::memory_order_relaxed)); }
   TMDEDataSets& DataSets() { return *fDataSets; }
   const TMDEDataSets& DataSets() const { return *fDataSets; }
   TMDEDataSetsKO& DataSetsKO() { return fDataSetsKO; }
@@ -101,7 +101,11 @@ class TMDEOperation final : public IParserOperation {
   enumTypeOperation TypeOperation() const override;
   void SetRowStateDSKO(enumRowState state) override;
   bool IsThreadMode() const override { return fIsThreadMode; }
-  int64_t& FDepRecsInLog() override { return fDepRecsInLog; }
+  std::atomic<int64_t>& FDepRecsInLog() override { return *fDepRecsInLog; }
+  // A worker's copy counts its depersonalised records in the count of the
+  // operation it was copied from, so that the limit holds for the operation
+  // however many workers read its files.
+  void ShareDepRecsInLog(const TMDEOperation& main) { fDepRecsInLog = main.fDepRecsInLog; }
   // Every data set delivered as an electronic document is controlled as an
   // information extract from now on (a header that says so).
   void TypeOperationDataDowngrade();
@@ -170,7 +174,7 @@ class TMDEOperation final : public IParserOperation {
   TMDOOperation* fOperation = nullptr;
   TMDOMetadata* fMetadata = nullptr;
   int32_t fStatIndex = -1;
-  int64_t fDepRecsInLog = 0;
+  std::shared_ptr<std::atomic<int64_t>> fDepRecsInLog;
   bool fIsThreadMode = false;
   bool fCanExec = true;
   bool fStopExec = false;

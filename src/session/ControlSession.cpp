@@ -663,6 +663,17 @@ void TOperationMetadata::MakeProtocols() {
       }
     }
   const bool autoRun = GetAppParams().ExecAUTO;
+  // The protocols take a while after the progress has ended: the wait
+  // animation says what goes on, and stops however they end.
+  struct TWait {
+    const std::function<void(const std::string&)>& Show;
+    explicit TWait(const std::function<void(const std::string&)>& Animation) : Show(Animation) {
+      if (Show) Show("Идёт формирование протоколов...");
+    }
+    ~TWait() {
+      if (Show) Show({});
+    }
+  } wait{FServices.WaitAnimation};
   try {
     LogMsg("ФОРМИРОВАНИЕ ПРОТОКОЛОВ");
     show.SetCaption("Формирование протоколов...");

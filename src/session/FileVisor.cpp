@@ -15,6 +15,7 @@
 #include "platform/StrFormat.h"
 #include "vocabulary/CodePage866.h"
 #include "vocabulary/Exceptions.h"
+#include "services/Dialogs.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "session/ServiceTags.h"
@@ -223,6 +224,13 @@ void TOperThreadFVisor::Open() {
     if ((!a->UseArchExtrsManager && IsExistingFile(a->FullName())) || a->ArchFileName.empty()) {
       readName = a->FullName();
     } else {
+      if (!FHost.SpaceToExtract(*FFileInfo)) {
+        // Unpacking would fill the drive: the session ends in order, the
+        // file stays unread.
+        ShowInformation("Выполнение операции прекращено.");
+        FHost.BreakSession();
+        throw EExceptionSkipBlock(StrFormat("Пропускаем файл \"%s\".", a->FullName().c_str()));
+      }
       std::string error;
       try {
         if (!MakeFolders(folder.substr(0, folder.size() - 1), error)) throw Exception(error);
@@ -242,10 +250,18 @@ void TOperThreadFVisor::Open() {
         LogMsg(StrFormat("Невозможно извлечь файл \"%s\" при выполнении TOperThreadFVisor.Open(). Произошла ошибка : "
                          "%s",
                          a->FullName().c_str(), detail::CurrentExceptionText().first.c_str()));
+        // The person watching is told at once; nobody watching, the run
+        // goes on after half a minute.
+        const int answer =
+            ShowTimedTaskMessage("Ошибка", StrFormat("Архив %s поврежден. Невозможно извлечь файл.", a->ArchFileName.c_str()),
+                                 tmkError, tbOk | tbCancel, mrOk, 30);
         a->TempFileName.clear();
         RemoveFolderTree(folder);
         fExtractFolder.clear();
-        FHost.ExtractFailed(*FFileInfo);
+        if (answer == mrAbort)
+          FHost.BreakSession();
+        else
+          FHost.ExtractFailed(*FFileInfo);
         throw EExceptionSkipBlock(StrFormat("Не удалось распаковать файл \"%s\" в директорию \"%s\".",
                                             a->FullName().c_str(), folder.c_str()));
       }

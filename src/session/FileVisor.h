@@ -102,6 +102,11 @@ class IFVisorHost {
   // registered as a file that is not available, and the operation stops.
   // The visor then refuses the file.
   virtual void ExtractFailed(TMDEFileInfo&) {}
+  // The user broke the session off at a damaged archive.
+  virtual void BreakSession() {}
+  // Whether the drive has room to unpack the archive member; false stops
+  // the session before anything is unpacked.
+  virtual bool SpaceToExtract(TMDEFileInfo&) { return true; }
   // Called while the session is paused; returns when it may go on.
   virtual void WaitWhilePaused() {}
   // The visor that cuts for this host: it reads a file's tail for a header

@@ -66,7 +66,7 @@ enumTypeOperationData THeaderOperationView::fTypeOperationDataMax() const { retu
 enumTypeOperation THeaderOperationView::TypeOperation() const { return fOp.TypeOperation(); }
 void THeaderOperationView::SetRowStateDSKO(enumRowState State) { fOp.SetRowStateDSKO(State); }
 bool THeaderOperationView::IsThreadMode() const { return fOp.IsThreadMode(); }
-int64_t& THeaderOperationView::FDepRecsInLog() { return fOp.FDepRecsInLog(); }
+std::atomic<int64_t>& THeaderOperationView::FDepRecsInLog() { return fOp.FDepRecsInLog(); }
 void THeaderOperationView::TypeOperationDataDowngrade() { fOp.TypeOperationDataDowngrade(); }
 IParserOperation* THeaderOperationView::FindingsOwner() { return &fOp; }
 

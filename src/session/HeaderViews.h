@@ -51,7 +51,7 @@ class THeaderOperationView final : public IHeaderOperation {
   enumTypeOperation TypeOperation() const override;
   void SetRowStateDSKO(enumRowState State) override;
   bool IsThreadMode() const override;
-  int64_t& FDepRecsInLog() override;
+  std::atomic<int64_t>& FDepRecsInLog() override;
   void TypeOperationDataDowngrade() override;
   IParserOperation* FindingsOwner() override;
 

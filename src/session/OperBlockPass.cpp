@@ -75,6 +75,7 @@ TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation,
       throw Exception("Операция не найдена в копии метаданных.");
     fOp = ops->Items(Operation.NumbInSess);
     fOp->SetIsThreadMode(Operation.IsThreadMode());
+    fOp->ShareDepRecsInLog(Operation);
     fOp->Finish();
     fOp->FieldLinks().CalcNoRule();
     // The copy has no display of its own: the supervisor shows the progress.

@@ -273,6 +273,13 @@ bool TOperFVisorHost::ReadsHeaderTail() const {
   return project && project();
 }
 
+void TOperFVisorHost::BreakSession() { fMetadata.SessionParams().BreakSession(); }
+
+bool TOperFVisorHost::SpaceToExtract(TMDEFileInfo& File) {
+  const std::function<bool(int64_t, int64_t)>& check = SessionServices().SpaceToExtract;
+  return !check || check(File.Attrs()->FileSize, File.Attrs()->ArchFileSize);
+}
+
 bool TOperFVisorHost::StopExec() { return fOp.StopExec() || fMetadata.SessionParams().BreakRead; }
 
 void TOperFVisorHost::WaitWhilePaused() {

@@ -37,6 +37,8 @@ class TOperFVisorHost final : public IFVisorHost {
   bool EmptyFile(TMDEFileInfo& File) override;
   std::string ExtractFile(TMDEFileInfo& File, const std::string& Folder) override;
   void ExtractFailed(TMDEFileInfo& File) override;
+  void BreakSession() override;
+  bool SpaceToExtract(TMDEFileInfo& File) override;
   void ReleaseHeldFindings() override;
   void ReleaseFileFindings(int32_t FileIndex) override;
   bool StopExec() override;

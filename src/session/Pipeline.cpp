@@ -66,9 +66,19 @@ TOperThreadSVisor::~TOperThreadSVisor() {
 }
 
 void TOperThreadSVisor::Init() {
+  // Making a worker copies the operation's metadata; with many workers that
+  // takes a while, which the animation shows worker by worker.
+  struct TWait {
+    const std::function<void(const std::string&)>& Show;
+    ~TWait() {
+      if (Show) Show({});
+    }
+  } wait{FControl.WaitAnimation};
   try {
     const int32_t workers = std::max(1, FSettings.Workers);
+    LogText("Запуск тиражирования модели");
     for (int32_t i = 0; i < workers; ++i) {
+      if (wait.Show) wait.Show(StrFormat("Создание потока №%d", i + 1));
       FWorkers.push_back(std::make_unique<TOperThreadWorker>(FPassNew(i), FSettings.BlockSize,
                                                              FOTFVisor->FailedMan(), FSettings.RejectedFolder));
       // The buffer's pages are made present while the next workers are made
@@ -676,6 +686,7 @@ void TPipelineRunKinds::SVisorInit() {
   control.Show = sp.FSessionShow().get();
   control.Operation = &op;
   control.MainQueue = FServices.MainQueue;
+  control.WaitAnimation = FServices.WaitAnimation;
   IDBUpload& upload = DBUploadOf(FServices);
   control.DBWriterNew = [&upload, &md, &op] { return NewThreadDBWriter(upload, md, op); };
   TPipelineParts& parts = FParts;

@@ -67,6 +67,8 @@ struct TPipelineControl {
   // The database block writer of each computing thread; none: the threads
   // have no writer.
   TDBWriterNew DBWriterNew;
+  // The wait animation while the workers are made (TSessionServices).
+  std::function<void(const std::string& Caption)> WaitAnimation;
 };
 
 using TBlockPassNew = std::function<std::unique_ptr<IBlockPass>(int32_t WorkerIndex)>;

@@ -180,6 +180,14 @@ struct TSessionServices {
   std::function<void(uint8_t Stage)> OnStage;
   // The pipeline settings of the session's runs; none: the program's.
   TMTEParams* MTE = nullptr;
+  // The window program's wait animation: a caption starts it or gives the
+  // running one that caption, an empty caption stops it; none: nothing is
+  // animated.
+  std::function<void(const std::string& Caption)> WaitAnimation;
+  // The window program's free-space check before an archive member of
+  // FileSize bytes is unpacked from an archive of ArchiveSize bytes; false:
+  // the drive has no room. None: not checked.
+  std::function<bool(int64_t FileSize, int64_t ArchiveSize)> SpaceToExtract;
 };
 
 // The services of the program; the areas above fill them at start-up.

@@ -52,10 +52,10 @@ class TOperation final : public IHeaderOperation {
   enumTypeOperation TypeOperation() const override { return toSPLIT; }
   void SetRowStateDSKO(enumRowState) override {}
   bool IsThreadMode() const override { return false; }
-  int64_t& FDepRecsInLog() override { return Dep; }
+  std::atomic<int64_t>& FDepRecsInLog() override { return Dep; }
   void TypeOperationDataDowngrade() override {}
   enumTypeOperationData DataType = todEVIasEVI;
-  int64_t Dep = 0;
+  std::atomic<int64_t> Dep{0};
 };
 
 }  // namespace

@@ -63,11 +63,11 @@ class THeaderOperation final : public IHeaderOperation {
   enumTypeOperation TypeOperation() const override { return toSPLIT; }
   void SetRowStateDSKO(enumRowState) override {}
   bool IsThreadMode() const override { return false; }
-  int64_t& FDepRecsInLog() override { return DepRecs; }
+  std::atomic<int64_t>& FDepRecsInLog() override { return DepRecs; }
   void TypeOperationDataDowngrade() override { ++Downgrades; }
 
   enumTypeOperationData DataType = todESDasEVI;
-  int64_t DepRecs = 0;
+  std::atomic<int64_t> DepRecs{0};
   int Downgrades = 0;
 };
 

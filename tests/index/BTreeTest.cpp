@@ -439,6 +439,12 @@ TEST_F(BTreeTest, RefusesDamagedPages) {
       reader.KeyFind(NumKey(1).data(), 8, r, d);
     });
     EXPECT_TRUE(EndsWith(err, corrupt + want)) << err;
+    // A damaged key met by the search says where it was met.
+    if (std::string(c.what) == "key length") {
+      EXPECT_NE(err.find("Ошибка в методе TBTree.PageKeyFnd().\r\nОшибка в методе CompareKey().\r\n" + corrupt),
+                std::string::npos)
+          << err;
+    }
   }
 }
 

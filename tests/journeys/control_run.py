@@ -2,12 +2,16 @@
 контроля": with "Выводить в протокол предупреждения" unticked the protocols
 of the run show no warning, as the batch run's do when it is told "-DW", and
 they show the same findings otherwise; a batch run without "-DW" shows the
-warnings that the window run left out.
+warnings that the window run left out. The control page's pop-up menu copies
+the whole list, its "Продолжить" leads on to the sessions page, and a rescan
+there asks about one of two damaged session folders when "Запомнить выбор" is
+ticked.
 """
 import os
 import re
 import shutil
 import subprocess
+import time
 
 import pyatspi
 
@@ -41,6 +45,85 @@ def batch_session(p, name, delivery, extra):
     return pl_day.session_folder(os.path.join(batch.work, "out"))
 
 
+def appendix_indexes(p, session):
+    """Beside the protocol's appendices of listed records stands an index a
+    spreadsheet opens: tab-separated, one row per record, one column per
+    message code of the appendix, an "X" where the record has it."""
+    with p.check("every appendix index lists its records with their messages"):
+        indexes = [n for n in os.listdir(session) if re.match(r"^ProtocolDMP\d+_index\.xls$", n)]
+        if not indexes:
+            raise J.JourneyFailure(f"no appendix index in {sorted(os.listdir(session))}")
+        for name in indexes:
+            if not os.path.exists(os.path.join(session, name.replace("_index.xls", ".txt"))):
+                raise J.JourneyFailure(f"{name} stands without its appendix")
+            rows = [line.split("\t") for line in
+                    open(os.path.join(session, name), "rb").read().decode("cp1251").splitlines()]
+            codes = [c.strip() for c in rows[0][4:] if c.strip()]
+            if not codes or not all(c.isdigit() for c in codes) or len(rows) < 2:
+                raise J.JourneyFailure(f"{name}: header {rows[0]}")
+            for row in rows[1:]:
+                if "X" not in row[4:]:
+                    raise J.JourneyFailure(f"{name}: a record without a message: {row}")
+
+
+def clipboard(p):
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=p.environment(), capture_output=True,
+                          timeout=10).stdout.decode("utf-8", "replace")
+
+
+def copy_whole_list(p, main):
+    """The control page's pop-up menu copies the whole list: every file with
+    its path and its hash."""
+    # The tree's pop-up menu is on no accessibility bus: its last command,
+    # "Копировать весь набор", is chosen by the keyboard.
+    p.click(p.row(main, "CL_20250301.XML"), button=3)
+    time.sleep(0.5)
+    p.screenshot("control-page-menu")
+    p.keys("Up", "Return")
+    with p.check("\"Копировать весь набор\" puts every file of the list on the clipboard"):
+        def copied():
+            text = clipboard(p)
+            rows = [line.split("\t") for line in text.splitlines()]
+            files = {r[1]: r for r in rows if len(r) == 4 and r[0].count(".") == 2}
+            return files if {"CL_20250301.XML", "ACC_20250301.TXT", pl_day.RATES} <= files.keys() else None
+        files = p.wait_for(copied, 10)
+        if not all(f[2] and f[3] for f in files.values()):
+            raise J.JourneyFailure(f"a copied row has no path or no hash: {files}")
+
+
+def rescan_damaged_folders(p, main):
+    """Two damaged session folders: the rescan asks about the first under
+    "Предупреждение"; "Запомнить выбор" ticked with "Пропустить" passes the
+    second without a question."""
+    out = os.path.join(p.prog, "Out")
+    for name in ("2020.01.01 10.00.00", "2020.01.02 10.00.00"):
+        os.makedirs(os.path.join(out, name))
+    p.press(main, "Перечитать сеансы")
+    question = p.window("Предупреждение")
+    p.find(question, re.compile(r"2020\.01\.01 10\.00\.00"), "label")
+    p.click(p.find(question, "Запомнить выбор", "check box"))
+    p.wait_for(lambda: J.has_state(p.find(question, "Запомнить выбор", "check box"), pyatspi.STATE_CHECKED), 5)
+    p.screenshot("damaged-folder")
+    p.press(question, "Пропустить")
+    with p.check("the second damaged folder is passed without a question"):
+        said = p.answer("OK", "Список сеансов обновлен.", timeout=30)
+        if "2020.01.02" in said:
+            raise J.JourneyFailure(f"the summary came as a question about the second folder: {said}")
+    p.no_window("Предупреждение")
+    p.no_window("Информация")
+
+
+def sample_linked(p, delivery):
+    """The sample CFG from the work-mode dialog and the sample delivery made
+    in the folder, linked and hashed; the main window."""
+    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
+    J.open_delivery(p, main, delivery)
+    for name in ("CL_20250301.XML", "ACC_20250301.TXT", pl_day.RATES):
+        p.row(main, name)
+    J.compute_hashes(p, main, 3)
+    return main
+
+
 def run_without_warnings(programs):
     p = J.Program("control_run", ["-LSIS"]).make_folder()
     programs.append(p)
@@ -48,12 +131,7 @@ def run_without_warnings(programs):
     pl_day.make_delivery(delivery)
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()
-
-    main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
-    J.open_delivery(p, main, delivery)
-    for name in ("CL_20250301.XML", "ACC_20250301.TXT", pl_day.RATES):
-        p.row(main, name)
-    J.compute_hashes(p, main, 3)
+    main = sample_linked(p, delivery)
 
     # The run, its warnings switched off in "Параметры контроля".
     p.press(main, "Продолжить")
@@ -86,10 +164,15 @@ def run_without_warnings(programs):
                 pl_day.findings(quiet).keys() - set(pl_day.HASH_CODES):
             raise J.JourneyFailure("the findings of the two runs differ")
 
-    # The new session is listed, and the work ends from there.
-    p.pick_tab(main, "Просмотр сеансов контроля")
+    appendix_indexes(p, window_session)
+    copy_whole_list(p, main)
+
+    # "Продолжить" of the control page leads on to the sessions page, which
+    # already lists the new session; the work ends from there.
+    p.press(main, "Продолжить")
     sessions = p.find(main, "Статистика по сессии", "push button").parent
     p.row(sessions, re.compile(r"^KO_CLIENTS -> CLIENTS;"))
+    rescan_damaged_folders(p, main)
     p.menu(main, "Работа", "Завершить работу")
     status = p.wait_exit(60)
     if status != 0:

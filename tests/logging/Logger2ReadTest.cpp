@@ -4,6 +4,7 @@
 
 #include "LoggingFakes.h"
 #include "TestSupport.h"
+#include "runtime/RecordingShow.h"
 #include "logging/ErrorsReport.h"
 #include "logging/Logger2OperInfo.h"
 #include "platform/Cp1251.h"
@@ -259,6 +260,28 @@ TEST(XSDReader, EveryRecordAsWritten) {
   EXPECT_EQ(items[0].ErrCode, "1871");
   EXPECT_EQ(items[0].ErrMessage, "missing child");
   EXPECT_EQ(items[2].ColumnNumber, "");
+}
+
+// While the protocols read an XSD logger file, the session's display shows
+// how far the file is read, up to its whole size at the end.
+TEST(XSDReader, ShowsHowFarTheFileIsRead) {
+  TTempFolder dir;
+  const std::string file = dir.Path() + "/L2_4_1_CONV_7XD.LOG";
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += Rec({std::to_string(i), "1", "1871", "missing child"});
+  WriteFileAtomic(file, text);
+  TRecordingShow show;
+  TLogger2Read_XSDTags reader;
+  reader.ShowProgressOn(&show);
+  reader.Init(file, [](TLogger2Read_Control_XSDItem&) {});
+  reader.Execute();
+  ASSERT_FALSE(show.FileProgress.empty());
+  const auto size = static_cast<int64_t>(text.size());
+  EXPECT_EQ(show.FileProgress.back(), (std::pair<int64_t, int64_t>{size, size}));
+  for (const auto& [total, at] : show.FileProgress) {
+    EXPECT_EQ(total, size);
+    EXPECT_LE(at, size);
+  }
 }
 
 }  // namespace

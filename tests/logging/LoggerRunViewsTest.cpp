@@ -216,7 +216,7 @@ class TReaderOperation final : public IParserOperation {
   enumTypeOperation TypeOperation() const override { return fOp.TypeOperation(); }
   void SetRowStateDSKO(enumRowState State) override { fOp.SetRowStateDSKO(State); }
   bool IsThreadMode() const override { return fOp.IsThreadMode(); }
-  int64_t& FDepRecsInLog() override { return fOp.FDepRecsInLog(); }
+  std::atomic<int64_t>& FDepRecsInLog() override { return fOp.FDepRecsInLog(); }
   IParserOperation* FindingsOwner() override { return &fOp; }
 
  private:

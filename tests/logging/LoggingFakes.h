@@ -226,7 +226,7 @@ class TFakeLoggerOperation final : public ILoggerOperation, public IParserOperat
   // IParserOperation
   enumTypeOperationData fTypeOperationDataMax() const override { return Tod; }
   bool IsThreadMode() const override { return false; }
-  int64_t& FDepRecsInLog() override { return FDep; }
+  std::atomic<int64_t>& FDepRecsInLog() override { return FDep; }
 
   TFakeKO& AddKO(const std::string& id, std::vector<std::string> files) {
     KO.push_back(std::make_unique<TFakeKO>(id, std::move(files)));
@@ -252,7 +252,7 @@ class TFakeLoggerOperation final : public ILoggerOperation, public IParserOperat
   enumTypeOperation FType;
   int32_t FPos;
   int32_t FStatIndex = -1;
-  int64_t FDep = 0;
+  std::atomic<int64_t> FDep{0};
 };
 
 class TFakeOperations final : public ILoggerOperationList {

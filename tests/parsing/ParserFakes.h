@@ -45,11 +45,11 @@ class TFakeOperation final : public IParserOperation {
   enumTypeOperation TypeOperation() const override { return toSPLIT; }
   void SetRowStateDSKO(enumRowState State) override { RowStates.push_back(State); }
   bool IsThreadMode() const override { return ThreadMode; }
-  int64_t& FDepRecsInLog() override { return DepRecs; }
+  std::atomic<int64_t>& FDepRecsInLog() override { return DepRecs; }
 
   enumTypeOperationData DataType = todESDasESD;
   bool ThreadMode = false;
-  int64_t DepRecs = 0;
+  std::atomic<int64_t> DepRecs{0};
   std::vector<enumRowState> RowStates;
 };
 

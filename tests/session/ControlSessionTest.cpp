@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SessionFakes.h"
 #include "logging/Logger2OperInfo.h"
 #include "metadata/model/MDODBWriteInfo.h"
@@ -142,6 +145,16 @@ TEST_F(ControlSession, AUserBreakOfTheSessionSkipsTheProtocols) {
   EXPECT_FALSE(result);
   EXPECT_EQ(LogicControlStatus().load(), soLCDone);
   EXPECT_FALSE(MD().SessionParams().BreakExecSns) << "cleared after the session";
+}
+
+// While the protocols are made, the window's wait animation says so, and
+// stops once they are there.
+TEST_F(ControlSession, TheProtocolsAreMadeUnderTheWaitAnimation) {
+  std::vector<std::string> captions;
+  services.WaitAnimation = [&](const std::string& Caption) { captions.push_back(Caption); };
+  const std::string log = Run();
+  EXPECT_TRUE(Contains(log, "ФОРМИРОВАНИЕ ПРОТОКОЛОВ"));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Идёт формирование протоколов...", ""}));
 }
 
 // A stop signal of a batch run that comes after the run's own check but

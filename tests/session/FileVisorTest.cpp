@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
@@ -43,6 +44,9 @@ class TFakeHost final : public IFVisorHost {
   void BlockRejected() override { ++Rejected; }
   bool StopExec() override { return false; }
   void AttachVisor(TOperThreadFVisor& V) override { Visor = &V; }
+  void ExtractFailed(TMDEFileInfo&) override { ++ExtractFailures; }
+  void BreakSession() override { ++Breaks; }
+  bool SpaceToExtract(TMDEFileInfo&) override { return Room; }
 
   TFVisorFormat Format;
   // The header data behind the data: how much of the file's end is read,
@@ -57,6 +61,8 @@ class TFakeHost final : public IFVisorHost {
   std::vector<enumPageCode> Pages;
   std::vector<std::string> EncodingErrors;
   int Rejected = 0;
+  int ExtractFailures = 0, Breaks = 0;
+  bool Room = true;
 };
 
 // What cutting a file list gave.
@@ -230,6 +236,45 @@ TEST_F(FileVisor, MissingAndCorruptedFilesAreSkipped) {
   EXPECT_EQ(cut.GoodText(), "1;a\r\n");
   EXPECT_TRUE(visor.LastFileCorrupted());
   EXPECT_EQ(host.Selected, std::vector<int32_t>{0});
+}
+
+// A member that cannot be had from its archive is told in a timed "Ошибка"
+// that names the archive: left alone (or "ОК") the file is refused and the
+// run goes on with the next; "Отмена" breaks the session off.
+TEST_F(FileVisor, ADamagedArchiveIsToldAndItsAbortBreaksTheSession) {
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort);
+    files.Init();
+    host.ExtractFailures = host.Breaks = 0;
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("Архив pack.zip поврежден. Невозможно извлечь файл.", abort ? mrCancel : mrOk);
+    TMDEFileInfo* member = files.Add();
+    member->Attrs()->SetFullName(dir.File("pack.zip/a.txt"));
+    member->Attrs()->ArchFileName = "pack.zip";
+    member->Attrs()->UseArchExtrsManager = true;
+    AddFile("next.txt", "1;a\r\n");
+    const TCut cut = CutAll(64);
+    ASSERT_EQ(cut.Skips.size(), 1u);
+    EXPECT_EQ(host.Breaks, abort ? 1 : 0);
+    EXPECT_EQ(host.ExtractFailures, abort ? 0 : 1);
+    EXPECT_EQ(cut.GoodText(), "1;a\r\n");
+  }
+}
+
+// Without room on the drive for an archive member, nothing is unpacked:
+// the person is told that the operation stops, and the session ends.
+TEST_F(FileVisor, AMemberWithoutRoomToUnpackStopsTheSession) {
+  host.Room = false;
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Выполнение операции прекращено.", mrOk);
+  TMDEFileInfo* member = files.Add();
+  member->Attrs()->SetFullName(dir.File("pack.zip/a.txt"));
+  member->Attrs()->ArchFileName = "pack.zip";
+  member->Attrs()->UseArchExtrsManager = true;
+  const TCut cut = CutAll(64);
+  EXPECT_EQ(host.Breaks, 1);
+  EXPECT_EQ(host.ExtractFailures, 0) << "nothing was tried";
+  EXPECT_TRUE(cut.Good.empty());
 }
 
 class XmlVisor : public FileVisor {

@@ -215,6 +215,8 @@ class PipelineSession : public ::testing::Test {
     if (Prepare) Prepare(ops);
     TSessionServices services = SessionServices();
     services.MTE = &mte;
+    waitCaptions.clear();
+    services.WaitAnimation = [this](const std::string& Caption) { waitCaptions.push_back(Caption); };
     TRunKindsProbe kinds(logger, {}, services);
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
@@ -335,6 +337,8 @@ class PipelineSession : public ::testing::Test {
   // The operations of the last run that failed (a batch run then ends
   // with a failure status).
   int32_t operationsFailed = -1;
+  // The wait animation's captions of the last run.
+  std::vector<std::string> waitCaptions;
   TParamsScope params;
   std::string savedOut = OutputDir();
 };
@@ -557,6 +561,52 @@ TEST_F(PipelineSession, DbfGivesTheSameFilesInEverySetting) {
       "session/dbf.cfg", {{"KO_RT", "RT_1.DBF", DbfRates(1, 400)}, {"KO_RT", "RT_2.DBF", DbfRates(401, 150)}},
       {R"(<stamp>_RATES_CONV_0(_[a-z0-9]+)?\.TXT)"});
   EXPECT_EQ(single.at("rows of operation 0"), "read 550 RT_1.DBF:400 RT_2.DBF:150");
+}
+
+// The extended log takes at most 100 depersonalised records of an
+// operation, however many workers read its files: one count per operation,
+// which every worker's copy takes its slots from.
+TEST_F(PipelineSession, TheDepersonalisedRecordsOfAnOperationStopAtTheLimitInEverySetting) {
+  GetAppParams().LogExtSave = true;
+  // Every third record holds an element its set does not describe.
+  const auto records = [](int count) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n";
+    for (int i = 1; i <= count; ++i)
+      text += "<Rec RecID=\"" + std::to_string(i) + "\"><F>знач " + std::to_string(i) + "</F>" +
+              (i % 3 == 0 ? "<X/>" : "") + "</Rec>\r\n";
+    return Utf8ToCp1251(text + "</TABLE>\r\n</TRANSPORT>\r\n");
+  };
+  const TDeliveries files = {{"KO_X", "a.xml", records(900)}, {"KO_X", "b.xml", records(600)}};
+  TMDEOperations* ops = nullptr;
+  int32_t written = -1;
+  atReports = [&] { written = ops->Items(0)->RecsInLogCount(); };
+  const auto keep = [&](TMDEOperations& o) { ops = &o; };
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    Run(s, "session/xmlconv.cfg", files, log, false, false, keep);
+    EXPECT_EQ(written, 100);
+    // The single-threaded run writes from the thread whose log the test
+    // reads.
+    if (s.ThreadsOff) {
+      const std::string head = "Вывод обезличенной записи из файла";
+      size_t n = 0;
+      for (size_t at = 0; (at = log.find(head, at)) != std::string::npos; at += head.size()) ++n;
+      EXPECT_EQ(n, 100u);
+    }
+  }
+  GetAppParams().LogUnlimRecs = true;
+  std::string log;
+  Run(kRuns[2], "session/xmlconv.cfg", files, log, false, false, keep);
+  EXPECT_EQ(written, 500) << "every faulty record with the limit lifted";
+  // The workers are made under the wait animation, one caption each.
+  EXPECT_NE(log.find("Запуск тиражирования модели"), std::string::npos);
+  std::vector<std::string> made;
+  for (const std::string& c : waitCaptions)
+    if (c.starts_with("Создание потока")) made.push_back(c);
+  ASSERT_EQ(made.size(), 8u);
+  EXPECT_EQ(made.front(), "Создание потока №1");
+  EXPECT_EQ(made.back(), "Создание потока №8");
 }
 
 // Records whose service parameters are wrong here and there: every 17th

@@ -156,7 +156,7 @@ class TFakeApplication final : public ISessionApplication {
 struct TParamsScope {
   TAppParams& P = GetAppParams();
   bool ModeSilent = P.ModeSilent, LogExtSave = P.LogExtSave, MThreadsOFF = P.MThreadsOFF, SplitOptim = P.SplitOptim,
-       LogStatSave = P.LogStatSave;
+       LogStatSave = P.LogStatSave, LogUnlimRecs = P.LogUnlimRecs;
   TAppMode Mode = P.AppMode();
   int32_t Threads = P.MThreadsCntCount(), Workers = P.MTWorkersCntCount();
   ~TParamsScope() {
@@ -165,6 +165,7 @@ struct TParamsScope {
     P.MThreadsOFF = MThreadsOFF;
     P.SplitOptim = SplitOptim;
     P.LogStatSave = LogStatSave;
+    P.LogUnlimRecs = LogUnlimRecs;
     P.SetAppMode(Mode);
     P.SetMThreadsCntCount(Threads);
     P.SetMTWorkersCntCount(Workers);

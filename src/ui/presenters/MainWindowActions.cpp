@@ -131,7 +131,10 @@ TActionState ActionStateOf(TMainWindowActionId Id, const TMainWindowState& S) {
       r.Enabled = S.RunDone && (S.AllHashed || (idle && ActionsOfficeMode(S.Mode)));
       break;
     case mwaNext5:
+      // On to the sessions page once the run is made, every linked file has
+      // its hash and the page lists a session.
       r.Visible = S.Mode == apmZAVEKKO && !carrierControl;
+      r.Enabled = idle && S.Mode == apmZAVEKKO && !S.SessionsTreeEmpty && S.RunDone && S.AllHashed;
       break;
     case mwaStopHash:
       r.Visible = S.Hashing;

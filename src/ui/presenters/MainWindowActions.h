@@ -72,6 +72,7 @@ struct TMainWindowState {
   bool SessionsChosen = false;
   bool ProjectEmpty = true;         // no file linked to a data set
   bool CarriersTreeEmpty = true;    // the carriers page's tree
+  bool SessionsTreeEmpty = true;    // the sessions page's tree
   bool WorkEndEnabled = false;      // "Завершить работу" as its rule says
 };
 
@@ -81,9 +82,7 @@ struct TActionState {
   bool operator==(const TActionState&) const = default;
 };
 
-// The rule of one action in a state. Actions whose enabling another page
-// decides ("Продолжить" of the control page) report only their visibility;
-// their Enabled is true here.
+// The rule of one action in a state.
 TActionState ActionStateOf(TMainWindowActionId Id, const TMainWindowState& State);
 
 // The buttons of the first page: which the user may press in a state.

@@ -1,6 +1,7 @@
 #include "ui/qt/LinkingCommandsMenu.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
@@ -89,6 +90,22 @@ QString SelectedRowsText(const QTreeView& Tree) {
       cells << Tree.model()->index(row.row(), c, row.parent()).data().toString();
     text += cells.join('\t') + "\r\n";
   }
+  return text;
+}
+
+QString AllRowsText(const QTreeView& Tree) {
+  const QAbstractItemModel* model = Tree.model();
+  QString text;
+  if (!model) return text;
+  const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& Parent) {
+    for (int r = 0; r < model->rowCount(Parent); ++r) {
+      QStringList cells;
+      for (int c = 0; c < model->columnCount(Parent); ++c) cells << model->index(r, c, Parent).data().toString();
+      text += cells.join('\t') + "\r\n";
+      walk(model->index(r, 0, Parent));
+    }
+  };
+  walk(QModelIndex());
   return text;
 }
 

@@ -18,5 +18,7 @@ void InstallLinkingCommands(TMainWindow4& Window);
 
 // The selected rows of a tree as text: cells joined by tabs, rows by CR LF.
 QString SelectedRowsText(const QTreeView& Tree);
+// Every row of a tree, collapsed ones too, in the same form, top down.
+QString AllRowsText(const QTreeView& Tree);
 
 }  // namespace zavek

@@ -181,12 +181,9 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
   };
   if (!Action(mwaWorkMode))
     connect(make(mwaWorkMode), &QAction::triggered, this, [this] { FWindow.RunWorkModeCommand(); });
-  // "Продолжить" is the first page's button: the same way on, under the
-  // same rule.
-  if (!Action(mwaNext5))
-    connect(make(mwaNext5), &QAction::triggered, this, [this] {
-      if (QAbstractButton* next = ContinueButton(); next && next->isEnabled()) next->click();
-    });
+  // "Продолжить" after a run: on to the sessions page, freshly read, where
+  // the work ends.
+  if (!Action(mwaNext5)) connect(make(mwaNext5), &QAction::triggered, this, [this] { EnterSessionsPage(); });
   if (!Action(mwaStopHash)) {
     QAction* stop = make(mwaStopHash);
     stop->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -383,6 +380,8 @@ TMainWindowState TMainWindowMenus::ReadState() const {
   if (TMDProject* project = FWindow.CurrentProject()) s.ProjectEmpty = project->IsEmpty();
   if (auto* carriersTree = FWindow.findChild<QTreeView*>("TLStep6"))
     s.CarriersTreeEmpty = !carriersTree->model() || carriersTree->model()->rowCount() == 0;
+  if (auto* sessions = FWindow.findChild<QTreeView*>("TLStep5"))
+    s.SessionsTreeEmpty = !sessions->model() || sessions->model()->rowCount() == 0;
   if (auto* control = FWindow.findChild<QTreeView*>("TLStep4"))
     s.ControlTreeEmpty = !control->model() || control->model()->rowCount() == 0;
   if (TMDProject* project = FWindow.CurrentProject(); project && s.RunDone && carriers)
@@ -418,11 +417,6 @@ void TMainWindowMenus::UpdateActions() {
     // "Edit Cfg" stays hidden while its editor is open.
     if (a.Id == mwaViewCfgTree && action->property("zavekEditing").toBool()) continue;
     bool enabled = rule.Enabled;
-    // "Продолжить" follows the first page's button, whose page decides.
-    if (a.Id == mwaNext5) {
-      QAbstractButton* next = ContinueButton();
-      enabled = enabled && next && next->isEnabled();
-    }
     action->setEnabled(enabled);
     action->setVisible(rule.Visible);
   }
@@ -559,9 +553,13 @@ void TMainWindowMenus::ViewCfgTree() {
   UpdateActions();
 }
 
-QAbstractButton* TMainWindowMenus::ContinueButton() const {
-  TLinkingPageWidget* page = FWindow.LinkingPage();
-  return page ? page->findChild<QAbstractButton*>("ButtonNext3") : nullptr;
+void TMainWindowMenus::EnterSessionsPage() {
+  if (!ActionStateOf(mwaNext5, ReadState()).Enabled) return;
+  if (QAction* end = Action(mwaWorkEnd)) end->setVisible(true);
+  if (FWindow.OnOutputFolderChange) FWindow.OnOutputFolderChange();
+  if (QTabWidget* pages = FWindow.Pages()) pages->setCurrentIndex(2);
+  if (auto* end = FWindow.findChild<QAbstractButton*>("ButtonEndWork5"); end && end->isEnabled()) end->setFocus();
+  FWindow.UpdateStepHints();
 }
 
 int TMainWindowMenus::CreateCarrier(int MediaType) {

@@ -81,8 +81,9 @@ class TMainWindowMenus final : public QObject {
   void ViewCfgTree();
   void Settings();
   void LoadFromDropDown(const std::string& Path);
-  // The first page's "Продолжить"; none on a bare window.
-  QAbstractButton* ContinueButton() const;
+  // "Продолжить" of the control page: the work may end from now on, the
+  // sessions page is read again and shown.
+  void EnterSessionsPage();
 
   TMainWindow4& FWindow;
   TMainWindowCommandsInstall* FCommands;

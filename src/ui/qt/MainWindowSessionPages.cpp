@@ -3,13 +3,18 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
 
 #include "app/ApplicationInit.h"
 #include "app/FileViewer.h"
 #include "carriers/CarrierSession.h"
+#include "platform/AsciiCase.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
@@ -42,8 +47,9 @@ namespace zavek {
 
 // ---- TQtSessionsHost -------------------------------------------------------------
 
-TQtSessionsHost::TQtSessionsHost(TMainWindow4& Window, TPresenterServices& Services, std::string ServiceFile)
-    : FWindow(Window), FServices(Services), FServiceFile(std::move(ServiceFile)) {}
+TQtSessionsHost::TQtSessionsHost(TMainWindow4& Window, TPresenterServices& Services, TAppParams& Params,
+                                 std::string ServiceFile)
+    : FWindow(Window), FServices(Services), FParams(Params), FServiceFile(std::move(ServiceFile)) {}
 
 std::string TQtSessionsHost::ServiceFile() {
   return FServiceFile.empty() ? ProgramFolder() + "SessionsDSInfo.xml" : FServiceFile;
@@ -77,8 +83,30 @@ void SessionFoldersOffTheGuiThread(const std::function<void()>& Run) {
   if (failure) std::rethrow_exception(failure);
 }
 
+// A rescan or an adding runs inside the application's update bracket, so
+// that the window's commands wait for it, and under the hour-glass.
+// Adding an output folder of another place ("Out") is an update of the
+// application as well.
 template <class TRun>
-int SessionFoldersRunOffTheGuiThread(TRun& Run) {
+int SessionFoldersRunOffTheGuiThread(TAppParams& Params, TMainWindow4* Application, TRun& Run) {
+  struct TBracket {
+    TAppParams& P;
+    TMainWindow4* App;
+    TBracket(TAppParams& Params, TMainWindow4* Application) : P(Params), App(Application) {
+      P.BeginUpdate();
+      if (App) App->BeginUpdate();
+      QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~TBracket() {
+      QApplication::restoreOverrideCursor();
+      if (App) App->EndUpdate();
+      try {
+        P.EndUpdate();
+      } catch (const std::exception& e) {
+        LogText(e.what());
+      }
+    }
+  } bracket(Params, Application);
   int result = -1;
   SessionFoldersOffTheGuiThread([&] { result = Run.Run(); });
   return result;
@@ -94,7 +122,7 @@ int TQtSessionsHost::ScanOutputFolder(std::unique_ptr<TFLCollectOutSessionDSInfo
   TCollectOutInfo collect;
   TReadOutDirSelf scan(collect, *this, ServiceFile());
   scan.ShowMessageError = true;
-  const int result = SessionFoldersRunOffTheGuiThread(scan);
+  const int result = SessionFoldersRunOffTheGuiThread(FParams, nullptr, scan);
   Saved = scan.TakeSavedSessions();
   FRunning = false;
   return result;
@@ -113,7 +141,8 @@ int TQtSessionsHost::AddSessionFolder(const std::string& Folder) {
   TCollectOutInfo collect;
   TAddToOutDir add(collect, *this, ServiceFile());
   add.FileName = Folder;
-  const int result = SessionFoldersRunOffTheGuiThread(add);
+  const int result = SessionFoldersRunOffTheGuiThread(
+      FParams, AsciiSameText(ExtractFileName(ExcludeTrailingPathDelimiter(Folder)), "Out") ? &FWindow : nullptr, add);
   FRunning = false;
   return result;
 }
@@ -137,26 +166,41 @@ void TQtSessionsHost::UnLockControlFile() {
   if (TMDProject* project = FWindow.CurrentProject()) project->UnLockControlFile();
 }
 
-// The program's dialogs have no "Запомнить выбор" box: each folder is asked
-// about on its own, and Remember stays as it is.
-int TQtSessionsHost::AskSkipOrCancel(const std::string& Title, const std::string& Text, bool&) {
+namespace {
+
+// The two questions about the session folders met: a warning under the
+// given title with buttons of their own and "Запомнить выбор", which opens
+// unticked; ticked, it turns the caller's Remember over. The answer is the
+// value of the button pressed, faClosed without one.
+int AskAboutSessionFolder(const std::string& Title, const std::string& Text,
+                          std::vector<std::pair<TTaskCustomButton, int>> Buttons, bool& Remember) {
   TTaskMessage msg;
   msg.Text = Text;
   msg.Title = Title;
-  msg.Kind = tmkConfirmation;
+  msg.Kind = tmkWarning;
   msg.Buttons = 0;
-  msg.CustomButtons = {{"Пропустить", faSkip, true}, {"Отмена", faCancel, false}};
+  for (const auto& b : Buttons) msg.CustomButtons.push_back(b.first);
+  msg.VerificationText = "Запомнить выбор";
+  bool ticked = false;
+  msg.VerificationTicked = &ticked;
   const int answer = Dialogs().ShowTaskMessage(msg);
-  return answer == faSkip || answer == faCancel ? answer : faClosed;
+  if (ticked) Remember = !Remember;
+  for (const auto& b : Buttons)
+    if (b.first.Result == answer) return b.second;
+  return faClosed;
 }
 
-int TQtSessionsHost::AskYesNoCancel(const std::string& Title, const std::string& Text, bool&) {
-  switch (ShowConfirmation(Text, tbYes | tbNo | tbCancel, Title)) {
-    case mrYes: return faYes;
-    case mrNo: return faNo;
-    case mrCancel: return faCancel;
-    default: return faClosed;
-  }
+}  // namespace
+
+int TQtSessionsHost::AskSkipOrCancel(const std::string& Title, const std::string& Text, bool& Remember) {
+  return AskAboutSessionFolder(Title, Text, {{{"Пропустить", mrIgnore, true}, faSkip}, {{"Отмена", mrCancel, false}, faCancel}},
+                               Remember);
+}
+
+int TQtSessionsHost::AskYesNoCancel(const std::string& Title, const std::string& Text, bool& Remember) {
+  return AskAboutSessionFolder(
+      Title, Text,
+      {{{"Да", mrYes, true}, faYes}, {{"Нет", mrNo, false}, faNo}, {{"Отмена", mrCancel, false}, faCancel}}, Remember);
 }
 
 void TQtSessionsHost::BeginProgress(int32_t Count, const std::string& Text) { FWindow.BeginProgress(Count, Text, nullptr); }
@@ -168,10 +212,11 @@ void TQtSessionsHost::EndProgress() { FWindow.EndProgress(); }
 TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresenterServices& Services,
                                                  std::string ServiceFile)
     : QObject(&Window), FWindow(Window), FServices(Services) {
-  FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, std::move(ServiceFile));
+  TAppParams& params = GetAppParams();
+  FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, params, std::move(ServiceFile));
   FCarriersHost = std::make_unique<TQtCarriersHost>(
       Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); });
-  FSessions = std::make_unique<TSessionsPagePresenter>(*FSessionsHost, GetAppParams().AppMode() == apmZAVEKKO);
+  FSessions = std::make_unique<TSessionsPagePresenter>(*FSessionsHost, params.AppMode() == apmZAVEKKO);
   FCarriers = std::make_unique<TCarriersPagePresenter>(*FCarriersHost);
   FSessionsView = new TSessionsPageView(*FSessions);
   FCarriersView = new TCarriersPageView(*FCarriers);

@@ -23,6 +23,7 @@
 namespace zavek {
 
 class TCarriersPageView;
+class TAppParams;
 class TInputHash;
 class TMainWindow4;
 class TQtCarriersHost;
@@ -36,7 +37,9 @@ struct TPresenterServices;
 class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHost {
  public:
   // ServiceFile: the list of known sessions; "" the program folder's.
-  TQtSessionsHost(TMainWindow4& Window, TPresenterServices& Services, std::string ServiceFile = {});
+  // Params: the run parameters, in an update while a rescan or an adding
+  // runs.
+  TQtSessionsHost(TMainWindow4& Window, TPresenterServices& Services, TAppParams& Params, std::string ServiceFile = {});
   std::string ServiceFile() override;
   std::string OutputFolder() override;
   void SetWatches(bool On) override;
@@ -60,6 +63,7 @@ class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHo
  private:
   TMainWindow4& FWindow;
   TPresenterServices& FServices;
+  TAppParams& FParams;
   std::string FServiceFile;
   bool FRunning = false;
 };

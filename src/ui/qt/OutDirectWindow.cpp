@@ -3,12 +3,14 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "ui/qt/CellDelegate.h"
+#include "ui/qt/FitHeight.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -51,6 +53,13 @@ TOutDirectWindow::TOutDirectWindow(TOutDirectPresenter& Presenter, QWidget* Pare
   FTree->expandAll();
   connect(FModel.get(), &QAbstractItemModel::modelReset, FTree, [this] { FTree->expandAll(); });
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { FollowPresenter(); });
+  auto* menu = new QMenu(this);
+  menu->setObjectName("PopupMenu1");
+  menu->addAction(Qt8("Развернуть"), FTree, &QTreeView::expandAll)->setObjectName("ActionFullExpand");
+  menu->addAction(Qt8("Свернуть"), FTree, &QTreeView::collapseAll)->setObjectName("ActionFullCollapse");
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTree, &QWidget::customContextMenuRequested, this,
+          [this, menu](const QPoint& At) { menu->popup(FTree->viewport()->mapToGlobal(At)); });
 
   FStatus = new QLabel(this);
   FStatus->setObjectName("StatusBar1");
@@ -96,6 +105,13 @@ TOutDirectWindow::TOutDirectWindow(TOutDirectPresenter& Presenter, QWidget* Pare
   all->addWidget(FStatus);
   resize(520, 560);
   FollowPresenter();
+}
+
+void TOutDirectWindow::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (FFitted) return;
+  FFitted = true;
+  FitHeightToTree(*this, *FTree);
 }
 
 TOutDirectWindow::~TOutDirectWindow() = default;

@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QCommandLinkButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -75,6 +76,10 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   text->setMinimumWidth(360);
   texts->addWidget(text);
+  if (!Message.VerificationText.empty()) {
+    FVerification = new QCheckBox(Qt8(Message.VerificationText), this);
+    FVerification->setObjectName("taskVerification");
+  }
 
   QPushButton* defaultButton = nullptr;
   for (size_t i = 0; i < Message.CustomButtons.size(); ++i) {
@@ -113,6 +118,7 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
   auto* all = new QVBoxLayout(this);
   all->addLayout(top);
   all->addSpacing(6);
+  if (FVerification) all->addWidget(FVerification);
   all->addLayout(buttons);
   if (Message.TimeoutSeconds > 0) {
     // The footer counts the time left down; at none left the dialog closes
@@ -161,7 +167,11 @@ int TQtDialogPresenter::ShowTaskMessage(const TTaskMessage& Message) {
     return result;
   }
   TTaskDialogWindow dialog(Message, QApplication::activeWindow());
-  return TDialogHost::Run(dialog);
+  const int result = TDialogHost::Run(dialog);
+  if (Message.VerificationTicked) *Message.VerificationTicked = dialog.VerificationTicked();
+  return result;
 }
+
+bool TTaskDialogWindow::VerificationTicked() const { return FVerification && FVerification->isChecked(); }
 
 }  // namespace zavek

@@ -20,6 +20,7 @@
 
 #include "platform/DialogPresenter.h"
 
+class QCheckBox;
 class QLabel;
 
 namespace zavek {
@@ -33,6 +34,8 @@ class TTaskDialogWindow final : public QDialog {
   static QString ButtonName(unsigned Button);
   // The time left as the footer of a timed dialog shows it, "hh:mm:ss".
   static QString RemainingText(qint64 RemainingMs);
+  // The verification box is there and ticked.
+  bool VerificationTicked() const;
 
  protected:
   void reject() override;
@@ -46,6 +49,7 @@ class TTaskDialogWindow final : public QDialog {
   qint64 FLimitMs = 0;
   int FTimeoutResult = mrNone;
   QElapsedTimer FOpened;
+  QCheckBox* FVerification = nullptr;
 };
 
 class TQtDialogPresenter final : public DialogPresenter {

@@ -15,6 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/FitHeight.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -148,6 +149,13 @@ bool TRuleActivityWindow::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   return QDialog::eventFilter(Watched, Event);
+}
+
+void TRuleActivityWindow::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (FFitted) return;
+  FFitted = true;
+  if (FPresenter.TabCount() > 0) FitHeightToTree(*this, *FTree);
 }
 
 TRuleActivityWindow::~TRuleActivityWindow() = default;

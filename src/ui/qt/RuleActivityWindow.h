@@ -30,8 +30,11 @@ class TRuleActivityWindow final : public QDialog {
  protected:
   // Space on a rule in "Включить" switches it as a click does.
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // The first showing grows the form with its tree (FitHeightToTree).
+  void showEvent(QShowEvent* Event) override;
 
  private:
+  bool FFitted = false;
   TRuleActivityPresenter& FPresenter;
   std::unique_ptr<TRowsModel> FModel;
   QTabBar* FTabs = nullptr;

@@ -2,8 +2,12 @@
 
 #include <utility>
 
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
@@ -18,10 +22,13 @@
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
+#include "platform/MessageQueue.h"
 #include "project/DSLink.h"
 #include "project/DataSet.h"
 #include "project/DatasetURL.h"
+#include "project/MasterStepStatus.h"
 #include "project/Project.h"
+#include "project/WorkAnimate.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "session/SessionSeams.h"
@@ -30,6 +37,7 @@
 #include "ui/presenters/run/RuleActivityModel.h"
 #include "ui/qt/ControlParamsWindow.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/LinkingCommandsMenu.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/OutDirectWindow.h"
 #include "ui/qt/QtText.h"
@@ -99,6 +107,34 @@ TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
     TMDProject* project = Window.CurrentProject();
     return project && project->OperationModes().FlagReadHeaderEnd;
   });
+  // The sessions of this window show their long steps in the window's wait
+  // animation.
+  FWaitAnimationBefore = std::exchange(SessionServices().WaitAnimation, [](const std::string& Caption) {
+    if (Caption.empty())
+      StopWait();
+    else
+      StartWait(Caption);
+  });
+  // Unpacking an archive member asks the window's free-space monitor, on
+  // the window's thread, whatever thread the session reads on.
+  FSpaceToExtractBefore =
+      std::exchange(SessionServices().SpaceToExtract, [&Window](int64_t FileSize, int64_t ArchiveSize) {
+        bool room = true;
+        auto ask = [&] {
+          TFreeSpaceMonitor* monitor = Window.FreeSpace();
+          if (!monitor) return;
+          monitor->SetCondition(fscUnpack, false, {FileSize, ArchiveSize, FileSize + ArchiveSize}, 1.0);
+          room = monitor->GetConditionResult(fscUnpack) != ccrFalse;
+        };
+        // A program that is stopping unpacks nothing more.
+        TMessageQueue* main = MainThreadQueue();
+        if (main && !main->IsOwnerThread()) {
+          if (!main->Synchronize(ask)) return false;
+        } else {
+          ask();
+        }
+        return room;
+      });
   auto* layout = new QVBoxLayout(this);
   FTree = new QTreeView(this);
   FTree->setObjectName("TLStep4");
@@ -130,13 +166,62 @@ TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
   FRun->setObjectName("ButtonFullRunKO");
   connect(FRun, &QPushButton::clicked, this, [this] { RunLogicControlFromWindow(FWindow); });
   buttons->addWidget(FRun);
+  // The way on to the sessions page and the work's end are the window's
+  // commands: the buttons run them and follow their rules.
+  auto command = [this, buttons](const char* Name, const char* Text, const char* Action) {
+    auto* b = new QPushButton(Qt8(Text), this);
+    b->setObjectName(Name);
+    connect(b, &QPushButton::clicked, this, [this, Action] {
+      if (QAction* a = WindowAction(Action); a && a->isEnabled()) a->trigger();
+    });
+    buttons->addWidget(b);
+    return b;
+  };
+  FNext = command("ButtonNext4", "Продолжить", "ActionNext5");
+  FEndWork = command("ButtonEndWork4", "Завершить работу", "ActWorkEnd");
   layout->addLayout(buttons);
+  InstallTreeMenu();
+}
+
+QAction* TControlPageWidget::WindowAction(const char* Name) const {
+  return FWindow.findChild<QAction*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+}
+
+void TControlPageWidget::InstallTreeMenu() {
+  FMenu = new QMenu(this);
+  FMenu->setObjectName("PopupMenuTLStep4");
+  FMenu->addAction(Qt8("Развернуть"), this, [this] { FTree->expandAll(); });
+  FMenu->addAction(Qt8("Свернуть"), this, [this] { FTree->collapseAll(); });
+  FMenu->addSeparator();
+  FCopySelect = FMenu->addAction(Qt8("Копировать ячейку"), this,
+                                 [this] { QGuiApplication::clipboard()->setText(SelectedRowsText(*FTree)); });
+  FCopySelect->setObjectName("ActionCopySelect");
+  QAction* all = FMenu->addAction(Qt8("Копировать весь набор"), this,
+                                  [this] { QGuiApplication::clipboard()->setText(AllRowsText(*FTree)); });
+  all->setObjectName("ActionCopyAllTree");
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    // A right click selects its row; the menu key takes the focused one.
+    QModelIndex row = FTree->indexAt(At);
+    if (row.isValid())
+      FTree->setCurrentIndex(row);
+    else
+      row = FTree->currentIndex();
+    // A file's row alone is a cell worth copying, never while the program
+    // is updating.
+    const QModelIndexList selected = FTree->selectionModel()->selectedRows();
+    FCopySelect->setEnabled(!FUpdating && !selected.isEmpty() && selected.first().parent().isValid());
+    const QPoint place = FTree->indexAt(At).isValid() || !row.isValid() ? At : FTree->visualRect(row).center();
+    FMenu->popup(FTree->viewport()->mapToGlobal(place));
+  });
 }
 
 TControlPageWidget::~TControlPageWidget() {
   // The view lets go of the model before the model goes.
   FTree->setModel(nullptr);
   SessionServices().ReadHeaderEnd = std::move(FReadHeaderEndBefore);
+  SessionServices().WaitAnimation = std::move(FWaitAnimationBefore);
+  SessionServices().SpaceToExtract = std::move(FSpaceToExtractBefore);
 }
 
 TControlPageWidget* ControlPageOf(QWidget& Window) {
@@ -145,6 +230,12 @@ TControlPageWidget* ControlPageOf(QWidget& Window) {
 }
 
 void TControlPageWidget::UpdateCommands(bool Updating) {
+  FUpdating = Updating;
+  for (auto [button, name] : {std::pair{FNext, "ActionNext5"}, std::pair{FEndWork, "ActWorkEnd"}}) {
+    QAction* a = WindowAction(name);
+    button->setVisible(a && a->isVisible());
+    button->setEnabled(a && a->isEnabled());
+  }
   TMDProject* project = FWindow.CurrentProject();
   const TMDOMetadata* metadata = project ? project->MDTambrix().Metadata() : nullptr;
   FHash->setEnabled(!Updating && project && !project->IsEmpty());
@@ -179,6 +270,10 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidge
     modes.ProtocolNesootvOn = !p.ProtocolNesOff;
     modes.ProtocolInformOn = p.ProtocolInformationOn;
   }
+  // The rules' reference: the CFG the session was started with, else the
+  // copy the last run wrote.
+  const std::string referenceCfg =
+      Project.MasterStep().PathCfg().empty() ? TMDProject::CfgCopyFileName() : Project.MasterStep().PathCfg();
   TProjectControlParamsModel::THooks hooks;
   hooks.ShowOutDirect = [&Project, Owner] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
@@ -190,19 +285,19 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidge
     TDialogHost::Run(window);
     return presenter.StartRequested();
   };
-  hooks.ShowRules = [&Project, Owner] {
+  hooks.ShowRules = [&Project, Owner, referenceCfg] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
     if (!md) return;
-    TMetadataRuleActivityModel model(*md, &Project, TMDProject::CfgCopyFileName());
+    TMetadataRuleActivityModel model(*md, &Project, referenceCfg);
     TRuleActivityPresenter presenter(model);
     presenter.Open();
     TRuleActivityWindow window(presenter, Owner);
     TDialogHost::Run(window);
   };
-  hooks.FillListRuleChanged = [&Project] {
+  hooks.FillListRuleChanged = [&Project, referenceCfg] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
     if (!md) return;
-    TMetadataRuleActivityModel model(*md, nullptr, TMDProject::CfgCopyFileName());
+    TMetadataRuleActivityModel model(*md, &Project, referenceCfg);
     TMDOperationModes& modes = Project.OperationModes();
     // The protocols are written in the data's 8-bit code page.
     modes.ListRuleChanged.clear();

@@ -1,14 +1,18 @@
 #pragma once
 // The main window's control page ("Контроль данных") and the control run
-// it starts: the list of what a run will control ("TLStep4") and the run
-// button ("ButtonFullRunKO"), which runs the checks, "Параметры контроля"
-// and the project's run through the window's run host.
+// it starts: the list of what a run will control ("TLStep4") with its
+// pop-up menu, the run button ("ButtonFullRunKO"), which runs the checks,
+// "Параметры контроля" and the project's run through the window's run host,
+// and the window's ways on: "Продолжить" to the sessions page and
+// "Завершить работу".
 //
 //   auto* page = new TControlPageWidget(window, pages);   // the page's hook
 //   page->Refill();                                       // on "Продолжить"
 //   RunLogicControlFromWindow(window);                    // the run button
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QtWidgets/QWidget>
 
@@ -16,6 +20,8 @@
 #include "ui/presenters/run/MainWindowRunHost.h"
 #include "ui/presenters/run/ProjectReportApplication.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 class QTreeView;
 
@@ -47,6 +53,10 @@ class TControlPageWidget final : public QWidget {
   void UpdateCommands(bool Updating);
 
  private:
+  // The window's command of that object name ("ActionNext5", "ActWorkEnd").
+  QAction* WindowAction(const char* Name) const;
+  // "Развернуть", "Свернуть", "Копировать ячейку", "Копировать весь набор".
+  void InstallTreeMenu();
   TMainWindow4& FWindow;
   // The protocols of every run of this window (the page's, the hidden
   // run's, an automation client's) follow the window's current project.
@@ -55,6 +65,8 @@ class TControlPageWidget final : public QWidget {
   // The sessions' question whether XML header data behind the data are
   // read, as it stood before this page answered it.
   std::function<bool()> FReadHeaderEndBefore;
+  std::function<void(const std::string&)> FWaitAnimationBefore;
+  std::function<bool(int64_t, int64_t)> FSpaceToExtractBefore;
   TControlPagePresenter FPresenter;
   std::unique_ptr<TRowsModel> FModel;
   QTreeView* FTree = nullptr;
@@ -62,6 +74,11 @@ class TControlPageWidget final : public QWidget {
   QPushButton* FHash = nullptr;
   QPushButton* FProtocol = nullptr;
   QPushButton* FStatistic = nullptr;
+  QPushButton* FNext = nullptr;     // "Продолжить" to the sessions page
+  QPushButton* FEndWork = nullptr;  // "Завершить работу"
+  QMenu* FMenu = nullptr;
+  QAction* FCopySelect = nullptr;
+  bool FUpdating = false;
 };
 
 // The window's control page; none on a window without one.

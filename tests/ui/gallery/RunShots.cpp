@@ -132,6 +132,7 @@ struct TRuleActivityShot : QObject, IRuleActivityModel {
   std::vector<TRuleTab> Tabs() override { return Tabs_; }
   void Write(const std::vector<TRuleTab>&) override {}
   std::optional<std::vector<TRuleTab>> CfgTabs() override { return Tabs_; }
+  bool HasOwnRules() override { return true; }
   void Log(const std::string&) override {}
   std::vector<TRuleTab> Tabs_;
   TRuleActivityPresenter Presenter{*this};

@@ -2,6 +2,9 @@
 // result of each file, the header cycle, and the clash hint.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "ui/presenters/run/ControlPage.h"
 
 namespace zavek {
@@ -63,6 +66,40 @@ TEST(ControlPage, HeaderClicksCycleDescendingAscendingUnsorted) {
   page.HeaderClick(3);
   EXPECT_EQ(page.SortColumn(), 3);
   EXPECT_TRUE(page.Descending());
+}
+
+// Names sort as a person of the user's locale reads them: letters of one
+// alphabet together whatever their case, the small letter first, the
+// locale's own alphabet first; byte order would put "Z" before "a", "Б"
+// before "б" and Latin before Cyrillic.
+TEST(ControlPage, NamesSortByTheUsersLocale) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  TControlPageDataSet ds{"KO_CL", {}};
+  int tag = 0;
+  for (const char* name : {"Б.TXT", "Z.TXT", "я.TXT", "б.TXT", "a.TXT"})
+    ds.Files.push_back({name, std::string("/d/") + name, std::string("/d/") + name, "", true, "", "", false, false,
+                        tag++});
+  TControlPagePresenter page;
+  page.Fill({ds});
+  const TRowKey set = page.Row(kRootRow, 0);
+  auto column = [&](int c) {
+    std::string s;
+    for (int i = 0; i < page.RowCount(set); ++i) s += page.Text(page.Row(set, i), c) + " ";
+    return s;
+  };
+  page.HeaderClick(1);
+  EXPECT_EQ(column(1), "Z.TXT a.TXT я.TXT Б.TXT б.TXT ");
+  page.HeaderClick(1);
+  EXPECT_EQ(column(1), "б.TXT Б.TXT я.TXT a.TXT Z.TXT ");
+  page.HeaderClick(2);
+  page.HeaderClick(2);
+  EXPECT_EQ(column(2), "/d/б.TXT /d/Б.TXT /d/я.TXT /d/a.TXT /d/Z.TXT ");
+  if (before)
+    setenv("LC_ALL", saved.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 TEST(ControlPage, AnArchiveNameClashIsRedWithItsHint) {

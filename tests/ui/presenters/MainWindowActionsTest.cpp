@@ -154,14 +154,43 @@ TEST(MainWindowActions, EachStateEnablesAndShowsTheCommandsItShould) {
 
   for (const Case& c : cases)
     for (const TMainWindowAction& a : MainWindowActions()) {
-      // No state above has a hash manager or a ticked session: the stop and
-      // the carrier creation are off in all (their own table follows).
+      // No state above has a hash manager, a ticked session or a listed
+      // session: the stop, the carrier creation and the way on to the
+      // sessions page are off in all (their own tables follow).
       Ids disabled = c.disabled;
-      disabled.insert({mwaStopHash, mwaCreateCarrier});
+      disabled.insert({mwaStopHash, mwaCreateCarrier, mwaNext5});
       const TActionState got = ActionStateOf(a.Id, c.state);
       EXPECT_EQ(got.Enabled, !disabled.count(a.Id)) << c.what << ": " << a.Name << " enabled";
       EXPECT_EQ(got.Visible, !c.hidden.count(a.Id)) << c.what << ": " << a.Name << " visible";
     }
+}
+
+// "Продолжить" of the control page leads to the sessions page only after a
+// run, with every linked file hashed and a session listed there, in the
+// credit organisations' mode and outside an update.
+TEST(MainWindowActions, OnToTheSessionsPageNeedsARunEveryHashAndAListedSession) {
+  struct Case {
+    const char* what;
+    void (*Set)(TMainWindowState&);
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"all there", [](TMainWindowState&) {}, true},
+      {"no run yet", [](TMainWindowState& s) { s.RunDone = false; }, false},
+      {"a hash missing", [](TMainWindowState& s) { s.AllHashed = false; }, false},
+      {"no session listed", [](TMainWindowState& s) { s.SessionsTreeEmpty = true; }, false},
+      {"updating", [](TMainWindowState& s) { s.Updating = true; }, false},
+      {"OLM", [](TMainWindowState& s) { s.Mode = apmZAVEKOLM; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainWindowState s = ActionsLoadedState();
+    s.RunDone = s.AllHashed = true;
+    s.SessionsTreeEmpty = false;
+    s.ActivePage = 1;
+    c.Set(s);
+    EXPECT_EQ(ActionStateOf(mwaNext5, s).Enabled, c.enabled);
+  }
 }
 
 TEST(MainWindowActions, TheHashStopNeedsItsManagerAndACarrierNeedsATickedSessionOfTheCreditOrganisations) {

@@ -224,6 +224,30 @@ TEST(OutDirect, ReconnectReportsTheNewState) {
   EXPECT_TRUE(f.Model.fConnected);
 }
 
+// In ОЛМ the "СУБД" boxes follow each reconnection: lost, they clear; back,
+// an untouched data set shows its working direction's box again, while one
+// the user unticked stays unticked.
+TEST(OutDirect, TheDatabaseBoxesOfOlmFollowEachReconnection) {
+  TOutDirectFixture f(apmZAVEKOLM, true);
+  f.Model.Sets[0].Direction = odrDBAll;
+  f.Model.Sets[2].Direction = odrDBAll;
+  f.Open();
+  ASSERT_TRUE((f.Dialog.Check(f.Option(0, 1), 1) == ccChecked));
+  ASSERT_TRUE((f.Dialog.Check(f.Option(1, 1), 1) == ccChecked));
+  f.Dialog.Click(f.Option(1, 1));  // the user unticks the other one's box (the virtual set shows no row)
+  ASSERT_FALSE((f.Dialog.Check(f.Option(1, 1), 1) == ccChecked));
+  TScriptedDialogs dialogs;
+  f.Model.Connects = false;
+  dialogs.Expect("Ошибка подключения!", mrOk);
+  f.Dialog.Reconnect();
+  EXPECT_FALSE((f.Dialog.Check(f.Option(0, 1), 1) == ccChecked));
+  f.Model.Connects = true;
+  dialogs.Expect("Подключение успешно!", mrOk);
+  f.Dialog.Reconnect();
+  EXPECT_TRUE((f.Dialog.Check(f.Option(0, 1), 1) == ccChecked)) << "the working direction's box again";
+  EXPECT_FALSE((f.Dialog.Check(f.Option(1, 1), 1) == ccChecked)) << "the user's own choice stays";
+}
+
 }  // namespace
 }  // namespace zavek
 
@@ -260,7 +284,8 @@ TEST(OutDirectOverMetadata, OkWritesTheDataSetAndTheRestoreReadsTheCfg) {
   TOutDirectPresenter dialog(model);
   dialog.Open();
   ASSERT_GT(dialog.RowCount(kRootRow), 0);
-  EXPECT_NE(dialog.Text(dialog.Row(kRootRow, 0), 0).find(md.Datasets().Items(0)->Id), std::string::npos);
+  // The data set's name from the CFG reads as written there.
+  EXPECT_EQ(dialog.Text(dialog.Row(kRootRow, 0), 0), "1. Набор данных: CLIENTS - Сведения о клиентах.");
   dialog.Click(dialog.Options(0)[1]);  // TABLE
   ASSERT_TRUE(dialog.Ok());
   EXPECT_EQ(md.Datasets().Items(0)->OutDirect(), odrTable);

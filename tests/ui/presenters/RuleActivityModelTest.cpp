@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Common/system/FileInfoMain.h"
@@ -18,6 +19,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOTables.h"
+#include "platform/FileIO.h"
 #include "project/Project.h"
 #include "project/ProjectTestSupport.h"
 #include "services/ProgramIdentity.h"
@@ -27,16 +29,22 @@
 namespace zavek {
 namespace {
 
+// The CFG loader of the program for one test, and the sample CFG.
+struct TSampleCfg {
+  TSampleCfg() {
+    SetProgramVersionText(kProgramVersionText);
+    InstallMDCreater();
+  }
+  ~TSampleCfg() {
+    SetDefaultMDCreaterFactory(nullptr);
+    SetProgramVersionText("0.0.0.0");
+  }
+  const std::string Path = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
+};
+
 TEST(MetadataRuleTabs, EachRuleShowsItsMessagesCriticalityForItsDataSetsKind) {
-  const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
-  SetProgramVersionText(kProgramVersionText);
-  InstallMDCreater();
-  struct TLoaderBack {
-    ~TLoaderBack() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetProgramVersionText("0.0.0.0");
-    }
-  } loaderBack;
+  TSampleCfg sample;
+  const std::string& cfg = sample.Path;
   TMetadataTAMBRIX loaded;
   ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, false));
   TMDOMetadata& md = *loaded.Metadata();
@@ -94,17 +102,10 @@ TEST(MetadataRuleTabs, EachRuleShowsItsMessagesCriticalityForItsDataSetsKind) {
 // rule must follow OK as the metadata's does. A rule the CFG leaves neither
 // on nor off shows as off and stays off.
 TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
-  const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
   TParamsGuard params;
-  SetProgramVersionText(kProgramVersionText);
-  InstallMDCreater();
+  TSampleCfg sample;
+  const std::string& cfg = sample.Path;
   InstallMDSaver();
-  struct TLoaderBack {
-    ~TLoaderBack() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetProgramVersionText("0.0.0.0");
-    }
-  } loaderBack;
   TTempFolder dir("zavek_ruleoff");
   TMDProject project;
   TFakeProjectApplication app(&project);
@@ -156,6 +157,54 @@ TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
     SCOPED_TRACE(copied.Items(k)->ID);
     EXPECT_EQ(copied.Items(k)->IsActive, own.Items(k)->IsActive);
   }
+}
+
+
+// A data set's tabs stand for its collections: the sample's clients have a
+// table and an index without rules, which still get their tabs (showing the
+// data set alone); an external index gets a tab of its own only with rules.
+TEST(MetadataRuleTabs, EachCollectionOfADataSetHasItsTabEvenWithoutRules) {
+  TSampleCfg sample;
+  const std::string& cfg = sample.Path;
+  TMetadataTAMBRIX loaded;
+  ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, false));
+  TMDOMetadata& md = *loaded.Metadata();
+  std::vector<std::string> clients;
+  for (const TRuleTab& t : MetadataRuleTabs(md)) {
+    if (t.DataSetId != "CLIENTS" || t.External) continue;
+    clients.push_back(t.Caption + ":" + std::to_string(t.Containers.size()));
+  }
+  EXPECT_EQ(clients, (std::vector<std::string>{"DATASET\\RULES:1", "DATASET\\TABLES:0", "DATASET\\INDEXES:0"}));
+}
+
+// A data set whose delivery reference ("<name>_KO") holds no files has no
+// rule to run: it gets no tab, and with no other tab the form says that the
+// operations bring no rules, though the CFG has some.
+TEST(MetadataRuleActivity, ADataSetWithoutDeliveredFilesGetsNoTab) {
+  TParamsGuard params;
+  TSampleCfg sample;
+  TTempFolder dir("zavek_rule_nofiles");
+  // The clients' delivery named after the data set, as the form looks it up.
+  std::string text = ReadWholeFile(sample.Path);
+  for (size_t at; (at = text.find("KO_CLIENTS")) != std::string::npos;) text.replace(at, 10, "CLIENTS_KO");
+  WriteFileAtomic(dir.File("Named.cfg"), text);
+  TMDProject project;
+  TFakeProjectApplication app(&project);
+  ASSERT_TRUE(project.LoadMetadataTambrix(dir.File("Named.cfg"), true, false));
+  project.BuildMDTambrix();
+  TMDOMetadata& md = *project.MDTambrix().Metadata();
+  TMetadataRuleActivityModel model(md, &project, {});
+  std::set<std::string> sets;
+  for (const TRuleTab& t : model.Tabs())
+    if (!t.External) sets.insert(t.DataSetId);
+  EXPECT_FALSE(sets.count("CLIENTS")) << "no file of CLIENTS_KO is linked";
+  EXPECT_TRUE(sets.count("ACCOUNTS"));
+  EXPECT_TRUE(model.HasOwnRules());
+  // Without the project every data set takes part.
+  TMetadataRuleActivityModel all(md, nullptr, {});
+  bool clients = false;
+  for (const TRuleTab& t : all.Tabs()) clients = clients || t.DataSetId == "CLIENTS";
+  EXPECT_TRUE(clients);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ class TFakeRuleModel final : public IRuleActivityModel {
     Metadata = t;
   }
   std::optional<std::vector<TRuleTab>> CfgTabs() override { return Cfg; }
+  bool HasOwnRules() override { return OwnRules; }
+  bool OwnRules = false;
   void Log(const std::string& t) override { Logged.push_back(t); }
 };
 
@@ -193,6 +195,54 @@ TEST(RuleActivity, ARestoreWaitsForOkAndKeepsEachDataSetsOwn) {
   EXPECT_EQ(model.Writes, 0);
   p.Ok();
   EXPECT_FALSE(model.Metadata[0].Containers[0].Rules[0].Active);
+  EXPECT_TRUE(model.Metadata[1].Containers[0].Rules[0].Active);
+}
+
+
+// Without a tab the form says why: the data sets bring rules that no
+// operation runs, or the CFG has none at all.
+TEST(RuleActivity, WithoutTabsTheTextSaysWhetherTheCfgHasRules) {
+  TFakeRuleModel model;
+  for (bool own : {true, false}) {
+    SCOPED_TRACE(own);
+    model.OwnRules = own;
+    TRuleActivityPresenter p(model);
+    p.Open();
+    EXPECT_EQ(p.TabCount(), 0);
+    EXPECT_EQ(p.EmptyText(), own ? "В операциях контроля отсутствуют правила"
+                                 : "В конфигурационном файле отсутствуют правила");
+  }
+  model.Metadata = {OwnRulesTab("KO_CL", 1, {{"R1", "", 120, "", true}})};
+  TRuleActivityPresenter p(model);
+  p.Open();
+  EXPECT_EQ(p.EmptyText(), "");
+}
+
+// Two indexes of one external data set have a tab each: the restore and the
+// change list find each index's rules in its own tab, not in the last one.
+TEST(RuleActivity, EachExternalIndexIsComparedWithItsOwnTab) {
+  auto indexTab = [](const char* Index, bool Active) {
+    TRuleTab t;
+    t.Caption = "DATASETKO\\INDEXES";
+    t.DataSetId = "KO_CL";
+    t.External = true;
+    t.DataSetNumber = 1;
+    t.Containers = {{Index, Index, {{"R_" + std::string(Index), "", 300, "", Active}}}};
+    return t;
+  };
+  TFakeRuleModel model;
+  model.Metadata = {indexTab("IX1", false), indexTab("IX2", true)};
+  model.Cfg = std::vector<TRuleTab>{indexTab("IX1", true), indexTab("IX2", true)};
+  const auto list = FillListRuleChanged(model);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].first, "");
+  EXPECT_NE(list[0].second.find("\"KO_CL\\IX1\\R_IX1\""), std::string::npos) << list[0].second;
+  TRuleActivityPresenter p(model);
+  p.Open();
+  ASSERT_EQ(p.TabCount(), 2);
+  p.RestoreFromCfg();
+  p.Ok();
+  EXPECT_TRUE(model.Metadata[0].Containers[0].Rules[0].Active);
   EXPECT_TRUE(model.Metadata[1].Containers[0].Rules[0].Active);
 }
 

@@ -45,6 +45,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "project/OperationModes.h"
+#include "project/MasterStepStatus.h"
 #include "project/Project.h"
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
@@ -463,8 +464,10 @@ TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInT
   OpenLinked();
   if (HasFatalFailure()) return;
   TMDProject& project = *Window->CurrentProject();
-  // The reference copy is the one a run writes.
-  project.SaveAsCFG(TMDProject::CfgCopyFileName(), false);
+  // The rules' reference is the CFG the session was started with (as the
+  // work-mode dialog's load records it), also before any run has written
+  // its copy into the program folder.
+  project.MasterStep().SetPathCfg(Start.Chapter + "Sample.cfg");
   Window->ContinueToControl();
   auto* run = Child<QPushButton>(*Window->findChild<TControlPageWidget*>("TabSheetStep4"), "ButtonFullRunKO");
 
@@ -479,6 +482,8 @@ TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInT
   const Case cases[] = {{"Отмена", "Button2", false}, {"OK", "Button1", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove(TMDProject::CfgCopyFileName(), ec);
     TCapturedLog log;
     bool switched = false;
     TScopedOpenedHook answer([&](QDialog& d) {

@@ -8,6 +8,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QCommandLinkButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -123,6 +124,43 @@ TEST(QtDialogs, ATimedQuestionCountsDownAndClosesWithItsDefault) {
   // Answered before the time is up, the answer stands.
   TScopedOpenedHook answer([](QDialog& d) { test::ClickButton(d, "buttonCancel"); });
   EXPECT_EQ(qt.ShowTaskMessage(timed), mrCancel);
+}
+
+// "Запомнить выбор" opens unticked each time and tells its caller whether
+// the user ticked it; a message without it has no box.
+TEST(QtDialogs, AVerificationBoxOpensUntickedAndReportsItsTick) {
+  TQtDialogPresenter qt;
+  TTaskMessage m;
+  m.Kind = tmkWarning;
+  m.Text = "Отсутствуют файлы сеанса";
+  m.Buttons = 0;
+  m.CustomButtons = {{"Пропустить", mrIgnore, true}, {"Отмена", mrCancel, false}};
+  m.VerificationText = "Запомнить выбор";
+  bool ticked = true;
+  m.VerificationTicked = &ticked;
+  for (bool tick : {true, false}) {
+    SCOPED_TRACE(tick);
+    bool openedUnticked = false;
+    QString caption;
+    TScopedOpenedHook answer([&](QDialog& d) {
+      auto* box = Child<QCheckBox>(d, "taskVerification");
+      openedUnticked = !box->isChecked();
+      caption = d.windowTitle();
+      if (tick) box->click();
+      Child<QCommandLinkButton>(d, "customButton0")->click();
+    });
+    EXPECT_EQ(qt.ShowTaskMessage(m), mrIgnore);
+    EXPECT_TRUE(openedUnticked);
+    EXPECT_EQ(caption, "Предупреждение");
+    EXPECT_EQ(ticked, tick);
+  }
+  m.VerificationText.clear();
+  TScopedOpenedHook plain([](QDialog& d) {
+    EXPECT_EQ(d.findChild<QCheckBox*>("taskVerification"), nullptr);
+    Child<QCommandLinkButton>(d, "customButton1")->click();
+  });
+  EXPECT_EQ(qt.ShowTaskMessage(m), mrCancel);
+  EXPECT_FALSE(ticked);
 }
 
 // The program's dialogs over the Qt presenter (the GUI application installs

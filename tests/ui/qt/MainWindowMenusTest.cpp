@@ -435,10 +435,10 @@ TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreSt
   EXPECT_GT(settings.Flushes, 0);
 }
 
-// "Продолжить" of the menus is the first page's button: off while the button
-// is (nothing linked yet), on with it (a carrier under control always goes
-// on), and on it goes to the control page.
-TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControlPage) {
+// "Продолжить" of the menus is the control page's way on to the sessions
+// page: off before a run, so it goes nowhere, and hidden under carrier
+// control; the first page's own button goes on to the control page.
+TEST(MainWindowMenusSmoke, ContinueOfTheMenusWaitsForARunAndTheFirstPagesButtonGoesToTheControlPage) {
   TMenusApp app;
   test::TFakeServices fakes;
   TMainWindow4 window;
@@ -450,7 +450,7 @@ TEST(MainWindowMenusSmoke, ContinueFollowsTheFirstPagesButtonAndGoesToTheControl
   ASSERT_NE(action, nullptr);
   menus->UpdateActions();
   EXPECT_FALSE(next->isEnabled()) << "nothing is linked";
-  EXPECT_FALSE(action->isEnabled());
+  EXPECT_FALSE(action->isEnabled()) << "no run yet";
   action->trigger();
   EXPECT_EQ(window.Pages()->currentIndex(), 0) << "a command that is off goes nowhere";
   // A carrier under control goes on by the page's button alone.

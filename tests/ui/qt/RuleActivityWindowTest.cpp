@@ -10,6 +10,7 @@
 
 #include "QtTestSupport.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/FitHeight.h"
 #include "ui/qt/RuleActivityWindow.h"
 
 namespace zavek {
@@ -22,6 +23,7 @@ struct TRuleWindowModel final : IRuleActivityModel {
   std::vector<TRuleTab> Tabs() override { return Metadata; }
   void Write(const std::vector<TRuleTab>& t) override { Metadata = t; }
   std::optional<std::vector<TRuleTab>> CfgTabs() override { return std::nullopt; }
+  bool HasOwnRules() override { return false; }
   void Log(const std::string&) override {}
 };
 
@@ -79,6 +81,48 @@ TEST(RuleActivityWindow, AClickSwitchesUndoTakesBackAndOkWrites) {
   EXPECT_EQ(TDialogHost::Run(window), QDialog::Accepted);
   EXPECT_TRUE(model.Metadata[0].Containers[0].Rules[0].Active);
   EXPECT_FALSE(model.Metadata[0].Containers[0].Rules[1].Active);
+}
+
+
+// The form grows node by node while its tree has more nodes than it shows,
+// never past the limit; a tree that fits leaves the form as it is.
+TEST(RuleActivityWindow, TheFormGrowsWithItsTreeUpToTheLimit) {
+  struct Case {
+    const char* what;
+    int form, tree, header;
+    std::vector<int> nodes;
+    int limit, expected;
+  };
+  const Case cases[] = {
+      {"fits", 640, 500, 20, {20, 20, 20}, 900, 640},
+      {"one node over", 640, 50, 10, {20, 20, 20}, 900, 660},
+      {"stops at the limit", 640, 50, 10, {20, 20, 20, 20, 20}, 690, 680},
+      {"a node taller than what is left", 640, 10, 0, {20, 100}, 700, 660},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FittedFormHeight(c.form, c.tree, c.header, c.nodes, c.limit), c.expected);
+  }
+  TRuleWindowModel model;
+  TRuleTab own;
+  own.Caption = "DATASET\\RULES";
+  own.DataSetId = "KO_CL";
+  own.OwnRules = true;
+  own.Containers = {{"", "", {}}};
+  for (int i = 0; i < 200; ++i) own.Containers[0].Rules.push_back({"R" + std::to_string(i), "Правило", 100 + i, "", true});
+  model.Metadata = {own};
+  TRuleActivityPresenter presenter(model);
+  presenter.Open();
+  TRuleActivityWindow window(presenter);
+  int shown = 0;
+  TScopedOpenedHook answer([&](QDialog& d) {
+    QTest::qWait(50);
+    shown = d.height();
+    d.reject();
+  });
+  TDialogHost::Run(window);
+  EXPECT_GT(shown, 640) << "200 rules do not fit the form's first height";
+  EXPECT_LE(shown, FormHeightLimit(window));
 }
 
 }  // namespace

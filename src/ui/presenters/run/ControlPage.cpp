@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/LocaleCompare.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
@@ -50,6 +51,8 @@ void TControlPagePresenter::HeaderClick(int Column) {
 
 void TControlPagePresenter::Sort() {
   FOrder.clear();
+  // Names, paths and hashes sort as the user's locale orders them.
+  const TLocaleCollator collator;
   for (const TControlPageDataSet& d : FDataSets) {
     std::vector<int> order(d.Files.size());
     std::iota(order.begin(), order.end(), 0);
@@ -62,7 +65,7 @@ void TControlPagePresenter::Sort() {
                        [&](int a, int b) { return d.Files[static_cast<size_t>(a)].Tag < d.Files[static_cast<size_t>(b)].Tag; });
     else
       std::stable_sort(order.begin(), order.end(),
-                       [&](int a, int b) { return FDescending ? key(b) < key(a) : key(a) < key(b); });
+                       [&](int a, int b) { return FDescending ? collator.Less(key(b), key(a)) : collator.Less(key(a), key(b)); });
     FOrder.push_back(std::move(order));
   }
 }

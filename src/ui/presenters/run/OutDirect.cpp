@@ -253,9 +253,15 @@ void TOutDirectPresenter::Reconnect() {
     ShowTaskMessage("", FStatus, tmkInformation, tbOk, "Подключение успешно!");
   else
     ShowTaskMessage("", FStatus, tmkError, tbOk, "Ошибка подключения!");
-  // The working choice stays; the database options follow the connection.
-  for (size_t i = 0; i < FDb.size(); ++i)
-    if (!FConnected) FDb[i] = false;
+  // The working choice stays; the database options follow the connection:
+  // a data set the user has not touched shows its working direction again,
+  // one the user has ticked keeps the ticks the connection still allows.
+  for (size_t i = 0; i < FDb.size(); ++i) {
+    if (FTouched[i])
+      FDb[i] = FDb[i] && FConnected;
+    else
+      FDb[i] = FConnected && (FWorking[i] == odrDB || FWorking[i] == odrDBAll);
+  }
   NotifyBeginReset();
   NotifyEndReset();
 }

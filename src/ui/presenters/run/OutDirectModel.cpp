@@ -4,6 +4,7 @@
 #include "metadata/model/MDODBWriteInfo.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
+#include "platform/Cp1251.h"
 #include "project/DataSet.h"
 #include "project/Project.h"
 #include "services/AppParams.h"
@@ -23,7 +24,8 @@ std::vector<TOutDirectDataSet> TMetadataOutDirectModel::DataSets() {
   const TMDODatasets& list = FMetadata.Datasets();
   for (int32_t i = 0; i < list.GetCount(); ++i) {
     const TMDODataset* d = list.Items(i);
-    out.push_back({d->Id, d->Name, d->OutDirect(), d->IsVirtual()});
+    // The CFG's names are windows-1251; the window shows UTF-8.
+    out.push_back({d->Id, Cp1251ToUtf8(d->Name), d->OutDirect(), d->IsVirtual()});
   }
   return out;
 }

@@ -48,6 +48,19 @@ int RuleTabRank(const TRuleTab& t) {
 
 void FillListRuleChangedInto(IRuleActivityModel& Model, std::vector<std::pair<std::string, std::string>>& list);
 
+// The container of the same data set, tab kind and Id among other tabs:
+// each index of an external data set has a tab of its own, and a container
+// without rules has none, so places alone do not match.
+const TRuleContainer* SameRuleContainer(const std::vector<TRuleTab>& Tabs, const TRuleTab& Like,
+                                        const std::string& Id) {
+  for (const TRuleTab& t : Tabs) {
+    if (t.Caption != Like.Caption || t.DataSetId != Like.DataSetId || t.External != Like.External) continue;
+    for (const TRuleContainer& c : t.Containers)
+      if (c.Id == Id) return &c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> FillListRuleChanged(IRuleActivityModel& Model) {
@@ -76,17 +89,14 @@ void FillListRuleChangedInto(IRuleActivityModel& Model, std::vector<std::pair<st
     return RuleTabRank(a) < RuleTabRank(b);
   });
   for (const TRuleTab& tab : tabs) {
-    const TRuleTab* ref = nullptr;
-    for (const TRuleTab& c : *cfg)
-      if (c.Caption == tab.Caption && c.DataSetId == tab.DataSetId) ref = &c;
-    if (!ref) continue;
     const std::string header =
         tab.External ? std::string()
                      : StrFormat("%s Набор данных \"%s - %s\".", (std::to_string(tab.DataSetNumber) + ".").c_str(),
                                  tab.DataSetId.c_str(), tab.DataSetName.c_str());
-    for (size_t c = 0; c < tab.Containers.size() && c < ref->Containers.size(); ++c) {
-      const TRuleContainer& mine = tab.Containers[c];
-      const TRuleContainer& theirs = ref->Containers[c];
+    for (const TRuleContainer& mine : tab.Containers) {
+      const TRuleContainer* ref = SameRuleContainer(*cfg, tab, mine.Id);
+      if (!ref) continue;
+      const TRuleContainer& theirs = *ref;
       const std::string prefix = tab.OwnRules ? std::string() : tab.DataSetId + "\\" + mine.Id + "\\";
       for (size_t r = 0; r < mine.Rules.size() && r < theirs.Rules.size(); ++r) {
         if (mine.Rules[r].Active == theirs.Rules[r].Active) continue;
@@ -109,6 +119,7 @@ TRuleActivityPresenter::TRuleActivityPresenter(IRuleActivityModel& Model) : FMod
 void TRuleActivityPresenter::Open() {
   NotifyBeginReset();
   FTabs = FModel.Tabs();
+  FHasOwnRules = FTabs.empty() && FModel.HasOwnRules();
   FActive = 0;
   FUndo.clear();
   ResetOrder();
@@ -138,7 +149,9 @@ void TRuleActivityPresenter::ResetOrder() {
 }
 
 std::string TRuleActivityPresenter::EmptyText() const {
-  return FTabs.empty() ? "В конфигурационном файле отсутствуют правила" : std::string();
+  if (!FTabs.empty()) return {};
+  // Rules that no operation's data set brings, as against a CFG without any.
+  return FHasOwnRules ? "В операциях контроля отсутствуют правила" : "В конфигурационном файле отсутствуют правила";
 }
 
 TRowKey TRuleActivityPresenter::ContainerRow(int Container) const { return RuleActivityKey(Container, -1); }
@@ -239,14 +252,12 @@ void TRuleActivityPresenter::RestoreFromCfg() {
   FUndo.clear();
   if (!cfg) return;
   // Each data set takes its own tab's activity: a rule is found by its data
-  // set, its tab and its place, never by a container Id alone.
+  // set, its tab kind, its container and its place, never by a container Id
+  // alone.
   for (TRuleTab& tab : FTabs)
-    for (const TRuleTab& ref : *cfg) {
-      if (ref.Caption != tab.Caption || ref.DataSetId != tab.DataSetId) continue;
-      for (size_t c = 0; c < tab.Containers.size() && c < ref.Containers.size(); ++c)
-        for (size_t r = 0; r < tab.Containers[c].Rules.size() && r < ref.Containers[c].Rules.size(); ++r)
-          tab.Containers[c].Rules[r].Active = ref.Containers[c].Rules[r].Active;
-    }
+    for (TRuleContainer& mine : tab.Containers)
+      if (const TRuleContainer* ref = SameRuleContainer(*cfg, tab, mine.Id))
+        for (size_t r = 0; r < mine.Rules.size() && r < ref->Rules.size(); ++r) mine.Rules[r].Active = ref->Rules[r].Active;
   NotifyBeginReset();
   NotifyEndReset();
 }

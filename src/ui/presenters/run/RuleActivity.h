@@ -57,6 +57,8 @@ class IRuleActivityModel {
   // The same tabs as the session's CFG file has them; none when the file
   // is not there or does not load.
   virtual std::optional<std::vector<TRuleTab>> CfgTabs() = 0;
+  // The metadata's data sets hold own rules, whether they take part or not.
+  virtual bool HasOwnRules() = 0;
   virtual void Log(const std::string& Text) = 0;
 };
 
@@ -140,6 +142,7 @@ class TRuleActivityPresenter final : public IViewRows {
   std::vector<std::vector<TChange>> FUndo;
   std::vector<int> FContainerOrder;
   std::vector<std::vector<int>> FRuleOrder;
+  bool FHasOwnRules = false;
 };
 
 }  // namespace zavek

@@ -14,7 +14,10 @@
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "project/DataSet.h"
+#include "project/DSLink.h"
 #include "project/DataSetKO.h"
+#include "project/DatasetURL.h"
+#include "carriers/MasterFileLink.h"
 #include "project/IndexList.h"
 #include "project/InstanceList.h"
 #include "project/Project.h"
@@ -27,18 +30,24 @@ namespace zavek {
 
 namespace {
 
+// Which data sets of the metadata take part in the form: every data set
+// but the virtual ones, and none whose delivery reference holds no files.
+using TRuleDataSetTakesPart = std::function<bool(int32_t DataSet)>;
+
 // Every rule container of the metadata in tab order (per data set its own
-// rules, instances, tables and indexes), with the tab it shows
-// in and the data set whose messages its rules raise (none for an external
-// data set, which has no message list): the one walk both the tabs and the
-// write-back follow.
+// rules, instances, tables and indexes; then one tab per external index
+// with rules), with the tab it shows in and the data set whose messages its
+// rules raise (none for an external data set, which has no message list):
+// the one walk both the tabs and the write-back follow. A data set's tab
+// stands for its collection, also when no container there has rules.
 using TRuleContainerVisit =
     std::function<void(TRuleTab&, const std::string& Id, TMDORules& Rules, const TMDODataset* Messages)>;
-void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs, const TRuleContainerVisit& Visit) {
+void RuleModelWalk(const TMDOMetadata& Metadata, const TRuleDataSetTakesPart& TakesPart, std::vector<TRuleTab>& Tabs,
+                   const TRuleContainerVisit& Visit) {
   const TMDODatasets& sets = Metadata.Datasets();
   for (int32_t i = 0; i < sets.GetCount(); ++i) {
     TMDODataset* ds = sets.Items(i);
-    if (!ds || ds->IsVirtual()) continue;
+    if (!ds || ds->IsVirtual() || (TakesPart && !TakesPart(i))) continue;
     auto tab = [&](const char* Caption, bool Own) -> TRuleTab& {
       TRuleTab t;
       t.Caption = Caption;
@@ -49,8 +58,7 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs, co
       Tabs.push_back(std::move(t));
       return Tabs.back();
     };
-    TRuleTab& own = tab("DATASET\\RULES", true);
-    Visit(own, ds->Id, ds->Rules(), ds);
+    if (ds->Rules().GetCount() > 0) Visit(tab("DATASET\\RULES", true), ds->Id, ds->Rules(), ds);
     if (ds->Instances().GetCount() > 0) {
       TRuleTab& t = tab("DATASET\\INSTANCES", false);
       for (int32_t k = 0; k < ds->Instances().GetCount(); ++k)
@@ -70,23 +78,39 @@ void RuleModelWalk(const TMDOMetadata& Metadata, std::vector<TRuleTab>& Tabs, co
   const TMDODatasetsKO& external = Metadata.DatasetsKO();
   for (int32_t i = 0; i < external.GetCount(); ++i) {
     TMDODatasetKO* ko = external.Items(i);
-    if (!ko || ko->Indexes().GetCount() == 0) continue;
-    TRuleTab t;
-    t.Caption = "DATASETKO\\INDEXES";
-    t.DataSetId = ko->Id;
-    t.DataSetName = Cp1251ToUtf8(ko->Name);
-    t.External = true;
-    t.DataSetNumber = i + 1;
-    Tabs.push_back(std::move(t));
-    for (int32_t k = 0; k < ko->Indexes().GetCount(); ++k)
-      if (TMDOIndex* x = ko->Indexes().Items(k)) Visit(Tabs.back(), x->Id, x->Rules(), nullptr);
+    if (!ko) continue;
+    for (int32_t k = 0; k < ko->Indexes().GetCount(); ++k) {
+      TMDOIndex* x = ko->Indexes().Items(k);
+      if (!x || x->Rules().GetCount() == 0) continue;
+      TRuleTab t;
+      t.Caption = "DATASETKO\\INDEXES";
+      t.DataSetId = ko->Id;
+      t.DataSetName = Cp1251ToUtf8(ko->Name);
+      t.External = true;
+      t.DataSetNumber = i + 1;
+      Tabs.push_back(std::move(t));
+      Visit(Tabs.back(), x->Id, x->Rules(), nullptr);
+    }
   }
-  // A tab without rules has nothing to switch.
-  std::erase_if(Tabs, [](const TRuleTab& t) {
-    for (const TRuleContainer& c : t.Containers)
-      if (!c.Rules.empty()) return false;
-    return true;
-  });
+}
+
+// A requested data set whose delivery (its "_KO" reference in the first
+// link that has one) holds no files has nothing to run its rules on.
+bool RuleDataSetWithoutKOFiles(const TMDProject& Project, const std::string& Name) {
+  for (int l = 0; TMDDSLink* link = Project.GetDSLink(l); ++l)
+    if (const TMDDatasetURL* ref = link->GetDSURLbyName(Name + "_KO", kTypeDataSetKO))
+      return ref->CollectFilesMaster().Count() == 0;
+  return false;
+}
+
+// Data set i takes part when the project's requested data set i is neither
+// virtual nor without files; without a project every data set does.
+TRuleDataSetTakesPart RuleTakesPart(const TMDProject* Project) {
+  if (!Project) return {};
+  return [Project](int32_t i) {
+    const TMDDatasetBase* ds = Project->GetDataset(i);
+    return !ds || (!ds->IsVirtual && !RuleDataSetWithoutKOFiles(*Project, ds->GetMDName()));
+  };
 }
 
 // The short name of the criticality the data set gives the rule's message
@@ -150,11 +174,13 @@ void SyncProjectRulesFromMetadata(TMDProject& Project, const TMDOMetadata& Metad
   }
 }
 
-std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata) {
+std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata, const TMDProject* Project) {
   std::vector<TRuleTab> tabs;
   tabs.reserve(Metadata.Datasets().GetCount() * 4 + Metadata.DatasetsKO().GetCount());
-  RuleModelWalk(Metadata, tabs, [](TRuleTab& Tab, const std::string& Id, TMDORules& Rules,
-                                   const TMDODataset* Messages) {
+  RuleModelWalk(Metadata, RuleTakesPart(Project), tabs, [](TRuleTab& Tab, const std::string& Id, TMDORules& Rules,
+                                                            const TMDODataset* Messages) {
+    // A container without rules has no row; its tab still stands.
+    if (!Tab.OwnRules && Rules.GetCount() == 0) return;
     TRuleContainer c;
     c.Id = Id;
     c.Caption = Cp1251ToUtf8(Id);
@@ -174,14 +200,21 @@ TMetadataRuleActivityModel::TMetadataRuleActivityModel(TMDOMetadata& Metadata, T
                                                        std::string CfgFile)
     : FMetadata(Metadata), FProject(Project), FCfgFile(std::move(CfgFile)) {}
 
-std::vector<TRuleTab> TMetadataRuleActivityModel::Tabs() { return MetadataRuleTabs(FMetadata); }
+std::vector<TRuleTab> TMetadataRuleActivityModel::Tabs() { return MetadataRuleTabs(FMetadata, FProject); }
+
+bool TMetadataRuleActivityModel::HasOwnRules() {
+  const TMDODatasets& sets = FMetadata.Datasets();
+  for (int32_t i = 0; i < sets.GetCount(); ++i)
+    if (const TMDODataset* ds = sets.Items(i); ds && !ds->IsVirtual() && ds->Rules().GetCount() > 0) return true;
+  return false;
+}
 
 void TMetadataRuleActivityModel::Write(const std::vector<TRuleTab>& Tabs) {
   // The same walk as the tabs were made by: tabs and containers match by
   // (data set, caption) and container Id, never by place alone.
   std::vector<TRuleTab> shape;
   shape.reserve(FMetadata.Datasets().GetCount() * 4 + FMetadata.DatasetsKO().GetCount());
-  RuleModelWalk(FMetadata, shape, [&Tabs](TRuleTab& Tab, const std::string& Id, TMDORules& Rules, const TMDODataset*) {
+  RuleModelWalk(FMetadata, RuleTakesPart(FProject), shape, [&Tabs](TRuleTab& Tab, const std::string& Id, TMDORules& Rules, const TMDODataset*) {
     for (const TRuleTab& t : Tabs) {
       if (t.DataSetId != Tab.DataSetId || t.Caption != Tab.Caption || t.External != Tab.External) continue;
       for (const TRuleContainer& c : t.Containers) {
@@ -211,7 +244,7 @@ std::optional<std::vector<TRuleTab>> TMetadataRuleActivityModel::CfgTabs() {
     LogMsg(e.what());
     return std::nullopt;
   }
-  return MetadataRuleTabs(*cfg.Metadata());
+  return MetadataRuleTabs(*cfg.Metadata(), FProject);
 }
 
 void TMetadataRuleActivityModel::Log(const std::string& Text) { LogMsg(Text, true); }

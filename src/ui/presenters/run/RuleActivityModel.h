@@ -1,7 +1,7 @@
 #pragma once
 // "Управление правилами контроля" over the loaded metadata: a tab per data
-// set and rule container kind (its indexes, instances, tables and own
-// rules; the external data sets' indexes), the activity written back on OK,
+// set and rule container kind (its own rules, instances, tables and
+// indexes; one per external index with rules), the activity written back on OK,
 // and the same tabs of the reference CFG for the protocols' list of rules
 // switched for this run.
 //
@@ -16,8 +16,10 @@ namespace zavek {
 class TMDOMetadata;
 class TMDProject;
 
-// The rule tabs of a metadata, in the order Write takes them back.
-std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata);
+// The rule tabs of a metadata, in the order Write takes them back; with a
+// project, only of the data sets that take part in its run (not virtual,
+// with files delivered).
+std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata, const TMDProject* Project = nullptr);
 
 // Every rule of the project's data sets and external data sets takes the
 // activity of the metadata rule at its place (data sets matched by name).
@@ -31,6 +33,7 @@ class TMetadataRuleActivityModel final : public IRuleActivityModel {
   std::vector<TRuleTab> Tabs() override;
   void Write(const std::vector<TRuleTab>& Tabs) override;
   std::optional<std::vector<TRuleTab>> CfgTabs() override;
+  bool HasOwnRules() override;
   void Log(const std::string& Text) override;
 
  private:
