@@ -13,6 +13,7 @@
 
 class QDialog;
 class QPrinter;
+class QRect;
 class QScreen;
 class QWidget;
 
@@ -58,5 +59,10 @@ class TLanternWindow {
 };
 
 bool HasViewerGuiApplication();
+
+// Of the monitors' areas, the index of the one nearest the owner window's
+// frame: the one that holds the most of it, and for a frame on none of
+// them, the one closest to its centre; -1 without monitors.
+int NearestMonitor(const QRect& Owner, const std::vector<QRect>& Monitors);
 
 }  // namespace zavek::lantern

@@ -96,7 +96,17 @@ TInputHashPresenter::~TInputHashPresenter() {
 
 void TInputHashPresenter::UpdateView(bool SelectOnly, int IndexPage) {
   NotifyBeginReset();
-  FList.UpdateView(SelectOnly, IndexPage);
+  {
+    // Looking into every archive can take a while: the user sees why.
+    if (FOptions.StartWait) FOptions.StartWait(kAnalysisWait);
+    struct TStopWait {
+      const std::function<void()>& Stop;
+      ~TStopWait() {
+        if (Stop) Stop();
+      }
+    } stop{FOptions.StopWait};
+    FList.UpdateView(SelectOnly, IndexPage);
+  }
   const std::vector<TInputHashRow>& rows = FList.Rows();
   FTop.clear();
   FChildren.assign(rows.size(), {});

@@ -10,6 +10,9 @@
 #include "app/ApplicationInit.h"
 #include "app/FileViewer.h"
 #include "carriers/CarrierSession.h"
+#include "logging/Logger2.h"
+#include "platform/Calendar.h"
+#include "project/WorkAnimate.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
@@ -170,7 +173,8 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
     : QObject(&Window), FWindow(Window), FServices(Services) {
   FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, std::move(ServiceFile));
   FCarriersHost = std::make_unique<TQtCarriersHost>(
-      Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); });
+      Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); },
+      FSessionsHost.get());
   FSessions = std::make_unique<TSessionsPagePresenter>(*FSessionsHost, GetAppParams().AppMode() == apmZAVEKKO);
   FCarriers = std::make_unique<TCarriersPagePresenter>(*FCarriersHost);
   FSessionsView = new TSessionsPageView(*FSessions);
@@ -296,6 +300,16 @@ int TMainWindowSessionPages::CalculateHash() {
       return free == 0 || free >= Bytes;
     };
   run.Running = [this](TInputHash* List) { FRunningHash = List; };
+  // The protocol tells when the values were computed.
+  if (TLogger2* logger = GlobalLogger2())
+    run.MarkCalcTime = [logger](bool Finished) {
+      if (Finished) {
+        logger->HashSummCalcFinish = Now();
+      } else {
+        logger->HashSummCalcStart = Now();
+        logger->HashSummCalcFinish = 0;
+      }
+    };
   const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
   counter.Settle();
   FWindow.RefreshTrees();
@@ -306,6 +320,8 @@ TInputHashPresenter::TOptions TMainWindowSessionPages::HashListOptions() {
   TInputHashPresenter::TOptions options;
   const TMDApplicationInit* app = ApplicationInitInstance();
   options.ConfirmAllOffered = !app || app->SessionType() != stLvlKO;
+  options.StartWait = [](const std::string& Caption) { StartWait(Caption); };
+  options.StopWait = [] { StopWait(); };
   TMDProject* project = FWindow.CurrentProject();
   if (!project) return options;
   // "в файл описи": the project's electronic inventory written to the file.

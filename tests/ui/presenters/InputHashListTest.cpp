@@ -187,6 +187,45 @@ TEST_F(InputHashWindow, TheTextExportIsWindows1251WithItsExtensionAndACancelWrit
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 3);  // Temp, the file, out.txt
 }
 
+TEST_F(InputHashWindow, TheInventoryExportWritesTheChosenHtmlFileAndIsOfferedOnlyWithAWriter) {
+  TMDFile& a = File("a.txt");
+  TInputHash list({{"/c/", {&a}}}, Settings(smCheckFiles));
+  EXPECT_FALSE(P(list, Fakes.Services, {}).InventoryOffered());
+  std::vector<std::string> written;
+  bool writes = true;
+  P::TOptions options;
+  options.SaveInventory = [&](const std::string& File) {
+    written.push_back(File);
+    return writes;
+  };
+  P window(list, Fakes.Services, options);
+  ASSERT_TRUE(window.InventoryOffered());
+  TCapturedLog log;
+  window.ExportToShablon();  // cancelled
+  EXPECT_TRUE(written.empty());
+  Fakes.Files.Answer = Dir.File("opis");
+  window.ExportToShablon();
+  EXPECT_EQ(written, (std::vector<std::string>{Dir.File("opis.html")}));
+  EXPECT_TRUE(log.Has("Выполнен экспорт результатов расчета хэш-функций в файл описи: \"" + Dir.File("opis.html")));
+  writes = false;
+  Fakes.Files.Answer = Dir.File("again.html");
+  window.ExportToShablon();
+  EXPECT_EQ(written.back(), Dir.File("again.html"));
+  EXPECT_FALSE(log.Has("again.html")) << "a failed export is not logged as done";
+}
+
+TEST_F(InputHashWindow, TheFilesAreAnalysedUnderTheWaitAnimation) {
+  TMDFile& a = File("a.txt");
+  TInputHash list({{"/c/", {&a}}}, Settings(smCheckFiles));
+  std::vector<std::string> seen;
+  P::TOptions options;
+  options.StartWait = [&](const std::string& Caption) { seen.push_back("start " + Caption); };
+  options.StopWait = [&] { seen.push_back("stop rows " + std::to_string(list.Rows().size())); };
+  P window(list, Fakes.Services, options);
+  window.UpdateView(false, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"start Анализ файлов и архивов", "stop rows 2"}));
+}
+
 TEST_F(InputHashWindow, TheWorkbookExportTakesItsExtensionAndIsLogged) {
   TMDFile& a = File("a.txt");
   a.SetHashCalc("AB13CD");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRect>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
@@ -210,6 +211,28 @@ TEST_F(LanternWindow, AnEmptyFileShowsNoData) {
 
 // Through the library, under the GUI application: a list without a file
 // returns at once, an empty list leaves a hidden window for FreeForm.
+TEST(LanternPlacement, TheViewerGoesToTheMonitorNearestItsOwner) {
+  const std::vector<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  struct {
+    const char* What;
+    QRect Owner;
+    std::vector<QRect> Monitors;
+    int Nearest;
+  } cases[] = {
+      {"on the first", QRect(100, 100, 800, 600), two, 0},
+      {"on the second", QRect(2000, 100, 800, 600), two, 1},
+      {"mostly on the second, its corner on the first", QRect(1800, 100, 800, 600), two, 1},
+      {"across both, a little more on the first", QRect(1500, 100, 800, 600), two, 0},
+      {"right of every monitor", QRect(4000, 300, 200, 200), two, 1},
+      {"above the first", QRect(300, -900, 400, 300), two, 0},
+      {"no monitors", QRect(0, 0, 10, 10), {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(NearestMonitor(c.Owner, c.Monitors), c.Nearest);
+  }
+}
+
 TEST(LanternEntries, AListWithoutAFileShowsNothingAndReturns) {
   LanternApp();
   TSharedLibrary lib;
