@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "FakeServices.h"
+#include "archive/ArchiveFixtures.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "archive/ArchiveManager.h"
@@ -309,6 +310,35 @@ TEST_F(InputHashWindow, ArchiveCountsAboveTheBarsLimitAreShownInThousands) {
     window.ArchiveProgressEnd();
     EXPECT_FALSE(window.ArchiveBar().Visible);
   }
+}
+
+// A member unpacked for its value shows the archive bar up to its size,
+// and the bar goes once it is out.
+TEST_F(InputHashWindow, AMemberUnpackedForItsValueShowsTheArchiveBar) {
+  const std::string data(300 * 1024, 'm');
+  test::WriteArchive(Dir.File("a.zip"), test::TWriteKind::Zip, {{"m.bin", data}});
+  Files.push_back(std::make_unique<TMDFile>());
+  TMDFile& m = *Files.back();
+  m.SetArchFileName(Dir.File("a.zip"));
+  m.SetName("m.bin");
+  m.SetFileNameInArc("m.bin");
+  m.SetUseArchExtrsManager(true);
+  m.SetIsLink(true);
+  TInputHash list({{"/cd1/", {&m}}}, Settings(smCheckFiles));
+  P window(list, Fakes.Services, {});
+  int64_t shownMax = -1, shownAt = -1;
+  window.OnStateChanged = [&] {
+    if (!window.ArchiveBar().Visible) return;
+    shownMax = window.ArchiveBar().Maximum;
+    shownAt = std::max<int64_t>(shownAt, window.ArchiveBar().Position);
+  };
+  window.UpdateView(false, 1);
+  window.Activate();
+  Main.ProcessUntil([&] { return !window.Running(); });
+  EXPECT_EQ(m.HashCalc().size(), 64u);
+  EXPECT_EQ(shownMax, static_cast<int64_t>(data.size()));
+  EXPECT_GT(shownAt, 0);
+  EXPECT_FALSE(window.ArchiveBar().Visible);
 }
 
 TEST_F(InputHashWindow, TheFirstShowingRunsTheCalculationAndTheButtonsFollowItsEnd) {
