@@ -12,6 +12,7 @@
 #include "carriers/CarrierSession.h"
 #include "integrity/CarrierHash.h"
 #include "logging/Logger2.h"
+#include "project/MasterStepStatus.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
@@ -128,7 +129,12 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
       default: break;  // the mode stays, but a visible window is still renewed
     }
     if (fSeams.MainWindow && fSeams.MainWindow->Visible()) {
+      // The wizard's start mode outlives the new initialisation.
+      auto* before = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject());
+      const enumStartMode mode = before ? before->Project().MasterStep().StartMode : smNone;
       fApp.Init(false);
+      if (auto* after = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject()); after && before)
+        after->Project().MasterStep().StartMode = mode;
       fSeams.MainWindow->Reinitialise();
     }
   });

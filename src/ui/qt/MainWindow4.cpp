@@ -599,6 +599,15 @@ void TMainWindow4::FollowModelNow() {
   RefreshTrees();
 }
 
+void TMainWindow4::ShowProjectCaption() {
+  TMDProject* project = CurrentProject();
+  if (!project || project->MetadataFileName().empty()) return;
+  FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption,
+                                  project->MasterStep().IsWorkWithCarrier() ? mwmCarrier : mwmStandard,
+                                  ExtractFileName(project->MetadataFileName()));
+  setWindowTitle(Qt8(FPresenter->Caption()));
+}
+
 void TMainWindow4::ForgetCurrentCfg() {
   FPresenter->ForgetLoadedCfg();
   FLoadedCfgFile.clear();
