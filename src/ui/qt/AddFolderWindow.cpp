@@ -18,6 +18,7 @@
 #include "platform/Path.h"
 #include "services/AppParams.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -75,6 +76,9 @@ TAddFolderWindow::TAddFolderWindow(TAddFolderPresenter& Presenter, QWidget* Pare
     splitter->setSizes({400, 891});
     resize(1291, 500);
   }
+
+  // The window opens where the user left it.
+  InstallFormPlacement(*this, "TuwAddFile");
 
   FFillTimer = new QTimer(this);
   FFillTimer->setSingleShot(true);

@@ -688,7 +688,7 @@ int TMainWindow4::ChooseFolderCommand() {
                         project->OperationModes().CurrentPathDSKO().c_str()));
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
-  });
+  }, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
   // The end comes through the main queue, never before this returns.
   if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
@@ -798,7 +798,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
           if (!error.empty()) throw Exception(error);
           project->LoadMetadataByCarrier(false);
         },
-        hashTool);
+        hashTool, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
     if (result == mrOk) {
       if (const TMDApplicationInit* app = ApplicationInitInstance()) project->MasterStep().SessionType = app->SessionType();
       RefreshTrees();

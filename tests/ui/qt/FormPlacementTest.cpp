@@ -6,6 +6,7 @@
 #include "QtTestSupport.h"
 #include "platform/Seam.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/FormPlacementFilter.h"
@@ -41,6 +42,23 @@ TEST(FormPlacementWindow, TheMemoryWindowReopensWhereItWasClosed) {
   EXPECT_EQ(again->size(), QSize(720, 240));
   again->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(FormPlacementWindow, TheFolderChoiceReopensWhereItWasClosed) {
+  TPlacementServices fixed;
+  TAddFolderPresenter presenter({smFiles, stLvlKO, apmZAVEKOLM, "/opt/zavek/", "/"});
+  {
+    TAddFolderWindow window(presenter);
+    window.show();
+    window.move(140, 60);
+    window.resize(820, 520);
+    window.hide();
+  }
+  EXPECT_EQ(fixed.Settings.Values.at("Software\\ZAVEK\\TuwAddFile/Width"), "820");
+  TAddFolderWindow again(presenter);
+  again.show();
+  EXPECT_EQ(again.pos(), QPoint(140, 60));
+  EXPECT_EQ(again.size(), QSize(820, 520));
 }
 
 TEST(FormPlacementWindow, APlaceOffEveryScreenIsNotTaken) {
