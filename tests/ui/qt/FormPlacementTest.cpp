@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QSplitter>
 
 #include "QtTestSupport.h"
 #include "platform/Seam.h"
@@ -59,6 +60,24 @@ TEST(FormPlacementWindow, TheFolderChoiceReopensWhereItWasClosed) {
   again.show();
   EXPECT_EQ(again.pos(), QPoint(140, 60));
   EXPECT_EQ(again.size(), QSize(820, 520));
+}
+
+TEST(FormPlacementWindow, TheCarrierChoiceKeepsTheWidthOfItsFolderTree) {
+  TPlacementServices fixed;
+  TAddFolderPresenter presenter({smCarriers, stLvlKO, apmZAVEKOLM, "/opt/zavek/", "/"});
+  {
+    TAddFolderWindow window(presenter);
+    window.show();
+    auto* splitter = window.findChild<QSplitter*>("Splitter1");
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({310, total - 310});
+    ASSERT_EQ(splitter->sizes().value(0), 310);
+    window.hide();
+  }
+  EXPECT_EQ(fixed.Settings.Values.at("Software\\ZAVEK\\TuwAddFile/Panel1Width"), "310");
+  TAddFolderWindow again(presenter);
+  again.show();
+  EXPECT_EQ(again.findChild<QSplitter*>("Splitter1")->sizes().value(0), 310);
 }
 
 TEST(FormPlacementWindow, APlaceOffEveryScreenIsNotTaken) {
