@@ -4,6 +4,8 @@
 #include <thread>
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -566,7 +568,17 @@ int TLanternWindow::ExecModal(const QWidget* Owner) {
     F->Dialog.move(area.left() + (area.width() - F->Dialog.width()) / 2,
                    area.top() + (area.height() - F->Dialog.height()) / 2);
   }
-  return F->Dialog.exec();
+  const QString file = StateFile.empty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                               QStringLiteral("/ZAVEK/lantern.ini")
+                                         : QString::fromStdString(StateFile);
+  QSettings state(file, QSettings::IniFormat);
+  if (state.value(QStringLiteral("TfmViewer/Maximized")).toBool())
+    F->Dialog.setWindowState(F->Dialog.windowState() | Qt::WindowMaximized);
+  const int result = F->Dialog.exec();
+  // A settings file that cannot be written only loses the state.
+  state.setValue(QStringLiteral("TfmViewer/Maximized"), bool(F->Dialog.windowState() & Qt::WindowMaximized));
+  state.sync();
+  return result;
 }
 
 void TLanternWindow::Refresh() {

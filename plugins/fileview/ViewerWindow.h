@@ -37,7 +37,12 @@ class TLanternWindow {
   // The modal showing of ShowFiles, centred on the monitor nearest the
   // owner (none: the window's own): the first showing's search, then the
   // user's time with the window.
+  // The window comes back normal or maximised as it was left the last
+  // time, kept in StateFile.
   int ExecModal(const QWidget* Owner = nullptr);
+  // Where the window's state is kept between showings: the user's
+  // configuration folder's "ZAVEK/lantern.ini" unless set.
+  std::string StateFile;
   QScreen* CentringScreen(const QWidget* Owner) const;
   void Refresh();
   // Every page, one after another, on the printer (a PDF in the tests).

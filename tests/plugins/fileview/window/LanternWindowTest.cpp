@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QRect>
+#include <QtCore/QTimer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
@@ -211,6 +212,30 @@ TEST_F(LanternWindow, AnEmptyFileShowsNoData) {
 
 // Through the library, under the GUI application: a list without a file
 // returns at once, an empty list leaves a hidden window for FreeForm.
+// Maximised once, the viewer comes back maximised; made normal again, it
+// comes back normal.
+TEST_F(LanternWindow, TheWindowStateIsKeptBetweenShowings) {
+  const std::string file = Write("a.txt", "line\r\n");
+  const std::string state = dir.File("lantern.ini");
+  const TViewerRequest request = ParseViewerEntries({"FILENAME\x1D" + file});
+  auto showing = [&](bool maximise) {
+    TLanternWindow viewer{&dialogs, &work};
+    viewer.StateFile = state;
+    viewer.Load(request, pcUNKNOWN);
+    bool cameMaximised = false;
+    QTimer::singleShot(0, [&] {
+      cameMaximised = viewer.Form().windowState() & Qt::WindowMaximized;
+      viewer.Form().setWindowState(maximise ? Qt::WindowMaximized : Qt::WindowNoState);
+      viewer.Form().reject();
+    });
+    viewer.ExecModal();
+    return cameMaximised;
+  };
+  EXPECT_FALSE(showing(true)) << "the first showing is normal";
+  EXPECT_TRUE(showing(false));
+  EXPECT_FALSE(showing(false));
+}
+
 TEST(LanternPlacement, TheViewerGoesToTheMonitorNearestItsOwner) {
   const std::vector<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
   struct {
