@@ -9,6 +9,9 @@ packages=(
   g++ cmake ninja-build pkg-config git lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libpcre2-dev uuid-dev zlib1g-dev librhash-dev libarchive-dev libxlsxwriter-dev libicu-dev
+  # Debian's 7-Zip (7zz) reads the archive formats libarchive has no reader
+  # for (ARJ, WIM).
+  7zip
   # The database: the ODBC driver manager and the drivers of MS SQL Server
   # and PostgreSQL; the server and its client for the live database tests
   # and the PostgreSQL loader.
@@ -21,8 +24,9 @@ packages=(
   dbus-daemon python3-dbus python3-gi libglib2.0-bin
   # The journey tests: a virtual display with a small window manager, the
   # accessibility bus and Debian's AT-SPI client for Python, xdotool for the
-  # keys and clicks, imagemagick's "import" for the failure screenshots.
-  xvfb openbox at-spi2-core python3-pyatspi dbus-bin xdotool imagemagick
+  # keys and clicks, imagemagick's "import" for the failure screenshots,
+  # xclip to read what the program put on the clipboard.
+  xvfb openbox at-spi2-core python3-pyatspi dbus-bin xdotool imagemagick xclip
 )
 if (($#)); then packages=("$@"); fi
 

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -566,7 +568,17 @@ int TLanternWindow::ExecModal(const QWidget* Owner) {
     F->Dialog.move(area.left() + (area.width() - F->Dialog.width()) / 2,
                    area.top() + (area.height() - F->Dialog.height()) / 2);
   }
-  return F->Dialog.exec();
+  const QString file = StateFile.empty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                               QStringLiteral("/ZAVEK/lantern.ini")
+                                         : QString::fromStdString(StateFile);
+  QSettings state(file, QSettings::IniFormat);
+  if (state.value(QStringLiteral("TfmViewer/Maximized")).toBool())
+    F->Dialog.setWindowState(F->Dialog.windowState() | Qt::WindowMaximized);
+  const int result = F->Dialog.exec();
+  // A settings file that cannot be written only loses the state.
+  state.setValue(QStringLiteral("TfmViewer/Maximized"), bool(F->Dialog.windowState() & Qt::WindowMaximized));
+  state.sync();
+  return result;
 }
 
 void TLanternWindow::Refresh() {
@@ -623,13 +635,45 @@ void TLanternWindow::PrintPages(QPrinter& Printer, int From, int To) {
 }
 
 QScreen* TLanternWindow::CentringScreen(const QWidget* Owner) const {
-  // The monitor nearest the owner: the one its centre stands on.
   if (Owner) {
-    const QPoint centre = Owner->mapToGlobal(Owner->rect().center());
-    if (QScreen* near = QGuiApplication::screenAt(centre)) return near;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::vector<QRect> areas;
+    for (const QScreen* s : screens) areas.push_back(s->geometry());
+    const QWidget* top = Owner->window();
+    const QRect frame = top->isWindow() ? top->frameGeometry() : QRect(Owner->mapToGlobal(QPoint()), Owner->size());
+    const int nearest = NearestMonitor(frame, areas);
+    if (nearest >= 0) return screens[nearest];
     if (Owner->screen()) return Owner->screen();
   }
   return F->Dialog.screen() ? F->Dialog.screen() : QGuiApplication::primaryScreen();
+}
+
+int NearestMonitor(const QRect& Owner, const std::vector<QRect>& Monitors) {
+  int best = -1;
+  int64_t bestArea = 0;
+  for (size_t i = 0; i < Monitors.size(); ++i) {
+    const QRect common = Monitors[i].intersected(Owner);
+    const int64_t area = common.isEmpty() ? 0 : int64_t{common.width()} * common.height();
+    if (area > bestArea) {
+      bestArea = area;
+      best = static_cast<int>(i);
+    }
+  }
+  if (best >= 0) return best;
+  // On no monitor: the one whose area comes closest to the frame's centre.
+  const QPoint c = Owner.center();
+  int64_t bestDistance = 0;
+  for (size_t i = 0; i < Monitors.size(); ++i) {
+    const QRect& m = Monitors[i];
+    const int64_t dx = c.x() < m.left() ? m.left() - c.x() : c.x() > m.right() ? c.x() - m.right() : 0;
+    const int64_t dy = c.y() < m.top() ? m.top() - c.y() : c.y() > m.bottom() ? c.y() - m.bottom() : 0;
+    const int64_t distance = dx * dx + dy * dy;
+    if (best < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
 }
 
 void TLanternWindow::FindWithDialog(bool Back) {

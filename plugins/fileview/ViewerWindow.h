@@ -13,6 +13,7 @@
 
 class QDialog;
 class QPrinter;
+class QRect;
 class QScreen;
 class QWidget;
 
@@ -36,7 +37,12 @@ class TLanternWindow {
   // The modal showing of ShowFiles, centred on the monitor nearest the
   // owner (none: the window's own): the first showing's search, then the
   // user's time with the window.
+  // The window comes back normal or maximised as it was left the last
+  // time, kept in StateFile.
   int ExecModal(const QWidget* Owner = nullptr);
+  // Where the window's state is kept between showings: the user's
+  // configuration folder's "ZAVEK/lantern.ini" unless set.
+  std::string StateFile;
   QScreen* CentringScreen(const QWidget* Owner) const;
   void Refresh();
   // Every page, one after another, on the printer (a PDF in the tests).
@@ -58,5 +64,10 @@ class TLanternWindow {
 };
 
 bool HasViewerGuiApplication();
+
+// Of the monitors' areas, the index of the one nearest the owner window's
+// frame: the one that holds the most of it, and for a frame on none of
+// them, the one closest to its centre; -1 without monitors.
+int NearestMonitor(const QRect& Owner, const std::vector<QRect>& Monitors);
 
 }  // namespace zavek::lantern

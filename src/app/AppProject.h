@@ -34,6 +34,13 @@ class IAppProject {
   // LoadProject reads; a project without such a file has nothing to keep.
   // A failure raises with its message.
   virtual void SaveProject() {}
+  // The CFG of the loaded session: when the session information names none
+  // yet (or the project has no data sets to check), the CFG path the
+  // wizard step chose is named there with its SHA-512 digest.
+  virtual void NameSessionCfg() {}
+  // The session information's CFG, when it names one, becomes the
+  // metadata's loaded file.
+  virtual void GiveSessionCfgToMetadata() {}
 };
 
 using TAppProjectFactory = std::function<std::unique_ptr<IAppProject>()>;

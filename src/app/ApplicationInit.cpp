@@ -206,8 +206,12 @@ bool TMDApplicationInit::Init(bool LoadProjectXml) {
           loaded = false;
         }
         if (!loaded) DamagedServiceFile(project->ProjectFileName(), result);
+        if (result) project->NameSessionCfg();
       }
   }
+  // The metadata names the session's CFG from the start on, not only after
+  // the next CFG load.
+  if (result && !p.Embedding) project->GiveSessionCfgToMetadata();
   return result;
 }
 

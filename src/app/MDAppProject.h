@@ -32,6 +32,8 @@ class TMDAppProject final : public IAppProject {
   std::string ProjectFileName() const override;
   // "Project.xml" of the program folder.
   void SaveProject() override;
+  void NameSessionCfg() override;
+  void GiveSessionCfgToMetadata() override;
 
   TMDProject& Project();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/ArchiveReader.h"
+#include "archive/SevenZip.h"
 #include "platform/AsciiCase.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/FileHandle.h"
@@ -15,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
+#include "platform/PrivateFolder.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "platform/SystemError.h"
@@ -55,8 +57,8 @@ TArchiveKind KindOf(TArcExtType type, const std::string& ArchName) {
     case ae7z: return TArchiveKind::SevenZip;
     case aeRar: return TArchiveKind::Rar;
     case aeZip: return TArchiveKind::Zip;
-    // Recognised, so that a delivery in them is named as such, but read by
-    // none of the program's readers: the refusal says which format it is.
+    // Read by 7-Zip (ReadBySevenZip), never by the archive library: a
+    // caller that reaches here with them is told which format it is.
     case aeArj: case aeWim:
       throw EArchiveException(StrFormat("Архивный файл \"%s\" в формате %s не может быть прочитан: этот формат программа "
                                         "не читает.",
@@ -64,6 +66,19 @@ TArchiveKind KindOf(TArcExtType type, const std::string& ArchName) {
     case aeNone: break;
   }
   throw EArchiveException(StrFormat("Неизвестный формат архивного файла \"%s\"", ArchName.c_str()));
+}
+
+// The formats the archive library has no reader for.
+bool ReadBySevenZip(TArcExtType type) { return type == aeArj || type == aeWim; }
+const char* SevenZipFormat(TArcExtType type) { return type == aeArj ? "ARJ" : "WIM"; }
+
+// The listing's entry of a member: folders and files by their attribute,
+// anything else with none.
+void AddEntry(TArcEntryList& list, const TArchiveMember& member) {
+  const uint32_t attr = member.Kind == TMemberKind::Folder ? kArcEntryDirectory
+                        : member.Kind == TMemberKind::File ? kArcEntryArchive
+                                                           : 0;
+  list.push_back({member.Name, member.Size, attr});
 }
 
 bool IsCompressedTar(TArcExtType type) { return type == aeTarGZ || type == aeTgz || type == aeTarXZ || type == aeTxz; }
@@ -217,7 +232,11 @@ namespace {
 // listed size nor what may be written (a member listed larger is refused
 // before a byte is written). The holes of a sparse member stay holes. A
 // failure removes the partial file.
-std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, const std::string& name,
+// The next stretch of a member's data and where in the member it lies;
+// false at its end.
+using TBlockSource = std::function<bool(const char*& data, size_t& n, int64_t& offset)>;
+
+std::string WriteMember(const TBlockSource& next, const TArchiveMember& member, const std::string& name,
                         TArchiveManager::TProgress& progress, const std::atomic<bool>& stop, uint64_t& freeLeft,
                         const std::string& OutDir, int64_t max, const std::string& ArchName) {
   std::vector<std::string> parts = SafeParts(name);
@@ -234,7 +253,7 @@ std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, co
   const char* data = nullptr;
   size_t n = 0;
   int64_t offset = 0;
-  while (reader.ReadBlock(data, n, offset)) {
+  while (next(data, n, offset)) {
     if (stop.load()) throw TStopSignal{};
     if (n == 0) continue;
     if (offset < end) throw EArchiveException("Блоки данных члена архива перекрываются");
@@ -254,9 +273,90 @@ std::string WriteMember(TArchiveReader& reader, const TArchiveMember& member, co
   return out.Path();
 }
 
+TBlockSource BlocksOf(TArchiveReader& reader) {
+  return [&reader](const char*& data, size_t& n, int64_t& offset) { return reader.ReadBlock(data, n, offset); };
+}
+
+// The blocks of a plain file, one after the other.
+TBlockSource BlocksOf(TReadOnlyFile& file, std::vector<char>& buffer) {
+  buffer.resize(kBlockSize);
+  return [&file, &buffer, position = int64_t{0}](const char*& data, size_t& n, int64_t& offset) mutable {
+    n = file.Read(buffer.data(), buffer.size());
+    data = buffer.data();
+    offset = position;
+    position += static_cast<int64_t>(n);
+    return n > 0;
+  };
+}
+
 }  // namespace
 
+std::string TArchiveManager::ExtractBySevenZip(TRun& run, const std::string& ArchName, TArcExtType type,
+                                               const std::string& MemberName) {
+  const TSevenZip zip(FSevenZip);
+  const char* format = SevenZipFormat(type);
+  TArchiveMember member;
+  bool found = false;
+  for (const TArchiveMember& m : zip.List(ArchName, format))
+    if (m.Kind != TMemberKind::Folder && m.Name == MemberName) {
+      member = m;
+      found = true;
+      break;
+    }
+  if (!found) return "";
+  run.Max = member.Size;
+  try {
+    if (member.Kind != TMemberKind::File)
+      throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
+    (void)SafeParts(member.Name);
+    if (member.HasSize && static_cast<uint64_t>(member.Size) > run.FreeLeft)
+      RefuseNoRoom(ArchName, member.Name, member.Size, run.FreeLeft);
+    // 7-Zip writes into a folder only this user can enter; the member is
+    // then read back as a plain file (never through a link) and written
+    // below OutDir with the same checks as a member the library reads.
+    TPrivateTempFolder unpacked("zavek-7z");
+    try {
+      zip.Unpack(ArchName, format, member.Name, unpacked.Path(), FStop);
+    } catch (const EExtractStopped&) {
+      throw TStopSignal{};
+    }
+    const std::string path = unpacked.Path() + member.Name;
+    if (FileKindOf(path, false) != TFileKind::File)
+      throw EArchiveException(StrFormat("Архиватор 7-Zip не извлёк файл \"%s\"", member.Name.c_str()));
+    TReadOnlyFile file(path);
+    std::vector<char> buffer;
+    return WriteMember(BlocksOf(file, buffer), member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir,
+                       run.Max, ArchName);
+  } catch (const TStopSignal&) {
+    std::string text = StrFormat("Извлечение файла %s из архива %s было прервано пользователем.", MemberName.c_str(),
+                                 ArchName.c_str());
+    LogText(text);
+    FStop.store(true);
+    CleanUp(run.OutDir, MemberName);
+    throw EExtractAborted(text);
+  } catch (const ENoRoom& e) {
+    LogText(e.what());
+    FStop.store(true);
+    CleanUp(run.OutDir, MemberName);
+    throw EErrorExtractFile(e.what());
+  } catch (const std::exception& e) {
+    std::string text = StrFormat("Ошибка извлечения файла %s из архива %s", MemberName.c_str(), ArchName.c_str());
+    LogText(text + ": " + e.what());
+    FStop.store(true);
+    CleanUp(run.OutDir, MemberName);
+    throw EErrorExtractFile(text);
+  }
+}
+
 std::string TArchiveManager::ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index) {
+  if (ReadBySevenZip(type)) {
+    const std::unique_ptr<TArcEntryList> list = ListAnyLocked(ArchName, false);
+    if (Index < 0 || static_cast<size_t>(Index) >= list->size())
+      throw Exception(StrFormat("List index out of bounds (%d)", Index));
+    const TArcEntry& entry = (*list)[static_cast<size_t>(Index)];
+    if (entry.Attr == kArcEntryDirectory) return "";
+    return ExtractBySevenZip(run, ArchName, type, entry.Name);
+  }
   const auto file = OpenArchiveFile(ArchName);
   TArchiveReader reader(KindOf(type, ArchName), file->Handle(), ArchName);
   run.Max = file->Size();
@@ -282,7 +382,7 @@ std::string TArchiveManager::ExtractByIndex(TRun& run, const std::string& ArchNa
   try {
     if (member.Kind != TMemberKind::File)
       throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
-    return WriteMember(reader, member, name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max, ArchName);
+    return WriteMember(BlocksOf(reader), member, name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max, ArchName);
   } catch (const TStopSignal&) {
     std::string text = StrFormat("Извлечение файла из архива %s было прервано пользователем.", ArchName.c_str());
     LogText(text);
@@ -301,6 +401,7 @@ std::string TArchiveManager::ExtractByIndex(TRun& run, const std::string& ArchNa
 
 std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchName, TArcExtType type,
                                            const std::string& MemberName) {
+  if (ReadBySevenZip(type)) return ExtractBySevenZip(run, ArchName, type, MemberName);
   bool stream = false;
   {
     const auto file = OpenArchiveFile(ArchName);
@@ -317,7 +418,7 @@ std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchNam
       try {
         if (member.Kind != TMemberKind::File)
           throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
-        return WriteMember(reader, member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max,
+        return WriteMember(BlocksOf(reader), member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max,
                            ArchName);
       } catch (const TStopSignal&) {
         std::string text = StrFormat("Извлечение файла %s из архива %s было прервано пользователем.",
@@ -424,16 +525,25 @@ std::string TArchiveManager::ExtractFile(const std::string& ArchName, int Index,
 }
 
 std::unique_ptr<TArcEntryList> TArchiveManager::GetFileNamesInArc(const std::string& ArchName) {
-  return List(ArchName, KindOf(CheckExtType(ArchName), ArchName));
+  std::lock_guard<std::mutex> lock(ArchiveLock());
+  return ListAnyLocked(ArchName, false);
 }
 
 std::unique_ptr<TArcEntryList> TArchiveManager::ListMembers(const std::string& ArchName) {
-  return List(ArchName, MemberKindOf(CheckExtType(ArchName), ArchName));
+  std::lock_guard<std::mutex> lock(ArchiveLock());
+  return ListAnyLocked(ArchName, true);
 }
 
-std::unique_ptr<TArcEntryList> TArchiveManager::List(const std::string& ArchName, TArchiveKind kind) {
-  std::lock_guard<std::mutex> lock(ArchiveLock());
-  return ListLocked(ArchName, kind);
+std::unique_ptr<TArcEntryList> TArchiveManager::ListAnyLocked(const std::string& ArchName, bool AsMembers) {
+  const TArcExtType type = CheckExtType(ArchName);
+  if (ReadBySevenZip(type)) {
+    FStop.store(false);
+    OpenArchiveFile(ArchName);  // a missing or unreadable archive is refused first
+    auto list = std::make_unique<TArcEntryList>();
+    for (const TArchiveMember& m : TSevenZip(FSevenZip).List(ArchName, SevenZipFormat(type))) AddEntry(*list, m);
+    return list;
+  }
+  return ListLocked(ArchName, AsMembers ? MemberKindOf(type, ArchName) : KindOf(type, ArchName));
 }
 
 std::unique_ptr<TArcEntryList> TArchiveManager::ListLocked(const std::string& ArchName, TArchiveKind kind) {
@@ -450,11 +560,7 @@ std::unique_ptr<TArcEntryList> TArchiveManager::ListLocked(const std::string& Ar
   auto list = std::make_unique<TArcEntryList>();
   TArchiveMember member;
   while (reader.Next(member)) {
-    if (member.Name.find("PaxHeader") != std::string::npos) continue;
-    uint32_t attr = member.Kind == TMemberKind::Folder ? kArcEntryDirectory
-                    : member.Kind == TMemberKind::File ? kArcEntryArchive
-                                                       : 0;
-    list->push_back({member.Name, member.Size, attr});
+    if (member.Name.find("PaxHeader") == std::string::npos) AddEntry(*list, member);
   }
   if (stream && status.Kind == TFileKind::File) LastStreamListing() = {ArchName, kind, status, *list};
   return list;
@@ -463,7 +569,7 @@ std::unique_ptr<TArcEntryList> TArchiveManager::ListLocked(const std::string& Ar
 bool TArchiveManager::FileExist(const std::string& ArchName, const std::string& MemberName) {
   std::lock_guard<std::mutex> lock(ArchiveLock());
   if (!CheckOnArchive(ArchName)) return false;
-  std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, MemberKindOf(CheckExtType(ArchName), ArchName));
+  std::unique_ptr<TArcEntryList> list = ListAnyLocked(ArchName, true);
   if (CheckExtType(ArchName) == aeXZ && list->size() == 1) return true;
   for (const TArcEntry& e : *list)
     if (e.Name == MemberName) return true;
@@ -478,7 +584,7 @@ int64_t TArchiveManager::GetFileSize(const std::string& ArchName, const std::str
 int64_t TArchiveManager::SizeLocked(const std::string& ArchName, const std::string& MemberName) {
   try {
     if (!CheckOnArchive(ArchName)) return -1;
-    std::unique_ptr<TArcEntryList> list = ListLocked(ArchName, MemberKindOf(CheckExtType(ArchName), ArchName));
+    std::unique_ptr<TArcEntryList> list = ListAnyLocked(ArchName, true);
     for (const TArcEntry& e : *list)
       if (e.Name == MemberName) return e.Size;
   } catch (const std::exception&) {
@@ -500,6 +606,10 @@ bool TArchiveManager::CheckExtractFileToDisk(const std::string& Folder, const st
 bool TArchiveManager::OpenArchive(const std::string& ArchName) {
   std::lock_guard<std::mutex> lock(ArchiveLock());
   if (!CheckOnArchive(ArchName)) return false;
+  if (ReadBySevenZip(CheckExtType(ArchName))) {
+    ListAnyLocked(ArchName, false);
+    return true;
+  }
   TArchiveKind kind = KindOf(CheckExtType(ArchName), ArchName);
   const auto file = OpenArchiveFile(ArchName);
   TArchiveReader reader(kind, file->Handle(), ArchName);

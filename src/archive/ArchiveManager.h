@@ -4,6 +4,9 @@
 // listing and extraction of every manager runs under one process-wide
 // re-entrant lock, so one member is unpacked at a time in the whole process.
 //
+// ARJ and WIM archives, which the archive library cannot read, are listed
+// and unpacked by Debian's 7-Zip (SevenZip.h) under the same rules.
+//
 // Archives are outside input: a member is written only below OutDir (no "..",
 // absolute names, links or devices; no link on the way is followed), and an
 // extraction that would write past the member's listed size, or take the room
@@ -14,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "archive/SevenZip.h"
 #include "platform/Exception.h"
 #include "carriers/ArchExtrsManager.h"
 #include "services/FileRoutines.h"
@@ -128,14 +132,19 @@ class TArchiveManager : public TArchExtrsManager {
 
   void SetFreeSpaceProbe(TFreeSpaceProbe Probe) { FFreeSpace = std::move(Probe); }
   void SetProgress(TProgress Progress) { FProgress = std::move(Progress); }
+  // The 7-Zip that reads ARJ and WIM archives (Debian's 7zz by default).
+  void SetSevenZipProgram(std::string Program) { FSevenZip = std::move(Program); }
 
  private:
   struct TRun;
-  std::unique_ptr<TArcEntryList> List(const std::string& ArchName, TArchiveKind kind);
-  // The same two under the archive lock their caller holds.
+  // Under the archive lock their caller holds: the listing of the archive
+  // (AsMembers: as ExtractFile finds members by name), and the archive
+  // library's listing of one kind.
+  std::unique_ptr<TArcEntryList> ListAnyLocked(const std::string& ArchName, bool AsMembers);
   std::unique_ptr<TArcEntryList> ListLocked(const std::string& ArchName, TArchiveKind kind);
   int64_t SizeLocked(const std::string& ArchName, const std::string& MemberName);
   std::string ExtractByName(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
+  std::string ExtractBySevenZip(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
   std::string ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index);
   std::string ExtractGuarded(const std::string& ArchName, const std::function<std::string()>& body);
   void CleanUp(const std::string& OutDir, const std::string& MemberName);
@@ -145,6 +154,7 @@ class TArchiveManager : public TArchExtrsManager {
   TFreeSpaceProbe FFreeSpace;
   TProgress FProgress;
   TMessageQueue* FNotify = nullptr;
+  std::string FSevenZip = kSevenZipProgram;
 };
 
 // Reads every member of the bytes as the type says, for the fuzz target:

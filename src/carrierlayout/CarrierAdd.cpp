@@ -180,7 +180,7 @@ void CheckCarrierHashes(const std::string& InfFolder, const std::string& Carrier
 }
 
 void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier& Carriers,
-                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool) {
+                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const TWaitHooks& Wait) {
   const std::map<std::string, TMDCarrier*> before = Carriers.FileDublicateList();
   // The full names the collection holds: a carrier read from its description
   // has no name lookup of its own yet.
@@ -196,10 +196,14 @@ void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier&
     LogMsg(StrFormat("Выбран носитель: \"%s\"", folder.c_str()));
     if (IsExistingFile(inf + "CurrCDInfo.xml")) {
       auto carrier = std::make_unique<TMDCarrier>();
-      LoadObjectFromXml(inf + "CurrCDInfo.xml", *carrier, true);
-      carrier->UpdateDirectDictionary();
-      if (LoadProject) LoadProject(inf + "MD.xml");
+      {
+        TWaitShown wait(Wait, "Загрузка информации...");
+        LoadObjectFromXml(inf + "CurrCDInfo.xml", *carrier, true);
+        carrier->UpdateDirectDictionary();
+        if (LoadProject) LoadProject(inf + "MD.xml");
+      }
       if (carrier->Count() > 0) {
+        TWaitShown wait(Wait, "Подготовка каталогов носителя...");
         TMDCarrier& added = *carrier;
         added.SetLink();
         added.ChangeDirectory(folder);
@@ -234,6 +238,7 @@ void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier&
         added.UpdateCountLink();
       }
     }
+    TWaitShown wait(Wait, "Проверка контрольных сумм...");
     CheckCarrierHashes(inf, folder, HashTool);
   }
   std::vector<std::string> twice;
@@ -272,8 +277,10 @@ void SaveOperationModesPath(TMDOperationModes& Modes) {
 }
 
 void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCollectCarrier& Carriers,
-                           bool IncludeArchContents, std::function<void(TWorkerThread&)> End) {
+                           bool IncludeArchContents, std::function<void(TWorkerThread&)> End,
+                           const TWaitHooks& Wait) {
   auto* scan = new TAddFileToCarrier();
+  scan->SetWait(Wait);
   scan->SetContainingFolder(Folder);
   scan->SetMDProject(Project);
   scan->SetIncludeArchContent(IncludeArchContents);
@@ -285,7 +292,8 @@ void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCo
 
 TAddFileWindow SetAddFileWindow(TAddFileWindow Window) { return std::exchange(AddFileWindow(), std::move(Window)); }
 
-int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::function<void(TWorkerThread&)> End) {
+int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::function<void(TWorkerThread&)> End,
+                       const TWaitHooks& Wait) {
   TControlFileLock lock(Project);
   TMDOperationModes& modes = Project.OperationModes();
   std::string folder = modes.CurrentPathDSKO();
@@ -296,7 +304,7 @@ int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::fu
     result = mrOk;
   else if (AddFileWindow())
     result = AddFileWindow()(folder, includeArchContents);
-  if (result == mrOk) StartAddFileToCarrier(folder, &Project, Carriers, includeArchContents, std::move(End));
+  if (result == mrOk) StartAddFileToCarrier(folder, &Project, Carriers, includeArchContents, std::move(End), Wait);
   modes.SetCurrentPathDSKO(folder);
   SaveOperationModesPath(modes);
   return result;
@@ -307,7 +315,7 @@ TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window) {
 }
 
 int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, const std::function<void()>& NewSession,
-                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool) {
+                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const TWaitHooks& Wait) {
   TControlFileLock lock(Project);
   TMDOperationModes& modes = Project.OperationModes();
   std::string folder = modes.CurrentPathDSKO();
@@ -316,7 +324,7 @@ int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, cons
   const int result = AddCarrierWindow() ? AddCarrierWindow()(folder, chosen) : static_cast<int>(mrCancel);
   if (result == mrOk && !chosen.empty()) {
     if (NewSession) NewSession();
-    AppendCarriers(chosen, Carriers, LoadProject, HashTool);
+    AppendCarriers(chosen, Carriers, LoadProject, HashTool, Wait);
     TMDMasterStepStatus& step = Project.MasterStep();
     step.SetPathCarrier(ExcludeTrailingPathDelimiter(chosen.front()));
     step.StartMode = smAddCarrierByZAVEK;

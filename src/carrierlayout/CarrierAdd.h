@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "integrity/WaitHooks.h"
+
 #include "services/AppParams.h"
 
 namespace zavek {
@@ -58,8 +60,12 @@ using TLoadCarrierProject = std::function<void(const std::string& MDXmlFile)>;
 // collection and checks its description files' hashes. A carrier without
 // files is dropped; files already in another carrier are named in one
 // warning at the end.
+// Its long steps show the wait animation of Wait: "Загрузка информации..."
+// while a description is read, "Подготовка каталогов носителя..." while its
+// files are placed, "Проверка контрольных сумм..." while the hashes are
+// compared.
 void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier& Carriers,
-                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool);
+                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const TWaitHooks& Wait = {});
 // Compares the 256-bit hashes of the files of the inf folder with the lines
 // of its "HInfo.dat", on copies in a work folder of the temporary folder;
 // mismatches are named in one warning. A copy that fails raises.
@@ -73,8 +79,10 @@ std::string OperationModesFileName();
 
 // Starts the folder scan on its own thread and returns at once; End runs on
 // the main thread when the scan has finished.
+// Wait: the animation of the check of a rescanned carrier's files.
 void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCollectCarrier& Carriers,
-                           bool IncludeArchContents, std::function<void(TWorkerThread&)> End);
+                           bool IncludeArchContents, std::function<void(TWorkerThread&)> End,
+                           const TWaitHooks& Wait = {});
 
 // The window that picks the folder: the modal result, with the folder and
 // the archive-contents choice. Installed by the window layer.
@@ -93,11 +101,13 @@ TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window);
 // the wizard, which starts on a carrier. The folder is remembered either
 // way. The modal result (without a window installed: cancelled).
 int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, const std::function<void()>& NewSession,
-                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool);
+                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool,
+                          const TWaitHooks& Wait = {});
 
 // The choice of the folder with files for control. In a hidden control run
 // the remembered folder is scanned without a window; otherwise the window
 // decides (without one installed: cancelled). The modal result.
-int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::function<void(TWorkerThread&)> End);
+int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::function<void(TWorkerThread&)> End,
+                       const TWaitHooks& Wait = {});
 
 }  // namespace zavek

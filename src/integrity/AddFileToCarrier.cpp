@@ -214,6 +214,7 @@ void TAddFileToCarrier::CheckMissingFiles() {
   TMDCarrier& carrier = *fNewCarrier;
   int found = 0;
   if (carrier.Count() > 0) {
+    TWaitShown wait(FWait, "Проверка наличия файлов...");
     carrier.UpdateCountLink();
     found = carrier.CheckExistsFilesByCarrier(true);
   }

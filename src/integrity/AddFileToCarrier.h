@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "integrity/WaitHooks.h"
 #include "integrity/WorkerThread.h"
 #include "archive/ArchiveManager.h"
 
@@ -46,6 +47,8 @@ class TAddFileToCarrier : public TWorkerThread {
   void SetIncludeArchContent(bool Value) { fIncludeArchContent = Value; }
   // Files found already present in the collection.
   int PreviosAdd() const { return FPreviosAdd; }
+  // The wait animation of the check of a rescanned carrier's files.
+  void SetWait(TWaitHooks Wait) { FWait = std::move(Wait); }
 
   // The scan, on the calling thread (Start runs it on the worker).
   void Execute() override;
@@ -80,6 +83,7 @@ class TAddFileToCarrier : public TWorkerThread {
   bool FExisted = false;
   std::string FArchGUID;
   TArchiveManager FArchives;
+  TWaitHooks FWait;
 };
 
 }  // namespace zavek

@@ -1,5 +1,7 @@
 #include "integrity/HashManager.h"
 
+#include <algorithm>
+
 #include "integrity/HashTool.h"
 #include "archive/ArchiveManager.h"
 #include "platform/FileHandle.h"
@@ -385,6 +387,23 @@ void THashManager::RunUnArcTask(TTask& t) {
     f.SetCorrupted(false);
     if (FileExistsAndWritable(archName)) f.SetIsNoAcessFile(false);
     f.StartCalcInfo = TMDFile::eciArch;
+    // The unpacking is counted from its first block, whose call gives the
+    // member's size, to its end however it goes.
+    struct TArchiveBar {
+      IArchiveProgress* Bar;
+      TArchiveManager& Arch;
+      bool Begun = false;
+      ~TArchiveBar() {
+        Arch.SetProgress(nullptr);
+        if (Begun) Bar->ArchiveEnd();
+      }
+    } bar{FSetup.ArchiveProgress, *t.Arch};
+    if (bar.Bar)
+      t.Arch->SetProgress([&bar](int64_t Done, int64_t Max) {
+        if (!bar.Begun) bar.Bar->ArchiveBegin(static_cast<uint64_t>(std::max<int64_t>(Max, 0)));
+        bar.Begun = true;
+        bar.Bar->ArchivePosition(static_cast<uint64_t>(std::max<int64_t>(Done, 0)));
+      });
     const std::string path = t.Arch->ExtractFile(archName, member, outDir);
     if (t.Terminated) {
       t.Result = -2;

@@ -49,6 +49,7 @@ class ENoFileExist : public Exception {
 struct THashManagerSetup {
   IHashProject* Project = nullptr;    // required
   IHashProgress* Progress = nullptr;  // optional
+  IArchiveProgress* ArchiveProgress = nullptr;  // optional: each member's unpacking
   TMessageQueue* MainQueue = nullptr; // required: OnStopCalculate runs there
   // Told of every archive member's extraction, its start and end (the main
   // window's wait animation); none: nobody is told.

@@ -34,4 +34,14 @@ class IHashProgress {
   virtual void EndProgress() = 0;
 };
 
+// The unpacking of one archive member for its hash: the bytes it will
+// take, the bytes written so far, its end. Called on the tasks' threads.
+class IArchiveProgress {
+ public:
+  virtual ~IArchiveProgress() = default;
+  virtual void ArchiveBegin(uint64_t Count) = 0;
+  virtual void ArchivePosition(uint64_t Done) = 0;
+  virtual void ArchiveEnd() = 0;
+};
+
 }  // namespace zavek

@@ -88,9 +88,12 @@ class TInputHash {
   const TSettings& Settings() const { return FSettings; }
   // The progress of the next runs; the list keeps it until every run's
   // manager has gone, so the manager's thread never reaches a freed one.
+  // A progress that is also an IArchiveProgress counts each member's
+  // unpacking too.
   void SetProgress(std::shared_ptr<IHashProgress> Progress) {
     FProgress = std::move(Progress);
     FSettings.Manager.Progress = FProgress.get();
+    FSettings.Manager.ArchiveProgress = dynamic_cast<IArchiveProgress*>(FProgress.get());
   }
 
  private:

@@ -6,8 +6,11 @@
 
 #include "TestSupport.h"
 #include "platform/FileIO.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "project/MasterStepStatus.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "vocabulary/Exceptions.h"
 #include "services/ServicesTestSupport.h"
 
@@ -40,6 +43,34 @@ TEST(MDAppProject, OperationModesLoadFromTheirFileAndADamagedFileIsReported) {
 
   WriteFileAtomic(file, "<TMDOperationModes><MaxErrors>1");
   EXPECT_FALSE(project.LoadOperationModes(file));
+}
+
+// The session names the CFG the wizard step chose, with its SHA-512 digest,
+// once the project has data sets to check and no CFG named yet; the
+// metadata takes the name as its loaded file.
+TEST(MDAppProject, TheSessionNamesTheWizardsCfgWithItsDigest) {
+  TTempFolder dir("zavek_mdapp");
+  const std::string cfg = dir.File("Sample.cfg");
+  WriteFileAtomic(cfg, "abc");
+  const std::string abc512 =
+      "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+      "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
+  TMDAppProject project;
+  TMDProject& p = project.Project();
+  p.MasterStep().SetPathCfg(cfg);
+  project.NameSessionCfg();
+  EXPECT_EQ(p.SessionInfo().CFGName, "") << "no data sets: nothing to name";
+  p.AddNewDatasetBase();
+  p.AddNewDatasetKO();
+  project.NameSessionCfg();
+  EXPECT_EQ(p.SessionInfo().CFGName, cfg);
+  EXPECT_EQ(p.SessionInfo().HashValue, abc512);
+  project.GiveSessionCfgToMetadata();
+  EXPECT_EQ(p.MDTambrix().FileNameLoaded(), cfg);
+  // A session that names its CFG keeps it.
+  p.MasterStep().SetPathCfg(dir.File("other.cfg"));
+  project.NameSessionCfg();
+  EXPECT_EQ(p.SessionInfo().CFGName, cfg);
 }
 
 TEST(MDAppProject, TheCfgCopyIsTheProjectsOwnRows) {

@@ -233,15 +233,11 @@ TEST_F(ArchiveManagerTest, MissingMembersAndArchivesAreAnswersNotFailures) {
 TEST_F(ArchiveManagerTest, UnreadableOrForeignArchivesRaiseTheirTexts) {
   std::string text = Dir.File("text.zip");
   WriteFileAtomic(text, "not an archive at all");
-  for (const char* name : {"a.arj", "a.wim", "a.txt"}) WriteFileAtomic(Dir.File(name), "x");
+  WriteFileAtomic(Dir.File("a.txt"), "x");
   struct {
     std::string Arch;
     std::string Error;
   } cases[] = {
-      {Dir.File("a.arj"),
-       "Архивный файл \"" + Dir.File("a.arj") + "\" в формате ARJ не может быть прочитан: этот формат программа не читает."},
-      {Dir.File("a.wim"),
-       "Архивный файл \"" + Dir.File("a.wim") + "\" в формате WIM не может быть прочитан: этот формат программа не читает."},
       {Dir.File("a.txt"), "Неизвестный формат архивного файла \"" + Dir.File("a.txt") + "\""},
       {text, "Не поддерживаемй архив \"" + text + "\""},
   };
@@ -451,6 +447,109 @@ TEST_F(ArchiveManagerTest, InstalledManagerServesTheCarriers) {
   std::string arch = Make("a.tar", TWriteKind::Tar, {{"f.txt", "x"}});
   TScopedInstall<TArchExtrsManager*> installed(&SetArchExtrsManager, &Manager);
   EXPECT_TRUE(GetArchExtrsManager().FileExist(arch, "f.txt"));
+}
+
+
+// ARJ and WIM, which the archive library cannot read, go through 7-Zip:
+// listed, found, sized and unpacked as the other kinds are, and bytes it
+// refuses are the archive's refusal in the program's words.
+class SevenZipArchiveTest : public ArchiveManagerTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kSevenZipProgram)) GTEST_SKIP() << "7zip (7zz) is not installed";
+  }
+  // A copy of the fixture, so that nothing is ever written beside it.
+  std::string Fixture(const std::string& name) {
+    const std::string copy = Dir.File(name);
+    fs::copy_file(std::string(ZAVEK_TEST_DATA_DIR) + "/archive/" + name, copy);
+    return copy;
+  }
+};
+
+TEST_F(SevenZipArchiveTest, ArjAndWimAreListedAndUnpackedThrough7Zip) {
+  struct {
+    const char* Name;
+    std::vector<std::string> Members;
+  } cases[] = {
+      {"delivery.arj", {"dir/f.txt", "top.bin"}},
+      {"delivery.wim", {"dir", "dir/f.txt", "top.bin", "отчёт.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string arch = Fixture(c.Name);
+    std::unique_ptr<TArcEntryList> list = Manager.GetFileNamesInArc(arch);
+    std::vector<std::string> names = Names(*list);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.Members);
+    for (const TArcEntry& e : *list) EXPECT_EQ(e.Attr, e.Name == "dir" ? kArcEntryDirectory : kArcEntryArchive) << e.Name;
+    EXPECT_TRUE(Manager.OpenArchive(arch));
+    EXPECT_TRUE(Manager.FileExist(arch, "dir/f.txt"));
+    EXPECT_FALSE(Manager.FileExist(arch, "dir/F.txt"));
+    EXPECT_EQ(Manager.GetFileSize(arch, "top.bin"), 3000);
+
+    const std::string out = Dir.File(std::string("out_") + c.Name);
+    int64_t done = 0, max = 0;
+    Manager.SetProgress([&](int64_t d, int64_t m) { done = d, max = m; });
+    EXPECT_EQ(Manager.ExtractFile(arch, "top.bin", out), out + "/top.bin");
+    EXPECT_EQ(ReadWholeFile(out + "/top.bin"), std::string(3000, 'z'));
+    EXPECT_EQ(std::make_pair(done, max), std::make_pair(int64_t{3000}, int64_t{3000})) << "the unpacking is counted";
+    Manager.SetProgress(nullptr);
+    EXPECT_EQ(Manager.ExtractFile(arch, "missing.txt", out), "");
+    int at = 0;
+    for (size_t i = 0; i < list->size(); ++i)
+      if ((*list)[i].Name == "dir/f.txt") at = static_cast<int>(i);
+    EXPECT_EQ(Manager.ExtractFile(arch, at, out + "/"), out + "/dir/f.txt");
+    EXPECT_EQ(ReadWholeFile(out + "/dir/f.txt"), "hello");
+    EXPECT_EQ(ErrorOf([&] { Manager.ExtractFile(arch, 9, out); }), "List index out of bounds (9)");
+    EXPECT_EQ(Tree(out), (std::vector<std::string>{"dir", "dir/f.txt", "top.bin"}));
+  }
+  const std::string wim = Dir.File("delivery.wim");
+  EXPECT_EQ(ReadWholeFile(Manager.ExtractFile(wim, "отчёт.txt", Out())), "да");
+}
+
+TEST_F(SevenZipArchiveTest, WhatSevenZipRefusesIsTheArchivesRefusal) {
+  const std::string arj = Fixture("delivery.arj");
+  const std::string wim = Fixture("delivery.wim");
+  // Bytes of the other format under the name, and a cut archive.
+  const std::string foreign = Dir.File("foreign.arj");
+  fs::copy_file(wim, foreign);
+  const std::string cut = Dir.File("cut.wim");
+  WriteFileAtomic(cut, ReadWholeFile(wim).substr(0, 600));
+  EXPECT_EQ(ErrorOf([&] { Manager.GetFileNamesInArc(foreign); }), "Не поддерживаемй архив \"" + foreign + "\"");
+  EXPECT_FALSE(ErrorOf([&] { Manager.GetFileNamesInArc(cut); }).empty());
+  EXPECT_EQ(Manager.GetFileSize(Dir.File("none.arj"), "top.bin"), -1);
+  EXPECT_THROW(Manager.ExtractFile(Dir.File("none.wim"), "top.bin", Out()), EAccessDenied);
+
+  // No room for the member: refused before 7-Zip unpacks anything.
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + 100; });
+  const std::string refusal = ErrorOf([&] { Manager.ExtractFile(arj, "top.bin", Out()); });
+  EXPECT_NE(refusal.find("ему нужно 3000 байт"), std::string::npos) << refusal;
+  EXPECT_FALSE(fs::exists(Out() + "/top.bin"));
+
+  // Without 7-Zip the format is named and so is the missing program.
+  Manager.SetSevenZipProgram(Dir.File("no-7zz"));
+  EXPECT_EQ(ErrorOf([&] { Manager.GetFileNamesInArc(arj); }),
+            "Архивный файл \"" + arj + "\" в формате ARJ не может быть прочитан: архиватор 7-Zip (" + Dir.File("no-7zz") +
+                ") не установлен.");
+}
+
+TEST(SevenZipListing, BlocksOfKeysAreMembers) {
+  const std::string text =
+      "Path = a b/c.txt\nFolder = -\nSize = 12\nAttributes = A -rw-r--r--\n\n"
+      "Path = a b\nFolder = +\nSize = \nAttributes = D drwxr-xr-x\n\n"
+      "Path = link\nFolder = -\nSize = 4\nAttributes = A lrwxrwxrwx\n\n"
+      "Path = x = y\nFolder = -\nSize = junk\n";
+  const std::vector<TArchiveMember> m = ParseSevenZipListing(text);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].Name, "a b/c.txt");
+  EXPECT_TRUE(m[0].HasSize);
+  EXPECT_EQ(m[0].Size, 12);
+  EXPECT_EQ(m[0].Kind, TMemberKind::File);
+  EXPECT_EQ(m[1].Kind, TMemberKind::Folder);
+  EXPECT_FALSE(m[1].HasSize);
+  EXPECT_EQ(m[2].Kind, TMemberKind::Other) << "a link is no file to unpack";
+  EXPECT_EQ(m[3].Name, "x = y");
+  EXPECT_FALSE(m[3].HasSize);
 }
 
 }  // namespace

@@ -198,7 +198,21 @@ TEST_F(CarrierHashes, APreparedCarrierIsReadMovedToItsFolderAndChecked) {
   TMDCollectCarrier carriers;
   std::vector<std::string> projects;
   TCapturedLog log;
-  AppendCarriers({cd}, carriers, [&](const std::string& md) { projects.push_back(md); }, Tool);
+  // Each long step under its wait caption; the project is loaded while
+  // the first one shows, the hashes are compared under the last.
+  std::vector<std::string> waits;
+  TWaitHooks wait{[&](const std::string& Caption) { waits.push_back(Caption); },
+                  [&] { waits.push_back("stop"); }};
+  AppendCarriers(
+      {cd}, carriers,
+      [&](const std::string& md) {
+        projects.push_back(md);
+        waits.push_back("project");
+      },
+      Tool, wait);
+  EXPECT_EQ(waits, (std::vector<std::string>{"Загрузка информации...", "project", "stop",
+                                             "Подготовка каталогов носителя...", "stop",
+                                             "Проверка контрольных сумм...", "stop"}));
   ASSERT_EQ(carriers.Count(), 1);
   TMDCarrier& read = carriers.GetItemCarrier(0);
   EXPECT_EQ(read.OutDirectoryCDInf(), cd);

@@ -63,6 +63,8 @@ class FolderScan : public ::testing::Test {
   // One scan of In, run here (questions are then shown on this thread).
   void Scan(bool archives = true) {
     TAddFileToCarrier scan;
+    scan.SetWait({[this](const std::string& Caption) { Waits.push_back(Caption); },
+                  [this] { Waits.push_back("stop"); }});
     scan.SetContainingFolder(In);
     scan.SetCollectCarriers(&Carriers);
     scan.SetIncludeArchContent(archives);
@@ -93,6 +95,7 @@ class FolderScan : public ::testing::Test {
   TMDCollectCarrier Carriers;
   test::TScriptedDialogs Dialogs;
   TCapturedLog Log;
+  std::vector<std::string> Waits;  // the wait captions shown, in order
 };
 
 const char* const kUnchanged =
@@ -109,6 +112,9 @@ TEST_F(FolderScan, PlainFilesMakeOneCarrierAndAnUnchangedRescanSaysSo) {
   Scan();
   EXPECT_EQ(Only().Count(), 3);
   EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{kUnchanged});
+  // Each scan looks for the carrier's files under the wait animation.
+  EXPECT_EQ(Waits, (std::vector<std::string>{"Проверка наличия файлов...", "stop", "Проверка наличия файлов...",
+                                             "stop"}));
 }
 
 TEST_F(FolderScan, ARescanDropsGoneFilesAndAddsNewOnesOnlyWhenTheUserAgrees) {

@@ -201,6 +201,38 @@ TEST_F(HashManagerTest, EachMembersExtractionIsToldToTheNotificationQueue) {
   EXPECT_EQ(told.front(), TArchiveManager::kMsgExtractStart);
 }
 
+// Each member's unpacking is counted for the archive bar: its size first,
+// the bytes written, its end; a plain file is not unpacked and not counted.
+TEST_F(HashManagerTest, EachMembersUnpackingIsCountedFromItsSizeToItsEnd) {
+  class TRecordingBar final : public IArchiveProgress {
+   public:
+    void ArchiveBegin(uint64_t Count) override { Add("begin " + std::to_string(Count)); }
+    void ArchivePosition(uint64_t Done) override { Add("at " + std::to_string(Done)); }
+    void ArchiveEnd() override { Add("end"); }
+    void Add(const std::string& What) {
+      std::lock_guard<std::mutex> l(Lock);
+      Told.push_back(What);
+    }
+    TMutex Lock;
+    std::vector<std::string> Told;
+  } bar;
+  const std::string big(200 * 1024, 'b');
+  test::WriteArchive(Dir.File("a.zip"), test::TWriteKind::Zip, {{"big.bin", big}});
+  Member(Dir.File("a.zip"), "", "big.bin");
+  PlainFile("plain.txt", "x");
+  {
+    THashManagerSetup setup = Setup();
+    setup.ArchiveProgress = &bar;
+    THashManager manager(setup);
+    Run(manager);
+  }
+  ASSERT_GE(bar.Told.size(), 3u) << "a 200 KB member is written in blocks";
+  EXPECT_EQ(bar.Told.front(), "begin " + std::to_string(big.size()));
+  EXPECT_EQ(bar.Told[bar.Told.size() - 2], "at " + std::to_string(big.size()));
+  EXPECT_EQ(bar.Told.back(), "end");
+  EXPECT_EQ(std::count(bar.Told.begin(), bar.Told.end(), "end"), 1);
+}
+
 // Callers wait for the stop event, not for the manager's thread: a manager
 // let go right after it is an ended calculation, not the user's break.
 TEST_F(HashManagerTest, AManagerLetGoRightAfterItsStopEventLogsNoBreak) {

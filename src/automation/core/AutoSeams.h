@@ -27,7 +27,8 @@ class IAutoMainWindow {
   // The window's initialisation again after the work mode changed, keeping
   // the wizard's start mode; then its title from the project.
   virtual void Reinitialise() = 0;
-  // The refresh of the linking page after a CFG load or an added file.
+  // The refresh of the linking page and of the title after a CFG load or an
+  // added file.
   virtual void RefreshTrees() = 0;
   // The low 32 bits of the native window id; 0 without one.
   virtual uint32_t Handle() = 0;

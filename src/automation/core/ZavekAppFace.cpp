@@ -8,17 +8,22 @@
 #include "automation/core/AutoServer.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
 #include "carriers/CarrierSession.h"
 #include "integrity/CarrierHash.h"
+#include "logging/Logger2.h"
+#include "project/MasterStepStatus.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "platform/FileIO.h"
 #include "platform/StrFormat.h"
+#include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "session/ControlSession.h"
+#include "session/MTEParams.h"
 #include "ui/presenters/CarrierHashCommand.h"
 
 namespace zavek {
@@ -124,7 +129,12 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
       default: break;  // the mode stays, but a visible window is still renewed
     }
     if (fSeams.MainWindow && fSeams.MainWindow->Visible()) {
+      // The wizard's start mode outlives the new initialisation.
+      auto* before = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject());
+      const enumStartMode mode = before ? before->Project().MasterStep().StartMode : smNone;
       fApp.Init(false);
+      if (auto* after = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject()); after && before)
+        after->Project().MasterStep().StartMode = mode;
       fSeams.MainWindow->Reinitialise();
     }
   });
@@ -217,8 +227,20 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     std::filesystem::current_path(AutoText(v), ignored);
   });
   OnGet("TmpDir", [](const TAutoArgs&) { return TAutoValue(TempDir()); });
-  OnCall("ApplyParams", [](const TAutoArgs&) {
-    GetAppParams().ValidateCommandLineKeys();
+  OnCall("ApplyParams", [this](const TAutoArgs&) {
+    TAppParams& params = GetAppParams();
+    params.ValidateCommandLineKeys();
+    // What the client set reaches every part that reads it: the parameters
+    // file's lists are whole again, the worker threads' settings follow the
+    // new run parameters, and the current project's protocol switches too.
+    AppINIRoot().CompleteDefaults();
+    MTEParamsCreate(ProgramMTEEnvironment());
+    if (auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject())) {
+      TMDOperationModes& modes = current->Project().OperationModes();
+      modes.ProtocolWarnOn = !params.ProtocolWarnOff;
+      modes.ProtocolNesootvOn = !params.ProtocolNesOff;
+      modes.ProtocolInformOn = params.ProtocolInformationOn;
+    }
     return TAutoValue();
   });
 }
@@ -266,6 +288,15 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     if (clearAll) fApp.BeginUpdate();
     ClearCurrentSessionDir();
     if (fMDBDataBase && fSeams.Database) fSeams.Database->CloseConnection();
+    // The values a client forced in the session before (SetBaseDateFormat
+    // and the like) go back to the parameters file's own.
+    AppINIRoot().Params().ClearValues();
+    if (auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject())) {
+      TMDOperationModes& modes = current->Project().OperationModes();
+      modes.ListRuleChanged.clear();
+      modes.ProtocolRuleChangedCount = 0;
+      modes.ProtocolWarnOn = !GetAppParams().ProtocolWarnOff;
+    }
     if (IAppProject* project = fApp.GetCurrProject()) project->Clean();
     if (fSeams.Project) fSeams.Project->Forget();
     // The files added to the carriers go with the project that bound them;
@@ -278,6 +309,9 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     fILogic.reset();
     if (fMDBDataBase) fMDBDataBase->Drop();
     fMDBDataBase.reset();
+    // The registration agents of the session before find nothing to
+    // register in the next one.
+    if (TLogger2* logger = GlobalLogger2()) logger->AgentsClear();
     if (fSeams.OnNewSession) fSeams.OnNewSession(!clearAll);
     fApp.SetStatus(soUnknown);
     if (clearAll) {

@@ -14,8 +14,14 @@ void TAutoMainWindow::Show() {
 void TAutoMainWindow::Hide() { FWindow.hide(); }
 void TAutoMainWindow::LinksAuto() { FWindow.LinksAuto(); }
 bool TAutoMainWindow::SelectFolder() { return FWindow.ChooseFolderCommand() == mrOk; }
-void TAutoMainWindow::Reinitialise() { FWindow.RefreshTrees(); }
-void TAutoMainWindow::RefreshTrees() { FWindow.RefreshTrees(); }
+void TAutoMainWindow::Reinitialise() {
+  FWindow.Init();
+  RefreshTrees();
+}
+void TAutoMainWindow::RefreshTrees() {
+  FWindow.RefreshTrees();
+  FWindow.ShowProjectCaption();
+}
 // A window never shown has no native window yet: 0, and none is made for
 // the asking.
 uint32_t TAutoMainWindow::Handle() { return static_cast<uint32_t>(FWindow.internalWinId() & 0xFFFFFFFFu); }

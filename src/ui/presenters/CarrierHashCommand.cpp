@@ -68,6 +68,7 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   settings.Manager.TempFolder = Run.TempFolder;
   settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;
   settings.Manager.RoomFor = Run.RoomFor;
+  settings.MarkCalcTime = Run.MarkCalcTime;
   {
     // The list stops its tasks and waits for them before it goes.
     TInputHash list(std::move(listed), settings);

@@ -63,6 +63,9 @@ struct TCarrierHashRun {
   // The free-space check before a member is unpacked (see
   // THashManagerSetup::RoomFor); none: not checked.
   std::function<bool(const std::string& Folder, uint64_t Bytes)> RoomFor;
+  // Told when a run starts (false) and when it ends (true): the session
+  // logger's times of the calculation, for the protocol.
+  std::function<void(bool Finished)> MarkCalcTime;
   // Told of the list while it runs (the window's "Остановить расчёт" stops
   // it), and of none once it is about to go.
   std::function<void(TInputHash*)> Running;

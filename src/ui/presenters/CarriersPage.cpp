@@ -112,7 +112,17 @@ void TCarriersPagePresenter::Delete(int Index) {
   LogText(StrFormat("Носитель информации \"%s\" удален. %s", row.Name.c_str(), FHost.ResourcesText().c_str()));
 }
 
-void TCarriersPagePresenter::MoveFolder(const std::string& Source, const std::string& Destination) {
+int TCarriersPagePresenter::CountFiles(const std::string& Folder) {
+  int count = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(Folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_symlink() || !it->is_directory()) ++count;
+  return count;
+}
+
+void TCarriersPagePresenter::MoveFolder(const std::string& Source, const std::string& Destination,
+                                        const std::function<void()>& FileMoved) {
   fs::create_directories(Destination);
   for (auto it = fs::recursive_directory_iterator(Source); it != fs::recursive_directory_iterator(); ++it) {
     // Lexically: resolving would follow the link being moved.
@@ -122,12 +132,14 @@ void TCarriersPagePresenter::MoveFolder(const std::string& Source, const std::st
       // A link goes as a link: what it points to stays where it is.
       if (!fs::exists(fs::symlink_status(target))) fs::copy_symlink(it->path(), target);
       it.disable_recursion_pending();
+      if (FileMoved) FileMoved();
     } else if (it->is_directory()) {
       fs::create_directories(target);
     } else {
       std::error_code ec;
       fs::rename(it->path(), target, ec);
       if (ec) fs::copy_file(it->path(), target, fs::copy_options::skip_existing);
+      if (FileMoved) FileMoved();
     }
   }
   if (!RemoveFolderTree(Source)) throw std::runtime_error(StrFormat("Каталог \"%s\" не удалён.", Source.c_str()));
@@ -136,6 +148,13 @@ void TCarriersPagePresenter::MoveFolder(const std::string& Source, const std::st
 void TCarriersPagePresenter::Move(int Index) {
   if (Index < 0 || Index >= FlatCount()) return;
   const TCarrierRow row = FRows[size_t(Index)];
+  // The project's control file stays held for the whole command, however it
+  // ends.
+  FHost.LockControlFile();
+  struct TUnlock {
+    ICarriersPageHost& Host;
+    ~TUnlock() { Host.UnLockControlFile(); }
+  } unlock{FHost};
   const std::string source = IncludeTrailingPathDelimiter(FHost.OutCDFolder()) + row.Name;
   std::error_code ec;
   if (!fs::is_directory(source, ec)) {
@@ -172,7 +191,12 @@ void TCarriersPagePresenter::Move(int Index) {
   const std::string destination = FTargetPath + row.Name + "/";
   for (;;) {
     try {
-      MoveFolder(source, destination);
+      FHost.BeginProgress(CountFiles(source), "Перенос носителя");
+      struct TEnd {
+        ICarriersPageHost& Host;
+        ~TEnd() { Host.EndProgress(); }
+      } end{FHost};
+      MoveFolder(source, destination, [this] { FHost.IncProgress(); });
       ShowInformation(StrFormat("Носитель успешно перемещен в каталог \"%s\".", destination.c_str()));
       LogText(StrFormat("Носитель информации \"%s\" перемещен в каталог \"%s\".", row.Name.c_str(), destination.c_str()));
       break;

@@ -34,6 +34,13 @@ class ICarriersPageHost {
   virtual std::string ServiceFile() = 0;
   // The session begun again with everything cleared.
   virtual void NewSession() = 0;
+  // The project's control file, held while a carrier moves.
+  virtual void LockControlFile() = 0;
+  virtual void UnLockControlFile() = 0;
+  // The progress of a move, a step a file.
+  virtual void BeginProgress(int32_t Count, const std::string& Text) = 0;
+  virtual void IncProgress() = 0;
+  virtual void EndProgress() = 0;
 };
 
 class TCarriersPagePresenter final : public TFlatViewRows {
@@ -58,7 +65,11 @@ class TCarriersPagePresenter final : public TFlatViewRows {
   bool ClearAll();
   // Moves a folder: links are moved as links, never followed; throws on a
   // failure, leaving what was moved at the destination.
-  static void MoveFolder(const std::string& Source, const std::string& Destination);
+  // FileMoved is told after each file.
+  static void MoveFolder(const std::string& Source, const std::string& Destination,
+                         const std::function<void()>& FileMoved = {});
+  // The files below the folder, all levels (links count as files).
+  static int CountFiles(const std::string& Folder);
 
   // The files of a hash run: the selected ones, or every one when none is
   // selected (then AutoSelected); damaged files get no task.

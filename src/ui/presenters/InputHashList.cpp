@@ -1,6 +1,7 @@
 #include "ui/presenters/InputHashList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -46,9 +47,27 @@ std::string InputHashTrimLeft(const std::string& s) {
 // Called on the manager's thread; each report is posted to the main queue
 // and reaches the presenter there while it lives.
 class TInputHashPresenter::TRunProgress final : public IHashProgress,
+                                               public IArchiveProgress,
                                                public std::enable_shared_from_this<TRunProgress> {
  public:
   explicit TRunProgress(TMessageQueue& Queue) : FQueue(Queue) {}
+  // The archive bar in the status bar, a member at a time.
+  void ArchiveBegin(uint64_t Count) override {
+    Post([Count](TInputHashPresenter& Owner) { Owner.ArchiveProgressBegin(Count); });
+  }
+  // A block is written every 64 KB: a position waits for the main thread
+  // while one is on its way, and the latest is shown.
+  void ArchivePosition(uint64_t Done) override {
+    FDone.store(Done);
+    if (FPositionPending.exchange(true)) return;
+    Post([self = this](TInputHashPresenter& Owner) {
+      self->FPositionPending.store(false);
+      Owner.ArchiveProgressPosition(self->FDone.load());
+    });
+  }
+  void ArchiveEnd() override {
+    Post([](TInputHashPresenter& Owner) { Owner.ArchiveProgressEnd(); });
+  }
   void BeginProgress(int32_t Max, const std::string&) override {
     Tell([Max](TBar& Bar) {
       Bar.Visible = true;
@@ -75,7 +94,16 @@ class TInputHashPresenter::TRunProgress final : public IHashProgress,
     };
     (void)FQueue.Post(std::move(message));
   }
+  void Post(std::function<void(TInputHashPresenter&)> Show) {
+    TMessage message;
+    message.Call = [self = shared_from_this(), Show = std::move(Show)] {
+      if (self->Owner) Show(*self->Owner);
+    };
+    (void)FQueue.Post(std::move(message));
+  }
   TMessageQueue& FQueue;
+  std::atomic<uint64_t> FDone{0};
+  std::atomic<bool> FPositionPending{false};
 };
 
 TInputHashPresenter::TInputHashPresenter(TInputHash& List, TPresenterServices& Services, TOptions Options)
@@ -96,7 +124,17 @@ TInputHashPresenter::~TInputHashPresenter() {
 
 void TInputHashPresenter::UpdateView(bool SelectOnly, int IndexPage) {
   NotifyBeginReset();
-  FList.UpdateView(SelectOnly, IndexPage);
+  {
+    // Looking into every archive can take a while: the user sees why.
+    if (FOptions.StartWait) FOptions.StartWait(kAnalysisWait);
+    struct TStopWait {
+      const std::function<void()>& Stop;
+      ~TStopWait() {
+        if (Stop) Stop();
+      }
+    } stop{FOptions.StopWait};
+    FList.UpdateView(SelectOnly, IndexPage);
+  }
   const std::vector<TInputHashRow>& rows = FList.Rows();
   FTop.clear();
   FChildren.assign(rows.size(), {});

@@ -36,7 +36,12 @@ class TInputHashPresenter final : public IViewRows {
     // Writes the electronic inventory to the file; unset: "в файл описи" is
     // not offered.
     std::function<bool(const std::string& FileName)> SaveInventory;
+    // The wait animation while the files and archives are analysed for the
+    // rows; unset: none.
+    std::function<void(const std::string& Caption)> StartWait;
+    std::function<void()> StopWait;
   };
+  static constexpr const char* kAnalysisWait = "Анализ файлов и архивов";
 
   TInputHashPresenter(TInputHash& List, TPresenterServices& Services, TOptions Options);
   ~TInputHashPresenter() override;
@@ -83,6 +88,7 @@ class TInputHashPresenter final : public IViewRows {
   bool ColumnVisible(int Column) const;
   bool ConfirmAllOffered() const { return FOptions.ConfirmAllOffered; }
   bool InventoryOffered() const { return static_cast<bool>(FOptions.SaveInventory); }
+  TPresenterServices& Services() const { return FServices; }
   // The window closes only when no run goes.
   bool CanClose() const { return !Running(); }
   // The list's plain-text rendering: visible columns by tabs, CR LF lines.

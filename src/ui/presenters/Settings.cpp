@@ -1,6 +1,7 @@
 #include "ui/presenters/Settings.h"
 
 #include <filesystem>
+#include <iterator>
 
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
@@ -305,27 +306,42 @@ void TSettingsPresenter::LogChanges(const TFields& b) const {
       {"Количество обработчиков (блоков) данных", b.ThreadWorkerCount, a.ThreadWorkerCount},
       {"Размер входного буфера обработчика данных (Mb)", b.BuffSizeInMb, a.BuffSizeInMb},
   };
-  const bool masksChanged = a.WTCores != b.WTCores || a.STCores != b.STCores;
   const bool dbChanged = a.MSSQL && !b.MSSQL;
-  bool any = masksChanged || dbChanged || a.Hash512 != b.Hash512;
-  for (const TText& t : texts) any = any || t.Before != t.After;
-  for (const TFlag& t : flags) any = any || t.Before != t.After;
-  for (const TNumber& t : numbers) any = any || t.Before != t.After;
+  // The entries in the order of the project's three parts they change: the
+  // thread settings, the operation modes, the session information.
+  struct TEntry {
+    bool Changed;
+    const char* Field;
+    std::string Value;
+  };
+  auto flag = [](const TFlag& f) { return TEntry{f.Before != f.After, f.Field, SettingsBool(f.After)}; };
+  auto number = [](const TNumber& n) { return TEntry{n.Before != n.After, n.Field, std::to_string(n.After)}; };
+  auto text = [](const TText& t) {
+    return TEntry{t.Before != t.After, t.Field, t.Masked ? SettingsMasked(t.After) : t.After};
+  };
+  const TEntry entries[] = {
+      flag(flags[0]), flag(flags[1]), flag(flags[2]), flag(flags[3]), flag(flags[4]),
+      number(numbers[0]), number(numbers[1]), number(numbers[2]),
+      {a.STCores != b.STCores, "Привязка рабочих потоков к ядрам ЦП",
+       std::to_string(FProject.SessionPatamsMTE().MTSTCpuAffMask)},
+      {a.WTCores != b.WTCores, "Привязка управляющих потоков к ядрам ЦП",
+       std::to_string(FProject.SessionPatamsMTE().MTWTCpuAffMask)},
+      {dbChanged, "1.3 СУБД, используемая на рабочем месте АС Олмера", "СУБД MSSQL"},
+      text(texts[0]), text(texts[1]), text(texts[2]),
+      flag(flags[5]), flag(flags[6]), flag(flags[7]),
+      {a.Hash512 != b.Hash512, "1.8 Длина хэш-значения", a.Hash512 ? "512 бит" : "256 бит"},
+      text(texts[3]), text(texts[4]), text(texts[5]), text(texts[6]), text(texts[7]), text(texts[8]),
+      text(texts[9]), text(texts[10]), text(texts[11]),
+      flag(flags[8]),
+  };
+  static_assert(std::size(texts) == 12 && std::size(flags) == 9 && std::size(numbers) == 3,
+                "every field stands once in the entries");
+  bool any = false;
+  for (const TEntry& e : entries) any = any || e.Changed;
   if (any) {
     LogText("Изменена информация о контексте проверки:", true);
-    for (const TFlag& t : flags)
-      if (t.Before != t.After) SettingsEntry(t.Field, SettingsBool(t.After));
-    for (const TNumber& t : numbers)
-      if (t.Before != t.After) SettingsEntry(t.Field, std::to_string(t.After));
-    if (a.STCores != b.STCores)
-      SettingsEntry("Привязка рабочих потоков к ядрам ЦП", std::to_string(FProject.SessionPatamsMTE().MTSTCpuAffMask));
-    if (a.WTCores != b.WTCores)
-      SettingsEntry("Привязка управляющих потоков к ядрам ЦП",
-                    std::to_string(FProject.SessionPatamsMTE().MTWTCpuAffMask));
-    if (dbChanged) SettingsEntry("1.3 СУБД, используемая на рабочем месте АС Олмера", "СУБД MSSQL");
-    if (a.Hash512 != b.Hash512) SettingsEntry("1.8 Длина хэш-значения", a.Hash512 ? "512 бит" : "256 бит");
-    for (const TText& t : texts)
-      if (t.Before != t.After) SettingsEntry(t.Field, t.Masked ? SettingsMasked(t.After) : t.After);
+    for (const TEntry& e : entries)
+      if (e.Changed) SettingsEntry(e.Field, e.Value);
   }
   const std::string results = IncludeTrailingPathDelimiter(FHost.ResultsFolder());
   const std::string service = IncludeTrailingPathDelimiter(FHost.ServiceFolder());

@@ -12,15 +12,27 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeView>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/ApplicationInit.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "services/AppParams.h"
+#include "services/ZavekLog.h"
+#include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
+
+namespace {
+// Beside the window's place, as the program's other window settings.
+constexpr const char* kTreeWidthSection = "Software\\ZAVEK\\TuwAddFile";
+constexpr const char* kTreeWidthKey = "Panel1Width";
+}  // namespace
 
 TAddFolderWindow::TAddFolderWindow(TAddFolderPresenter& Presenter, QWidget* Parent)
     : QDialog(Parent), FPresenter(Presenter) {
@@ -33,7 +45,7 @@ TAddFolderWindow::TAddFolderWindow(TAddFolderPresenter& Presenter, QWidget* Pare
   FFolders->setReadOnly(true);
   FFolders->setRootPath("/");
 
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  auto* splitter = FSplitter = new QSplitter(Qt::Horizontal, this);
   splitter->setObjectName("Splitter1");
   FTree = new QTreeView(splitter);
   FTree->setObjectName("ShellTreeViewSelectDir");
@@ -73,8 +85,16 @@ TAddFolderWindow::TAddFolderWindow(TAddFolderPresenter& Presenter, QWidget* Pare
   } else {
     FIncludeArch->hide();
     splitter->setSizes({400, 891});
+    if (ISettings* settings = ProgramPresenterServices().UserSettings)
+      if (const std::optional<std::string> kept = settings->Read(kTreeWidthSection, kTreeWidthKey)) {
+        const int stored = std::atoi(kept->c_str());
+        if (stored >= 50 && stored <= 4000) FKeptTreeWidth = stored;
+      }
     resize(1291, 500);
   }
+
+  // The window opens where the user left it.
+  InstallFormPlacement(*this, "TuwAddFile");
 
   FFillTimer = new QTimer(this);
   FFillTimer->setSingleShot(true);
@@ -94,6 +114,20 @@ TAddFolderWindow::TAddFolderWindow(TAddFolderPresenter& Presenter, QWidget* Pare
   connect(FFolders, &QFileSystemModel::directoryLoaded, this, [this](const QString&) { ShowChosen(); });
   if (!FPresenter.Path().empty()) ChooseFolder(FPresenter.Path());
   FollowPresenter();
+}
+
+void TAddFolderWindow::hideEvent(QHideEvent* Event) {
+  QDialog::hideEvent(Event);
+  if (FPages->isHidden()) return;
+  if (ISettings* settings = ProgramPresenterServices().UserSettings) {
+    try {
+      settings->Write(kTreeWidthSection, kTreeWidthKey, std::to_string(FSplitter->sizes().value(0)));
+      settings->Flush();
+    } catch (const std::exception& e) {
+      // The window closes all the same; the reason stays in the log.
+      LogMsg(e.what(), true);
+    }
+  }
 }
 
 void TAddFolderWindow::ChooseFolder(const std::string& Folder) {
@@ -120,6 +154,13 @@ void TAddFolderWindow::ShowChosen() {
 
 void TAddFolderWindow::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
+  // The kept width once the window has its size: the list takes the rest.
+  if (FKeptTreeWidth > 0) {
+    const QList<int> sizes = FSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    FSplitter->setSizes({FKeptTreeWidth, std::max(100, total - FKeptTreeWidth)});
+    FKeptTreeWidth = 0;
+  }
   ShowChosen();
 }
 

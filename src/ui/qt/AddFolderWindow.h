@@ -13,6 +13,7 @@ class QCheckBox;
 class QFileSystemModel;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTimer;
 class QTreeView;
@@ -41,6 +42,8 @@ class TAddFolderWindow final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  // The tree's width is kept for the next showing.
+  void hideEvent(QHideEvent* Event) override;
 
  private:
   void FollowPresenter();
@@ -55,6 +58,8 @@ class TAddFolderWindow final : public QDialog {
   QCheckBox* FIncludeArch = nullptr;
   QPushButton* FAdd = nullptr;
   QTimer* FFillTimer = nullptr;
+  QSplitter* FSplitter = nullptr;
+  int FKeptTreeWidth = 0;  // the folder tree's width of the last showing
 };
 
 // Installs the window as the one the open-folder command shows; the one

@@ -18,6 +18,7 @@
 #include "platform/ProgramLog.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -128,6 +129,9 @@ TInputHashWindow::TInputHashWindow(TInputHashPresenter& Presenter, QWidget* Pare
   all->addLayout(buttons);
   all->addWidget(status);
 
+  // The window opens where the user left it; the first time, over its
+  // owner.
+  InstallFormPlacement(*this, "TfmInputHash", Presenter.Services().UserSettings);
   FPresenter.OnStateChanged = [this] { FollowState(); };
   FTree->expandAll();
   FollowState();

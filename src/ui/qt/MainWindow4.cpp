@@ -633,6 +633,15 @@ void TMainWindow4::FollowModelNow() {
   RefreshTrees();
 }
 
+void TMainWindow4::ShowProjectCaption() {
+  TMDProject* project = CurrentProject();
+  if (!project || project->MetadataFileName().empty()) return;
+  FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption,
+                                  project->MasterStep().IsWorkWithCarrier() ? mwmCarrier : mwmStandard,
+                                  ExtractFileName(project->MetadataFileName()));
+  setWindowTitle(Qt8(FPresenter->Caption()));
+}
+
 void TMainWindow4::ForgetCurrentCfg() {
   FPresenter->ForgetLoadedCfg();
   FLoadedCfgFile.clear();
@@ -713,7 +722,7 @@ int TMainWindow4::ChooseFolderCommand() {
                         project->OperationModes().CurrentPathDSKO().c_str()));
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
-  });
+  }, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
   // The end comes through the main queue, never before this returns.
   if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
@@ -825,7 +834,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
           if (!error.empty()) throw Exception(error);
           project->LoadMetadataByCarrier(false);
         },
-        hashTool);
+        hashTool, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
     if (result == mrOk) {
       if (const TMDApplicationInit* app = ApplicationInitInstance()) project->MasterStep().SessionType = app->SessionType();
       RefreshTrees();

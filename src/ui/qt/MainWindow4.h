@@ -96,6 +96,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // The linking page from the current project and carriers; the status
   // texts after it.
   void RefreshTrees();
+  // The title names the current project's CFG, as after a load from the
+  // window (the carriers' control keeps its own mode).
+  void ShowProjectCaption();
   // The open-folder command on a folder: its files (and the members of its
   // archives) become a carrier. False when the folder does not exist.
   bool OpenFolder(const std::string& Folder);

@@ -15,6 +15,9 @@
 #include "app/FileViewer.h"
 #include "carriers/CarrierSession.h"
 #include "platform/AsciiCase.h"
+#include "logging/Logger2.h"
+#include "platform/Calendar.h"
+#include "project/WorkAnimate.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
@@ -215,7 +218,8 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   TAppParams& params = GetAppParams();
   FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, params, std::move(ServiceFile));
   FCarriersHost = std::make_unique<TQtCarriersHost>(
-      Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); });
+      Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); },
+      FSessionsHost.get());
   FSessions = std::make_unique<TSessionsPagePresenter>(*FSessionsHost, params.AppMode() == apmZAVEKKO);
   FCarriers = std::make_unique<TCarriersPagePresenter>(*FCarriersHost);
   FSessionsView = new TSessionsPageView(*FSessions);
@@ -341,6 +345,16 @@ int TMainWindowSessionPages::CalculateHash() {
       return free == 0 || free >= Bytes;
     };
   run.Running = [this](TInputHash* List) { FRunningHash = List; };
+  // The protocol tells when the values were computed.
+  if (TLogger2* logger = GlobalLogger2())
+    run.MarkCalcTime = [logger](bool Finished) {
+      if (Finished) {
+        logger->HashSummCalcFinish = Now();
+      } else {
+        logger->HashSummCalcStart = Now();
+        logger->HashSummCalcFinish = 0;
+      }
+    };
   const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
   counter.Settle();
   FWindow.RefreshTrees();
@@ -351,6 +365,8 @@ TInputHashPresenter::TOptions TMainWindowSessionPages::HashListOptions() {
   TInputHashPresenter::TOptions options;
   const TMDApplicationInit* app = ApplicationInitInstance();
   options.ConfirmAllOffered = !app || app->SessionType() != stLvlKO;
+  options.StartWait = [](const std::string& Caption) { StartWait(Caption); };
+  options.StopWait = [] { StopWait(); };
   TMDProject* project = FWindow.CurrentProject();
   if (!project) return options;
   // "в файл описи": the project's electronic inventory written to the file.

@@ -93,9 +93,11 @@ class TQtCarriersHost final : public ICarriersPageHost {
  public:
   // ServiceFile: the list of known sessions; NewSession: the window's new
   // session with everything cleared.
+  // Window: the project's control file and the window's progress, as the
+  // sessions page has them; none: neither is held nor shown.
   TQtCarriersHost(TPresenterServices& Services, std::function<std::string()> ServiceFile,
-                  std::function<void()> NewSession)
-      : FServices(Services), FServiceFile(std::move(ServiceFile)), FNewSession(std::move(NewSession)) {}
+                  std::function<void()> NewSession, ISessionFoldersHost* Window = nullptr)
+      : FServices(Services), FServiceFile(std::move(ServiceFile)), FNewSession(std::move(NewSession)), FWindow(Window) {}
   std::string OutCDFolder() override;
   bool FolderFilesAccessible(const std::string& Folder) override;
   bool MoveToTrash(const std::string& Folder) override;
@@ -104,11 +106,27 @@ class TQtCarriersHost final : public ICarriersPageHost {
   std::string OutputFolder() override;
   std::string ServiceFile() override;
   void NewSession() override;
+  void LockControlFile() override {
+    if (FWindow) FWindow->LockControlFile();
+  }
+  void UnLockControlFile() override {
+    if (FWindow) FWindow->UnLockControlFile();
+  }
+  void BeginProgress(int32_t Count, const std::string& Text) override {
+    if (FWindow) FWindow->BeginProgress(Count, Text);
+  }
+  void IncProgress() override {
+    if (FWindow) FWindow->IncProgress();
+  }
+  void EndProgress() override {
+    if (FWindow) FWindow->EndProgress();
+  }
 
  private:
   TPresenterServices& FServices;
   std::function<std::string()> FServiceFile;
   std::function<void()> FNewSession;
+  ISessionFoldersHost* FWindow;
 };
 
 }  // namespace zavek

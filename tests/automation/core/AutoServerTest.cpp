@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "app/AppProject.h"
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
+#include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "automation/core/ZavekAppFace.h"
 #include "platform/FileIO.h"
+#include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/ServicesTestSupport.h"
 #include "services/FileRoutines.h"
@@ -382,6 +385,55 @@ TEST_F(AutoServerTest, ASecondStartInTheSameSessionIsRefusedUntilNewSession) {
   EXPECT_FALSE(AutoBool(next.Value));
   EXPECT_EQ(runs, 2);
   EXPECT_NE(CurrentSessionDir(), first);
+}
+
+// What a client set through AppParam reaches the project once it applies
+// the parameters, and what a session forced is gone in the next one.
+TEST_F(AutoServerTest, ApplyParamsReachesTheProjectAndNewSessionForgetsWhatTheSessionBeforeChanged) {
+  TAutoServer& s = Server();
+  const TAppProjectFactory restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  app.NewProject();
+  auto* current = dynamic_cast<TMDAppProject*>(app.GetCurrProject());
+  ASSERT_NE(current, nullptr);
+  TMDOperationModes& modes = current->Project().OperationModes();
+  TAppParams& p = GetAppParams();
+  const bool warnOff = p.ProtocolWarnOff, nesOff = p.ProtocolNesOff, infoOn = p.ProtocolInformationOn;
+  struct Case { bool WarnOff, NesOff, InfoOn; };
+  for (const Case c : {Case{true, true, true}, Case{false, false, false}, Case{true, false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.WarnOff << c.NesOff << c.InfoOn);
+    p.ProtocolWarnOff = c.WarnOff;
+    p.ProtocolNesOff = c.NesOff;
+    p.ProtocolInformationOn = c.InfoOn;
+    ASSERT_EQ(s.Call("/ZavekApp", kApp, "ApplyParams", {}).Status, asOk);
+    EXPECT_EQ(modes.ProtocolWarnOn, !c.WarnOff);
+    EXPECT_EQ(modes.ProtocolNesootvOn, !c.NesOff);
+    EXPECT_EQ(modes.ProtocolInformOn, c.InfoOn);
+  }
+  // The parameters file's list is whole again.
+  TMDAppINIRoot& root = AppINIRoot();
+  root.Clear();
+  ASSERT_EQ(root.Params().GetParamByCode(MPR_AUTO_METADATAFILE), nullptr);
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "ApplyParams", {}).Status, asOk);
+  TMDAppINIParam* param = root.Params().GetParamByCode(MPR_AUTO_METADATAFILE);
+  ASSERT_NE(param, nullptr);
+
+  // A forced value, changed rules and the warnings switch of the session
+  // before: the next session has its own.
+  const std::string own = param->ValS;
+  param->SetValueByForce("forced.cfg");
+  modes.ListRuleChanged.push_back({"R1", "changed"});
+  modes.ProtocolRuleChangedCount = 1;
+  modes.ProtocolWarnOn = true;
+  p.ProtocolWarnOff = true;
+  ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{1}}).Status, asOk);
+  EXPECT_EQ(param->ValS, own);
+  EXPECT_TRUE(modes.ListRuleChanged.empty());
+  EXPECT_EQ(modes.ProtocolRuleChangedCount, 0);
+  EXPECT_FALSE(modes.ProtocolWarnOn);
+  p.ProtocolWarnOff = warnOff;
+  p.ProtocolNesOff = nesOff;
+  p.ProtocolInformationOn = infoOn;
+  SetAppProjectFactory(restore);
 }
 
 TEST_F(AutoServerTest, AppParamsReadAndWriteTheRunParameters) {

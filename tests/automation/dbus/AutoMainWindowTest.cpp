@@ -3,9 +3,13 @@
 // on its linking page.
 #include <gtest/gtest.h>
 
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
 #include "automation/core/AutoObject.h"
 #include "automation/dbus/AutoMainWindow.h"
 #include "ui/qt/MainWindow4.h"
+#include "project/Project.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 
 namespace zavek {
@@ -27,6 +31,22 @@ TEST(AutoMainWindow, TheMembersReachTheRealWindow) {
   EXPECT_EQ(window.LinkingPage()->Page().LinkedFileCount(), 0) << "nothing to link without a CFG";
   face.Hide();
   EXPECT_FALSE(face.Visible());
+}
+
+// A CFG loaded by a client is named in the title, as a load from the
+// window names it.
+TEST(AutoMainWindow, TheRefreshAfterACfgLoadNamesTheCfgInTheTitle) {
+  const TAppProjectFactory restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TMDApplicationInit app;
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  TAutoMainWindow face(window);
+  dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project().SetMetadataFileName("/data/cfg/Sample.cfg");
+  face.RefreshTrees();
+  EXPECT_EQ(window.windowTitle().toStdString(), "Кальвента (ЗаВеК) (Штатная конфигурация Sample.cfg)");
+  SetAppProjectFactory(restore);
 }
 
 }  // namespace

@@ -318,6 +318,11 @@ class TGalleryCarriersHost final : public ICarriersPageHost {
   std::string OutputFolder() override { return {}; }
   std::string ServiceFile() override { return {}; }
   void NewSession() override {}
+  void LockControlFile() override {}
+  void UnLockControlFile() override {}
+  void BeginProgress(int32_t, const std::string&) override {}
+  void IncProgress() override {}
+  void EndProgress() override {}
   std::string Out;
 };
 

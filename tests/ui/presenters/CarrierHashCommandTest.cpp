@@ -36,6 +36,7 @@ struct CarrierHashCommand : ::testing::Test {
   int Run(const std::function<int(TInputHash&)>& Show = {}, std::function<void(TInputHash*)> Running = {},
           bool CarrierMode = false) {
     TCarrierHashRun run;
+    run.MarkCalcTime = [this](bool Finished) { Marks.push_back(Finished); };
     run.CarrierMode = CarrierMode;
     run.ColInputVisible = CarrierMode;
     run.Running = std::move(Running);
@@ -53,6 +54,7 @@ struct CarrierHashCommand : ::testing::Test {
   TMDCollectCarrier Carriers;
   TMDCarrier* Carrier = nullptr;
   std::vector<TMDFile*> Files;
+  std::vector<bool> Marks;  // the calculation's start and finish times set
 };
 
 TEST_F(CarrierHashCommand, NothingSelectedHashesEveryFileButTheDamaged) {
@@ -119,6 +121,12 @@ TEST_F(CarrierHashCommand, AgainstTheInventoryAStatedValueThatDiffersRefusesTheC
 // The window's stop command finds the list only while it lives: it hears of
 // the list before the list shows and of none before it goes, also when the
 // window fails.
+TEST_F(CarrierHashCommand, ARunSetsTheStartAndThenTheFinishTimeOfTheCalculation) {
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(Marks, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Counter.Completed(), 2) << "the times bound the run that hashed the files";
+}
+
 TEST_F(CarrierHashCommand, TheRunningListIsToldBeforeItShowsAndClearedBeforeItGoes) {
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails);

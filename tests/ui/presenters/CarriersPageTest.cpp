@@ -38,6 +38,14 @@ class TFakeCarriersHost final : public ICarriersPageHost {
   std::string OutputFolder() override { return Sessions; }
   std::string ServiceFile() override { return List; }
   void NewSession() override { ++NewSessions; }
+  void LockControlFile() override { Trace.push_back("lock"); }
+  void UnLockControlFile() override { Trace.push_back("unlock"); }
+  void BeginProgress(int32_t Count, const std::string& Text) override {
+    Trace.push_back(Text + " " + std::to_string(Count));
+  }
+  void IncProgress() override { Trace.push_back("+1"); }
+  void EndProgress() override { Trace.push_back("end"); }
+  std::vector<std::string> Trace;
   std::string Sessions, List;
   int NewSessions = 0;
   std::string Out;
@@ -140,6 +148,8 @@ TEST_F(CarriersPage, MoveTakesEveryFileAndALinkAsALinkLeavingItsTargetAlone) {
   EXPECT_EQ(ReadWholeFile(Dir.File("elsewhere/keep.txt")), "keep");
   EXPECT_FALSE(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30")));
   EXPECT_EQ(page.FlatCount(), 0);
+  // The control file held throughout, a step of "Перенос носителя" a file.
+  EXPECT_EQ(Host.Trace, (std::vector<std::string>{"lock", "Перенос носителя 2", "+1", "+1", "end", "unlock"}));
 }
 
 TEST_F(CarriersPage, ACarrierGoneWhileTheTargetIsChosenIsToldAndNothingMoves) {
@@ -155,6 +165,7 @@ TEST_F(CarriersPage, ACarrierGoneWhileTheTargetIsChosenIsToldAndNothingMoves) {
   page.Move(0);
   EXPECT_FALSE(fs::exists(Dir.File("target/02.01.2023 10.20.30")));
   EXPECT_EQ(page.FlatCount(), 0);
+  EXPECT_EQ(Host.Trace, (std::vector<std::string>{"lock", "unlock"}));
 }
 
 TEST_F(CarriersPage, AFailedMoveIsOfferedAgainAndNoEndsIt) {
@@ -170,6 +181,8 @@ TEST_F(CarriersPage, AFailedMoveIsOfferedAgainAndNoEndsIt) {
   page.Move(0);
   EXPECT_TRUE(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf/HInfo.dat")));
   EXPECT_EQ(page.FlatCount(), 1);
+  EXPECT_EQ(Host.Trace, (std::vector<std::string>{"lock", "Перенос носителя 1", "end", "Перенос носителя 1", "end",
+                                                  "unlock"}));
 }
 
 TEST(CarriersHash, NothingSelectedHashesEveryFileButTheDamagedOnes) {

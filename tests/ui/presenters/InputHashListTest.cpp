@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "FakeServices.h"
+#include "archive/ArchiveFixtures.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "archive/ArchiveManager.h"
@@ -187,6 +188,45 @@ TEST_F(InputHashWindow, TheTextExportIsWindows1251WithItsExtensionAndACancelWrit
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 3);  // Temp, the file, out.txt
 }
 
+TEST_F(InputHashWindow, TheInventoryExportWritesTheChosenHtmlFileAndIsOfferedOnlyWithAWriter) {
+  TMDFile& a = File("a.txt");
+  TInputHash list({{"/c/", {&a}}}, Settings(smCheckFiles));
+  EXPECT_FALSE(P(list, Fakes.Services, {}).InventoryOffered());
+  std::vector<std::string> written;
+  bool writes = true;
+  P::TOptions options;
+  options.SaveInventory = [&](const std::string& File) {
+    written.push_back(File);
+    return writes;
+  };
+  P window(list, Fakes.Services, options);
+  ASSERT_TRUE(window.InventoryOffered());
+  TCapturedLog log;
+  window.ExportToShablon();  // cancelled
+  EXPECT_TRUE(written.empty());
+  Fakes.Files.Answer = Dir.File("opis");
+  window.ExportToShablon();
+  EXPECT_EQ(written, (std::vector<std::string>{Dir.File("opis.html")}));
+  EXPECT_TRUE(log.Has("Выполнен экспорт результатов расчета хэш-функций в файл описи: \"" + Dir.File("opis.html")));
+  writes = false;
+  Fakes.Files.Answer = Dir.File("again.html");
+  window.ExportToShablon();
+  EXPECT_EQ(written.back(), Dir.File("again.html"));
+  EXPECT_FALSE(log.Has("again.html")) << "a failed export is not logged as done";
+}
+
+TEST_F(InputHashWindow, TheFilesAreAnalysedUnderTheWaitAnimation) {
+  TMDFile& a = File("a.txt");
+  TInputHash list({{"/c/", {&a}}}, Settings(smCheckFiles));
+  std::vector<std::string> seen;
+  P::TOptions options;
+  options.StartWait = [&](const std::string& Caption) { seen.push_back("start " + Caption); };
+  options.StopWait = [&] { seen.push_back("stop rows " + std::to_string(list.Rows().size())); };
+  P window(list, Fakes.Services, options);
+  window.UpdateView(false, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"start Анализ файлов и архивов", "stop rows 2"}));
+}
+
 TEST_F(InputHashWindow, TheWorkbookExportTakesItsExtensionAndIsLogged) {
   TMDFile& a = File("a.txt");
   a.SetHashCalc("AB13CD");
@@ -270,6 +310,35 @@ TEST_F(InputHashWindow, ArchiveCountsAboveTheBarsLimitAreShownInThousands) {
     window.ArchiveProgressEnd();
     EXPECT_FALSE(window.ArchiveBar().Visible);
   }
+}
+
+// A member unpacked for its value shows the archive bar up to its size,
+// and the bar goes once it is out.
+TEST_F(InputHashWindow, AMemberUnpackedForItsValueShowsTheArchiveBar) {
+  const std::string data(300 * 1024, 'm');
+  test::WriteArchive(Dir.File("a.zip"), test::TWriteKind::Zip, {{"m.bin", data}});
+  Files.push_back(std::make_unique<TMDFile>());
+  TMDFile& m = *Files.back();
+  m.SetArchFileName(Dir.File("a.zip"));
+  m.SetName("m.bin");
+  m.SetFileNameInArc("m.bin");
+  m.SetUseArchExtrsManager(true);
+  m.SetIsLink(true);
+  TInputHash list({{"/cd1/", {&m}}}, Settings(smCheckFiles));
+  P window(list, Fakes.Services, {});
+  int64_t shownMax = -1, shownAt = -1;
+  window.OnStateChanged = [&] {
+    if (!window.ArchiveBar().Visible) return;
+    shownMax = window.ArchiveBar().Maximum;
+    shownAt = std::max<int64_t>(shownAt, window.ArchiveBar().Position);
+  };
+  window.UpdateView(false, 1);
+  window.Activate();
+  Main.ProcessUntil([&] { return !window.Running(); });
+  EXPECT_EQ(m.HashCalc().size(), 64u);
+  EXPECT_EQ(shownMax, static_cast<int64_t>(data.size()));
+  EXPECT_GT(shownAt, 0);
+  EXPECT_FALSE(window.ArchiveBar().Visible);
 }
 
 TEST_F(InputHashWindow, TheFirstShowingRunsTheCalculationAndTheButtonsFollowItsEnd) {

@@ -155,6 +155,28 @@ TEST_F(SettingsDialog, ContextChangesAreLoggedMaskedOnlyWithTheExtendedLog) {
   }
 }
 
+// The entries follow the project's parts they change: the thread settings,
+// the operation modes, then the session information, whatever the dialog's
+// pages are.
+TEST_F(SettingsDialog, ChangeEntriesComeInTheOrderOfTheProjectsParts) {
+  GetAppParams().LogExtSave = true;
+  TSettingsPresenter dialog(Project, Host, Options());
+  dialog.Fields().DefSessionName = "Сеанс";
+  dialog.Fields().Hash512 = !dialog.Fields().Hash512;
+  dialog.Fields().PathForArchEXE = "/usr/bin/7zz";
+  dialog.Fields().AutoBuffSize = !dialog.Fields().AutoBuffSize;
+  TCapturedLog log;
+  EXPECT_EQ(dialog.Apply(), 1);
+  std::vector<std::string> fields;
+  for (const TCapturedLog::TEntry& e : log.Entries) {
+    const size_t open = e.Text.find('"');
+    fields.push_back(open == std::string::npos ? e.Text : e.Text.substr(open + 1, e.Text.find('"', open + 1) - open - 1));
+  }
+  EXPECT_EQ(fields, (std::vector<std::string>{"Изменена информация о контексте проверки:",
+                                              "Рассчитывать автоматически(размер буфера)", "Путь к архиватору",
+                                              "1.8 Длина хэш-значения", "Наименование сеанса контроля"}));
+}
+
 TEST_F(SettingsDialog, HiddenFieldsKeepTheirValuesAndAnOracleProjectStaysOracle) {
   Project.OperationModes().TypeSUBD = tsubdORACLE;
   TSettingsPresenter dialog(Project, Host, Options());

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QSplitter>
 
 #include "QtTestSupport.h"
 #include "platform/Seam.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/FormPlacementFilter.h"
@@ -41,6 +43,41 @@ TEST(FormPlacementWindow, TheMemoryWindowReopensWhereItWasClosed) {
   EXPECT_EQ(again->size(), QSize(720, 240));
   again->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(FormPlacementWindow, TheFolderChoiceReopensWhereItWasClosed) {
+  TPlacementServices fixed;
+  TAddFolderPresenter presenter({smFiles, stLvlKO, apmZAVEKOLM, "/opt/zavek/", "/"});
+  {
+    TAddFolderWindow window(presenter);
+    window.show();
+    window.move(140, 60);
+    window.resize(820, 520);
+    window.hide();
+  }
+  EXPECT_EQ(fixed.Settings.Values.at("Software\\ZAVEK\\TuwAddFile/Width"), "820");
+  TAddFolderWindow again(presenter);
+  again.show();
+  EXPECT_EQ(again.pos(), QPoint(140, 60));
+  EXPECT_EQ(again.size(), QSize(820, 520));
+}
+
+TEST(FormPlacementWindow, TheCarrierChoiceKeepsTheWidthOfItsFolderTree) {
+  TPlacementServices fixed;
+  TAddFolderPresenter presenter({smCarriers, stLvlKO, apmZAVEKOLM, "/opt/zavek/", "/"});
+  {
+    TAddFolderWindow window(presenter);
+    window.show();
+    auto* splitter = window.findChild<QSplitter*>("Splitter1");
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({310, total - 310});
+    ASSERT_EQ(splitter->sizes().value(0), 310);
+    window.hide();
+  }
+  EXPECT_EQ(fixed.Settings.Values.at("Software\\ZAVEK\\TuwAddFile/Panel1Width"), "310");
+  TAddFolderWindow again(presenter);
+  again.show();
+  EXPECT_EQ(again.findChild<QSplitter*>("Splitter1")->sizes().value(0), 310);
 }
 
 TEST(FormPlacementWindow, APlaceOffEveryScreenIsNotTaken) {

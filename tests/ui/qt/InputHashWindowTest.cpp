@@ -78,6 +78,26 @@ TEST_F(InputHashWindowSmoke, ShowsTheCarrierTreeAndAClickOnTheBoxConfirms) {
   EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(InputHashWindowSmoke, TheWindowReopensWhereItWasClosed) {
+  TInputHash list = List(smCheckFiles);
+  P presenter(list, Fakes.Services, {});
+  presenter.UpdateView(false, 1);
+  {
+    TInputHashWindow window(presenter);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.move(130, 70);
+    window.resize(900, 560);
+    window.hide();
+  }
+  EXPECT_EQ(Fakes.UserSettings.Values.at("Software\\ZAVEK\\TfmInputHash/Width"), "900");
+  TInputHashWindow again(presenter);
+  again.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+  EXPECT_EQ(again.pos(), QPoint(130, 70));
+  EXPECT_EQ(again.size(), QSize(900, 560));
+}
+
 TEST_F(InputHashWindowSmoke, SingleFilesHideTheConfirmationColumns) {
   TInputHash list = List(smCheckFiles);
   P presenter(list, Fakes.Services, {});

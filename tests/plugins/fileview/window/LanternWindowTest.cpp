@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRect>
+#include <QtCore/QTimer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
@@ -210,6 +212,52 @@ TEST_F(LanternWindow, AnEmptyFileShowsNoData) {
 
 // Through the library, under the GUI application: a list without a file
 // returns at once, an empty list leaves a hidden window for FreeForm.
+// Maximised once, the viewer comes back maximised; made normal again, it
+// comes back normal.
+TEST_F(LanternWindow, TheWindowStateIsKeptBetweenShowings) {
+  const std::string file = Write("a.txt", "line\r\n");
+  const std::string state = dir.File("lantern.ini");
+  const TViewerRequest request = ParseViewerEntries({"FILENAME\x1D" + file});
+  auto showing = [&](bool maximise) {
+    TLanternWindow viewer{&dialogs, &work};
+    viewer.StateFile = state;
+    viewer.Load(request, pcUNKNOWN);
+    bool cameMaximised = false;
+    QTimer::singleShot(0, [&] {
+      cameMaximised = viewer.Form().windowState() & Qt::WindowMaximized;
+      viewer.Form().setWindowState(maximise ? Qt::WindowMaximized : Qt::WindowNoState);
+      viewer.Form().reject();
+    });
+    viewer.ExecModal();
+    return cameMaximised;
+  };
+  EXPECT_FALSE(showing(true)) << "the first showing is normal";
+  EXPECT_TRUE(showing(false));
+  EXPECT_FALSE(showing(false));
+}
+
+TEST(LanternPlacement, TheViewerGoesToTheMonitorNearestItsOwner) {
+  const std::vector<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  struct {
+    const char* What;
+    QRect Owner;
+    std::vector<QRect> Monitors;
+    int Nearest;
+  } cases[] = {
+      {"on the first", QRect(100, 100, 800, 600), two, 0},
+      {"on the second", QRect(2000, 100, 800, 600), two, 1},
+      {"mostly on the second, its corner on the first", QRect(1800, 100, 800, 600), two, 1},
+      {"across both, a little more on the first", QRect(1500, 100, 800, 600), two, 0},
+      {"right of every monitor", QRect(4000, 300, 200, 200), two, 1},
+      {"above the first", QRect(300, -900, 400, 300), two, 0},
+      {"no monitors", QRect(0, 0, 10, 10), {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(NearestMonitor(c.Owner, c.Monitors), c.Nearest);
+  }
+}
+
 TEST(LanternEntries, AListWithoutAFileShowsNothingAndReturns) {
   LanternApp();
   TSharedLibrary lib;

@@ -1,0 +1,64 @@
+"""What an automation client does to the window a person sees.
+
+The client sets the work mode ТОРВ (as torv_editing does): the window is
+initialised again and stays usable; it loads the sample CFG, which the
+window's title then names. "Настройки" is not offered while a client drives
+the program. The client applies its parameters, begins a new session and
+makes its folder, which stands in the program's results folder and is the
+session's report path.
+"""
+import os
+import re
+import shutil
+
+import dbus
+
+import journey as J
+from torv_editing import PROPS, Z, torv_mode
+
+SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
+
+
+def walk(programs):
+    p = J.Program("automation_window", ["-AUTOMATION"]).make_folder()
+    programs.append(p)
+    p.start()
+    p.window("Выбор режима работы", timeout=30)
+    client = torv_mode(p)
+    modes = p.window("Выбор режима работы")
+    p.click(p.find(modes, "Список операций контроля информации:", "label"))
+    p.keys("Escape")
+    p.no_window("Выбор режима работы")
+    main = p.window(re.compile("^Кальвента"))
+
+    # The client loads the CFG: the window's title names it.
+    cfg = os.path.join(p.work, "Sample.cfg")
+    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
+    app = Z + "IZavekApp"
+    if not client.LoadCFGFile(cfg, dbus_interface=app, timeout=60):
+        raise J.JourneyFailure("LoadCFGFile answered false")
+    with p.check("the title names the CFG the client loaded"):
+        p.wait_for(lambda: "Sample.cfg" in J.name_of(main), 10)
+    with p.check("the settings wait while a client drives the program"):
+        if p.enabled(p.find(main, "Настройки", "push button")):
+            raise J.JourneyFailure("\"Настройки\" is offered under automation")
+    p.screenshot("loaded")
+
+    # The next session's folder, in the results folder.
+    client.ApplyParams(dbus_interface=app, timeout=30)
+    client.NewSession(dbus.Int32(1), dbus_interface=app, timeout=30)
+    logic_path = client.Get(app, "LogicControl", dbus_interface=PROPS)
+    logic = dbus.SessionBus().get_object(client.bus_name, logic_path, introspect=False)
+    logic.CreateDirectorySession(dbus_interface=Z + "ILogicControl", timeout=30)
+    out = os.path.join(p.prog, "Out")
+    made = p.wait_for(lambda: [d for d in os.listdir(out) if os.path.isdir(os.path.join(out, d))], 10)
+    report = str(logic.Get(Z + "ILogicControl", "PathToReport", dbus_interface=PROPS))
+    if len(made) != 1 or os.path.normpath(report) != os.path.join(out, made[0]):
+        raise J.JourneyFailure(f"the results folder holds {made}; the report path is {report!r}")
+    # The window is still the person's: a page can be chosen.
+    p.pick_tab(main, "Просмотр сеансов контроля")
+    p.screenshot("end")
+
+
+if __name__ == "__main__":
+    J.main(walk)
