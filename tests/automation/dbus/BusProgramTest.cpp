@@ -413,13 +413,11 @@ TEST_F(BusProgram, TwoClientsGetTwoProcessesByActivation) {
 
 // Two clients that ask at the same moment: the bus starts one process for
 // the shared name, and its class factory hands each client a server of its
-// own, which ends when its client leaves. Disabled: repeated twenty times
-// beside the other bus tests it still gets no answer within the minute
-// about once, with the other tests kept off the shared name; the factory
-// process has started and logged, and no server for a client has (no log
-// of one): the call does not reach the factory's start of a server, or
-// the server ends before it logs. To be found out.
-TEST_F(BusProgram, DISABLED_TheClassFactoryGivesTwoClientsAskingTogetherAServerEach) {
+// own, which ends when its client leaves. The two servers start one after
+// the other: started together in one folder, each could take the other's
+// start-up checks of the program's files for files held by somebody else,
+// and end without a word on the bus.
+TEST_F(BusProgram, TheClassFactoryGivesTwoClientsAskingTogetherAServerEach) {
   test::TSharedNameLock shared(*client);
   TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
   ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
