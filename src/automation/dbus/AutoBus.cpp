@@ -7,6 +7,8 @@
 #include <QtDBus/QDBusMetaType>
 #include <QtDBus/QDBusVariant>
 
+#include <utility>
+
 #include "automation/core/AutoIntrospection.h"
 #include "platform/MessageQueue.h"
 #include "services/ZavekLog.h"
@@ -194,16 +196,45 @@ void TAutoBusService::Received(const QDBusMessage& message) {
   const QString iface = message.interface();
   const bool looking = iface == kIntrospectableInterface || iface == "org.freedesktop.DBus.Peer";
   if (!looking) Called(message.service(), !(iface == kAutoClassFactory && message.member() == "CreateServer"));
+  if (AnsweredHere(message)) return;
   const bool waited = FBusy.load() || FPending.load() > 0;
+  // A control run serves calls while it goes on: once it has reached its
+  // first stage, a read beside it is answered as it would be at the run's
+  // next wait.
+  const bool run = message.interface() == QString(kAutoBusPrefix) + "ILogicControl" && message.member() == "Start";
   ++FPending;
+  ++FInFlight;
   TMessage call;
   std::weak_ptr<bool> alive = FAliveToken;
-  call.Call = [this, alive, message, waited] {
+  call.Call = [this, alive, message, waited, run] {
     if (alive.expired()) return;
     --FPending;
+    bool held = true;
+    bool* outer = std::exchange(FRunHold, run ? &held : FRunHold);
     Execute(message, waited);
+    if (run) FRunHold = outer;
+    if (held) --FInFlight;
   };
-  if (!FMainQueue.Post(std::move(call))) --FPending;  // the program is ending: nobody will run it
+  if (!FMainQueue.Post(std::move(call))) {
+    // The program is ending: nobody will run it.
+    --FPending;
+    --FInFlight;
+  }
+}
+
+bool TAutoBusService::AnsweredHere(const QDBusMessage& message) {
+  // Only when no call waits or runs before it, so that a read never
+  // overtakes a change its caller asked for first.
+  if (FInFlight.load() != 0 || message.interface() != kPropertiesInterface || message.member() != "Get") return false;
+  const QList<QVariant> in = message.arguments();
+  if (in.size() != 2 || in[0].metaType().id() != QMetaType::QString || in[1].metaType().id() != QMetaType::QString)
+    return false;
+  TAutoReply reply;
+  if (!FServer.GetOnAnyThread(AutoStdText(message.path()), AutoStdText(in[0].toString()), AutoStdText(in[1].toString()),
+                              reply))
+    return false;
+  FConnection.send(AutoBusReply(FServer, message, reply, true));
+  return true;
 }
 
 void TAutoBusService::Called(const QString& sender, bool releaseName) {
@@ -359,6 +390,7 @@ QDBusMessage TAutoBusService::Handle(const QDBusMessage& message) {
 }
 
 void TAutoBusService::TellStatus(int status) {
+  if (FRunHold && std::exchange(*FRunHold, false)) --FInFlight;
   TAutoObjectPtr object = FLogic ? FLogic() : nullptr;
   if (!object || status == FLastStatus) return;
   FLastStatus = status;

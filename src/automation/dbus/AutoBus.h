@@ -3,7 +3,9 @@
 // every path under "/". Messages arrive on a bus thread of the service's
 // own, which never runs the program's code: it notes the caller and hands
 // the call to the main thread's message queue, which runs it and sends its
-// reply. The main thread serves that queue in its event loop and wherever a
+// reply. A property read whose getter needs nothing of the main thread (a
+// run's stage) is answered on the bus thread when no call waits or runs
+// before it. The main thread serves that queue in its event loop and wherever a
 // long operation waits (a control run, its gate, a hash calculation), so a
 // run's stage and figures are read, and a refused second Start answered,
 // while the run goes on; the call that started the run replies when it ends.
@@ -107,6 +109,9 @@ class TAutoBusService final : public QObject {
   friend class TAutoBusObject;
   // Bus thread.
   void Received(const QDBusMessage& message);
+  // A property read that needs nothing of the main thread, answered on the
+  // bus thread; false: it goes to the main thread.
+  bool AnsweredHere(const QDBusMessage& message);
   // releaseName: the call takes the process for its caller, so the shared
   // name goes (a class factory's call does not).
   void Called(const QString& sender, bool releaseName);
@@ -143,6 +148,12 @@ class TAutoBusService final : public QObject {
   // call that arrives meanwhile waits for its turn.
   std::atomic<int> FPending{0};
   std::atomic<bool> FBusy{false};
+  // Calls handed over and not ended yet, a control run's Start once it has
+  // begun left out.
+  std::atomic<int> FInFlight{0};
+  // Main thread: the hold of the control run being executed on the count
+  // above, let go at its first stage.
+  bool* FRunHold = nullptr;
   int FDepth = 0;  // main thread: calls run inside one another (a run serves calls)
 
   std::function<TAutoObjectPtr()> FLogic;
