@@ -212,7 +212,10 @@ void TMetaDBInfo::CorrectFieldsDefsAndSQL(TMDODataset& DS, IDBStatementRunner* D
       haveLive ? "Невозможно дописать данные в существующую таблицу БД." : "Невозможно создать новую таблицу БД.";
 
   if (!question.empty() && fCheckAnswer) {
-    int answer = mrYes;
+    // Nobody to ask: going on without the upload would end a run that was
+    // to fill the database as one that went well, with nothing loaded. The
+    // run is refused under the note instead, as a person's "Нет" refuses it.
+    int answer = mrNo;
     if (GetAppParams().AlwaysShowSignMsgs()) {
       TTaskMessage msg;
       msg.Caption = "Ошибка";

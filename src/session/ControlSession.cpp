@@ -736,6 +736,9 @@ void TOperationMetadata::OperationsRun(ISessionShow* Form) {
       RunOperations(ops, Form);
       FinishSession(ops, show);
     } catch (const EDBStructureError& e) {
+      // The upload refused under its own text: the log and the application
+      // are told here, whatever shows the session.
+      LogMsg(e.what());
       SetStatus(soLCUnknown);
       if (app) {
         app->SetStatus(sasDBStructure);
@@ -941,7 +944,16 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
   }
   std::string dbRefusal;
   if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, dbRefusal)) {
-    if (Services.Application) Services.Application->SetStatus(sasDBStructure);
+    // A refusal nobody answered (a name the upload cannot use, tables an
+    // unattended run would re-create) says why, in the log and to the
+    // application; the stage of an earlier run no longer stands.
+    LogicControlStatus().store(soLCUnknown);
+    if (Services.OnStage) Services.OnStage(soLCUnknown);
+    if (!dbRefusal.empty()) LogMsg(dbRefusal);
+    if (Services.Application) {
+      Services.Application->SetStatus(sasDBStructure);
+      if (!dbRefusal.empty()) Services.Application->AddDBError(dbRefusal, "EDBStructureError");
+    }
     return false;
   }
   if (!ap.ModeSilent || ap.LogicControlShowFormTrue) Silent = false;
@@ -971,6 +983,10 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
       runner.OperationsRun(nullptr);
     }
     result = !sp.BreakExecSns;
+  } catch (const EDBStructureError&) {
+    // The upload refused under its own text, which the session has logged
+    // and told the application: no program error.
+    result = false;
   } catch (const std::exception& e) {
     LogDeveloperInfo("SessionStart: " + BuiltInErrorInfo(MER_00001) + "\r\n" + e.what(),
                      "SessionStart: " + BuiltInErrorText(MER_00001), ap.AlwaysShowSignMsgs());

@@ -289,14 +289,21 @@ TEST_F(MetaDBCorrectionTest, QuestionsNameTheMissingColumnsOfTheLiveOrTheNewTabl
   }
 }
 
-TEST_F(MetaDBCorrectionTest, AnUnattendedRunAnswersYesWithoutAsking) {
+// Nobody can be asked whether to go on without the upload: the run is
+// refused under the note, and the data set keeps its database direction.
+TEST_F(MetaDBCorrectionTest, AnUnattendedRunIsRefusedWithTheNoteWithoutAsking) {
   DataSetWithUnlinkedField();
   Unattended();
   test::TScriptedDialogs dialogs;
-  FInfo.CorrectFieldsDefsAndSQL(FDataSet, &FRunner);
+  try {
+    FInfo.CorrectFieldsDefsAndSQL(FDataSet, &FRunner);
+    ADD_FAILURE() << "no refusal";
+  } catch (const EDBStructureError& e) {
+    EXPECT_STREQ(e.what(), "В таблице \"T1_0000002\" отсутствуют столбцы, ассоциированные с полями из НД \"DS1\": \"FC\".");
+  }
   EXPECT_TRUE(dialogs.Seen.empty());
-  EXPECT_EQ(FDataSet.OutDirect(), odrFileDB);
-  EXPECT_EQ(FInfo.AnswerToQuestion(), mrYes);
+  EXPECT_EQ(FDataSet.OutDirect(), odrDB);
+  EXPECT_EQ(FInfo.AnswerToQuestion(), mrNo);
 }
 
 TEST_F(MetaDBCorrectionTest, RequiredColumnsWithoutFieldsRefuseTheLoad) {

@@ -34,11 +34,19 @@ TAutoObject::THandler& TAutoObject::Slot(std::string_view member) {
     throw Exception("Член " + std::string(member) + " не объявлен в " + FClass->Interface);
   auto it = std::find_if(FHandlers.begin(), FHandlers.end(), [&](const THandler& h) { return h.Member == member; });
   if (it != FHandlers.end()) return *it;
-  FHandlers.push_back(THandler{std::string(member), {}, {}, {}});
+  FHandlers.push_back(THandler{std::string(member), {}, {}, {}, false});
   return FHandlers.back();
 }
 
 void TAutoObject::OnGet(std::string_view member, TGetter get) { Slot(member).Get = std::move(get); }
+void TAutoObject::OnGetAnyThread(std::string_view member, TGetter get) {
+  const TAutoMember* row = FindAutoMember(FClass->Interface, member);
+  if (row && AutoBusSignature(row->Result) == "o")
+    throw Exception("Свойство " + std::string(member) + " даёт объект: его читает только главный поток");
+  THandler& h = Slot(member);
+  h.Get = std::move(get);
+  h.AnyThread = true;
+}
 void TAutoObject::OnSet(std::string_view member, TSetter set) { Slot(member).Set = std::move(set); }
 void TAutoObject::OnCall(std::string_view member, TMethod call) { Slot(member).Call = std::move(call); }
 

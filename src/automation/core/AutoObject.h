@@ -9,6 +9,7 @@
 //       OnGet("Filename", [this](const TAutoArgs&) { return TAutoValue(Name()); });
 //     }
 //   };
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ class TAutoObject : public std::enable_shared_from_this<TAutoObject> {
     TGetter Get;
     TSetter Set;
     TMethod Call;
+    // Get reads only what any thread may read (an atomic the run keeps): a
+    // transport may answer it on its own thread, beside the main thread.
+    bool AnyThread = false;
   };
 
   // className: a class of the library ("LogicControl"); an unknown name
@@ -70,10 +74,14 @@ class TAutoObject : public std::enable_shared_from_this<TAutoObject> {
   // An object its owner has let go (the session objects at a new session):
   // clients that still hold its path are told it no longer exists.
   void Drop() { FDropped = true; }
-  bool Dropped() const { return FDropped; }
+  bool Dropped() const { return FDropped.load(); }
 
  protected:
   void OnGet(std::string_view member, TGetter get);
+  // A getter of a property that is no object, reading only state safe from
+  // any thread; it may be called on a transport's thread while the main
+  // thread runs something else.
+  void OnGetAnyThread(std::string_view member, TGetter get);
   void OnSet(std::string_view member, TSetter set);
   void OnCall(std::string_view member, TMethod call);
   // Every member of the interface without code of its own fails as not
@@ -85,7 +93,7 @@ class TAutoObject : public std::enable_shared_from_this<TAutoObject> {
 
   const TAutoClass* FClass;
   std::vector<THandler> FHandlers;
-  bool FDropped = false;
+  std::atomic<bool> FDropped{false};
 };
 
 // Typed reads of arguments checked by the dispatcher.

@@ -47,6 +47,7 @@ std::string_view TAutoServer::LibraryInterface(std::string_view busInterface) {
 TAutoObjectPtr TAutoServer::Root() {
   if (!FRoot) {
     FRoot = FMakeRoot();
+    std::lock_guard lock(FPathsLock);
     FByPath[kAutoRootPath] = FRoot;
     FPathOf[FRoot.get()] = kAutoRootPath;
   }
@@ -58,6 +59,7 @@ std::string TAutoServer::PathOf(const TAutoObjectPtr& object) {
   if (auto it = FPathOf.find(object.get()); it != FPathOf.end()) return it->second;
   std::string cls = object->Class().Name;
   std::string path = "/obj/" + cls + "/" + std::to_string(++FNextNumber[cls]);
+  std::lock_guard lock(FPathsLock);
   FByPath[path] = object;
   FPathOf[object.get()] = path;
   return path;
@@ -76,6 +78,7 @@ TAutoObjectPtr TAutoServer::ObjectAt(std::string_view path) {
   if (it->second->Dropped()) {
     // A dropped object is forgotten for good: its path is never reused, as
     // numbers only grow.
+    std::lock_guard lock(FPathsLock);
     FPathOf.erase(it->second.get());
     FByPath.erase(it);
     return nullptr;
@@ -157,6 +160,23 @@ TAutoReply TAutoServer::Get(std::string_view path, std::string_view busInterface
   const TAutoObject::THandler* h = object->Handler(row->Name);
   if (!h || !h->Get) return AutoReplyOf(asUnknownMember, "Нет свойства " + std::string(property));
   return Invoke([&] { return h->Get({}); }, false);
+}
+
+bool TAutoServer::GetOnAnyThread(std::string_view path, std::string_view busInterface, std::string_view property,
+                                 TAutoReply& out) {
+  // The lock is held over the read, so the object cannot go meanwhile, and
+  // its last reference is never let go on this thread.
+  std::lock_guard lock(FPathsLock);
+  auto it = FByPath.find(path);
+  if (it == FByPath.end() || it->second->Dropped()) return false;
+  const TAutoObject& object = *it->second;
+  if (LibraryInterface(busInterface) != object.Class().Interface) return false;
+  const TAutoMember* row = FindAutoMember(object.Class().Interface, property);
+  if (!row || !AutoIsBusProperty(*row)) return false;
+  const TAutoObject::THandler* h = object.Handler(row->Name);
+  if (!h || !h->Get || !h->AnyThread) return false;
+  out = Invoke([&] { return h->Get({}); }, false);
+  return true;
 }
 
 TAutoReply TAutoServer::Set(std::string_view path, std::string_view busInterface, std::string_view property,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "automation/core/AutoObject.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -53,6 +54,12 @@ class TAutoServer {
   TAutoReply Get(std::string_view path, std::string_view interfaceName, std::string_view property);
   TAutoReply Set(std::string_view path, std::string_view interfaceName, std::string_view property,
                  const TAutoValue& value);
+  // Any thread: the property read when its getter reads only state safe
+  // from any thread (OnGetAnyThread) and the object is registered already;
+  // false otherwise, and the read goes to the main thread as every other
+  // call does.
+  bool GetOnAnyThread(std::string_view path, std::string_view interfaceName, std::string_view property,
+                      TAutoReply& out);
   // Every bus property of the object's interface that reads without failure.
   TAutoReply GetAll(std::string_view path, std::string_view interfaceName,
                     std::vector<std::pair<std::string, TAutoValue>>& out);
@@ -81,6 +88,9 @@ class TAutoServer {
 
   TRootMaker FMakeRoot;
   TAutoObjectPtr FRoot;
+  // The main thread alone changes the objects by path, under the lock, and
+  // reads them without it; another thread reads them under it.
+  mutable TMutex FPathsLock;
   std::map<std::string, TAutoObjectPtr, std::less<>> FByPath;
   std::map<const TAutoObject*, std::string> FPathOf;
   std::map<std::string, int, std::less<>> FNextNumber;

@@ -72,7 +72,7 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
     fApp.SetRunActive(false);
     return TAutoValue(result);
   });
-  OnGet("Status", [](const TAutoArgs&) { return TAutoValue(int32_t{LogicControlStatus().load()}); });
+  OnGetAnyThread("Status", [](const TAutoArgs&) { return TAutoValue(int32_t{LogicControlStatus().load()}); });
   OnGet("PathToReport", [](const TAutoArgs&) { return TAutoValue(OutputDir() + CurrentSessionDir()); });
   OnGet("FullSize", [this](const TAutoArgs&) {
     return TAutoValue(AutoSeam(fApp.Seams().ControlRun, "ILogicControl.FullSize").FullSize());

@@ -7,6 +7,8 @@
 #include <QtDBus/QDBusMetaType>
 #include <QtDBus/QDBusVariant>
 
+#include <utility>
+
 #include "automation/core/AutoIntrospection.h"
 #include "platform/MessageQueue.h"
 #include "services/ZavekLog.h"
@@ -89,15 +91,23 @@ QDBusMessage AutoBusReply(TAutoServer& server, const QDBusMessage& message, cons
   return out;
 }
 
+void TAutoBusObject::Detach() {
+  std::lock_guard lock(FLock);
+  FService = nullptr;
+}
+
 bool TAutoBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
-  // Every reply goes from the main thread once the call has run.
+  std::lock_guard lock(FLock);
+  if (!FService) return false;
+  // The reply goes from the service, mostly from the main thread once the
+  // call has run.
   message.setDelayedReply(true);
-  FService.Received(message);
+  FService->Received(message);
   return true;
 }
 
-void TAutoBusObject::OwnerChanged(const QString& name, const QString&, const QString& newOwner) {
+void TAutoBusWatch::OwnerChanged(const QString& name, const QString&, const QString& newOwner) {
   if (newOwner.isEmpty() && name.startsWith(':')) FService.Left(name);
   if (!newOwner.isEmpty() && name.startsWith(QString(kAutoServiceName) + ".Instance")) FService.Named(name);
 }
@@ -105,24 +115,35 @@ void TAutoBusObject::OwnerChanged(const QString& name, const QString&, const QSt
 TAutoBusService::TAutoBusService(TAutoServer& server, QDBusConnection connection, TMessageQueue& mainQueue,
                                  bool takeServiceName)
     : FServer(server), FConnection(std::move(connection)), FMainQueue(mainQueue), FTakeServiceName(takeServiceName) {
-  FBusThread.setObjectName("zavek-bus");
-  FBusThread.start();
   FObject = new TAutoBusObject(*this);
-  FObject->moveToThread(&FBusThread);
+  // The object lives on the thread QtDBus reads the connection on, so a
+  // message reaches it without a hand-over between threads.
+  if (QDBusConnectionInterface* bus = FConnection.interface()) FObject->moveToThread(bus->thread());
+  FWatchThread.setObjectName("zavek-bus-watch");
+  FWatchThread.start();
+  FWatch = new TAutoBusWatch(*this);
+  FWatch->moveToThread(&FWatchThread);
 }
 
 TAutoBusService::~TAutoBusService() {
   // Calls handed over and not run yet do nothing from now on.
   FAlive.reset();
   FConnection.disconnect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
-                         FObject, SLOT(OwnerChanged(QString, QString, QString)));
+                         FWatch, SLOT(OwnerChanged(QString, QString, QString)));
   FConnection.unregisterObject("/", QDBusConnection::UnregisterTree);
-  FBusThread.quit();
-  FBusThread.wait();
-  // The bus thread has ended: nothing runs on its object any more, and a
-  // deferred delete posted to that thread would never be served.
+  // No message reaches the object any more once it is unregistered; one
+  // being handled is waited for. It is deleted here: QtDBus waits for the
+  // end of an object of its own thread on that thread, which would wait
+  // for itself.
+  FObject->Detach();
   delete FObject;
   FObject = nullptr;
+  FWatchThread.quit();
+  FWatchThread.wait();
+  // The watch thread has ended: nothing runs on its object any more, and a
+  // deferred delete posted to that thread would never be served.
+  delete FWatch;
+  FWatch = nullptr;
 }
 
 QString TAutoBusService::InstanceName() const {
@@ -146,11 +167,11 @@ bool TAutoBusService::Publish(std::string& error) {
     error = "Нет подключения к сеансовой шине D-Bus: " + AutoStdText(FConnection.lastError().message());
     return false;
   }
-  // Every departure from the bus is heard, on the bus thread, from before
+  // Every departure from the bus is heard, on the watch thread, from before
   // any client can know our names: a caller that leaves right after its
   // call is never missed, as a watch set up at its first call could be.
   if (!FConnection.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
-                           FObject, SLOT(OwnerChanged(QString, QString, QString)))) {
+                           FWatch, SLOT(OwnerChanged(QString, QString, QString)))) {
     error = "Не удалось следить за клиентами на шине D-Bus: " + AutoStdText(FConnection.lastError().message());
     return false;
   }
@@ -194,16 +215,45 @@ void TAutoBusService::Received(const QDBusMessage& message) {
   const QString iface = message.interface();
   const bool looking = iface == kIntrospectableInterface || iface == "org.freedesktop.DBus.Peer";
   if (!looking) Called(message.service(), !(iface == kAutoClassFactory && message.member() == "CreateServer"));
+  if (AnsweredHere(message)) return;
   const bool waited = FBusy.load() || FPending.load() > 0;
+  // A control run serves calls while it goes on: once it has reached its
+  // first stage, a read beside it is answered as it would be at the run's
+  // next wait.
+  const bool run = message.interface() == QString(kAutoBusPrefix) + "ILogicControl" && message.member() == "Start";
   ++FPending;
+  ++FInFlight;
   TMessage call;
   std::weak_ptr<bool> alive = FAliveToken;
-  call.Call = [this, alive, message, waited] {
+  call.Call = [this, alive, message, waited, run] {
     if (alive.expired()) return;
     --FPending;
+    bool held = true;
+    bool* outer = std::exchange(FRunHold, run ? &held : FRunHold);
     Execute(message, waited);
+    if (run) FRunHold = outer;
+    if (held) --FInFlight;
   };
-  if (!FMainQueue.Post(std::move(call))) --FPending;  // the program is ending: nobody will run it
+  if (!FMainQueue.Post(std::move(call))) {
+    // The program is ending: nobody will run it.
+    --FPending;
+    --FInFlight;
+  }
+}
+
+bool TAutoBusService::AnsweredHere(const QDBusMessage& message) {
+  // Only when no call waits or runs before it, so that a read never
+  // overtakes a change its caller asked for first.
+  if (FInFlight.load() != 0 || message.interface() != kPropertiesInterface || message.member() != "Get") return false;
+  const QList<QVariant> in = message.arguments();
+  if (in.size() != 2 || in[0].metaType().id() != QMetaType::QString || in[1].metaType().id() != QMetaType::QString)
+    return false;
+  TAutoReply reply;
+  if (!FServer.GetOnAnyThread(AutoStdText(message.path()), AutoStdText(in[0].toString()), AutoStdText(in[1].toString()),
+                              reply))
+    return false;
+  FConnection.send(AutoBusReply(FServer, message, reply, true));
+  return true;
 }
 
 void TAutoBusService::Called(const QString& sender, bool releaseName) {
@@ -217,7 +267,15 @@ void TAutoBusService::Called(const QString& sender, bool releaseName) {
     if (!sender.isEmpty() && !FGone.contains(sender)) FClients.insert(sender);
   }
   // The first client holds this process; the next activation gets its own.
-  if (release) FConnection.unregisterService(kAutoServiceName);
+  // The name is given up without waiting for the bus's answer, which this
+  // thread would read; the bus takes it back before any reply this process
+  // sends later.
+  if (release) {
+    QDBusMessage giveUp = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                         "org.freedesktop.DBus", "ReleaseName");
+    giveUp << QString(kAutoServiceName);
+    FConnection.send(giveUp);
+  }
 }
 
 void TAutoBusService::Left(const QString& name) {
@@ -359,6 +417,7 @@ QDBusMessage TAutoBusService::Handle(const QDBusMessage& message) {
 }
 
 void TAutoBusService::TellStatus(int status) {
+  if (FRunHold && std::exchange(*FRunHold, false)) --FInFlight;
   TAutoObjectPtr object = FLogic ? FLogic() : nullptr;
   if (!object || status == FLastStatus) return;
   FLastStatus = status;

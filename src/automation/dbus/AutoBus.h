@@ -1,9 +1,12 @@
 #pragma once
 // The automation objects on the D-Bus session bus: one virtual object serves
-// every path under "/". Messages arrive on a bus thread of the service's
-// own, which never runs the program's code: it notes the caller and hands
-// the call to the main thread's message queue, which runs it and sends its
-// reply. The main thread serves that queue in its event loop and wherever a
+// every path under "/". Messages arrive on the bus thread, the one QtDBus
+// reads the connection on, which never runs the program's code: it notes
+// the caller and hands the call to the main thread's message queue, which
+// runs it and sends its reply. A property read whose getter needs nothing
+// of the main thread (a run's stage) is answered on the bus thread when no
+// call waits or runs before it. Nothing there waits for the bus: the bus
+// thread is the one that would read the answer. The main thread serves that queue in its event loop and wherever a
 // long operation waits (a control run, its gate, a hash calculation), so a
 // run's stage and figures are read, and a refused second Start answered,
 // while the run goes on; the call that started the run replies when it ends.
@@ -38,19 +41,34 @@ QDBusMessage AutoBusReply(TAutoServer& server, const QDBusMessage& message, cons
 // The value of a bus argument; false for a type the library has no use for.
 bool AutoFromBus(const QVariant& v, TAutoValue& out);
 
-// The bus's side of the objects: lives on the service's bus thread and
-// hands every call over to the service.
+// The bus's side of the objects: lives on the bus thread and hands every
+// call over to the service, until the service lets it go.
 class TAutoBusObject final : public QDBusVirtualObject {
   Q_OBJECT
  public:
-  explicit TAutoBusObject(TAutoBusService& service) : FService(service) {}
+  explicit TAutoBusObject(TAutoBusService& service) : FService(&service) {}
+  // Main thread: nothing reaches the service from now on; a message being
+  // handled meanwhile is waited for.
+  void Detach();
   // Introspection is a call like any other (it reads the live objects).
   QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
+ private:
+  TMutex FLock;
+  TAutoBusService* FService;  // under the lock; none once detached
+};
+
+// The watch of the bus daemon's departures and arrivals, on a thread of the
+// service's own (QtDBus waits for a watching object's end on the thread it
+// reads the connection on, so that thread cannot be this object's).
+class TAutoBusWatch final : public QObject {
+  Q_OBJECT
+ public:
+  explicit TAutoBusWatch(TAutoBusService& service) : FService(service) {}
+
  public Q_SLOTS:
-  // The bus daemon's NameOwnerChanged: a caller whose unique name lost its
-  // owner has left.
+  // NameOwnerChanged: a caller whose unique name lost its owner has left.
   void OwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
  private:
@@ -100,13 +118,17 @@ class TAutoBusService final : public QObject {
   // Main thread: told when a server process takes its instance name (the
   // servers a class factory starts announce themselves so).
   std::function<void(const QString& name)> OnInstanceNamed;
-  // Bus thread: told when a client that called has left the bus.
+  // Watch thread: told when a client that called has left the bus.
   std::function<void(const QString& name)> OnClientLeft;
 
  private:
   friend class TAutoBusObject;
+  friend class TAutoBusWatch;
   // Bus thread.
   void Received(const QDBusMessage& message);
+  // A property read that needs nothing of the main thread, answered on the
+  // bus thread; false: it goes to the main thread.
+  bool AnsweredHere(const QDBusMessage& message);
   // releaseName: the call takes the process for its caller, so the shared
   // name goes (a class factory's call does not).
   void Called(const QString& sender, bool releaseName);
@@ -128,8 +150,9 @@ class TAutoBusService final : public QObject {
   // service is gone.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   const std::weak_ptr<bool> FAliveToken = FAlive;  // read by both threads, never changed
-  QThread FBusThread;
   TAutoBusObject* FObject = nullptr;  // lives on the bus thread
+  QThread FWatchThread;
+  TAutoBusWatch* FWatch = nullptr;  // lives on the watch thread
 
   mutable TMutex FLock;  // the clients, seen from both threads
   QSet<QString> FClients;    // callers still on the bus
@@ -143,6 +166,12 @@ class TAutoBusService final : public QObject {
   // call that arrives meanwhile waits for its turn.
   std::atomic<int> FPending{0};
   std::atomic<bool> FBusy{false};
+  // Calls handed over and not ended yet, a control run's Start once it has
+  // begun left out.
+  std::atomic<int> FInFlight{0};
+  // Main thread: the hold of the control run being executed on the count
+  // above, let go at its first stage.
+  bool* FRunHold = nullptr;
   int FDepth = 0;  // main thread: calls run inside one another (a run serves calls)
 
   std::function<TAutoObjectPtr()> FLogic;

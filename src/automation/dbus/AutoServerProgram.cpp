@@ -1,13 +1,14 @@
 #include "automation/dbus/AutoServerProgram.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtGui/QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -96,55 +97,91 @@ bool AutoTakesServiceName(const std::string& executable) {
 // The servers this process's class factory started, one for each client
 // that asked (CreateServer): each runs "-Embedding" with its client's bus
 // name, serves until that client leaves and never takes the shared name.
+// One server starts at a time: programs that start side by side in one
+// folder test the same folders and files at the same moment (the start's
+// checks that nothing else holds them) and may each take the other's test
+// for a file held by somebody else, and end. The next one starts once the
+// last has its name on the bus, or has ended or timed out.
 class TAutoServerFactory {
  public:
   TAutoServerFactory(QDBusConnection bus, std::string executable)
-      : FBus(std::move(bus)), FExecutable(std::move(executable)) {}
+      : FBus(std::move(bus)), FExecutable(std::move(executable)) {
+    QObject::connect(&FWatch, &QTimer::timeout, [this] { Watch(); });
+  }
   // A server outlives the factory that started it: its own client's leaving
   // ends it, and a run it serves is not cut short.
   ~TAutoServerFactory() {
     for (std::unique_ptr<TChildProcess>& child : FChildren) (void)child.release();
   }
 
-  void Start(const QString& client, std::function<void(const QString&, const std::string&)> done) {
-    // The servers that have ended are collected.
-    std::erase_if(FChildren, [](const std::unique_ptr<TChildProcess>& c) { return c->WaitFor(0); });
-    TChildProcessOptions options;
-    options.NoInput = true;
-    options.WorkingFolder = ProgramFolder();
-    options.Environment = {std::string(kAutoServedClientVariable) + "=" + client.toStdString()};
-    try {
-      FChildren.push_back(std::make_unique<TChildProcess>(FExecutable, std::vector<std::string>{"-Embedding"}, options));
-    } catch (const std::exception& e) {
-      done({}, std::string("Не удалось запустить сервер автоматизации для клиента: ") + e.what());
-      return;
-    }
-    const QString name = QString(kAutoServiceName) + ".Instance" + QString::number(FChildren.back()->Pid());
-    // The answer goes once the server has its name on the bus: the service
-    // hears every name taken from before the server was started.
-    FWaiting[name] = std::move(done);
-    QTimer::singleShot(60000, &FContext, [this, name] {
-      Answer(name, "Сервер автоматизации для клиента не появился на шине D-Bus за 60 с.");
-    });
+  using TDone = std::function<void(const QString&, const std::string&)>;
+  void Start(const QString& client, TDone done) {
+    FQueue.push_back({client, std::move(done)});
+    StartNext();
   }
   // Main thread: a server process has taken its name.
   void Named(const QString& name) { Answer(name, {}); }
 
  private:
+  struct TRequest {
+    QString Client;
+    TDone Done;
+  };
+
+  void StartNext() {
+    while (FStarting.isEmpty() && !FQueue.empty()) {
+      TRequest request = std::move(FQueue.front());
+      FQueue.pop_front();
+      // The servers that have ended are collected.
+      std::erase_if(FChildren, [](const std::unique_ptr<TChildProcess>& c) { return c->WaitFor(0); });
+      TChildProcessOptions options;
+      options.NoInput = true;
+      options.WorkingFolder = ProgramFolder();
+      options.Environment = {std::string(kAutoServedClientVariable) + "=" + request.Client.toStdString()};
+      try {
+        FChildren.push_back(
+            std::make_unique<TChildProcess>(FExecutable, std::vector<std::string>{"-Embedding"}, options));
+      } catch (const std::exception& e) {
+        request.Done({}, std::string("Не удалось запустить сервер автоматизации для клиента: ") + e.what());
+        continue;
+      }
+      // The answer goes once the server has its name on the bus: the
+      // service hears every name taken from before the server was started.
+      FStarting = QString(kAutoServiceName) + ".Instance" + QString::number(FChildren.back()->Pid());
+      FStartingChild = FChildren.back().get();
+      FDone = std::move(request.Done);
+      FSince.start();
+      FWatch.start(250);
+    }
+  }
+  // Main thread, every 250 ms while a server starts.
+  void Watch() {
+    if (FStartingChild->WaitFor(0))
+      Answer(FStarting, "Сервер автоматизации для клиента завершился с кодом " +
+                            std::to_string(FStartingChild->ExitCode()) + ", не появившись на шине D-Bus.");
+    else if (FSince.hasExpired(60000))
+      Answer(FStarting, "Сервер автоматизации для клиента не появился на шине D-Bus за 60 с.");
+  }
   void Answer(const QString& name, const std::string& error) {
-    auto it = FWaiting.find(name);
-    if (it == FWaiting.end()) return;
-    auto done = std::move(it->second);
-    FWaiting.erase(it);
+    if (FStarting.isEmpty() || name != FStarting) return;
+    TDone done = std::move(FDone);
+    FStarting.clear();
+    FStartingChild = nullptr;
+    FWatch.stop();
     if (error.empty()) done(name, {});
     else done({}, error);
+    StartNext();
   }
 
   QDBusConnection FBus;
   std::string FExecutable;
   std::vector<std::unique_ptr<TChildProcess>> FChildren;
-  std::map<QString, std::function<void(const QString&, const std::string&)>> FWaiting;
-  QObject FContext;  // the time-outs go with the factory
+  std::deque<TRequest> FQueue;
+  QString FStarting;  // the name of the server starting, empty when none
+  TChildProcess* FStartingChild = nullptr;
+  TDone FDone;
+  QElapsedTimer FSince;
+  QTimer FWatch;  // goes with the factory
 };
 
 // What a serving process holds for its clients: the seams over the

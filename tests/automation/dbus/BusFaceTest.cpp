@@ -276,6 +276,44 @@ TEST_F(BusFace, DropsAWaitingCallWhoseCallerHasLeft) {
   EXPECT_FALSE(app.CloseRequest()) << "the call of a client that had left ran";
 }
 
+// The stage of a run is read on the bus thread, while the main thread is
+// busy with something else, but never ahead of a call its caller sent
+// first: behind a Start that has not begun its run, a read waits.
+TEST_F(BusFace, AStageReadNeedsNoMainThreadButNeverOvertakesAnEarlierCall) {
+  const QString logic = PathOf(Get("/ZavekApp", kApp, "LogicControl"));
+  auto read = [&](int timeoutMs) {
+    QDBusMessage m = QDBusMessage::createMethodCall(destination, logic, "org.freedesktop.DBus.Properties", "Get");
+    m.setArguments({kLogic, QString("Status")});
+    return clientBus->asyncCall(m, timeoutMs);
+  };
+  LogicControlStatus() = 3;
+  // The main thread waits for the reply without serving its queue.
+  QDBusPendingCall idle = read(10000);
+  idle.waitForFinished();
+  ASSERT_FALSE(idle.isError()) << idle.error().message().toStdString();
+  EXPECT_EQ(idle.reply().arguments().value(0).value<QDBusVariant>().variant().toInt(), 3);
+
+  run.during = [&] {
+    LogicControlStatus() = 2;
+    service->TellStatus(2);
+    return true;
+  };
+  QDBusMessage start = QDBusMessage::createMethodCall(destination, logic, kLogic, "Start");
+  start.setArguments({false});
+  QDBusPendingCall started = clientBus->asyncCall(start, 60000);
+  QDBusPendingCall behind = read(1500);
+  behind.waitForFinished();
+  EXPECT_TRUE(behind.isError()) << "read as " << behind.reply().arguments().value(0).value<QDBusVariant>().variant().toInt()
+                                << " before the Start sent first";
+  QDBusPendingCallWatcher watcher(started);
+  QEventLoop loop;
+  QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  if (!watcher.isFinished()) loop.exec();
+  EXPECT_EQ(Get(logic, kLogic, "Status").toInt(), 2);
+  LogicControlStatus() = 0;
+}
+
 TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
   service->WatchLogicStatus([this] { return face ? TAutoObjectPtr(face->LogicControlIfMade()) : nullptr; });
   QString logic = PathOf(Get("/ZavekApp", kApp, "LogicControl"));

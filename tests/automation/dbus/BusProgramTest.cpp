@@ -418,13 +418,11 @@ TEST_F(BusProgram, TwoClientsGetTwoProcessesByActivation) {
 
 // Two clients that ask at the same moment: the bus starts one process for
 // the shared name, and its class factory hands each client a server of its
-// own, which ends when its client leaves. Disabled: repeated twenty times
-// beside the other bus tests it still gets no answer within the minute
-// about once, with the other tests kept off the shared name; the factory
-// process has started and logged, and no server for a client has (no log
-// of one): the call does not reach the factory's start of a server, or
-// the server ends before it logs. To be found out.
-TEST_F(BusProgram, DISABLED_TheClassFactoryGivesTwoClientsAskingTogetherAServerEach) {
+// own, which ends when its client leaves. The two servers start one after
+// the other: started together in one folder, each could take the other's
+// start-up checks of the program's files for files held by somebody else,
+// and end without a word on the bus.
+TEST_F(BusProgram, TheClassFactoryGivesTwoClientsAskingTogetherAServerEach) {
   test::TSharedNameLock shared(*client);
   TServerEnvironment env(address, test::PrivateBusFolder() + "/xdg");
   ASSERT_EQ(RunProgramAndWait(Zavek(), {"-REGSERVERPERUSER"}), 0);
@@ -687,6 +685,73 @@ TEST_F(BusServedUpload, AnOlmRunAClientStartsLoadsTheSampleIntoTheDatabase) {
     EXPECT_EQ(CountRows(tables[1]), badLines);
   }
   EXPECT_EQ(CountRows(tables[3]), 1) << "one row for the accounts' file";
+}
+
+// An upload the model cannot make is refused and said: the client's Start
+// answers false with the stage 0 (failed), the database error list and the
+// server's log carry the text that names what is wrong, and no rows reach
+// the database. A field linked to a column the table does not have would
+// otherwise load nothing and count as a run that went well; a checking
+// number that is no part of a table name was refused without a word.
+TEST_F(BusServedUpload, AnUploadTheModelCannotMakeIsRefusedWithItsText) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::string number;
+    const char* from;  // a text of the saved model replaced by the next
+    const char* to;
+    const char* text;  // in the error list and in the log
+  };
+  const std::string pid = std::to_string(::getpid());
+  const Case cases[] = {
+      {"a field linked to a missing column", "M" + pid, "<TableFieldId>SALDO</TableFieldId>",
+       "<TableFieldId>NO_SUCH_COLUMN</TableFieldId>",
+       "отсутствуют столбцы, ассоциированные с полями из НД \"ACCOUNTS\": \"SALDO\""},
+      {"a checking number with a quote", "Q" + pid + "'1", nullptr, nullptr, "Недопустимое имя таблицы БД"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string number = c.number;
+    for (char& ch : number)
+      if (ch == '\'') ch = 'x';
+    for (const std::string& t : test::SampleUploadTables(number)) FDropAtEnd.push_back(t);
+    TTempFolder dir("bus_refused");
+    fs::copy(test::kSampleUploadFolder / "delivery", dir.File("delivery"), fs::copy_options::recursive);
+    const std::string model = dir.File("METADB_PG.XML");
+    test::WriteSampleUploadModel(model, *FPg, c.number);
+    if (c.from) {
+      std::string xml = ReadWholeFile(model);
+      ASSERT_NE(xml.find(c.from), std::string::npos) << xml;
+      xml.replace(xml.find(c.from), std::string(c.from).size(), c.to);
+      WriteFileAtomic(model, xml);
+    }
+    WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(test::SampleUploadCfg(model)));
+    Invoke("/ZavekApp", "IZavekApp", "NewSession", {0});
+    Set("/ZavekApp", "IZavekApp", "WorkMode", 2);
+    ASSERT_TRUE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString::fromStdString(dir.File("Sample.cfg"))}).toBool())
+        << Log();
+    for (int i = 0; i < Get("/ZavekApp", "IZavekApp", "DataSetsCount").toInt(); ++i) {
+      const QString ds = PathOf(Invoke("/ZavekApp", "IZavekApp", "ItemDataSet", {i}));
+      if (Get(ds, "IDataSet", "Ident").toString() == "ACCOUNTS") Invoke(ds, "IDataSet", "SetBaseDelimFields", {QString("|")});
+      for (int j = 0; j < Get(ds, "IDataSet", "DataSetsKOCount").toInt(); ++j) {
+        const QString ko = PathOf(Invoke(ds, "IDataSet", "ItemDataSetKO", {j}));
+        if (ko == "/") continue;
+        for (const char* file : {"CL_20250301.XML", "ACC_20250301.TXT", "RT_20250301.DBF"})
+          Invoke(ko, "IDataSetKO", "AddFile", {QString::fromStdString(dir.File(std::string("delivery/") + file)), true, QString()});
+      }
+    }
+    const QString logic = PathOf(Get("/ZavekApp", "IZavekApp", "LogicControl"));
+    Set(logic, "ILogicControl", "Started", true);
+    EXPECT_FALSE(Invoke(logic, "ILogicControl", "Start", {false}, 600000).toBool()) << Log();
+    EXPECT_EQ(Get(logic, "ILogicControl", "Status").toInt(), 0);
+    const QString errors = PathOf(Invoke("/ZavekApp", "IZavekApp", "ErrorListFromBD"));
+    EXPECT_NE(Get(errors, "IClassFixedError", "Text").toString().toStdString().find(c.text), std::string::npos)
+        << Get(errors, "IClassFixedError", "Text").toString().toStdString() << Log();
+    const std::string log = Cp1251ToUtf8(Log());
+    EXPECT_NE(log.find(c.text), std::string::npos) << log.substr(log.size() > 2500 ? log.size() - 2500 : 0);
+    EXPECT_LE(CountRows(test::SampleUploadTables(number)[0]), 0);
+    Invoke(errors, "IClassFixedError", "Clear");
+  }
 }
 
 // The guide's ОЛМ upload, run as printed by a script author's interpreter:
