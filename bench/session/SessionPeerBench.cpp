@@ -20,7 +20,10 @@
 //     against mawk with simple.awk on the same records in the same run; the
 //     ratio per shape and the worst ("--shapes": these alone; "--core C":
 //     both sides of every shape kept to core C, so that no run lands on a
-//     slower core than its peer's).
+//     slower core than its peer's; "--only own,all": those shapes alone;
+//     "--base PATH": another build of the program turn about with this one,
+//     the build before a change, its time and its ratio to ours printed;
+//     "--keep": the shapes' folders left for a profile).
 // The program runs with one computing thread and one worker ("-MTHROFF") and
 // with eight workers (one fewer than the cores on a machine of fewer than
 // nine, see TSettings::Workers); both peers run on the very same files in the same run.
@@ -30,7 +33,8 @@
 // checks are equivalent.
 //
 //   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N]
-//                 [--shapes] [--core C] [--no-memory] [--work DIR] [--zavek PATH]
+//                 [--shapes] [--core C] [--only S,S] [--base PATH] [--keep]
+//                 [--no-memory] [--work DIR] [--zavek PATH]
 //
 // Defaults: 200,000 text and 50,000 XML records, a join of 2,000 accounts
 // to 20,000 clients; --full: 2,000,000 and 500,000 (about 230 and 120 MB),
@@ -437,6 +441,13 @@ struct TSettings {
   // The core the shapes' runs (mawk's and the program's) are kept to; -1:
   // placed by the scheduler.
   int ShapeCore = -1;
+  // The shapes to run ("--only own,all"; empty: every one), a second
+  // program run turn about with the first on them ("--base PATH", the build
+  // before a change: its time and ours / its ratio printed beside mawk's),
+  // and whether their folders stay for a profile ("--keep").
+  std::vector<std::string> OnlyShapes;
+  fs::path Base;
+  bool KeepShapes = false;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
   int Cores = ProcessorCount();
   // Eight, or on a machine of fewer than nine cores one fewer than its
@@ -906,18 +917,34 @@ TChecker MawkOnShape(const TSettings& s, char delimiter, int core) {
 // not the planted one.
 bool RunShapes(const TSettings& s, int64_t records, double& worst) {
   std::vector<TDelivery> deliveries;
+  std::vector<const TCfgShape*> shapes;
   std::map<std::string, int64_t> planted;  // by shared data file
-  for (const TCfgShape& c : kCfgShapes) deliveries.push_back(PrepareShape(s, c, records, planted));
+  for (const TCfgShape& c : kCfgShapes)
+    if (s.OnlyShapes.empty() || std::find(s.OnlyShapes.begin(), s.OnlyShapes.end(), c.Name) != s.OnlyShapes.end()) {
+      shapes.push_back(&c);
+      deliveries.push_back(PrepareShape(s, c, records, planted));
+    }
   const size_t n = deliveries.size();
-  std::printf("\nCFG shapes, %lld records (%.0f MB), %lld faulty planted; -MTHROFF against mawk -f simple.awk%s\n",
+  if (n == 0) {
+    std::printf("\nno CFG shape of that name\n");
+    return false;
+  }
+  const bool withBase = !s.Base.empty();
+  std::printf("\nCFG shapes, %lld records (%.0f MB), %lld faulty planted; -MTHROFF against mawk -f simple.awk%s%s\n",
               static_cast<long long>(records), deliveries[0].Mb, static_cast<long long>(deliveries[0].Planted),
-              s.ShapeCore >= 0 ? (", both on core " + std::to_string(s.ShapeCore)).c_str() : "");
-  std::vector<TRun> mawk(n), ours(n);
+              s.ShapeCore >= 0 ? (", both on core " + std::to_string(s.ShapeCore)).c_str() : "",
+              withBase ? (" and the program " + s.Base.string()).c_str() : "");
+  std::vector<TRun> mawk(n), ours(n), base(n);
   const TChecker z = Zavek(s, false, s.ShapeCore, "params.xml");
+  TSettings before = s;
+  before.Zavek = s.Base;
+  const TChecker b = Zavek(before, false, s.ShapeCore, "params.xml");
   for (int round = 0; round < s.Repeat; ++round)
     for (size_t i = 0; i < n; ++i) {
-      const TChecker m = MawkOnShape(s, kCfgShapes[i].Delimiter, s.ShapeCore);
-      for (auto [c, best] : {std::pair{&m, &mawk[i]}, std::pair{&z, &ours[i]}}) {
+      const TChecker m = MawkOnShape(s, shapes[i]->Delimiter, s.ShapeCore);
+      std::vector<std::pair<const TChecker*, TRun*>> sides = {{&m, &mawk[i]}, {&z, &ours[i]}};
+      if (withBase) sides.emplace_back(&b, &base[i]);
+      for (auto [c, best] : sides) {
         TRun r = c->Run(deliveries[i]);
         if (round == 0 || (r.Status == 0 && r.Wall < best->Wall)) *best = std::move(r);
       }
@@ -925,24 +952,32 @@ bool RunShapes(const TSettings& s, int64_t records, double& worst) {
   bool found = true;
   worst = 1e9;
   size_t worstAt = 0;
-  std::printf("  %-10s %-44s %8s %8s %7s %8s %8s\n", "shape", "what differs from payments_simple.cfg", "mawk s",
+  std::printf("  %-10s %-44s %8s %8s %7s %8s %8s", "shape", "what differs from payments_simple.cfg", "mawk s",
               "ours s", "ratio", "faulty", "mawk");
+  if (withBase) std::printf(" %8s %7s", "base s", "base/us");
+  std::printf("\n");
   for (size_t i = 0; i < n; ++i) {
     const double ratio = Ratio(mawk[i], ours[i]);
     const bool ok = ours[i].Status == 0 && mawk[i].Status == 0 && ours[i].Faulty == deliveries[i].Planted &&
-                    mawk[i].Faulty == deliveries[i].Planted;
+                    mawk[i].Faulty == deliveries[i].Planted &&
+                    (!withBase || (base[i].Status == 0 && base[i].Faulty == deliveries[i].Planted));
     found = found && ok;
-    std::printf("  %-10s %-44s %8.2f %8.2f %7.2f %8lld %8lld%s\n", kCfgShapes[i].Name, kCfgShapes[i].What,
-                mawk[i].Wall, ours[i].Wall, ratio, static_cast<long long>(ours[i].Faulty),
-                static_cast<long long>(mawk[i].Faulty), ok ? "" : "  COUNT OR EXIT WRONG");
+    std::printf("  %-10s %-44s %8.2f %8.2f %7.2f %8lld %8lld", shapes[i]->Name, shapes[i]->What, mawk[i].Wall,
+                ours[i].Wall, ratio, static_cast<long long>(ours[i].Faulty), static_cast<long long>(mawk[i].Faulty));
+    if (withBase) std::printf(" %8.2f %7.2f", base[i].Wall, Ratio(base[i], ours[i]));
+    std::printf("%s\n", ok ? "" : "  COUNT OR EXIT WRONG");
     if (ours[i].Status) std::printf("%s\n", ours[i].Out.substr(0, 2000).c_str());
     if (ratio < worst) {
       worst = ratio;
       worstAt = i;
     }
   }
-  Goal(std::string("worst shape (") + kCfgShapes[worstAt].Name + ") vs mawk simple.awk", worst, 1.0);
-  Goal("own CFG vs mawk simple.awk", Ratio(mawk[0], ours[0]), 1.5);
+  Goal(std::string("worst shape (") + shapes[worstAt]->Name + ") vs mawk simple.awk", worst, 1.0);
+  if (std::string(shapes[0]->Name) == "own") Goal("own CFG vs mawk simple.awk", Ratio(mawk[0], ours[0]), 1.5);
+  if (s.KeepShapes) {
+    std::printf("shape folders kept in %s\n", s.Work.c_str());
+    return found;
+  }
   for (const TDelivery& d : deliveries) fs::remove_all(d.Folder);
   for (const auto& e : fs::directory_iterator(s.Work))
     if (e.path().filename().string().rfind("shape_records_", 0) == 0) fs::remove(e.path());
@@ -975,6 +1010,13 @@ int Main(int argc, char** argv) {
       s.ShapeCore = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--shapes") {
       s.ShapesOnly = true;
+    } else if (a == "--only" && hasValue) {
+      std::stringstream names(argv[++i]);
+      for (std::string name; std::getline(names, name, ',');) s.OnlyShapes.push_back(name);
+    } else if (a == "--base" && hasValue) {
+      s.Base = fs::absolute(argv[++i]);
+    } else if (a == "--keep") {
+      s.KeepShapes = true;
     } else if (a == "--no-memory") {
       s.Memory = false;
     } else if (a == "--work" && hasValue) {
@@ -984,7 +1026,7 @@ int Main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N] [--shapes] [--core C] "
-                   "[--no-memory] [--work DIR] [--zavek PATH]\n",
+                   "[--only S,S] [--base PATH] [--keep] [--no-memory] [--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }

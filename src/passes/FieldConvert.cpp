@@ -340,30 +340,59 @@ bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
 }
 
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& Whole) {
-  // Short texts of few digits: a loop of one compare a digit costs less
-  // than masking two words.
+  int32_t point = -1;
+  if (!ReadPointNumberTextAt(P, Len, Value, point)) return false;
+  Whole = point < 0;
+  return true;
+}
+
+namespace {
+// Up to eight characters of a number text as one word (the first in the
+// lowest byte, those behind the Len of them not looked at): false unless
+// they are digits and at most one point; else their digits' value and
+// count, and the point's place in them (-1 for none).
+[[gnu::always_inline]] inline bool ReadNumberWord(uint64_t W, int32_t Len, uint64_t& Value, int32_t& Digits,
+                                                  int32_t& At) {
+  using namespace numwords;
+  const uint64_t text = LowBytes(Len) & kHigh;
+  const uint64_t points = BytesEqual(W, '.') & text;
+  if ((NonDigits(W) & text & ~points) != 0 || (points & (points - 1)) != 0) return false;
+  Digits = Len;
+  At = -1;
+  if (points != 0) {
+    // The point taken out: the bytes behind it move down by one.
+    At = FirstByte(points);
+    const uint64_t behind = At < 7 ? (W >> (8 * (At + 1))) << (8 * At) : 0;
+    W = (W & LowBytes(At)) | behind;
+    --Digits;
+  }
+  Value = Digits16(W, 0, Digits);
+  return true;
+}
+}  // namespace
+
+bool ReadPointNumberTextAt(const char* P, int32_t Len, TExtendedX87& Value, int32_t& Point) {
+  // The text as one or two words, without a branch per character: a loop's
+  // exit is mispredicted on most fields, whose numbers vary in length.
+  using namespace numwords;
   if (Len < 1 || Len > 16) return false;
-  const char* p = P;
-  const char* const e = P + Len;
-  const bool negative = *p == '-';
-  p += negative ? 1 : 0;
-  const char* point = nullptr;
-  uint64_t m = 0;
-  for (; p < e; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-    if (d < 10) {
-      m = m * 10 + d;
-    } else if (*p == '.' && !point) {
-      point = p;
-    } else {
-      return false;
-    }
+  const bool negative = *P == '-';
+  uint64_t lo = Load(P);
+  // A zero in the sign's place: a digit that adds nothing.
+  if (negative) lo = (lo & ~0xFFull) | 0x30;
+  uint64_t m = 0, mHi = 0;
+  int32_t digitsLo = 0, digitsHi = 0, atLo = -1, atHi = -1;
+  if (!ReadNumberWord(lo, Len < 8 ? Len : 8, m, digitsLo, atLo)) return false;
+  if (Len > 8) {
+    // At most one point in both.
+    if (!ReadNumberWord(Load(P + 8), Len - 8, mHi, digitsHi, atHi) || (atLo >= 0 && atHi >= 0)) return false;
+    m = m * kPow10U64[digitsHi] + mHi;
   }
   // A digit besides the sign and the point.
-  const int32_t digits = Len - (negative ? 1 : 0) - (point ? 1 : 0);
-  if (digits < 1) return false;
-  const int32_t fraction = point ? static_cast<int32_t>(e - point - 1) : 0;
-  Whole = !point;
+  if (digitsLo + digitsHi - (negative ? 1 : 0) < 1) return false;
+  const int32_t at = atLo >= 0 ? atLo : atHi >= 0 ? 8 + atHi : -1;
+  const int32_t fraction = at >= 0 ? Len - at - 1 : 0;
+  Point = at;
   if (fraction == 0) {
     NormalizedValue(negative, m, 0, Value);
     return true;

@@ -330,9 +330,14 @@ bool IsPlainSpacingShort(const char* P, int32_t Len);
 // digits and at most one "." (at least one digit) into the value the
 // general reader (TextToExtendedA with a point separator) gives for it, bit
 // for bit; false for any other text, which the caller reads the general way.
+// P's buffer holds at least 16 bytes from P (a field's value buffer does);
+// those behind the text are not looked at.
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value);
 // The same, telling also whether the text it read holds no point (digits,
 // a "-" in front of them allowed); Whole is left as it was where it is false.
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& Whole);
+// The same, giving the place of the point in the text it read (-1 for
+// none); Point is left as it was where it is false.
+bool ReadPointNumberTextAt(const char* P, int32_t Len, TExtendedX87& Value, int32_t& Point);
 
 }  // namespace zavek

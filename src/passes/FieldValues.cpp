@@ -129,10 +129,13 @@ inline int32_t PlainTextSign(const char* S, int32_t N) {
 // An amount variant passed by an output written plainly (Sign, as
 // PlainTextSign or the digits give it, is not -2), when the data set's
 // separators are no digits and no "-" and the text's separator, if any, is
-// one of them: the amount check takes such a text as it stands.
+// one of them: the amount check takes such a text as it stands. SepAt is
+// the place of the text's one separator where the caller knows it (-1 for
+// none), -2 where the text is to be searched.
 bool AmountVariantPassed(const TDecimalSepArrayOfBoolean& Seps, bool SepsPlain, const char* S, int32_t N,
-                         int32_t Sign) {
+                         int32_t Sign, int32_t SepAt) {
   if (!SepsPlain || Sign < -1 || Sign > 1) return false;
+  if (SepAt >= -1) return SepAt < 0 || Seps[static_cast<unsigned char>(S[SepAt])];
   for (int32_t i = 0; i < N; ++i)
     if (S[i] == '.' || S[i] == ',') return Seps[static_cast<unsigned char>(S[i])];
   return true;
@@ -331,14 +334,13 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   TExtendedX87 read;
   // Whether the text is digits alone, as the short reading found it: 1 or
   // 0, and -1 where it did not read it (a number field, a text the general
-  // reader took).
-  int32_t whole = -1;
+  // reader took); where it holds a point, the point's place.
+  int32_t whole = -1, point = -1;
   if (fromText) {
     const char* t = K.ValueString.data();
-    bool w = false;
     if (K.ValueStringLen <= 0) return false;
-    if (ReadPointNumberText(t, K.ValueStringLen, read, w))
-      whole = w ? 1 : 0;
+    if (ReadPointNumberTextAt(t, K.ValueStringLen, read, point))
+      whole = point < 0 ? 1 : 0;
     else if (!TextToExtendedA(t, K.ValueStringLen, read, PointSettings()))
       return false;
   }
@@ -350,7 +352,12 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   // CopyOutputTexts' file copy of a number text: the text alone.
   const bool toFile = (table || D.OutDirect() == odrFile) && !fEnv.IsJoin && fFileTexts;
   bool copied = false;
-  int32_t digitsSign = -2;  // the sign of an output of digits alone, as its text shows it
+  // The sign of an output of digits alone or with the point, as its text
+  // shows it.
+  int32_t digitsSign = -2;
+  // The place of the output's one separator where its course knows it (-1:
+  // none), -2 otherwise.
+  int32_t outSepAt = -2;
   const char appendedSep = fEnv.FormatSettings ? fEnv.FormatSettings->DecimalSeparator : '\0';
   const char sep0 = K.DecimalSepAct != 0 ? K.DecimalSepAct : appendedSep;
   const char* kv = K.ValueString.data();
@@ -365,6 +372,21 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
     F.FractionLen = 0;
     copied = toFile;
     if (kv[0] != '-') digitsSign = kLen == 1 && kv[0] == '0' ? 0 : 1;
+    outSepAt = -1;
+  } else if (whole == 0 && sep0 == '.' && D.DecimalSep == '.' && kv[0] != '.' &&
+             (kv[0] != '0' || kv[1] == '.') && point < kLen - 1 && kv[kLen - 1] != '0') {
+    // Digits with the one point, the data set's separator, and no zero to
+    // trim at either end: the copy is the text, as CopyNumberText makes it.
+    MoveFieldText(F.ValueStrOut.data(), toFile ? F.ValueStrOutNotDB.data() : nullptr, kv, kLen);
+    F.ValueStrOut[static_cast<size_t>(kLen)] = 0;
+    F.ValueStrOutLen = kLen;
+    F.FractionLen = kLen - point - 1;
+    copied = toFile;
+    // Its last digit is no zero: the value is not, and its sign is the
+    // text's where PlainTextSign reads it (not behind a "-" and a zero or
+    // the point).
+    digitsSign = kv[0] != '-' ? 1 : kv[1] >= '1' && kv[1] <= '9' ? -1 : -2;
+    outSepAt = point;
   } else {
     F.ValueStrOutLen = CopyNumberText(kv, kLen, sep0, D.DecimalSep, {F.WidthRec.m, F.WidthRec.n},
                                       F.ValueStrOut.data(), F.FractionLen);
@@ -390,7 +412,8 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
       const int32_t sign = digitsSign != -2 ? digitsSign : PlainTextSign(F.ValueStrOut.data(), F.ValueStrOutLen);
       passed = SignVariantPassed(F.VariantValue, sign) ||
                (F.VariantValue == vvSUM &&
-                AmountVariantPassed(D.DecimalSepArr, fAmountSepsPlain, F.ValueStrOut.data(), F.ValueStrOutLen, sign));
+                AmountVariantPassed(D.DecimalSepArr, fAmountSepsPlain, F.ValueStrOut.data(), F.ValueStrOutLen, sign,
+                                    outSepAt));
     }
     if (!passed) fChecks.CheckLists(F, fFlags);
   }

@@ -531,6 +531,11 @@ TEST(ReadPointNumberText, GivesTheGeneralReadersValueBitForBit) {
     if (!read) continue;
     ++taken;
     EXPECT_EQ(whole, points == 0);
+    int32_t at = -2;
+    TExtendedX87 again;
+    ASSERT_TRUE(ReadPointNumberTextAt(buf, len, again, at));
+    EXPECT_EQ(at, points == 0 ? -1 : static_cast<int32_t>(t.find('.')));
+    EXPECT_EQ(std::memcmp(again.AsBytes, fast.AsBytes, 10), 0);
     ASSERT_TRUE(TextToExtendedA(t.data(), len, general, point));
     EXPECT_EQ(std::memcmp(fast.AsBytes, general.AsBytes, 10), 0);
   }

@@ -241,7 +241,18 @@ std::vector<std::string> Texts() {
                                 "12345",
                                 "123456",
                                 "1234",
-                                "1.25"};
+                                "1.25",
+                                // Pointed numbers by their first and last digits.
+                                "-0.5",
+                                "-.5",
+                                "0.05",
+                                "0.0",
+                                "-0.0",
+                                "00.5",
+                                "-1.50",
+                                "-12.5",
+                                "0.",
+                                "-5."};
   uint64_t state = 2718281828;
   auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   static constexpr char kAlphabet[] = "0123456789000--+ ..,,x\xB9";
@@ -378,6 +389,10 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outType = tfREAL, .outWidth = {12, 2}, .outSep = ',', .variant = vvLEZERO},
       {.name = "text into reals greater than zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
        .outType = tfREAL, .outWidth = {18, 2}, .variant = vvGZERO},
+      {.name = "text into reals below zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {12, 2}, .variant = vvLZERO},
+      {.name = "text into reals not above zero", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
+       .outType = tfREAL, .outWidth = {18, 4}, .variant = vvLEZERO},
       {.name = "text into reals below zero, comma out", .format = ffTXT, .koType = tfSTRING, .koWidth = {20, 0},
        .outType = tfREAL, .outWidth = {12, 4}, .outSep = ',', .variant = vvLZERO},
       {"text into dates", ffTXT, tfSTRING, {20, 0}, tfDATE, {0, 0}},
