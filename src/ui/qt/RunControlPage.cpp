@@ -326,7 +326,7 @@ TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window) {
   };
   side.ShowControlPage = [&Window] {
     if (auto* pages = Window.findChild<QTabWidget*>("PageControl1")) pages->setCurrentIndex(1);
-    if (auto* page = Window.findChild<TControlPageWidget*>("TabSheetStep4")) page->Refill();
+    if (auto* page = dynamic_cast<TControlPageWidget*>(Window.findChild<QWidget*>("TabSheetStep4"))) page->Refill();
   };
   side.ControlParams = [&Window]() -> int {
     TMDApplicationInit* app = ApplicationInitInstance();
@@ -348,7 +348,7 @@ bool RunLogicControlFromWindow(TMainWindow4& Window) {
   // The run has added its session: the sessions page shows it at once, not
   // only after a rescan.
   if (Window.OnOutputFolderChange) Window.OnOutputFolderChange();
-  if (auto* page = Window.findChild<TControlPageWidget*>("TabSheetStep4")) page->Refill();
+  if (auto* page = dynamic_cast<TControlPageWidget*>(Window.findChild<QWidget*>("TabSheetStep4"))) page->Refill();
   Window.UpdateStepHints();
   return host.RunSucceeded();
 }
