@@ -231,6 +231,12 @@ void TEditorObjectRows::Refill(const std::vector<TMDObj*>& Objects) {
   NotifyEndReset();
 }
 
+void TEditorObjectRows::RefillTogether(const std::vector<std::pair<TEditorObjectRows*, std::vector<TMDObj*>>>& Lists) {
+  for (const auto& [rows, objects] : Lists) rows->NotifyBeginReset();
+  for (const auto& [rows, objects] : Lists) rows->FObjects = objects;
+  for (const auto& [rows, objects] : Lists) rows->NotifyEndReset();
+}
+
 TMDObj* TEditorObjectRows::ObjectAt(int Row) const {
   return Row >= 0 && Row < FlatCount() ? FObjects[static_cast<size_t>(Row)] : nullptr;
 }
@@ -352,6 +358,10 @@ void TMetadataEditorPresenter::RefillList(TEditorObjectRows& Rows) {
   if (&Rows == &FListLink) FListLink.Refill(EditorLinksOf(FProject));
   // The loaded data sets of this program carry no request information.
   if (&Rows == &FListRequests) FListRequests.Refill({});
+  ClampFocus();
+}
+
+void TMetadataEditorPresenter::ClampFocus() {
   for (int k = 0; k < 4; ++k) {
     const TEditorObjectRows* rows[] = {&FListDS, &FListDSKO, &FListLink, &FListRequests};
     if (FFocused[static_cast<size_t>(k)] >= rows[k]->FlatCount()) FFocused[static_cast<size_t>(k)] = rows[k]->FlatCount() - 1;
@@ -1436,7 +1446,11 @@ void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
 // project: every data set, external data set and operation the lists held
 // may be a new object, so all of them are taken again.
 void TMetadataEditorPresenter::RefillAfterOperationDesigner() {
-  for (TEditorObjectRows* rows : {&FListLink, &FListDS, &FListDSKO}) RefillList(*rows);
+  // Together: the lists still held the objects the designer replaced.
+  TEditorObjectRows::RefillTogether({{&FListLink, EditorLinksOf(FProject)},
+                                     {&FListDS, EditorDataSetsOf(FProject)},
+                                     {&FListDSKO, EditorDataSetsKOOf(FProject)}});
+  ClampFocus();
 }
 
 void TMetadataEditorPresenter::CreateOperation() {

@@ -94,6 +94,10 @@ class TEditorObjectRows final : public TFlatViewRows {
   explicit TEditorObjectRows(TKind Kind) : FKind(Kind) {}
 
   void Refill(const std::vector<TMDObj*>& Objects);
+  // Several lists at once: none tells its views it is new before all hold
+  // their new objects, since a view that hears of one list asks the others
+  // for their focused objects.
+  static void RefillTogether(const std::vector<std::pair<TEditorObjectRows*, std::vector<TMDObj*>>>& Lists);
   TMDObj* ObjectAt(int Row) const;
   int RowOf(const TMDObj* Object) const;
   int FlatCount() const override { return static_cast<int>(FObjects.size()); }
@@ -209,6 +213,8 @@ class TMetadataEditorPresenter {
   void SetProjectName(const std::string& Text);
   void SetTitle(const std::string& Title);
   void RefillList(TEditorObjectRows& Rows);
+  // Each list's focused row kept within its rows.
+  void ClampFocus();
   // Every list emptied and no row focused: the view asks for the lists'
   // rows and the focused objects while any one list is reset, so that a
   // list must never hold an object the project is about to free.

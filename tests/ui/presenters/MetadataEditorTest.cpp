@@ -705,6 +705,48 @@ TEST(MetadataEditor, OperationsAreCreatedDuplicatedAndDisabled) {
   EXPECT_TRUE(dialogs.AllAsked());
 }
 
+// The operation designer writes its copy back over the whole project, so
+// every data set the lists held is a new object. The window hears of one
+// list's new rows and at once asks what the commands may do, which reads the
+// other lists' focused data sets: none may still be the old ones.
+TEST(MetadataEditor, AfterTheOperationDesignerNoListStillHoldsTheReplacedDataSets) {
+  struct TWriteBack final : IOperationDesigner {
+    bool ShowOperationDesigner(TMDProject& Project, int, const std::string&) override {
+      TMDProject copy;
+      copy.Assign(&Project);
+      Project.Assign(&copy);
+      return true;
+    }
+  } designer;
+  struct TAsksOnReset final : IViewRowsObserver {
+    TMetadataEditorPresenter* Editor = nullptr;
+    int Asked = 0;
+    void BeginInsert(TRowKey, int, int) override {}
+    void EndInsert() override {}
+    void BeginRemove(TRowKey, int, int) override {}
+    void EndRemove() override {}
+    void Changed(TRowKey, int, int) override {}
+    void BeginReset() override {}
+    void EndReset() override {
+      for (TEditorAction a : {eaDSEdit, eaDSCopy, eaOpEdit}) Editor->Enabled(a);
+      ++Asked;
+    }
+  } observer;
+  TMetadataEditorFixture f;
+  TScopedInstall<IOperationDesigner*> install(&SetOperationDesigner, &designer);
+  f.OpenFile(Twojoins());
+  ASSERT_GT(f.Editor->ListDS().FlatCount(), 0);
+  f.Editor->SetFocused(TEditorObjectRows::rkDataSets, 0);
+  f.Editor->SetFocused(TEditorObjectRows::rkDataSetsKO, 0);
+  f.Editor->SetFocused(TEditorObjectRows::rkOperations, 0);
+  observer.Editor = f.Editor.get();
+  f.Editor->ListLink().SetObserver(&observer);
+  f.Editor->Execute(eaOpEdit);
+  f.Editor->ListLink().SetObserver(nullptr);
+  EXPECT_EQ(observer.Asked, 1);
+  EXPECT_EQ(f.Editor->ListDS().ObjectAt(0), f.Project.GetDataset(0));
+}
+
 TEST(MetadataEditor, ADisabledOperationStaysInTheProjectButNotInTheCfg) {
   TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
