@@ -409,12 +409,15 @@ QWidget* TDesignerDatasetBaseWindow::BuildTablesPage() {
   FTableSubPages->addTab(new TDesignerListView(page.Rules(), "cxTLTablesRule"), "Правила");
   // Only the instances page moves its items by the menu; a table's own
   // lists keep their order here (the rules are still dragged).
-  for (TDesignerListView* view : FTableSubPages->findChildren<TDesignerListView*>()) view->SetMovable(false);
+  // (The view has no meta-object of its own: it is told from the grids by
+  // its type, not by a cast of the toolkit's.)
+  for (QTreeView* tree : FTableSubPages->findChildren<QTreeView*>())
+    if (auto* view = dynamic_cast<TDesignerListView*>(tree)) view->SetMovable(false);
   QSplitter* master = DesignerMasterPage<TDesignerTablesPage, TMDItemTable>("cxTabSheetTables", page, page.Tables(),
                                                                            "cxTLTablesList", FTableSubPages);
   // A new table shows its properties with its identifier open for typing,
   // once the list has done with the row it added.
-  if (auto* tables = master->findChild<TDesignerListView*>("cxTLTablesList"))
+  if (auto* tables = dynamic_cast<TDesignerListView*>(master->findChild<QTreeView*>("cxTLTablesList")))
     connect(&tables->Model(), &QAbstractItemModel::rowsInserted, this, Guarded([this, params] {
               FTableSubPages->setCurrentIndex(0);
               const QModelIndex id = params->model()->index(0, 1);
