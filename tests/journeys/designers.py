@@ -51,13 +51,27 @@ def row_of(view, text, column=None):
     raise J.JourneyFailure(f"no row {text!r}: {rows(view)}")
 
 
+def pop_up_text(p, text):
+    """The open cell's button (Ctrl+Enter) opens the text editor; the text
+    replaces what it shows, line by line, and "OK" confirms it."""
+    p.keys("ctrl+Return")
+    editor = p.window("Редактор текста")
+    p.wait_for(lambda: J.has_state(editor, J.pyatspi.STATE_ACTIVE), 10)
+    p.keys("ctrl+a")
+    for i, line in enumerate(text.split("\n")):
+        if i:
+            p.keys("Return")
+        p.type_text(line)
+    p.press(editor, "OK")
+    p.wait_for(lambda: not J.has_state(editor, J.pyatspi.STATE_SHOWING), 10)
+
+
 def type_into_cell(p, view, row, column, text):
-    """A double click opens the cell's editor; the text replaces its value."""
+    """A double click opens the cell, whose pop-up editor takes the text:
+    a cell with a button takes no typing."""
     p.click(cell(view, row, column), double=True)
     time.sleep(0.3)
-    p.keys("ctrl+a")
-    p.type_text(text)
-    p.keys("Return")
+    pop_up_text(p, text)
 
 
 def add_by_menu(p, view):
@@ -116,17 +130,7 @@ def design_accounts(p, editor):
     fields = list_with(p, d, LEGAL)
     legal = fields.queryTable()
     column = [J.name_of(legal.getColumnHeader(i)) for i in range(legal.nColumns)].index(LEGAL)
-    p.click(cell(fields, row_of(fields, "CURR", 1), column), double=True)
-    time.sleep(0.3)
-    p.keys("ctrl+Return")
-    text = p.window("Редактор текста")
-    p.wait_for(lambda: J.has_state(text, J.pyatspi.STATE_ACTIVE), 10)
-    p.keys("ctrl+a")
-    for i, value in enumerate(("EUR", "USD", "RUB")):
-        if i:
-            p.keys("Return")
-        p.type_text(value)
-    p.press(text, "OK")
+    type_into_cell(p, fields, row_of(fields, "CURR", 1), column, "EUR\nUSD\nRUB")
     p.wait_for(lambda: rows(fields)[row_of(fields, "CURR", 1)][column] == "EUR, USD, RUB", 10)
 
     # A mask variable and an expression variable of the set's own rules.
@@ -135,18 +139,14 @@ def design_accounts(p, editor):
     p.pick_tab(d, "Получение значения параметра по маске")
     mask = list_with(p, d, "Маска выделения значения")
     add_by_menu(p, mask)
-    p.keys("ctrl+a")
-    p.type_text("$V_CUR")
-    p.keys("Return")
+    pop_up_text(p, "$V_CUR")
     type_into_cell(p, mask, 0, 1, "ACC")
     type_into_cell(p, mask, 0, 2, "#{5}!1(#{3})#{12}")
     p.wait_for(lambda: rows(mask)[0][:3] == ["$V_CUR", "ACC", "#{5}!1(#{3})#{12}"], 10)
     p.pick_tab(d, "Получение значения параметра по выражению")
     expression = list_with(p, d, "Вычисляемое выражение")
     add_by_menu(p, expression)
-    p.keys("ctrl+a")
-    p.type_text("$V_DBL")
-    p.keys("Return")
+    pop_up_text(p, "$V_DBL")
     type_into_cell(p, expression, 1, 1, "SALDO * 2")
     p.wait_for(lambda: rows(expression)[1][:2] == ["$V_DBL", "SALDO * 2"], 10)
     # Two rules read them: the negative balance through the doubled one,
@@ -183,9 +183,7 @@ def add_rates_instance(p, editor):
     p.pick_tab(d, "Экземпляры правил контроля")
     instances = list_with(p, d, "Список")
     add_by_menu(p, instances)
-    p.keys("ctrl+a")
-    p.type_text("INST1")
-    p.keys("Return")
+    pop_up_text(p, "INST1")
     p.row(instances, "INST1")
     save_designer(p, d)
 

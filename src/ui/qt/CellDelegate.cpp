@@ -151,6 +151,9 @@ QWidget* TCellDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
   if (!descr) return nullptr;
   QWidget* editor = CreateEditor(*descr, Parent);
   if (editor) editor->setAutoFillBackground(true);
+  if (auto* line = qobject_cast<QLineEdit*>(editor);
+      line && FButtonCellsReadOnly && descr->Kind == TEditControlDescr::ecButtonedEdit && descr->RightButtonVisible)
+    line->setReadOnly(true);
   return editor;
 }
 
