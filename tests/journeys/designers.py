@@ -5,10 +5,12 @@ In the loaded data-set designer of the sample's accounts: three allowed
 currencies typed on three lines of the pop-up editor, a mask variable and an
 expression variable made on the instances page and used by two rules, then
 saved; opened again, only the calculation order of the variables changed,
-and "Сохранить" asks and keeps it; an instance added to the rates. The
+and "Сохранить" asks and keeps it; a field and an instance added to the
+rates. The
 project exported as a CFG holds all of it, and a batch control run of that
 CFG computes both variables (no «Нет такого поля»: a new variable names no
-directory). The export opened again shows the three values.
+directory). The export opened again shows the new field and the three
+values.
 """
 import os
 import re
@@ -77,7 +79,8 @@ def type_into_cell(p, view, row, column, text):
 def add_by_menu(p, view):
     """"Добавить" of a list's pop-up menu, opened on its empty area."""
     x, y, w, h = view.queryComponent().getExtents(J.pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h - 15)], check=True)
+    # Above a horizontal scroll bar, below the few rows the lists here hold.
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h * 2 // 3)], check=True)
     time.sleep(0.2)
     subprocess.run(["xdotool", "click", "3"], check=True)
     time.sleep(0.4)
@@ -180,6 +183,13 @@ def reorder_accounts(p, editor):
 
 def add_rates_instance(p, editor):
     d = open_designer(p, editor, "Курсы валют", "Загружаемый набор данных: Курсы валют")
+    # A new field: "Добавить" opens its identifier, written through the
+    # pop-up editor.
+    p.pick_tab(d, "Поля")
+    fields = list_with(p, d, LEGAL)
+    add_by_menu(p, fields)
+    pop_up_text(p, "NOTE")
+    p.wait_for(lambda: "NOTE" in [r[1] for r in rows(fields)], 10)
     p.pick_tab(d, "Экземпляры правил контроля")
     instances = list_with(p, d, "Список")
     add_by_menu(p, instances)
@@ -254,6 +264,18 @@ def reopen_export(p, editor, cfg):
     fields = list_with(p, d, LEGAL)
     legal = fields.queryTable()
     column = [J.name_of(legal.getColumnHeader(i)) for i in range(legal.nColumns)].index(LEGAL)
+    with p.check("the reopened export keeps the new field"):
+        p.press(d, "Отмена")
+        p.no_window(ACCOUNTS)
+        rates = open_designer(p, editor, "Курсы валют", "Загружаемый набор данных: Курсы валют")
+        p.pick_tab(rates, "Поля")
+        if "NOTE" not in [r[1] for r in rows(list_with(p, rates, LEGAL))]:
+            raise J.JourneyFailure("the field added to the rates is gone")
+        p.press(rates, "Отмена")
+        p.no_window("Загружаемый набор данных: Курсы валют")
+        d = open_designer(p, editor, "Счета клиентов", ACCOUNTS)
+        p.pick_tab(d, "Поля")
+        fields = list_with(p, d, LEGAL)
     with p.check("the reopened export lists three allowed values"):
         shown = rows(fields)[row_of(fields, "CURR", 1)][column]
         if shown != "EUR, USD, RUB":
