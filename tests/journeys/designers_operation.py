@@ -4,7 +4,8 @@ editor of the ТОРВ mode.
 The rates' operation of the sample, whose loaded set has one instance of
 rules: a field link loses its loaded field by a drag onto the loaded list and
 gets it back by a drag from there, two links exchange their loaded fields by
-a drag of one onto the other, and the combo under the chart's root chooses
+a drag of one onto the other by the loaded band, and their external ones by
+the external band, and the combo under the chart's root chooses
 the instance. "Сохранить" asks "Cохранить изменения?"; "Да" keeps it all, as
 the designer opened again and the exported CFG show.
 """
@@ -53,6 +54,10 @@ def left_sides(links):
     return [r[2] for r in D.rows(links)]
 
 
+def right_sides(links):
+    return [r[7] for r in D.rows(links)]
+
+
 def walk(programs):
     p = J.Program("designers_operation", ["-AUTOMATION"]).make_folder()
     programs.append(p)
@@ -82,6 +87,9 @@ def walk(programs):
     # One link dragged onto another by its loaded band exchanges the fields.
     D.drag(p, D.cell(links, 1, 2), D.cell(links, 2, 2))
     p.wait_for(lambda: left_sides(links) == ["CURR", "RATE", "RDATE"], 10)
+    # By the external band it is the external fields that change places.
+    D.drag(p, D.cell(links, 0, 7), D.cell(links, 1, 7))
+    p.wait_for(lambda: right_sides(links) == ["RDATE", "CURR", "RATE"], 10)
     # The combo under the chart's root: the instance instead of the base rules.
     combo = p.find(designer, "Базовые правила контроля", "combo box")
     p.click(combo)
@@ -97,6 +105,7 @@ def walk(programs):
     designer, loaded, links = open_rates_operation(p, editor)
     with p.check("the reopened operation keeps the exchanged links"):
         p.wait_for(lambda: left_sides(links) == ["CURR", "RATE", "RDATE"], 10)
+        p.wait_for(lambda: right_sides(links) == ["RDATE", "CURR", "RATE"], 10)
     with p.check("the reopened operation keeps the chosen instance"):
         p.find(designer, "INST1", "combo box")
     p.press(designer, "Отмена")
