@@ -53,10 +53,12 @@ def row_of(view, text, column=None):
     raise J.JourneyFailure(f"no row {text!r}: {rows(view)}")
 
 
-def pop_up_text(p, text):
-    """The open cell's button (Ctrl+Enter) opens the text editor; the text
-    replaces what it shows, line by line, and "OK" confirms it."""
-    p.keys("ctrl+Return")
+def pop_up_text(p, text, opened=False):
+    """The open cell's button (Ctrl+Enter) opens the text editor (opened:
+    it is open already); the text replaces what it shows, line by line, and
+    "OK" confirms it."""
+    if not opened:
+        p.keys("ctrl+Return")
     editor = p.window("Редактор текста")
     p.wait_for(lambda: J.has_state(editor, J.pyatspi.STATE_ACTIVE), 10)
     p.keys("ctrl+a")

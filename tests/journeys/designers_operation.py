@@ -7,7 +7,9 @@ gets it back by a drag from there, two links exchange their loaded fields by
 a drag of one onto the other by the loaded band, and their external ones by
 the external band, and the combo under the chart's root chooses
 the instance. "Сохранить" asks "Cохранить изменения?"; "Да" keeps it all, as
-the designer opened again and the exported CFG show.
+the designer opened again and the exported CFG show. In the index list of
+the accounts' operation an index is inserted above another and deleted from
+its menu, an external set moved up and an index's description edited.
 """
 import os
 import re
@@ -20,6 +22,7 @@ import torv_editing
 SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
 INSTANCE_ID = "83027440-C2A6-4118-A072-91272260"
 DESIGNER = re.compile("^Проектировщик операций контроля")
+CLIENTS, ACCOUNTS = "Файл клиентов (XML)", "Файл счетов (текст)"
 
 
 def sample_with_instance(path):
@@ -56,6 +59,51 @@ def left_sides(links):
 
 def right_sides(links):
     return [r[7] for r in D.rows(links)]
+
+
+def edit_indexes(p, editor):
+    """The index list of the accounts' operation: an index inserted above
+    another and deleted again from its menu (the question asked), the second
+    external set moved up, an index's description edited; kept by
+    "Сохранить" and the designer's "Да"."""
+    p.pick_tab(editor, "Операции контроля (преобразования)")
+    p.pick_row(editor, "Файл счетов (текст), Файл клиентов (XML)")
+    p.press(editor, "Редактировать операцию")
+    designer = p.window(DESIGNER)
+    D.whole_screen()
+    p.press(designer, "Создать")
+    time.sleep(0.5)
+    p.keys("Down", "Return")  # "Создать индекс": the index list
+    indexes = p.window("Индексы")
+    view = p.find_all(indexes, None, "tree")[0]
+
+    def names():
+        return [r[1] for r in D.rows(view)]
+
+    def menu(row, downs):
+        """The row's pop-up menu, its entry chosen by the keyboard (the
+        disabled ones are passed over)."""
+        p.click(D.cell(view, row, 1), button=3)
+        time.sleep(0.5)
+        p.keys(*(["Down"] * downs), "Return")
+
+    p.wait_for(lambda: names() == [CLIENTS, "KIDX_CLIENT", ACCOUNTS, "KIDX_ACC_CL"], 10)
+    menu(1, 3)  # "Добавить индекс выше"
+    p.wait_for(lambda: names() == [CLIENTS, "INDEX_001", "KIDX_CLIENT", ACCOUNTS, "KIDX_ACC_CL"], 10)
+    menu(1, 2)  # "Удалить индекс"
+    p.answer("Да", 'Вы уверены, что хотите удалить "INDEX_001"?')
+    p.wait_for(lambda: names() == [CLIENTS, "KIDX_CLIENT", ACCOUNTS, "KIDX_ACC_CL"], 10)
+    menu(2, 2)  # "Переместить выше" of the accounts' set
+    p.wait_for(lambda: names() == [ACCOUNTS, "KIDX_ACC_CL", CLIENTS, "KIDX_CLIENT"], 10)
+    p.click(D.cell(view, 1, 2))  # the description opens the text editor
+    D.pop_up_text(p, "By client", opened=True)
+    p.wait_for(lambda: D.rows(view)[1][2] == "By client", 10)
+    p.press(indexes, "Сохранить")
+    p.answer("Да", "Сохранить изменения?")
+    p.no_window("Индексы")
+    p.press(designer, "Сохранить")
+    p.answer("Да", "Cохранить изменения?")
+    p.no_window(DESIGNER)
 
 
 def walk(programs):
@@ -111,7 +159,13 @@ def walk(programs):
     p.press(designer, "Отмена")
     p.no_window(DESIGNER)
 
+    edit_indexes(p, editor)
+
     exported = D.export(p, editor, "operation.cfg")
+    with p.check("the export keeps the index list's changes"):
+        text = open(exported, "rb").read().decode("cp1251")
+        if "KIDX_ACC_CL;By client" not in text or "INDEX_001" in text:
+            raise J.JourneyFailure("the accounts' index is not as the index list left it")
     with p.check("the exported operation reads the instance's rules"):
         text = open(exported, "rb").read().decode("cp1251")
         if "OPERATIONSONDATASET\\DATASETINFO\r\n" + INSTANCE_ID + "\r\n" not in text:

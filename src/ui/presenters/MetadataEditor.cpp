@@ -1432,6 +1432,10 @@ void TMetadataEditorPresenter::CopyToOtherKind(TKind From) {
 // project: every data set, external data set and operation the lists held
 // may be a new object, so all of them are taken again.
 void TMetadataEditorPresenter::RefillAfterOperationDesigner() {
+  // The designer's "Да" put new objects in place of every data set and
+  // operation: no list may show an old one while another is refilled (its
+  // views ask what the focused rows hold as each list tells its new fill).
+  for (TEditorObjectRows* rows : {&FListLink, &FListDS, &FListDSKO}) rows->Refill({});
   for (TEditorObjectRows* rows : {&FListLink, &FListDS, &FListDSKO}) RefillList(*rows);
 }
 
