@@ -286,11 +286,10 @@ def reopen_export(p, editor, cfg):
     p.no_window(ACCOUNTS)
 
 
-def walk(programs):
-    p = J.Program("designers", ["-AUTOMATION"]).make_folder()
-    programs.append(p)
-    cfg = os.path.join(p.work, "Sample.cfg")
-    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
+def editor_of(p, cfg):
+    """The program started for an automation client that sets the ТОРВ mode;
+    the work-mode dialog closed without a choice, the metadata editor opened
+    from its button on the CFG. The main window and the editor."""
     p.start()
     p.window("Выбор режима работы", timeout=30)
     torv_editing.torv_mode(p)
@@ -302,7 +301,28 @@ def walk(programs):
     p.press(main, "Редактор метаданных")
     editor = p.window(re.compile("^Редактор метаданных"))
     torv_editing.open_file(p, editor, cfg)
-    p.wait_for(lambda: "Sample.cfg" in J.name_of(editor), 20)
+    p.wait_for(lambda: os.path.basename(cfg) in J.name_of(editor), 20)
+    return main, editor
+
+
+def close_all(p, main, editor):
+    """The editor closed, then the program by its close box and "Да"."""
+    p.press(editor, "Закрыть")
+    p.no_window(re.compile("^Редактор метаданных"))
+    p.click(p.find(main, "Связь наборов и файлов данных", "page tab"))
+    p.keys("alt+F4")
+    p.answer("Да", re.compile("Закрыть приложение\\?|Завершить работу программы\\?"))
+    status = p.wait_exit(60)
+    if status != 0:
+        raise J.JourneyFailure(f"the program ended with status {status}")
+
+
+def walk(programs):
+    p = J.Program("designers", ["-AUTOMATION"]).make_folder()
+    programs.append(p)
+    cfg = os.path.join(p.work, "Sample.cfg")
+    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
+    main, editor = editor_of(p, cfg)
 
     design_accounts(p, editor)
     reorder_accounts(p, editor)
@@ -312,14 +332,7 @@ def walk(programs):
     batch_run(p, exported)
     reopen_export(p, editor, exported)
 
-    p.press(editor, "Закрыть")
-    p.no_window(re.compile("^Редактор метаданных"))
-    p.click(p.find(main, "Связь наборов и файлов данных", "page tab"))
-    p.keys("alt+F4")
-    p.answer("Да", re.compile("Закрыть приложение\\?|Завершить работу программы\\?"))
-    status = p.wait_exit(60)
-    if status != 0:
-        raise J.JourneyFailure(f"the program ended with status {status}")
+    close_all(p, main, editor)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,6 @@ import time
 
 import journey as J
 import designers as D
-import torv_editing
 
 SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
 INSTANCE_ID = "83027440-C2A6-4118-A072-91272260"
@@ -111,18 +110,7 @@ def walk(programs):
     programs.append(p)
     cfg = os.path.join(p.work, "Instance.cfg")
     sample_with_instance(cfg)
-    p.start()
-    p.window("Выбор режима работы", timeout=30)
-    torv_editing.torv_mode(p)
-    modes = p.window("Выбор режима работы")
-    p.click(p.find(modes, "Список операций контроля информации:", "label"))
-    p.keys("Escape")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
-    p.press(main, "Редактор метаданных")
-    editor = p.window(re.compile("^Редактор метаданных"))
-    torv_editing.open_file(p, editor, cfg)
-    p.wait_for(lambda: "Instance.cfg" in J.name_of(editor), 20)
+    main, editor = D.editor_of(p, cfg)
 
     designer, loaded, links = open_rates_operation(p, editor)
     p.wait_for(lambda: left_sides(links) == ["CURR", "RDATE", "RATE"], 10)
@@ -171,14 +159,7 @@ def walk(programs):
         if "OPERATIONSONDATASET\\DATASETINFO\r\n" + INSTANCE_ID + "\r\n" not in text:
             raise J.JourneyFailure("the operations name no instance")
 
-    p.press(editor, "Закрыть")
-    p.no_window(re.compile("^Редактор метаданных"))
-    p.click(p.find(main, "Связь наборов и файлов данных", "page tab"))
-    p.keys("alt+F4")
-    p.answer("Да", re.compile("Закрыть приложение\\?|Завершить работу программы\\?"))
-    status = p.wait_exit(60)
-    if status != 0:
-        raise J.JourneyFailure(f"the program ended with status {status}")
+    D.close_all(p, main, editor)
 
 
 if __name__ == "__main__":
