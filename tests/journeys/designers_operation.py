@@ -9,7 +9,9 @@ the external band, and the combo under the chart's root chooses
 the instance. "Сохранить" asks "Cохранить изменения?"; "Да" keeps it all, as
 the designer opened again and the exported CFG show. In the index list of
 the accounts' operation an index is inserted above another and deleted from
-its menu, an external set moved up and an index's description edited.
+its menu, an external set moved up and an index's description edited. The
+XSD row's button of the clients' external designer opens its multi-select
+dialog in "Metadata/XSD/", and the two schemas chosen are joined there.
 """
 import os
 import re
@@ -105,11 +107,40 @@ def edit_indexes(p, editor):
     p.no_window(DESIGNER)
 
 
+def pick_xsd(p, editor):
+    """The XSD row's button of the clients' external designer: the
+    multi-select dialog opens in "Metadata/XSD/", two names chosen there are
+    joined into the row; kept by "Сохранить" and "Да"."""
+    p.pick_tab(editor, "Внешние наборы данных")
+    p.pick_row(editor, CLIENTS)
+    p.press(editor, "Редактировать НД")
+    title = "Внешний набор данных: " + CLIENTS
+    designer = p.window(title)
+    D.whole_screen()
+    grid = D.list_with(p, designer, "Значение")
+    row = next(i for i, r in enumerate(D.rows(grid)) if r[0] == "18" and "XSD" in r[1])
+    p.click(D.cell(grid, row, 2), double=True)
+    time.sleep(0.3)
+    p.keys("ctrl+Return")
+    p.window("Имя XSD файла, используемого для контроля документов в формате XML")
+    # Names without a folder: the dialog stands in the folder of the schemas.
+    p.choose_file('"a.xsd" "b.xsd"')
+    p.wait_for(lambda: D.rows(grid)[row][2] == "a.xsd//b.xsd", 10)
+    p.press(designer, "Сохранить")
+    p.answer("Да", "Сохранить изменения?")
+    p.no_window(title)
+
+
 def walk(programs):
     p = J.Program("designers_operation", ["-AUTOMATION"]).make_folder()
     programs.append(p)
     cfg = os.path.join(p.work, "Instance.cfg")
     sample_with_instance(cfg)
+    schemas = os.path.join(p.prog, "Metadata", "XSD")
+    os.makedirs(schemas, exist_ok=True)
+    for name in ("a.xsd", "b.xsd"):
+        with open(os.path.join(schemas, name), "w") as f:
+            f.write('<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"/>\n')
     main, editor = D.editor_of(p, cfg)
 
     designer, loaded, links = open_rates_operation(p, editor)
@@ -148,12 +179,16 @@ def walk(programs):
     p.no_window(DESIGNER)
 
     edit_indexes(p, editor)
+    pick_xsd(p, editor)
 
     exported = D.export(p, editor, "operation.cfg")
     with p.check("the export keeps the index list's changes"):
         text = open(exported, "rb").read().decode("cp1251")
         if "KIDX_ACC_CL;By client" not in text or "INDEX_001" in text:
             raise J.JourneyFailure("the accounts' index is not as the index list left it")
+    with p.check("the export names the two schemas of the clients"):
+        if "a.xsd//b.xsd" not in open(exported, "rb").read().decode("cp1251"):
+            raise J.JourneyFailure("the clients' XSD names are not in the export")
     with p.check("the exported operation reads the instance's rules"):
         text = open(exported, "rb").read().decode("cp1251")
         if "OPERATIONSONDATASET\\DATASETINFO\r\n" + INSTANCE_ID + "\r\n" not in text:
