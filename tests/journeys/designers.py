@@ -5,10 +5,12 @@ In the loaded data-set designer of the sample's accounts: three allowed
 currencies typed on three lines of the pop-up editor, a mask variable and an
 expression variable made on the instances page and used by two rules, then
 saved; opened again, only the calculation order of the variables changed,
-and "Сохранить" asks and keeps it; an instance added to the rates. The
+and "Сохранить" asks and keeps it; a field and an instance added to the
+rates. The
 project exported as a CFG holds all of it, and a batch control run of that
 CFG computes both variables (no «Нет такого поля»: a new variable names no
-directory). The export opened again shows the three values.
+directory). The export opened again shows the new field and the three
+values.
 """
 import os
 import re
@@ -51,19 +53,36 @@ def row_of(view, text, column=None):
     raise J.JourneyFailure(f"no row {text!r}: {rows(view)}")
 
 
+def pop_up_text(p, text, opened=False):
+    """The open cell's button (Ctrl+Enter) opens the text editor (opened:
+    it is open already); the text replaces what it shows, line by line, and
+    "OK" confirms it."""
+    if not opened:
+        p.keys("ctrl+Return")
+    editor = p.window("Редактор текста")
+    p.wait_for(lambda: J.has_state(editor, J.pyatspi.STATE_ACTIVE), 10)
+    p.keys("ctrl+a")
+    for i, line in enumerate(text.split("\n")):
+        if i:
+            p.keys("Return")
+        p.type_text(line)
+    p.press(editor, "OK")
+    p.wait_for(lambda: not J.has_state(editor, J.pyatspi.STATE_SHOWING), 10)
+
+
 def type_into_cell(p, view, row, column, text):
-    """A double click opens the cell's editor; the text replaces its value."""
+    """A double click opens the cell, whose pop-up editor takes the text:
+    a cell with a button takes no typing."""
     p.click(cell(view, row, column), double=True)
     time.sleep(0.3)
-    p.keys("ctrl+a")
-    p.type_text(text)
-    p.keys("Return")
+    pop_up_text(p, text)
 
 
 def add_by_menu(p, view):
     """"Добавить" of a list's pop-up menu, opened on its empty area."""
     x, y, w, h = view.queryComponent().getExtents(J.pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h - 15)], check=True)
+    # Above a horizontal scroll bar, below the few rows the lists here hold.
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h * 2 // 3)], check=True)
     time.sleep(0.2)
     subprocess.run(["xdotool", "click", "3"], check=True)
     time.sleep(0.4)
@@ -116,17 +135,7 @@ def design_accounts(p, editor):
     fields = list_with(p, d, LEGAL)
     legal = fields.queryTable()
     column = [J.name_of(legal.getColumnHeader(i)) for i in range(legal.nColumns)].index(LEGAL)
-    p.click(cell(fields, row_of(fields, "CURR", 1), column), double=True)
-    time.sleep(0.3)
-    p.keys("ctrl+Return")
-    text = p.window("Редактор текста")
-    p.wait_for(lambda: J.has_state(text, J.pyatspi.STATE_ACTIVE), 10)
-    p.keys("ctrl+a")
-    for i, value in enumerate(("EUR", "USD", "RUB")):
-        if i:
-            p.keys("Return")
-        p.type_text(value)
-    p.press(text, "OK")
+    type_into_cell(p, fields, row_of(fields, "CURR", 1), column, "EUR\nUSD\nRUB")
     p.wait_for(lambda: rows(fields)[row_of(fields, "CURR", 1)][column] == "EUR, USD, RUB", 10)
 
     # A mask variable and an expression variable of the set's own rules.
@@ -135,18 +144,14 @@ def design_accounts(p, editor):
     p.pick_tab(d, "Получение значения параметра по маске")
     mask = list_with(p, d, "Маска выделения значения")
     add_by_menu(p, mask)
-    p.keys("ctrl+a")
-    p.type_text("$V_CUR")
-    p.keys("Return")
+    pop_up_text(p, "$V_CUR")
     type_into_cell(p, mask, 0, 1, "ACC")
     type_into_cell(p, mask, 0, 2, "#{5}!1(#{3})#{12}")
     p.wait_for(lambda: rows(mask)[0][:3] == ["$V_CUR", "ACC", "#{5}!1(#{3})#{12}"], 10)
     p.pick_tab(d, "Получение значения параметра по выражению")
     expression = list_with(p, d, "Вычисляемое выражение")
     add_by_menu(p, expression)
-    p.keys("ctrl+a")
-    p.type_text("$V_DBL")
-    p.keys("Return")
+    pop_up_text(p, "$V_DBL")
     type_into_cell(p, expression, 1, 1, "SALDO * 2")
     p.wait_for(lambda: rows(expression)[1][:2] == ["$V_DBL", "SALDO * 2"], 10)
     # Two rules read them: the negative balance through the doubled one,
@@ -180,12 +185,17 @@ def reorder_accounts(p, editor):
 
 def add_rates_instance(p, editor):
     d = open_designer(p, editor, "Курсы валют", "Загружаемый набор данных: Курсы валют")
+    # A new field: "Добавить" opens its identifier, written through the
+    # pop-up editor.
+    p.pick_tab(d, "Поля")
+    fields = list_with(p, d, LEGAL)
+    add_by_menu(p, fields)
+    pop_up_text(p, "NOTE")
+    p.wait_for(lambda: "NOTE" in [r[1] for r in rows(fields)], 10)
     p.pick_tab(d, "Экземпляры правил контроля")
     instances = list_with(p, d, "Список")
     add_by_menu(p, instances)
-    p.keys("ctrl+a")
-    p.type_text("INST1")
-    p.keys("Return")
+    pop_up_text(p, "INST1")
     p.row(instances, "INST1")
     save_designer(p, d)
 
@@ -256,6 +266,18 @@ def reopen_export(p, editor, cfg):
     fields = list_with(p, d, LEGAL)
     legal = fields.queryTable()
     column = [J.name_of(legal.getColumnHeader(i)) for i in range(legal.nColumns)].index(LEGAL)
+    with p.check("the reopened export keeps the new field"):
+        p.press(d, "Отмена")
+        p.no_window(ACCOUNTS)
+        rates = open_designer(p, editor, "Курсы валют", "Загружаемый набор данных: Курсы валют")
+        p.pick_tab(rates, "Поля")
+        if "NOTE" not in [r[1] for r in rows(list_with(p, rates, LEGAL))]:
+            raise J.JourneyFailure("the field added to the rates is gone")
+        p.press(rates, "Отмена")
+        p.no_window("Загружаемый набор данных: Курсы валют")
+        d = open_designer(p, editor, "Счета клиентов", ACCOUNTS)
+        p.pick_tab(d, "Поля")
+        fields = list_with(p, d, LEGAL)
     with p.check("the reopened export lists three allowed values"):
         shown = rows(fields)[row_of(fields, "CURR", 1)][column]
         if shown != "EUR, USD, RUB":
@@ -264,11 +286,10 @@ def reopen_export(p, editor, cfg):
     p.no_window(ACCOUNTS)
 
 
-def walk(programs):
-    p = J.Program("designers", ["-AUTOMATION"]).make_folder()
-    programs.append(p)
-    cfg = os.path.join(p.work, "Sample.cfg")
-    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
+def editor_of(p, cfg):
+    """The program started for an automation client that sets the ТОРВ mode;
+    the work-mode dialog closed without a choice, the metadata editor opened
+    from its button on the CFG. The main window and the editor."""
     p.start()
     p.window("Выбор режима работы", timeout=30)
     torv_editing.torv_mode(p)
@@ -280,7 +301,28 @@ def walk(programs):
     p.press(main, "Редактор метаданных")
     editor = p.window(re.compile("^Редактор метаданных"))
     torv_editing.open_file(p, editor, cfg)
-    p.wait_for(lambda: "Sample.cfg" in J.name_of(editor), 20)
+    p.wait_for(lambda: os.path.basename(cfg) in J.name_of(editor), 20)
+    return main, editor
+
+
+def close_all(p, main, editor):
+    """The editor closed, then the program by its close box and "Да"."""
+    p.press(editor, "Закрыть")
+    p.no_window(re.compile("^Редактор метаданных"))
+    p.click(p.find(main, "Связь наборов и файлов данных", "page tab"))
+    p.keys("alt+F4")
+    p.answer("Да", re.compile("Закрыть приложение\\?|Завершить работу программы\\?"))
+    status = p.wait_exit(60)
+    if status != 0:
+        raise J.JourneyFailure(f"the program ended with status {status}")
+
+
+def walk(programs):
+    p = J.Program("designers", ["-AUTOMATION"]).make_folder()
+    programs.append(p)
+    cfg = os.path.join(p.work, "Sample.cfg")
+    shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
+    main, editor = editor_of(p, cfg)
 
     design_accounts(p, editor)
     reorder_accounts(p, editor)
@@ -290,14 +332,7 @@ def walk(programs):
     batch_run(p, exported)
     reopen_export(p, editor, exported)
 
-    p.press(editor, "Закрыть")
-    p.no_window(re.compile("^Редактор метаданных"))
-    p.click(p.find(main, "Связь наборов и файлов данных", "page tab"))
-    p.keys("alt+F4")
-    p.answer("Да", re.compile("Закрыть приложение\\?|Завершить работу программы\\?"))
-    status = p.wait_exit(60)
-    if status != 0:
-        raise J.JourneyFailure(f"the program ended with status {status}")
+    close_all(p, main, editor)
 
 
 if __name__ == "__main__":

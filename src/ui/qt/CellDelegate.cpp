@@ -5,6 +5,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMenu>
@@ -101,7 +102,11 @@ QWidget* TCellDelegate::CreateEditor(const TEditControlDescr& Descr, QWidget* Pa
           auto action = Descr.OnRightButton;
           QObject::connect(button, &QAction::triggered, edit, [edit, action] {
             const QRect r = edit->geometry();
+            // The button may run a modal dialog, in whose loop the view
+            // closes and deletes its editor: only a live one takes the text.
+            const QPointer<QLineEdit> alive(edit);
             const std::string text = action({r.left(), r.top(), r.right(), r.bottom()});
+            if (!alive) return;
             edit->setText(Qt8(text));
             edit->selectAll();
           });
@@ -151,6 +156,9 @@ QWidget* TCellDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
   if (!descr) return nullptr;
   QWidget* editor = CreateEditor(*descr, Parent);
   if (editor) editor->setAutoFillBackground(true);
+  if (auto* line = qobject_cast<QLineEdit*>(editor);
+      line && FButtonCellsReadOnly && descr->Kind == TEditControlDescr::ecButtonedEdit && descr->RightButtonVisible)
+    line->setReadOnly(true);
   return editor;
 }
 

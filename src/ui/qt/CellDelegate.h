@@ -33,6 +33,9 @@ class TCellDelegate final : public QStyledItemDelegate {
   // the value and move the view to the neighbouring row, as a property grid
   // is walked; off unless asked for.
   void SetRowKeysCommit(bool On) { FRowKeysCommit = On; }
+  // The edits with a button take no typing: the button (or Ctrl+Enter)
+  // opens the pop-up editor, whose confirmation writes the cell.
+  void SetButtonCellsReadOnly(bool On) { FButtonCellsReadOnly = On; }
 
   QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
@@ -45,6 +48,7 @@ class TCellDelegate final : public QStyledItemDelegate {
 
  private:
   bool FRowKeysCommit = false;
+  bool FButtonCellsReadOnly = false;
 };
 
 }  // namespace zavek

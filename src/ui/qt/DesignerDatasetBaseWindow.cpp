@@ -71,7 +71,9 @@ QTreeView* DesignerParamGrid(TRowsModel& Model, const char* Name) {
   grid->setObjectName(Name);
   grid->setModel(&Model);
   grid->setRootIsDecorated(false);
-  grid->setItemDelegate(new TCellDelegate(grid));
+  auto* delegate = new TCellDelegate(grid);
+  delegate->SetButtonCellsReadOnly(true);
+  grid->setItemDelegate(delegate);
   grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
   grid->setAlternatingRowColors(true);
   for (int c = 0; c < Model.Rows().ColumnCount(); ++c) grid->header()->resizeSection(c, Model.Rows().Column(c).Width);
@@ -152,7 +154,10 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FFieldGrid->setRootIsDecorated(false);
   FFieldGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FFieldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FFieldGrid->setItemDelegate(new TCellDelegate(FFieldGrid));
+  auto* fieldDelegate = new TCellDelegate(FFieldGrid);
+  // A cell with a button is written through the pop-up editor only.
+  fieldDelegate->SetButtonCellsReadOnly(true);
+  FFieldGrid->setItemDelegate(fieldDelegate);
   FFieldGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed);
   // The type cell opens the type frame as its drop-down.
@@ -305,7 +310,9 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   FInstanceParams->setObjectName("cxTLInstanceParam");
   FInstanceParams->setModel(FInstanceParamModel.get());
   FInstanceParams->setRootIsDecorated(false);
-  FInstanceParams->setItemDelegate(new TCellDelegate(FInstanceParams));
+  auto* paramDelegate = new TCellDelegate(FInstanceParams);
+  paramDelegate->SetButtonCellsReadOnly(true);
+  FInstanceParams->setItemDelegate(paramDelegate);
   FInstanceParams->setEditTriggers(QAbstractItemView::AllEditTriggers);
   FInstanceParams->setAlternatingRowColors(true);
   for (int c = 0; c < page.Params().ColumnCount(); ++c)

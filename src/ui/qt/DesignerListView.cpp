@@ -79,7 +79,7 @@ QPoint PopUpPointUnderCellEditor(QWidget& Window) {
 }
 
 bool TypeIdentifierKey(QLineEdit& Line, const QKeyEvent& Key) {
-  if (Key.text().isEmpty() || !Key.text().at(0).isPrint()) return false;
+  if (Line.isReadOnly() || Key.text().isEmpty() || !Key.text().at(0).isPrint()) return false;
   const bool allSelected = Line.text().isEmpty() || Line.selectedText() == Line.text();
   const std::optional<std::string> c =
       TDesignerDatasetBasePresenter::FilterIdentifierTyped(Std8(Key.text()), allSelected);
@@ -129,7 +129,10 @@ TDesignerListView::TDesignerListView(TDesignerList& List, const char* ObjectName
   setHeader(new THeaderView(this));
   FModel = std::make_unique<TRowsModel>(List);
   setModel(FModel.get());
-  setItemDelegate(new TCellDelegate(this));
+  auto* delegate = new TCellDelegate(this);
+  // Names, texts and expressions are written through the pop-up editor.
+  delegate->SetButtonCellsReadOnly(true);
+  setItemDelegate(delegate);
   setRootIsDecorated(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |

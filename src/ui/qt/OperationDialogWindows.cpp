@@ -5,10 +5,15 @@
 
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -70,6 +75,15 @@ TOperationTableWindow::TOperationTableWindow(const std::string& Name, const std:
             }
           }));
   connect(FList, &QTreeView::clicked, this, Guarded([this](const QModelIndex& At) {
+    // The focused cell's button opens the menu under the cell.
+    const QRect cellRect = FList->visualRect(At);
+    if (At.isValid() && std::find(FEllipsisColumns.begin(), FEllipsisColumns.end(), At.column()) != FEllipsisColumns.end() &&
+        EllipsisRect(cellRect).contains(FList->viewport()->mapFromGlobal(QCursor::pos()))) {
+      QMenu menu(this);
+      FillEllipsisMenu(menu);
+      if (!menu.isEmpty()) menu.exec(FList->viewport()->mapToGlobal(cellRect.bottomLeft()));
+      return;
+    }
     if (!OnClick) return;
     const QRect cell = FList->visualRect(At);
     OnClick(At.isValid() ? At.row() : -1, At.column(), FList->viewport()->mapToGlobal(cell.bottomLeft()));
@@ -152,6 +166,52 @@ void TOperationTableWindow::AddEmptyAreaCommand(const std::string& Caption, std:
 }
 
 void TOperationTableWindow::FillMenu(QMenu& Menu) { AddCommandsTo(Menu, FMenuCommands); }
+
+void TOperationTableWindow::FillEllipsisMenu(QMenu& Menu) {
+  FByEllipsis = true;
+  AddCommandsTo(Menu, FMenuCommands);
+  FByEllipsis = false;
+}
+
+QRect TOperationTableWindow::EllipsisRect(const QRect& Cell) {
+  const int side = std::min(Cell.height(), 18);
+  return QRect(Cell.right() - side + 1, Cell.top() + (Cell.height() - side) / 2, side, side);
+}
+
+namespace {
+
+// The ellipsis button drawn at the right of the focused row's cells of the
+// given columns, over what the cell shows.
+class TEllipsisDelegate final : public QStyledItemDelegate {
+ public:
+  TEllipsisDelegate(QTreeView& View, std::vector<int> Columns)
+      : QStyledItemDelegate(&View), FView(View), FColumns(std::move(Columns)) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QStyledItemDelegate::paint(Painter, Option, Index);
+    if (Index.row() != FView.currentIndex().row() ||
+        std::find(FColumns.begin(), FColumns.end(), Index.column()) == FColumns.end())
+      return;
+    QStyleOptionButton button;
+    button.rect = TOperationTableWindow::EllipsisRect(Option.rect);
+    button.text = QStringLiteral("…");
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    FView.style()->drawControl(QStyle::CE_PushButton, &button, Painter, &FView);
+  }
+
+ private:
+  QTreeView& FView;
+  std::vector<int> FColumns;
+};
+
+}  // namespace
+
+void TOperationTableWindow::SetEllipsisColumns(std::vector<int> Columns) {
+  FEllipsisColumns = Columns;
+  FList->setItemDelegate(new TEllipsisDelegate(*FList, std::move(Columns)));
+  // The buttons follow the focused row.
+  connect(FList->selectionModel(), &QItemSelectionModel::currentRowChanged, FList->viewport(),
+          [this] { FList->viewport()->update(); });
+}
 
 void TOperationTableWindow::FillEmptyAreaMenu(QMenu& Menu) { AddCommandsTo(Menu, FEmptyAreaCommands); }
 
@@ -247,7 +307,7 @@ namespace {
 // other kind of link, and the window's first look.
 template <class TDialog>
 void FinishJoinLinkWindow(TOperationTableWindow& Win, TDialog& Dialog, const char* ConvertCaption,
-                          int (*ShowOther)(TMDProject&, int, bool), const char* AddHint) {
+                          int (*ShowOther)(TMDProject&, int, bool), const char* AddHint, int NumberColumn) {
   TOperationTableWindow* win = &Win;
   TDialog* p = &Dialog;
   const auto onLink = [win, p] { return p->LinkOfRow(win->FocusedRow()) != nullptr; };
@@ -269,7 +329,14 @@ void FinishJoinLinkWindow(TOperationTableWindow& Win, TDialog& Dialog, const cha
   };
   // "Редактировать": what a double click on the focused cell does, for the
   // data-set columns and for a side's field or index once its set is chosen.
-  const auto editable = [win] { return win->FocusedColumn() >= 1 && win->FocusedColumn() <= 4; };
+  // The row-number column has the item by its button only.
+  const auto editable = [win, NumberColumn] {
+    const int column = win->FocusedColumn();
+    return (column >= 1 && column <= 4) || (column == NumberColumn && win->ByEllipsis());
+  };
+  std::vector<int> buttons{1, 2, 3, 4};
+  if (NumberColumn >= 0) buttons.push_back(NumberColumn);
+  win->SetEllipsisColumns(std::move(buttons));
   win->AddMenuCommand(
       "Редактировать",
       [win] {
@@ -355,7 +422,8 @@ std::unique_ptr<QDialog> MakeKeyFieldLinksWindow(TMDProject& Project, int LinkIn
       p->ChooseRowNumber(Row, ShowOperationPickerWindow(op, nullptr, TPickerMode::pmFieldLinks));
     }
   };
-  FinishJoinLinkWindow(*win, *p, "Заменить на связь по индексам", &ShowIndexLinksWindow, "Добавить новую связь по полям");
+  FinishJoinLinkWindow(*win, *p, "Заменить на связь по индексам", &ShowIndexLinksWindow, "Добавить новую связь по полям",
+                       5);
   return w;
 }
 
@@ -410,7 +478,8 @@ std::unique_ptr<QDialog> MakeIndexLinksWindow(TMDProject& Project, int LinkIndex
     win->RefillNow();
     win->Focus(Row, Column);
   };
-  FinishJoinLinkWindow(*win, *p, "Заменить на связь по ключевым полям", &ShowKeyFieldLinksWindow, "Добавить новую связь по индексам");
+  FinishJoinLinkWindow(*win, *p, "Заменить на связь по ключевым полям", &ShowKeyFieldLinksWindow,
+                       "Добавить новую связь по индексам", -1);
   return w;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtWidgets/QDialog>
 
 #include "ui/presenters/OperationTableRows.h"
@@ -59,6 +60,15 @@ class TOperationTableWindow final : public QDialog {
   // no row is; none: the focused row's menu shows there too.
   void AddEmptyAreaCommand(const std::string& Caption, std::function<void()> Command);
   void FillEmptyAreaMenu(QMenu& Menu);
+  // The columns whose cells show an ellipsis button on the focused row; a
+  // click on it opens the pop-up menu just below the cell. While that menu
+  // is filled ByEllipsis() holds, so an entry may be there for a button only.
+  void SetEllipsisColumns(std::vector<int> Columns);
+  bool ByEllipsis() const { return FByEllipsis; }
+  // The menu the focused cell's button opens.
+  void FillEllipsisMenu(QMenu& Menu);
+  // Where a cell's button stands in the cell.
+  static QRect EllipsisRect(const QRect& Cell);
   // The row a command leaves focused instead of the one focused before it.
   void FocusAfter(int Row) { FFocusAfter = Row; }
   // How the window fills its rows, and how "Сохранить", "Отмена" and the
@@ -90,6 +100,8 @@ class TOperationTableWindow final : public QDialog {
     TEnabled Shown;
   };
   std::vector<TMenuCommand> FMenuCommands, FEmptyAreaCommands;
+  std::vector<int> FEllipsisColumns;
+  bool FByEllipsis = false;
   void AddCommandsTo(QMenu& Menu, const std::vector<TMenuCommand>& Commands);
   void InstallMenu();
   std::vector<std::pair<QPushButton*, TEnabled>> FButtonRules;

@@ -15,6 +15,8 @@
 #include <QtGui/QFont>
 #include <QtGui/QIcon>
 #include <QtWidgets/QGraphicsPathItem>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QGraphicsScene>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -40,6 +42,7 @@
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/OperationChartView.h"
+#include "ui/qt/PopupEditors.h"
 #include "ui/qt/OperationDesignerWindow.h"
 #include "ui/qt/OperationDialogWindows.h"
 
@@ -277,31 +280,48 @@ TEST(OperationDesignerWindow, TheRulesTabStartsNoDrag) {
   EXPECT_EQ(after.GetRule(2)->MDName(), "R3");
 }
 
+// A tab's identifier cell takes no typing; its button opens the text
+// editor, whose text goes through the identifier rule, Cyrillic and a
+// leading digit dropped.
 TEST(OperationDesignerWindow, ATabsIdentifierCellTakesOnlyWhatAnIdentifierMayHold) {
+  QWidget owner;
+  ShowTextEditor(QPoint(0, 0), "", &owner, [](const std::string&) {});
+  test::ClickButton(*SharedTextEditor(), "cxCancel");
   TWindowProject p;
   p.Op->CollectRules().AddNewRule("R1");
   TScriptedDialogs dialogs;
   TShownDesigner shown(p.Project);
   ASSERT_TRUE(shown.Opened);
+  shown.Window->show();
   auto* rules = dynamic_cast<TDesignerListView*>(shown.Window->TabView(TTabList::tlRules));
   ASSERT_NE(rules, nullptr);
   for (QWidget* w = rules; w && w->parentWidget(); w = w->parentWidget())
-    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
+      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
   QApplication::processEvents();
   const QModelIndex id = rules->model()->index(0, rules->List().ShownColumn(TDesignerColumnId::RuleId));
+  rules->setFocus();
   rules->setCurrentIndex(id);
   rules->edit(id);
   QApplication::processEvents();
   auto* line = qobject_cast<QLineEdit*>(rules->indexWidget(id));
   ASSERT_NE(line, nullptr);
   line->selectAll();
-  // Typed one key at a time, as a keyboard gives them, Cyrillic included.
-  for (const QChar c : QString::fromUtf8("9жr_x2")) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(line, &press);
-  }
-  EXPECT_EQ(line->text().toStdString(), "R_X2");
-  QTest::keyClick(line, Qt::Key_Return);
+  const auto typeInto = [](QWidget* Target, const char* Text) {
+    for (const QChar c : QString::fromUtf8(Text)) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(Target, &press);
+    }
+  };
+  typeInto(line, "9жr_x2");
+  EXPECT_EQ(line->text().toStdString(), "R1") << "the cell takes no typing";
+  QTest::keyClick(line, Qt::Key_Return, Qt::ControlModifier);
+  TTextEditorWindow* editor = SharedTextEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  QPlainTextEdit* memo = test::Child<QPlainTextEdit>(*editor, "Memo1");
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  typeInto(memo, "9жr_x2");
+  test::ClickButton(*editor, "cxOk");
   QApplication::processEvents();
   EXPECT_EQ(shown.Presenter.Operation().CollectRules().GetRule(0)->MDName(), "R_X2");
 }

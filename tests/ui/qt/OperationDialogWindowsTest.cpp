@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
@@ -152,6 +154,36 @@ TEST(OperationDialogWindows, TheKeyFieldLinkMenuEditsTheFocusedCellAndBelowTheRo
   EXPECT_EQ(editItem(0, 2), std::optional<bool>(true));
   EXPECT_EQ(editItem(0, 4), std::optional<bool>(true));
   EXPECT_EQ(editItem(0, 5), std::nullopt) << "the row number has no item of its own";
+  // The focused cell's ellipsis button opens the menu with the cell's own
+  // "Редактировать", the row number's too.
+  const auto ellipsisItem = [&](int Row, int Column) {
+    win.Focus(Row, Column);
+    QMenu menu;
+    win.FillEllipsisMenu(menu);
+    return !menu.actions().isEmpty() && menu.actions()[0]->text().toStdString() == "Редактировать";
+  };
+  EXPECT_TRUE(ellipsisItem(0, 5));
+  EXPECT_TRUE(ellipsisItem(0, 1));
+  {
+    QTreeView* list = win.List();
+    win.Focus(0, 3);
+    const QRect cell = list->visualRect(list->model()->index(0, 3));
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* a : menu->actions())
+          if (!a->isSeparator()) shown.push_back(a->text().toStdString());
+        menu->close();
+      }
+    });
+    QCursor::setPos(list->viewport()->mapToGlobal(TOperationTableWindow::EllipsisRect(cell).center()));
+    emit list->clicked(list->model()->index(0, 3));
+    QApplication::processEvents();
+    if (QCursor::pos() == list->viewport()->mapToGlobal(TOperationTableWindow::EllipsisRect(cell).center())) {
+      ASSERT_FALSE(shown.empty()) << "the button opened no menu";
+      EXPECT_EQ(shown.front(), "Редактировать");
+    }
+  }
   const int rows = s.Dialog().RowCount();
   QMenu below;
   win.FillEmptyAreaMenu(below);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QBrush>
@@ -227,6 +228,29 @@ TEST(CellDelegate, CtrlEnterPressesTheButtonOfAButtonedEdit) {
   QApplication::processEvents();
   EXPECT_EQ(pressed, 1);
   EXPECT_EQ(closed.count(), 1);
+}
+
+// A button that runs a dialog may outlive its editor: the view closes the
+// editor in the dialog's loop, and the button's answer then goes nowhere
+// instead of into a gone editor.
+TEST(CellDelegate, AButtonWhoseEditorWentInItsDialogWritesNothing) {
+  QWidget parent;
+  QWidget* made = nullptr;
+  TEditControlDescr d;
+  d.Kind = TEditControlDescr::ecButtonedEdit;
+  d.Text = "a.xsd";
+  d.RightButtonVisible = true;
+  d.OnRightButton = [&](const TEditControlDescr::TCellRect&) {
+    delete made;  // as the view's closing of the editor does meanwhile
+    return std::string("a.xsd//b.xsd");
+  };
+  made = TCellDelegate::CreateEditor(d, &parent);
+  auto* line = qobject_cast<QLineEdit*>(made);
+  ASSERT_NE(line, nullptr);
+  ASSERT_FALSE(line->actions().isEmpty());
+  QPointer<QLineEdit> watch(line);
+  line->actions().front()->trigger();
+  EXPECT_TRUE(watch.isNull());
 }
 
 TEST(MenuBuilder, BuildsSubMenusGreysDisabledEntriesAndTellsTheChoice) {
