@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 #include "parsing/ControlTag.h"
 #include "parsing/PlainScan.h"
 #include "datafiles/BufferLibrary.h"
+#include "datafiles/ESDFileName.h"
 #include "datafiles/MDEFileInfos.h"
 #include "platform/Cp1251.h"
 #include "platform/Encoding.h"
@@ -404,11 +406,43 @@ void TFSmartParser::ReadHeader(IParserHeaderReader& Reader, bool XMLHdrCheck, TM
     RecXML->ResetReedRecord();
   }
   const int32_t pos = std::clamp(Reader.ReadHeader(*this, block, FBuffLen, XMLHdrCheck, MDEFileInfoHDR), 0, FBuffLen);
+  // Unread, the header still decides whether "<" may stand inside a value:
+  // the file is read as the control pass reads it.
+  if (FormatFile == ffXML && RecXML && !XMLHdrCheck)
+    RecXML->TableTagInfo.XMLEdition = XMLEditionOfDeclaration(block, FBuffLen, FileName());
   // The bytes of the file behind the header: the mark, then the header's
   // characters in the file's own encoding, exact for every character.
   FFileOffset = PosOffset(bom, pos);
   fHeaderOffset = pos;
   ShowProgress(FFileOffset);
+}
+
+int32_t XMLEditionOfDeclaration(const char* Block, int32_t Len, std::string_view FileName) {
+  const int32_t kind = ESDFileNameKind(FileName);
+  if (kind != 2 || !Block || Len <= 0) return kind;
+  const std::string_view head(Block, static_cast<size_t>(std::min(Len, 1024)));
+  const size_t open = head.find("<?xml");
+  const size_t close = open == std::string_view::npos ? open : head.find("?>", open);
+  if (close == std::string_view::npos) return kind;
+  const std::string_view decl = head.substr(open, close - open);
+  for (size_t at = decl.find("edition"); at != std::string_view::npos; at = decl.find("edition", at + 7)) {
+    size_t p = at + 7;
+    while (p < decl.size() && decl[p] == ' ') ++p;
+    if (p >= decl.size() || decl[p] != '=') continue;
+    ++p;
+    while (p < decl.size() && decl[p] == ' ') ++p;
+    if (p >= decl.size() || (decl[p] != '"' && decl[p] != '\'')) continue;
+    const char quote = decl[p++];
+    const size_t end = decl.find(quote, p);
+    if (end == std::string_view::npos) return kind;
+    // A value that is no number counts as the first edition, as the header
+    // reader takes it.
+    int32_t edition = 0;
+    const std::string_view text = decl.substr(p, end - p);
+    const auto [last, ec] = std::from_chars(text.data(), text.data() + text.size(), edition);
+    return ec == std::errc() && last == text.data() + text.size() ? edition : 1;
+  }
+  return kind;
 }
 
 std::string TFSmartParser::Execute() {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/kernel/BuffList.h"
@@ -93,6 +94,12 @@ struct TFieldRef {
   int32_t TrimLeftPos;
   int32_t RealLen;
 };
+
+// The XML edition of a file whose header is not read: a file named as a
+// document of the second kind takes the edition its XML declaration states
+// (a value that is no number: the first), else the kind its name gives.
+// The edition decides whether "<" may stand inside a value.
+int32_t XMLEditionOfDeclaration(const char* Block, int32_t Len, std::string_view FileName);
 
 class TFSmartParser {
  public:

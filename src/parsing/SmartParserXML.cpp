@@ -602,6 +602,12 @@ bool TFSmartParser::ExecuteBlockXMLDirt(const char* BuffStr, int32_t BuffLen, in
     RecordReset();
     if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
     throw;
+  } catch (const EHeaderException&) {
+    // A header finding that abandons the file (header elements repeated
+    // behind the table) reaches the run as such: the run goes on with the
+    // next file, where a wrapped failure would end the session.
+    if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
+    throw;
   } catch (...) {
     if (fFailedXMLBlockWriter && FBlockDscr) fFailedXMLBlockWriter->CloseFile();
     RaiseWrapped("Ошибка в TFSmartParser.ExecuteBlockXMLDirt().");

@@ -5,6 +5,7 @@
 #include "HeaderFakes.h"
 #include "TestSupport.h"
 #include "headers/ReadHeader.h"
+#include "parsing/ControlTag.h"
 
 namespace zavek {
 namespace {
@@ -99,6 +100,54 @@ TEST(ParserHeader, UnsupportedCodePageIsRefused) {
     FAIL();
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Кодировка \"UTF-16BE\" файла \"memory.dat\" не поддерживается.");
+  }
+}
+
+
+// The indexing pass reads a file without its header check; a "<" inside a
+// value must still be read as the control pass reads it, which the file's
+// XML edition decides: the kind its name gives, or for a document of the
+// second kind the edition its declaration states.
+TEST(ParserHeader, AnXmlFileReadWithoutItsHeaderCheckTakesTheEditionTheControlPassTakes) {
+  const std::string second = "/in/ABC_0001_0002_F20240101_L20240131_C20240201_0001_X1.xml";
+  struct Case {
+    std::string name, declaration;
+    int32_t edition;
+  };
+  const Case cases[] = {
+      {"/in/f.xml", "", 1},
+      {"/in/f.xml", " edition=\"2\"", 1},  // only a document of the second kind declares it
+      {second, "", 2},
+      {second, " edition=\"1\"", 1},
+      {second, " edition = '2'", 2},
+      {second, " edition=\"x\"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + c.declaration);
+    const std::string text = "<?xml version=\"1.0\"" + c.declaration +
+                             " encoding=\"windows-1251\"?>\r\n<TRANSPORT>\r\n<TABLE>\r\n"
+                             "<Rec><A>a<b</A></Rec>\r\n</TABLE>\r\n</TRANSPORT>\r\n";
+    EXPECT_EQ(XMLEditionOfDeclaration(text.data(), static_cast<int32_t>(text.size()), c.name), c.edition);
+    TFakeAgent agent;
+    THeaderOperation oper;
+    THeaderDataSet ds;
+    ds.SetIds({"A"});
+    TRecordingParser p;
+    p.InitFF(ffXML);
+    p.fFLAgent = &agent;
+    p.FOperation = &oper;
+    p.FDataSetKO = &ds;
+    auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+    control->SetTagNames("TABLE", "Rec");
+    control->AddNode("A", 0);
+    TMDControlTag& tag = *control;
+    p.SetRecXML(std::move(control));
+    TMemoryReader reader(text, 0);
+    reader.FileInfos.Items[0]->FileName = c.name;
+    p.OpenBuffMan(&reader);
+    TParserHeaderReader header(nullptr, &oper, &ds, &agent, {"TABLE", "Rec"});
+    p.ReadHeader(header, false, nullptr);
+    EXPECT_EQ(tag.TableTagInfo.XMLEdition, c.edition);
   }
 }
 

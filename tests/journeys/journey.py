@@ -312,12 +312,16 @@ class Program:
 
     def click(self, acc, button=1, double=False):
         """A mouse click at the place AT-SPI gives for the widget."""
-        x, y = self.center(acc)
         # "mousemove --sync" waits for the pointer to move, for ever when it
-        # is already there: the move is made plain, and read back.
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-        self.wait_for(lambda: subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
-                                             text=True).stdout.startswith(f"X={x}\nY={y}\n"), 5)
+        # is already there: the move is made plain, and read back. The place
+        # is asked again each time: a dialog that the window manager is still
+        # placing reports where it stood a moment ago.
+        def there():
+            x, y = self.center(acc)
+            subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+            return subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                                  text=True).stdout.startswith(f"X={x}\nY={y}\n")
+        self.wait_for(there, 5)
         args = ["xdotool", "click"]
         if double:
             args += ["--repeat", "2", "--delay", "80"]
@@ -400,7 +404,24 @@ class Program:
             table = tree.queryTable()
             rows = table.getSelectedRows()
             return table.getAccessibleAt(rows[0], 0) if rows else None
-        self.click(self.wait_for(selected, timeout))
+
+        def shown():
+            # The tree scrolls to its selected row once its folders are
+            # read; until then the row may stand outside the tree's view.
+            cell = selected()
+            if cell is None:
+                return None
+            x, y = self.center(cell)
+            tx, ty, tw, th = tree.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return cell if tx <= x < tx + tw and ty <= y < ty + th else None
+        try:
+            self.click(self.wait_for(shown, 3))
+        except JourneyFailure:
+            # Rows read or gone meanwhile can leave the selected row out of
+            # view for good: the tree takes the keyboard without a click.
+            self.wait_for(selected, timeout)
+            tree.queryComponent().grabFocus()
+            self.wait_for(lambda: has_state(tree, pyatspi.STATE_FOCUSED), 5)
         self.type_text(text[0])
 
         def picked():

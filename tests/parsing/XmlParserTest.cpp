@@ -184,6 +184,44 @@ TEST_F(XmlParserTest, HeaderElementsRepeatedBehindTheTableAreFindings) {
   }
 }
 
+// A critical finding of a header repeated behind the table abandons the
+// file: it leaves the block as the header finding it is, never wrapped into
+// a failure of the parser, which would end the whole session.
+TEST_F(XmlParserTest, ACriticalHeaderRepeatedBehindTheTableAbandonsOnlyItsFile) {
+  struct TCriticalAgent final : IParserAgent {
+    void AddError_KO(const TParserKOFinding&) override {}
+    void AddError_ST(const TParserSTFinding& F) override {
+      if (F.Kind == errXML_HDR_DUPLICATE_ELEMENTS) throw EHeaderException("Критическая ошибка: 608");
+    }
+  } agent;
+  TMDEFileInfo file;
+  file.Attrs()->SetFullName("/in/f.xml");
+  file.FileInfoHDR().AddToMap("TRANSPORT", 2);
+  file.FileInfoHDR().AddToMap("THEADER", 3);
+  file.FileInfoHDR().AddToMap("Table", 5);
+  TRecordingParser p;
+  TFakeOperation oper;
+  TFakeDataSetKO ds;
+  p.InitFF(ffXML);
+  p.fFLAgent = &agent;
+  p.FDataSetKO = &ds;
+  TOperThreadBlockDescriptor block;
+  block.SetFileInfo(&file);
+  p.SetBlockDscr(&block);
+  auto control = std::make_unique<TMDControlTag>(p, &oper, &agent, &ds);
+  control->SetTagNames("Table", "Rec");
+  control->AddNode("Name", 0);
+  p.SetRecXML(std::move(control));
+  const std::string text = "<Table>\r\n" + Row(1, "<Name>a</Name>") + "</Table>\r\n<THEADER a='1'>\r\n</THEADER>\r\n";
+  int32_t pos = 0;
+  try {
+    p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, false);
+    ADD_FAILURE() << "the repeated header was not found";
+  } catch (const EHeaderException& e) {
+    EXPECT_STREQ(e.what(), "Критическая ошибка: 608");
+  }
+}
+
 // An over-long value or name is a fault of the delivered data, not of the
 // program. Within a record whose end tag stands in the block, only that
 // record is lost: the block notes it for its save to report, its row stays
