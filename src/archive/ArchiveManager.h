@@ -144,6 +144,10 @@ class TArchiveManager : public TArchExtrsManager {
   std::unique_ptr<TArcEntryList> ListLocked(const std::string& ArchName, TArchiveKind kind);
   int64_t SizeLocked(const std::string& ArchName, const std::string& MemberName);
   std::string ExtractByName(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
+  // Runs Write, the writing of one member found by name; a stop or failure
+  // is logged, OutDir cleaned and the extraction's own exception raised.
+  std::string WriteByName(TRun& run, const std::string& ArchName, const std::string& MemberName,
+                          const std::function<std::string()>& Write);
   std::string ExtractBySevenZip(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
   std::string ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index);
   std::string ExtractGuarded(const std::string& ArchName, const std::function<std::string()>& body);

@@ -8,13 +8,12 @@ makes its folder, which stands in the program's results folder and is the
 session's report path.
 """
 import os
-import re
 import shutil
 
 import dbus
 
 import journey as J
-from torv_editing import PROPS, Z, torv_mode
+from torv_editing import PROPS, Z, start_in_torv
 
 SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
 
@@ -22,14 +21,7 @@ SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
 def walk(programs):
     p = J.Program("automation_window", ["-AUTOMATION"]).make_folder()
     programs.append(p)
-    p.start()
-    p.window("Выбор режима работы", timeout=30)
-    client = torv_mode(p)
-    modes = p.window("Выбор режима работы")
-    p.click(p.find(modes, "Список операций контроля информации:", "label"))
-    p.keys("Escape")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
+    client, main = start_in_torv(p)
 
     # The client loads the CFG: the window's title names it.
     cfg = os.path.join(p.work, "Sample.cfg")
