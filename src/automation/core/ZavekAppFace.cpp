@@ -228,6 +228,9 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   });
   OnGet("TmpDir", [](const TAutoArgs&) { return TAutoValue(TempDir()); });
   OnCall("ApplyParams", [this](const TAutoArgs&) {
+    // The worker threads' settings are made anew: a running control reads
+    // the ones it started with.
+    RefuseDuringRun("ApplyParams");
     TAppParams& params = GetAppParams();
     params.ValidateCommandLineKeys();
     // What the client set reaches every part that reads it: the parameters
@@ -293,9 +296,10 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     AppINIRoot().Params().ClearValues();
     if (auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject())) {
       TMDOperationModes& modes = current->Project().OperationModes();
+      // The warnings switch follows the run parameters again when the
+      // client's next run starts (the control run sets all three).
       modes.ListRuleChanged.clear();
       modes.ProtocolRuleChangedCount = 0;
-      modes.ProtocolWarnOn = !GetAppParams().ProtocolWarnOff;
     }
     if (IAppProject* project = fApp.GetCurrProject()) project->Clean();
     if (fSeams.Project) fSeams.Project->Forget();
