@@ -484,6 +484,24 @@ std::string TArchiveManager::ExtractGuarded(const std::string& ArchName,
                                             const std::function<std::string()>& body) {
   TExtractNotice notice(FNotify);
   std::lock_guard<std::mutex> lock(ArchiveLock());
+  // The extraction's own count around the caller's per-block progress: its
+  // first block begins it, and it ends however the extraction goes.
+  struct TCounted {
+    TArchiveManager& M;
+    TProgress Caller;
+    bool Begun = false;
+    ~TCounted() {
+      M.FProgress = std::move(Caller);
+      if (Begun && M.FExtractProgress.End) M.FExtractProgress.End();
+    }
+  } counted{*this, FProgress};
+  if (FExtractProgress.Begin || FExtractProgress.Step || FExtractProgress.End)
+    FProgress = [&counted, this](int64_t Done, int64_t Max) {
+      if (!counted.Begun && FExtractProgress.Begin) FExtractProgress.Begin(Max);
+      counted.Begun = true;
+      if (FExtractProgress.Step) FExtractProgress.Step(Done);
+      if (counted.Caller) counted.Caller(Done, Max);
+    };
   OpenArchiveFile(ArchName);  // a missing or unreadable archive is refused first
   if (!CheckOnArchive(ArchName)) return "";
   FCurrentError.clear();

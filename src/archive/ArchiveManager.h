@@ -72,6 +72,17 @@ bool CheckOnArchive(const std::string& FileName);
 // is read.
 void CheckArchiveMemberName(const std::string& Name);
 
+// What each extraction tells while it runs, on the extracting thread and
+// under the archive lock (so it must never wait for another thread): Begin
+// with the total at the first block written, Step with the bytes done after
+// each block, End once it is over, also after a failure; an extraction that
+// writes nothing tells nothing. Empty functions are skipped.
+struct TExtractProgress {
+  std::function<void(int64_t Max)> Begin;
+  std::function<void(int64_t Done)> Step;
+  std::function<void()> End;
+};
+
 class TArchiveManager : public TArchExtrsManager {
  public:
   // The free space of the file system of a folder (FreeDiskSpace by default).
@@ -132,6 +143,7 @@ class TArchiveManager : public TArchExtrsManager {
 
   void SetFreeSpaceProbe(TFreeSpaceProbe Probe) { FFreeSpace = std::move(Probe); }
   void SetProgress(TProgress Progress) { FProgress = std::move(Progress); }
+  void SetExtractProgress(TExtractProgress Progress) { FExtractProgress = std::move(Progress); }
   // The 7-Zip that reads ARJ and WIM archives (Debian's 7zz by default).
   void SetSevenZipProgram(std::string Program) { FSevenZip = std::move(Program); }
 
@@ -157,6 +169,7 @@ class TArchiveManager : public TArchExtrsManager {
   std::string FCurrentError;
   TFreeSpaceProbe FFreeSpace;
   TProgress FProgress;
+  TExtractProgress FExtractProgress;
   TMessageQueue* FNotify = nullptr;
   std::string FSevenZip = kSevenZipProgram;
 };
