@@ -1,7 +1,7 @@
 #include "app/ProgramStartUp.h"
 
 #include "app/ApplicationInit.h"
-#include "app/ExtractProgress.h"
+#include "app/ApplicationProgress.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "Common/strdll/StrDll.h"

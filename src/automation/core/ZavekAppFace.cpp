@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/ApplicationInit.h"
+#include "app/ApplicationProgress.h"
 #include "automation/core/AutoMetadataFaces.h"
 #include "automation/core/AutoServer.h"
 #include "app/FileViewer.h"
@@ -270,6 +271,13 @@ void TCZavekApp::CalculateHashes() {
   setup.MainQueue = MainThreadQueue();
   if (fSeams.PrepareHashSetup) fSeams.PrepareHashSetup(setup);
   if (!setup.MainQueue) throw EAutoFailure("Нет очереди сообщений главного потока для расчёта хэш-функции.");
+  // Without the window the run is counted in the main window's status bar,
+  // through the application object's progress.
+  std::shared_ptr<IHashProgress> progress;
+  if (!setup.Progress) {
+    progress = ApplicationHashProgress([queue = setup.MainQueue] { return queue; }, [this] { return &fApp; });
+    setup.Progress = progress.get();
+  }
   int failed = 0;
   try {
     failed = CalculateFileHashes(CarrierHashFiles(fApp.CarrierSession().CollectCarrier()), setup);

@@ -1,4 +1,7 @@
 #pragma once
+// The application object's progress, as the main window shows it, for work
+// on other threads.
+//
 // The extractions of the program-wide archive manager (a session's archive
 // members, the carrier layout's) in the application object's progress, as
 // the main window shows it. Each begin, step and end is posted to the main
@@ -10,7 +13,10 @@
 //   archives.SetExtractProgress(ApplicationExtractProgress(&MainThreadQueue, &ApplicationInitInstance));
 #include <functional>
 
+#include <memory>
+
 #include "archive/ArchiveManager.h"
+#include "integrity/HashSeams.h"
 
 namespace zavek {
 
@@ -18,5 +24,10 @@ class TMDApplicationInit;
 
 TExtractProgress ApplicationExtractProgress(std::function<TMessageQueue*()> Main,
                                             std::function<TMDApplicationInit*()> App);
+
+// A hash run without the physical-integrity window ("Расчёт хэш-функции  "
+// and a step a file), posted the same way; it must outlive the run.
+std::shared_ptr<IHashProgress> ApplicationHashProgress(std::function<TMessageQueue*()> Main,
+                                                       std::function<TMDApplicationInit*()> App);
 
 }  // namespace zavek

@@ -1,8 +1,8 @@
-// The program-wide archive manager's count in the application object's
-// progress: posted to the main queue and shown there, steps coalesced to the
-// latest, large amounts in thousands, nothing without a queue or an
-// application object.
-#include "app/ExtractProgress.h"
+// Work on other threads in the application object's progress: the
+// program-wide archive manager's count and a hash run's, posted to the main
+// queue and shown there (an extraction's steps coalesced to the latest, large
+// amounts in thousands), nothing without a queue or an application object.
+#include "app/ApplicationProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 namespace zavek {
 namespace {
 
-struct ExtractProgress : ::testing::Test {
-  ExtractProgress() {
+struct ApplicationProgress : ::testing::Test {
+  ApplicationProgress() {
     App.OnBeginProgress = [this](int32_t Max, const std::string&) { Shown.push_back("begin " + std::to_string(Max)); };
     App.OnIncProgress = [this](int32_t At) { Shown.push_back("at " + std::to_string(At)); };
     App.OnEndProgress = [this] { Shown.push_back("end"); };
@@ -23,7 +23,7 @@ struct ExtractProgress : ::testing::Test {
   std::vector<std::string> Shown;
 };
 
-TEST_F(ExtractProgress, TheCountIsShownOnTheMainThreadWithPiledUpStepsAsTheLatest) {
+TEST_F(ApplicationProgress, TheCountIsShownOnTheMainThreadWithPiledUpStepsAsTheLatest) {
   TExtractProgress p = ApplicationExtractProgress([this] { return &Main; }, [this] { return &App; });
   p.Begin(5000);
   p.Step(1000);
@@ -37,7 +37,7 @@ TEST_F(ExtractProgress, TheCountIsShownOnTheMainThreadWithPiledUpStepsAsTheLates
   EXPECT_EQ(Shown, (std::vector<std::string>{"begin 5000", "at 3000", "at 5000", "end"}));
 }
 
-TEST_F(ExtractProgress, AmountsPast32BitsAreShownInThousands) {
+TEST_F(ApplicationProgress, AmountsPast32BitsAreShownInThousands) {
   TExtractProgress p = ApplicationExtractProgress([this] { return &Main; }, [this] { return &App; });
   p.Begin(int64_t{6} << 30);
   p.Step(int64_t{3} << 30);
@@ -47,7 +47,7 @@ TEST_F(ExtractProgress, AmountsPast32BitsAreShownInThousands) {
                                              "at " + std::to_string((int64_t{3} << 30) / 1000), "end"}));
 }
 
-TEST_F(ExtractProgress, WithoutAQueueOrAnApplicationNothingIsShown) {
+TEST_F(ApplicationProgress, WithoutAQueueOrAnApplicationNothingIsShown) {
   TExtractProgress noQueue = ApplicationExtractProgress([] { return nullptr; }, [this] { return &App; });
   noQueue.Begin(10);
   noQueue.End();
@@ -57,6 +57,20 @@ TEST_F(ExtractProgress, WithoutAQueueOrAnApplicationNothingIsShown) {
   noApp.End();
   Main.ProcessMessages();
   EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(ApplicationProgress, AHashRunWithoutItsWindowIsCountedByTheApplication) {
+  std::shared_ptr<IHashProgress> p = ApplicationHashProgress([this] { return &Main; }, [this] { return &App; });
+  App.OnBeginProgress = [this](int32_t Max, const std::string& Caption) {
+    Shown.push_back(Caption + std::to_string(Max));
+  };
+  p->BeginProgress(3, "Расчёт хэш-функции  ");
+  p->IncProgress(0);
+  p->IncProgress(0);
+  p->EndProgress();
+  EXPECT_TRUE(Shown.empty());
+  Main.ProcessMessages();
+  EXPECT_EQ(Shown, (std::vector<std::string>{"Расчёт хэш-функции  3", "at 0", "at 0", "end"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/ExtractProgress.h"
+#include "app/ApplicationProgress.h"
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +63,35 @@ TExtractProgress ApplicationExtractProgress(std::function<TMessageQueue*()> Main
   };
   progress.End = [shared] { Post(shared, [](TMDApplicationInit& App) { App.EndProgress(); }); };
   return progress;
+}
+
+namespace {
+
+class THashRunProgress final : public IHashProgress {
+ public:
+  explicit THashRunProgress(std::shared_ptr<TShared> Shared) : FShared(std::move(Shared)) {}
+  void BeginProgress(int32_t Max, const std::string& Caption) override {
+    Post(FShared, [Max, Caption](TMDApplicationInit& App) { App.BeginProgress(Max, Caption); });
+  }
+  void IncProgress(int32_t Value) override {
+    Post(FShared, [Value](TMDApplicationInit& App) { App.IncProgress(Value); });
+  }
+  void EndProgress() override {
+    Post(FShared, [](TMDApplicationInit& App) { App.EndProgress(); });
+  }
+
+ private:
+  std::shared_ptr<TShared> FShared;
+};
+
+}  // namespace
+
+std::shared_ptr<IHashProgress> ApplicationHashProgress(std::function<TMessageQueue*()> Main,
+                                                       std::function<TMDApplicationInit*()> App) {
+  auto shared = std::make_shared<TShared>();
+  shared->Main = std::move(Main);
+  shared->App = std::move(App);
+  return std::make_shared<THashRunProgress>(std::move(shared));
 }
 
 }  // namespace zavek
