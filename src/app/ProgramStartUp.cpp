@@ -1,5 +1,7 @@
 #include "app/ProgramStartUp.h"
 
+#include "app/ApplicationInit.h"
+#include "app/ApplicationProgress.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
 #include "Common/strdll/StrDll.h"
@@ -23,6 +25,7 @@
 #include "project/sessionside/SessionAdapters.h"
 #include "vocabulary/RunVocabulary.h"
 #include "carriers/CarrierClasses.h"
+#include "carriers/CarrierSession.h"
 #include "database/DBBlockDataWriter.h"
 #include "database/DBStatementRunner.h"
 #include "session/SessionSeams.h"
@@ -88,6 +91,8 @@ void ProgramServicesInstall() {
   // the process.
   static TArchiveManager archives;
   SetArchExtrsManager(&archives);
+  // Its extractions are counted in the application object's progress.
+  archives.SetExtractProgress(ApplicationExtractProgress(&MainThreadQueue, &ApplicationInitInstance));
   // Every logger file is written with the delimiters fixed here, so the
   // session logger comes after them.
   LoggerDelimitersLoad(ProgramFolder(), GetAppParams().AutoFile, GetAppParams().ZavekINISet);

@@ -305,7 +305,7 @@ std::string TArchiveManager::ExtractBySevenZip(TRun& run, const std::string& Arc
     }
   if (!found) return "";
   run.Max = member.Size;
-  try {
+  return WriteByName(run, ArchName, MemberName, [&]() -> std::string {
     if (member.Kind != TMemberKind::File)
       throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
     (void)SafeParts(member.Name);
@@ -327,6 +327,13 @@ std::string TArchiveManager::ExtractBySevenZip(TRun& run, const std::string& Arc
     std::vector<char> buffer;
     return WriteMember(BlocksOf(file, buffer), member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir,
                        run.Max, ArchName);
+  });
+}
+
+std::string TArchiveManager::WriteByName(TRun& run, const std::string& ArchName, const std::string& MemberName,
+                                         const std::function<std::string()>& Write) {
+  try {
+    return Write();
   } catch (const TStopSignal&) {
     std::string text = StrFormat("Извлечение файла %s из архива %s было прервано пользователем.", MemberName.c_str(),
                                  ArchName.c_str());
@@ -415,30 +422,12 @@ std::string TArchiveManager::ExtractByName(TRun& run, const std::string& ArchNam
       }
       if (member.Name != MemberName) continue;
       run.Max = member.Size;
-      try {
+      return WriteByName(run, ArchName, MemberName, [&]() -> std::string {
         if (member.Kind != TMemberKind::File)
           throw EArchiveException(StrFormat("\"%s\" не является файлом", member.Name.c_str()));
         return WriteMember(BlocksOf(reader), member, member.Name, FProgress, FStop, run.FreeLeft, run.OutDir, run.Max,
                            ArchName);
-      } catch (const TStopSignal&) {
-        std::string text = StrFormat("Извлечение файла %s из архива %s было прервано пользователем.",
-                                     MemberName.c_str(), ArchName.c_str());
-        LogText(text);
-        CleanUp(run.OutDir, MemberName);
-        throw EExtractAborted(text);
-      } catch (const ENoRoom& e) {
-        LogText(e.what());
-        FStop.store(true);
-        CleanUp(run.OutDir, MemberName);
-        throw EErrorExtractFile(e.what());
-      } catch (const std::exception& e) {
-        std::string text =
-            StrFormat("Ошибка извлечения файла %s из архива %s", MemberName.c_str(), ArchName.c_str());
-        LogText(text + ": " + e.what());
-        FStop.store(true);
-        CleanUp(run.OutDir, MemberName);
-        throw EErrorExtractFile(text);
-      }
+      });
     }
   }
   if (!stream) return "";
@@ -495,6 +484,24 @@ std::string TArchiveManager::ExtractGuarded(const std::string& ArchName,
                                             const std::function<std::string()>& body) {
   TExtractNotice notice(FNotify);
   std::lock_guard<std::mutex> lock(ArchiveLock());
+  // The extraction's own count around the caller's per-block progress: its
+  // first block begins it, and it ends however the extraction goes.
+  struct TCounted {
+    TArchiveManager& M;
+    TProgress Caller;
+    bool Begun = false;
+    ~TCounted() {
+      M.FProgress = std::move(Caller);
+      if (Begun && M.FExtractProgress.End) M.FExtractProgress.End();
+    }
+  } counted{*this, FProgress};
+  if (FExtractProgress.Begin || FExtractProgress.Step || FExtractProgress.End)
+    FProgress = [&counted, this](int64_t Done, int64_t Max) {
+      if (!counted.Begun && FExtractProgress.Begin) FExtractProgress.Begin(Max);
+      counted.Begun = true;
+      if (FExtractProgress.Step) FExtractProgress.Step(Done);
+      if (counted.Caller) counted.Caller(Done, Max);
+    };
   OpenArchiveFile(ArchName);  // a missing or unreadable archive is refused first
   if (!CheckOnArchive(ArchName)) return "";
   FCurrentError.clear();

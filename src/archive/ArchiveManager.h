@@ -72,6 +72,17 @@ bool CheckOnArchive(const std::string& FileName);
 // is read.
 void CheckArchiveMemberName(const std::string& Name);
 
+// What each extraction tells while it runs, on the extracting thread and
+// under the archive lock (so it must never wait for another thread): Begin
+// with the total at the first block written, Step with the bytes done after
+// each block, End once it is over, also after a failure; an extraction that
+// writes nothing tells nothing. Empty functions are skipped.
+struct TExtractProgress {
+  std::function<void(int64_t Max)> Begin;
+  std::function<void(int64_t Done)> Step;
+  std::function<void()> End;
+};
+
 class TArchiveManager : public TArchExtrsManager {
  public:
   // The free space of the file system of a folder (FreeDiskSpace by default).
@@ -132,6 +143,7 @@ class TArchiveManager : public TArchExtrsManager {
 
   void SetFreeSpaceProbe(TFreeSpaceProbe Probe) { FFreeSpace = std::move(Probe); }
   void SetProgress(TProgress Progress) { FProgress = std::move(Progress); }
+  void SetExtractProgress(TExtractProgress Progress) { FExtractProgress = std::move(Progress); }
   // The 7-Zip that reads ARJ and WIM archives (Debian's 7zz by default).
   void SetSevenZipProgram(std::string Program) { FSevenZip = std::move(Program); }
 
@@ -144,6 +156,10 @@ class TArchiveManager : public TArchExtrsManager {
   std::unique_ptr<TArcEntryList> ListLocked(const std::string& ArchName, TArchiveKind kind);
   int64_t SizeLocked(const std::string& ArchName, const std::string& MemberName);
   std::string ExtractByName(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
+  // Runs Write, the writing of one member found by name; a stop or failure
+  // is logged, OutDir cleaned and the extraction's own exception raised.
+  std::string WriteByName(TRun& run, const std::string& ArchName, const std::string& MemberName,
+                          const std::function<std::string()>& Write);
   std::string ExtractBySevenZip(TRun& run, const std::string& ArchName, TArcExtType type, const std::string& MemberName);
   std::string ExtractByIndex(TRun& run, const std::string& ArchName, TArcExtType type, int Index);
   std::string ExtractGuarded(const std::string& ArchName, const std::function<std::string()>& body);
@@ -153,6 +169,7 @@ class TArchiveManager : public TArchExtrsManager {
   std::string FCurrentError;
   TFreeSpaceProbe FFreeSpace;
   TProgress FProgress;
+  TExtractProgress FExtractProgress;
   TMessageQueue* FNotify = nullptr;
   std::string FSevenZip = kSevenZipProgram;
 };

@@ -135,7 +135,10 @@ std::string TSevenZip::Run(const std::string& ArchName, const std::string& Forma
     throw EArchiveException(StrFormat("Архиватор 7-Zip не запущен для файла \"%s\": %s", ArchName.c_str(), e.what()));
   }
   std::string text = ReadWholeFile(options.OutputFile);
-  if (status == 0) return text;
+  // 1 is 7-Zip's warning (data after the archive's end and the like): what
+  // it listed or wrote stands, and a member it did not write is missed by
+  // the caller's own check.
+  if (status == 0 || status == 1) return text;
   const std::string reasons = Reasons(text);
   if (reasons.find("Cannot open the file as") != std::string::npos || reasons.find("Is not archive") != std::string::npos)
     throw EArchiveException(StrFormat("Не поддерживаемй архив \"%s\"", ArchName.c_str()));

@@ -214,6 +214,12 @@ bool THashManager::StartNextArc() {
     task->WorkDirPath = IncludeTrailingPathDelimiter(FSetup.TempFolder) + NewGUIDText() + "/";
     task->Arch = std::make_unique<TArchiveManager>();
     task->Arch->SetNotifyQueue(FSetup.ExtractNotify);
+    // Each member's unpacking is counted from its size to its end.
+    if (IArchiveProgress* bar = FSetup.ArchiveProgress)
+      task->Arch->SetExtractProgress(
+          {[bar](int64_t Max) { bar->ArchiveBegin(static_cast<uint64_t>(std::max<int64_t>(Max, 0))); },
+           [bar](int64_t Done) { bar->ArchivePosition(static_cast<uint64_t>(std::max<int64_t>(Done, 0))); },
+           [bar] { bar->ArchiveEnd(); }});
     StartTask(std::move(task));
   } catch (const std::exception& e) {
     LogText(StrFormat("Не распаковали файл %s\r\nОшибка %s", f->Name().c_str(), e.what()), true);
@@ -387,23 +393,6 @@ void THashManager::RunUnArcTask(TTask& t) {
     f.SetCorrupted(false);
     if (FileExistsAndWritable(archName)) f.SetIsNoAcessFile(false);
     f.StartCalcInfo = TMDFile::eciArch;
-    // The unpacking is counted from its first block, whose call gives the
-    // member's size, to its end however it goes.
-    struct TArchiveBar {
-      IArchiveProgress* Bar;
-      TArchiveManager& Arch;
-      bool Begun = false;
-      ~TArchiveBar() {
-        Arch.SetProgress(nullptr);
-        if (Begun) Bar->ArchiveEnd();
-      }
-    } bar{FSetup.ArchiveProgress, *t.Arch};
-    if (bar.Bar)
-      t.Arch->SetProgress([&bar](int64_t Done, int64_t Max) {
-        if (!bar.Begun) bar.Bar->ArchiveBegin(static_cast<uint64_t>(std::max<int64_t>(Max, 0)));
-        bar.Begun = true;
-        bar.Bar->ArchivePosition(static_cast<uint64_t>(std::max<int64_t>(Done, 0)));
-      });
     const std::string path = t.Arch->ExtractFile(archName, member, outDir);
     if (t.Terminated) {
       t.Result = -2;

@@ -443,6 +443,29 @@ TEST_F(ArchiveManagerTest, AbortStopsAtTheNextBlockAndCleansOutDir) {
   EXPECT_EQ(fs::file_size(Out() + "/d/big.bin"), 1u << 20);
 }
 
+// Each extraction is counted from its first block, which gives its total,
+// to its end; one refused before a byte is written tells nothing.
+TEST_F(ArchiveManagerTest, AnExtractionIsCountedFromItsFirstBlockToItsEnd) {
+  std::vector<std::string> told;
+  int64_t last = 0;
+  Manager.SetExtractProgress({[&](int64_t Max) { told.push_back("begin " + std::to_string(Max)); },
+                              [&](int64_t Done) {
+                                EXPECT_GT(Done, last) << "the count only grows";
+                                last = Done;
+                              },
+                              [&] { told.push_back("end at " + std::to_string(last)); }});
+  const std::string data(300 * 1024, 'd');
+  std::string arch = Make("a.zip", TWriteKind::Zip, {{"big.bin", data}});
+  EXPECT_EQ(Manager.ExtractFile(arch, "big.bin", Out()), Out() + "/big.bin");
+  const std::string size = std::to_string(data.size());
+  EXPECT_EQ(told, (std::vector<std::string>{"begin " + size, "end at " + size}));
+
+  told.clear();
+  Manager.SetFreeSpaceProbe([](const std::string&) { return kArchiveKeepFreeSpace + 10; });
+  EXPECT_THROW(Manager.ExtractFile(arch, "big.bin", Dir.File("out2")), EErrorExtractFile);
+  EXPECT_TRUE(told.empty()) << "nothing was written";
+}
+
 TEST_F(ArchiveManagerTest, InstalledManagerServesTheCarriers) {
   std::string arch = Make("a.tar", TWriteKind::Tar, {{"f.txt", "x"}});
   TScopedInstall<TArchExtrsManager*> installed(&SetArchExtrsManager, &Manager);

@@ -3,33 +3,30 @@
 The client sets the work mode ТОРВ (as torv_editing does): the window is
 initialised again and stays usable; it loads the sample CFG, which the
 window's title then names. "Настройки" is not offered while a client drives
-the program. The client applies its parameters, begins a new session and
+the program. The person links a delivery and computes its hash values: at
+this level the stated values can be typed, and one planted that differs
+from the computed value is not confirmed. The client applies its parameters, begins a new session and
 makes its folder, which stands in the program's results folder and is the
 session's report path.
 """
 import os
-import re
 import shutil
 
 import dbus
 
 import journey as J
-from torv_editing import PROPS, Z, torv_mode
+from torv_editing import PROPS, Z, start_in_torv
 
 SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
+FILES = ("CL_20250301.XML", "ACC_20250301.TXT")
+# A stated value planted for the clients' file: not its own.
+PLANTED = "0" * 64
 
 
 def walk(programs):
     p = J.Program("automation_window", ["-AUTOMATION"]).make_folder()
     programs.append(p)
-    p.start()
-    p.window("Выбор режима работы", timeout=30)
-    client = torv_mode(p)
-    modes = p.window("Выбор режима работы")
-    p.click(p.find(modes, "Список операций контроля информации:", "label"))
-    p.keys("Escape")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
+    client, main = start_in_torv(p)
 
     # The client loads the CFG: the window's title names it.
     cfg = os.path.join(p.work, "Sample.cfg")
@@ -43,6 +40,34 @@ def walk(programs):
         if p.enabled(p.find(main, "Настройки", "push button")):
             raise J.JourneyFailure("\"Настройки\" is offered under automation")
     p.screenshot("loaded")
+
+    # Outside the credit organisations' workplace the stated values can be
+    # typed: a value that differs from the computed one is not confirmed.
+    delivery = os.path.join(p.work, "xdelivery")
+    os.makedirs(delivery)
+    for name in FILES:
+        shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)
+    J.open_delivery(p, main, delivery)
+    p.press(main, "Рассчитать хэш-функцию")
+    hashes = p.window("Контроль физической целостности")
+    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == len(FILES), 60)
+    with p.check("a typed value that differs is not confirmed"):
+        tree = p.find(hashes, None, "tree")
+        table = tree.queryTable()
+        columns = [J.name_of(table.getColumnHeader(c)) for c in range(table.nColumns)]
+        stated, confirmed = columns.index("Ручной ввод значения хэш-функции"), columns.index("Соответствие")
+        row = next(r for r in range(table.nRows) if J.name_of(table.getAccessibleAt(r, 1)) == FILES[0])
+        p.click(table.getAccessibleAt(row, stated), double=True)
+        p.type_text(PLANTED)
+        p.keys("Return")
+        p.wait_for(lambda: J.name_of(table.getAccessibleAt(row, confirmed)) == "Нет", 10)
+        p.wait_for(lambda: J.name_of(table.getAccessibleAt(row, stated)) == PLANTED, 5)
+        other = next(r for r in range(table.nRows) if J.name_of(table.getAccessibleAt(r, 1)) == FILES[1])
+        if J.name_of(table.getAccessibleAt(other, confirmed)) != "Да":
+            raise J.JourneyFailure("the other file lost its confirmation")
+    p.screenshot("stated")
+    p.press(hashes, "Закрыть")
+    p.no_window("Контроль физической целостности")
 
     # The next session's folder, in the results folder.
     client.ApplyParams(dbus_interface=app, timeout=30)

@@ -48,14 +48,11 @@ def walk(programs):
     p.start()
 
     main = J.open_cfg(p, os.path.join(p.work, "Sample.cfg"))
-    # The delivery beside the program folder: its row, shown as the folder
-    # window opens there, then the delivery's letter, which no other folder
-    # on the way starts with.
+    # The delivery beside the program folder, not linked yet (the steps of
+    # J.open_delivery before its linking).
     p.press(main, "Выбор расположения файлов для контроля")
     folders = p.window("Выбор каталога с файлами для контроля")
-    p.click(p.row(folders, "program"))
-    p.type_text("q")
-    p.wait_for(lambda: p.enabled(p.find(folders, "Добавить", "push button")), 10)
+    p.type_to_row(folders, os.path.basename(delivery))
     p.press(folders, "Добавить")
     p.no_window("Выбор каталога с файлами для контроля", timeout=30)
     # Not linked yet: the files stand in the left tree.

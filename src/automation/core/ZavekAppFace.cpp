@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/ApplicationInit.h"
+#include "app/ApplicationProgress.h"
 #include "automation/core/AutoMetadataFaces.h"
 #include "automation/core/AutoServer.h"
 #include "app/FileViewer.h"
@@ -228,6 +229,9 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   });
   OnGet("TmpDir", [](const TAutoArgs&) { return TAutoValue(TempDir()); });
   OnCall("ApplyParams", [this](const TAutoArgs&) {
+    // The worker threads' settings are made anew: a running control reads
+    // the ones it started with.
+    RefuseDuringRun("ApplyParams");
     TAppParams& params = GetAppParams();
     params.ValidateCommandLineKeys();
     // What the client set reaches every part that reads it: the parameters
@@ -267,6 +271,13 @@ void TCZavekApp::CalculateHashes() {
   setup.MainQueue = MainThreadQueue();
   if (fSeams.PrepareHashSetup) fSeams.PrepareHashSetup(setup);
   if (!setup.MainQueue) throw EAutoFailure("Нет очереди сообщений главного потока для расчёта хэш-функции.");
+  // Without the window the run is counted in the main window's status bar,
+  // through the application object's progress.
+  std::shared_ptr<IHashProgress> progress;
+  if (!setup.Progress) {
+    progress = ApplicationHashProgress([queue = setup.MainQueue] { return queue; }, [this] { return &fApp; });
+    setup.Progress = progress.get();
+  }
   int failed = 0;
   try {
     failed = CalculateFileHashes(CarrierHashFiles(fApp.CarrierSession().CollectCarrier()), setup);
@@ -293,9 +304,10 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     AppINIRoot().Params().ClearValues();
     if (auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject())) {
       TMDOperationModes& modes = current->Project().OperationModes();
+      // The warnings switch follows the run parameters again when the
+      // client's next run starts (the control run sets all three).
       modes.ListRuleChanged.clear();
       modes.ProtocolRuleChangedCount = 0;
-      modes.ProtocolWarnOn = !GetAppParams().ProtocolWarnOff;
     }
     if (IAppProject* project = fApp.GetCurrProject()) project->Clean();
     if (fSeams.Project) fSeams.Project->Forget();

@@ -6,6 +6,8 @@
 #include "carriers/MDCarrier.h"
 #include "carriers/MDFile.h"
 #include "integrity/InputHash.h"
+#include "logging/Logger2.h"
+#include "platform/Calendar.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "ui/presenters/CarriersPage.h"
@@ -25,6 +27,18 @@ void TProjectHashCounter::Settle() {
   if (!FProject) return;
   FProject->MasterStep().NumberOfCompletedTasks = FCompleted.load();
   FProject->MasterStep().IsRunControl = false;
+}
+
+std::function<void(bool Finished)> SessionLoggerCalcTimes(TLogger2* Logger) {
+  if (!Logger) return {};
+  return [Logger](bool Finished) {
+    if (Finished) {
+      Logger->HashSummCalcFinish = Now();
+    } else {
+      Logger->HashSummCalcStart = Now();
+      Logger->HashSummCalcFinish = 0;
+    }
+  };
 }
 
 int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& Run,

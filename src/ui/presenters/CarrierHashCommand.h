@@ -17,6 +17,7 @@
 namespace zavek {
 
 class TInputHash;
+class TLogger2;
 class TMDCollectCarrier;
 class TMDProject;
 class TMessageQueue;
@@ -70,6 +71,11 @@ struct TCarrierHashRun {
   // it), and of none once it is about to go.
   std::function<void(TInputHash*)> Running;
 };
+
+// The MarkCalcTime of a run that the session logger times for the protocol:
+// its start now and its finish 0 as the run starts, its finish as it ends;
+// none without a logger.
+std::function<void(bool Finished)> SessionLoggerCalcTimes(TLogger2* Logger);
 
 // Runs the calculation; Show is the hash list's window over the selected
 // files (none: the list runs without one). The number of files given a task.

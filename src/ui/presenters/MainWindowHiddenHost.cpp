@@ -8,6 +8,7 @@
 #include "carriers/MDCarrier.h"
 #include "carriers/MDFile.h"
 #include "carriers/MasterFileLink.h"
+#include "logging/Logger2.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
@@ -173,6 +174,8 @@ void TMainWindowHiddenHost::ComputeHashes() {
   run.ToolPath = FHooks.HashTool;
   run.LinkedOnly = true;
   run.Hidden = true;
+  // The hidden run's protocol tells when the values were computed too.
+  run.MarkCalcTime = SessionLoggerCalcTimes(GlobalLogger2());
   CalculateCarrierHashes(session->CollectCarrier(), run, FHooks.ShowHashErrors);
   counter.Settle();
 }

@@ -16,7 +16,6 @@
 #include "carriers/CarrierSession.h"
 #include "platform/AsciiCase.h"
 #include "logging/Logger2.h"
-#include "platform/Calendar.h"
 #include "project/WorkAnimate.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
@@ -346,15 +345,7 @@ int TMainWindowSessionPages::CalculateHash() {
     };
   run.Running = [this](TInputHash* List) { FRunningHash = List; };
   // The protocol tells when the values were computed.
-  if (TLogger2* logger = GlobalLogger2())
-    run.MarkCalcTime = [logger](bool Finished) {
-      if (Finished) {
-        logger->HashSummCalcFinish = Now();
-      } else {
-        logger->HashSummCalcStart = Now();
-        logger->HashSummCalcFinish = 0;
-      }
-    };
+  run.MarkCalcTime = SessionLoggerCalcTimes(GlobalLogger2());
   const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
   counter.Settle();
   FWindow.RefreshTrees();

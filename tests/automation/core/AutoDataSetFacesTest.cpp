@@ -361,8 +361,18 @@ TEST_F(AutoDataSetFiles, CalculateHashComputesTheSelectedFilesOrAllAndFailsWitho
   EXPECT_EQ(a.HashCalc(), "");
   EXPECT_NE(b.HashCalc(), "");
   b.SetSelected(false);
+  // Without the window the application's progress counts the run.
+  std::vector<std::string> shown;
+  app->OnBeginProgress = [&](int32_t Max, const std::string& Caption) { shown.push_back(Caption + std::to_string(Max)); };
+  app->OnEndProgress = [&] { shown.push_back("end"); };
   ASSERT_EQ(hash(true).Status, asOk);
+  main.ProcessMessages();
   EXPECT_EQ(a.HashCalc(), b.HashCalc());  // the same bytes
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().rfind("Расчёт хэш-функции  ", 0), 0u) << shown.front();
+  EXPECT_EQ(shown.back(), "end");
+  app->OnBeginProgress = nullptr;
+  app->OnEndProgress = nullptr;
   // Without the tool nothing is computed, and the client is told so.
   tool = dir.File("no-tool");
   TAutoReply missing = hash(true);

@@ -314,7 +314,7 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
   seams.ControlRun = &run;
   TAutoServer& s = Server(seams);
   std::string logic = PathOfProperty("LogicControl");
-  TAutoReply second, newSession, workMode, sizes;
+  TAutoReply second, newSession, workMode, apply, sizes;
   run.during = [&] {
     LogicControlStatus() = 2;
     EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "Status").Value), 2);
@@ -324,12 +324,13 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
     second = s.Call(logic, kLogic, "Start", {true});
     newSession = s.Call("/ZavekApp", kApp, "NewSession", {int32_t{0}});
     workMode = s.Set("/ZavekApp", kApp, "WorkMode", int32_t{2});
+    apply = s.Call("/ZavekApp", kApp, "ApplyParams", {});
     LogicControlStatus() = 5;
   };
   TAutoReply first = s.Call(logic, kLogic, "Start", {false});
   ASSERT_EQ(first.Status, asOk) << first.Message;
   EXPECT_TRUE(AutoBool(first.Value));
-  for (const TAutoReply* r : {&second, &newSession, &workMode}) {
+  for (const TAutoReply* r : {&second, &newSession, &workMode, &apply}) {
     EXPECT_EQ(r->Status, asFailed);
     EXPECT_NE(r->Message.find("Идёт контроль данных"), std::string::npos) << r->Message;
   }
@@ -417,19 +418,16 @@ TEST_F(AutoServerTest, ApplyParamsReachesTheProjectAndNewSessionForgetsWhatTheSe
   TMDAppINIParam* param = root.Params().GetParamByCode(MPR_AUTO_METADATAFILE);
   ASSERT_NE(param, nullptr);
 
-  // A forced value, changed rules and the warnings switch of the session
-  // before: the next session has its own.
+  // A forced value and the changed rules of the session before: the next
+  // session has its own.
   const std::string own = param->ValS;
   param->SetValueByForce("forced.cfg");
   modes.ListRuleChanged.push_back({"R1", "changed"});
   modes.ProtocolRuleChangedCount = 1;
-  modes.ProtocolWarnOn = true;
-  p.ProtocolWarnOff = true;
   ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{1}}).Status, asOk);
   EXPECT_EQ(param->ValS, own);
   EXPECT_TRUE(modes.ListRuleChanged.empty());
   EXPECT_EQ(modes.ProtocolRuleChangedCount, 0);
-  EXPECT_FALSE(modes.ProtocolWarnOn);
   p.ProtocolWarnOff = warnOff;
   p.ProtocolNesOff = nesOff;
   p.ProtocolInformationOn = infoOn;

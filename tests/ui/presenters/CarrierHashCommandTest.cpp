@@ -12,6 +12,8 @@
 #include "carriers/MDCarrier.h"
 #include "carriers/MDFile.h"
 #include "integrity/InputHash.h"
+#include "logging/Logger2.h"
+#include "platform/Calendar.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 
@@ -125,6 +127,19 @@ TEST_F(CarrierHashCommand, ARunSetsTheStartAndThenTheFinishTimeOfTheCalculation)
   EXPECT_EQ(Run(), 2);
   EXPECT_EQ(Marks, (std::vector<bool>{false, true}));
   EXPECT_EQ(Counter.Completed(), 2) << "the times bound the run that hashed the files";
+}
+
+TEST(CarrierHashTimes, TheSessionLoggerTimesTheRunForTheProtocol) {
+  TLogger2 logger;
+  logger.HashSummCalcFinish = 1.0;
+  EXPECT_FALSE(SessionLoggerCalcTimes(nullptr)) << "no logger, nothing timed";
+  const std::function<void(bool)> mark = SessionLoggerCalcTimes(&logger);
+  const double before = Now();
+  mark(false);
+  EXPECT_GE(logger.HashSummCalcStart, before);
+  EXPECT_EQ(logger.HashSummCalcFinish, 0.0) << "not finished while it runs";
+  mark(true);
+  EXPECT_GE(logger.HashSummCalcFinish, logger.HashSummCalcStart);
 }
 
 TEST_F(CarrierHashCommand, TheRunningListIsToldBeforeItShowsAndClearedBeforeItGoes) {
