@@ -157,12 +157,13 @@ void TDBBlockDataWriter::LockRunTables(TMDEOperation& Operation, TMDBTable& Tabl
 }
 
 void TDBBlockDataWriter::UndoRun(TMDOMetadata& Metadata, TMDEOperation& Operation) {
-  if (!CheckOperationModes(Metadata) || !isCheckConnected()) return;
+  // A writer that never reached the database has nothing to take back.
+  if (!CheckOperationModes(Metadata) || (!isCheckConnected() && FConnectParams.empty())) return;
   TMDBTable* found = TableOfOperation(Operation);
   TMDEDataSetKO* ko = FirstExternalDataSet(Operation);
   if (!found || !ko || found->Dialect() == TDbDialect::Oracle) return;
   TMDBTable& table = *found;
-  try {
+  auto undo = [&] {
     std::set<std::string> seen;
     for (int i = 0; i < ko->Files.Count(); ++i) {
       const TMDEFileAttributes* file = ko->Files[i] ? ko->Files[i]->Attrs() : nullptr;
@@ -183,11 +184,28 @@ void TDBBlockDataWriter::UndoRun(TMDOMetadata& Metadata, TMDEOperation& Operatio
         RunBound("delete from " + table.DBTableName(TMDBTable::tblPostfixArchives) + " where AGUID = ?",
                  {TDbParam::Str(file->ArchGUID)});
     }
+  };
+  try {
+    try {
+      undo();
+    } catch (const std::exception&) {
+      // The failure that ended the run may have been the link's (the
+      // database stopped in the middle of a load): the first statement of
+      // the undo meets the broken link, which is made again, and the undo
+      // runs once more on the new one.
+      undo();
+    }
     LogMsg(StrFormat("Загрузка в БД набора данных \"%s\" не завершена: созданные сеансом таблицы удалены, строки его "
                      "файлов в таблицах файлов и архивов удалены.",
                      table.TableId().c_str()));
-  } catch (...) {
-    RaiseWrapped("Ошибка в методе TDBBlockDataWriter.UndoRun().");
+  } catch (const std::exception& e) {
+    throw Exception(WrapMessage(
+        "Ошибка в методе TDBBlockDataWriter.UndoRun().",
+        WrapMessage(StrFormat("Загрузка в БД набора данных \"%s\" не завершена, а удалить созданные сеансом таблицы "
+                              "и строки его файлов в таблицах файлов и архивов не удалось: они остались в БД и могут "
+                              "содержать неполные данные.",
+                              table.TableId().c_str()),
+                    e.what())));
   }
   FCreatedTables.clear();
 }

@@ -442,5 +442,34 @@ TEST_F(LiveUpload, ASecondRunIntoHeldTablesIsRefusedAndAFailedRunTakesBackItsTab
   EXPECT_NO_THROW(later->PrepareDB(run->Md, run->Op));
 }
 
+// A failed run whose database stopped and cannot be reached again for the
+// undo either says that the tables it made stay in the database with what
+// they hold, and they do.
+TEST_F(LiveUpload, AFailedRunThatCannotReachTheDatabaseAgainSaysItsTablesStay) {
+  auto run = NewRun("m");
+  auto first = NewWriter(false, *run);
+  first->PrepareDB(run->Md, run->Op);
+  ASSERT_TRUE(Exists(Work("m")));
+  // The run's connection holds the run lock of its work table (class
+  // 0x5A56): the server ends that connection, and nobody listens where the
+  // model points from now on.
+  const auto held = Ask("select pid from pg_locks where locktype = 'advisory' and classid = 23126 and "
+                        "objid::bigint = (hashtext('" + Work("m") + "')::bigint & 4294967295)");
+  ASSERT_EQ(held->RowCount(), 1);
+  Ask("select pg_terminate_backend(" + held->Text(0, 0) + ")");
+  TMDBDataBase& db = *first->MetaDBInfo().MDBDatabase();
+  const std::string kept = db.GetDBConnectParams();
+  db.SetDBConnectParams("DriverID=PG;User_Name=" + FPg->Role + ";Database=" + FPg->Database + ";Server=" + FPg->Host +
+                        ",1;LoginTimeout=5");
+  const std::string text = ErrorOf([&] { first->UndoRun(run->Md, run->Op); });
+  db.SetDBConnectParams(kept);
+  EXPECT_NE(text.find("Загрузка в БД набора данных \"T1\" не завершена, а удалить созданные сеансом таблицы и строки "
+                      "его файлов в таблицах файлов и архивов не удалось: они остались в БД"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(Exists(Work("m")));
+  EXPECT_TRUE(Exists(Work("m") + "_files"));
+}
+
 }  // namespace
 }  // namespace zavek

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "DbTestSupport.h"
 #include "SampleUploadModel.h"
@@ -25,6 +26,7 @@
 #include "project/DataSet.h"
 #include "project/FieldAttribute.h"
 #include "services/AppINI.h"
+#include "session/ControlSession.h"
 #include "session/MTEParams.h"
 #include "session/SessionFakes.h"
 
@@ -161,11 +163,11 @@ class LiveSessionUpload : public test::DatabaseTest {
         }
     TSessionServices services = SessionServices();
     services.MTE = &mte;
-    TDBUpload upload(&test::NewTestConnection);
+    TDBUpload upload(FConnect);
     services.DBUpload = &upload;
     testing::TRunKindsProbe kinds(logger, {}, services);
     services.RunKinds = &kinds;
-    TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(&test::NewTestConnection));
+    TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(FConnect));
     TScopedInstall<TCfgHashSource> hash(&SetCfgHashSource, [number] { return "e2e" + number; });
     TResult r;
     r.Log = testing::RunSilentSession(tambrix, services, logger, r.Ok);
@@ -259,6 +261,7 @@ class LiveSessionUpload : public test::DatabaseTest {
   std::unique_ptr<IDbConnection> FOwn;
   std::vector<std::string> FDropAtEnd;
   std::string FModelPort;  // the load model's port, when not the cluster's
+  TDbConnectionFactory FConnect = &test::NewTestConnection;  // the run's connections
 };
 
 TEST_F(LiveSessionUpload, TheSampleRunLeavesItsResultInTheTablesInEveryThreadSettingAndLoaderMode) {
@@ -426,6 +429,86 @@ TEST_F(LiveSessionUpload, ADatabaseFailureEndsTheSessionWithTheDatabasesText) {
     EXPECT_EQ(r.Log.find("Обнаружена программная ошибка"), std::string::npos) << Tail(r.Log);
     EXPECT_TRUE(r.Work.empty());
   }
+}
+
+}  // namespace
+}  // namespace zavek
+
+namespace zavek {
+namespace {
+
+// The run's connections, each of which names its server process; at the
+// first COPY one of them sends, every one of them is ended by the server
+// (pg_terminate_backend), as a database stopped in the middle of the load
+// ends them: the COPY and every later statement of the run meet a closed
+// connection.
+class TStoppedAtCopy {
+ public:
+  explicit TStoppedAtCopy(const test::TLivePg& pg) : FPg(pg) {}
+  TDbConnectionFactory Factory() {
+    return [this] { return std::unique_ptr<IDbConnection>(std::make_unique<TConnection>(*this)); };
+  }
+  bool Stopped() const { return FStopped; }
+
+ private:
+  class TConnection final : public IDbConnection {
+   public:
+    explicit TConnection(TStoppedAtCopy& owner) : FOwner(owner), FInner(test::NewTestConnection()) {}
+    void Connect(const TDbConnectParams& params) override {
+      FInner->Connect(params);
+      std::lock_guard lock(FOwner.FLock);
+      FOwner.FBackends.push_back(FInner->Open("select pg_backend_pid()")->Text(0, 0));
+    }
+    void Disconnect() override { FInner->Disconnect(); }
+    bool Connected() const override { return FInner->Connected(); }
+    int64_t Execute(const std::string& sql, const std::vector<TDbParam>& params) override {
+      if (AsciiLowerCopy(sql.substr(0, 5)) == "copy ") FOwner.Stop();
+      return FInner->Execute(sql, params);
+    }
+    std::unique_ptr<IDbResult> Open(const std::string& sql, const std::vector<TDbParam>& params) override {
+      return FInner->Open(sql, params);
+    }
+
+   private:
+    TStoppedAtCopy& FOwner;
+    std::unique_ptr<IDbConnection> FInner;
+  };
+
+  void Stop() {
+    std::lock_guard lock(FLock);
+    if (FStopped) return;
+    FStopped = true;
+    auto killer = test::NewTestConnection();
+    killer->Connect(DbConnectParams(FPg.Access()));
+    for (const std::string& pid : FBackends) killer->Open("select pg_terminate_backend(" + pid + ")");
+  }
+
+  const test::TLivePg& FPg;
+  std::mutex FLock;
+  std::vector<std::string> FBackends;
+  bool FStopped = false;
+};
+
+// The database stopped in the middle of a COPY: the session fails (stage
+// 0) under the database's own text, not as a program error, and the tables
+// the run made are taken back over a link made again, which the log says.
+TEST_F(LiveSessionUpload, ADatabaseStoppedInTheMiddleOfACopyFailsTheSessionWithItsText) {
+  TScopedInstall<TPgLoadMode> server(&SetPgLoadMode, TPgLoadMode::Server);
+  TStoppedAtCopy stop(*FPg);
+  FConnect = stop.Factory();
+  const std::string number = "P" + std::to_string(::getpid()) + "S";
+  const TResult r = Run(1, number);
+  FConnect = &test::NewTestConnection;
+  ASSERT_TRUE(stop.Stopped()) << "no COPY was sent" << Tail(r.Log);
+  EXPECT_EQ(LogicControlStatus().load(), soLCUnknown);
+  EXPECT_NE(r.Log.find("failed operations 0: TOperationMetadata.OperationsRun: "), std::string::npos) << Tail(r.Log);
+  EXPECT_NE(r.Log.find("terminating connection due to administrator command"), std::string::npos) << Tail(r.Log);
+  EXPECT_EQ(r.Log.find("Обнаружена программная ошибка"), std::string::npos) << Tail(r.Log);
+  EXPECT_TRUE(r.Work.empty());
+  // The tables the run made are taken back over a connection of its own,
+  // so no files-table row tells of rows that are not there.
+  for (const std::string& table : test::SampleUploadTables(number)) EXPECT_FALSE(Exists(table)) << table << Tail(r.Log);
+  EXPECT_NE(r.Log.find("\"ACCOUNTS\" не завершена: созданные сеансом таблицы удалены"), std::string::npos) << Tail(r.Log);
 }
 
 }  // namespace

@@ -110,15 +110,17 @@ std::string AutoReferenceMarkdown() {
         "next client's activation starts a process of its own. Two clients that call at the same moment can both "
         "reach that one process: a client that must have a server of its own asks the class factory, "
         "`org.zavek.ZAVEK.ClassFactory.CreateServer()` on \"/\" of `org.zavek.ZAVEK`, which starts a server for "
-        "the caller alone and answers its bus name once it is on the bus; that server ends when its client leaves "
-        "the bus. A server started by hand (not by the bus) from a folder the registration does not name serves "
+        "the caller alone and answers its bus name once it is on the bus (servers asked for together start one after "
+        "the other); that server ends when its client leaves the bus. A server started by hand (not by the bus) from a folder the registration does not name serves "
         "by its instance name alone. \"-AUTOMATION\" opens the interactive main window and serves clients "
         "through the same application object; it takes the names the same way and ends when its window is closed.\n\n"
-        "A server takes the bus's messages on a thread of its own and runs them one at a time on its main thread, "
-        "which serves them between its own work and while a long call waits: during a control run `Status`, "
+        "A server takes the bus's messages on the thread that reads its connection and runs them one at a time on "
+        "its main thread, which serves them between its own work and while a long call waits: during a control run "
         "`FullSize`, `ProcessedSize` and `ProtocolPercent` are answered (within a quarter of a second) and a "
-        "refused call gets its refusal, while the call that started the run replies when the run has ended. A call "
-        "that waited for its turn is dropped, unanswered, when its caller has left the bus by then.\n\n";
+        "refused call gets its refusal, while the call that started the run replies when the run has ended. "
+        "`ILogicControl.Status` is answered at once on the bus's thread when no call waits or runs before it (a "
+        "`Start` counts until its run has reached its first stage). A call that waited for its turn is dropped, "
+        "unanswered, when its caller has left the bus by then.\n\n";
   md += "## Mapping\n\n";
   md += "| Library | D-Bus |\n|---|---|\n";
   md += "| interface `IName` | `org.zavek.ZAVEK.IName` |\n";

@@ -592,6 +592,25 @@ class BusServedUpload : public BusServed {
     return reply.arguments().value(0);
   }
   static QString PathOf(const QVariant& v) { return v.value<QDBusObjectPath>().path(); }
+  // Adds the sample's three delivered files under dir/delivery to every
+  // external data set whose mask they fit, and gives the accounts the
+  // one-byte field delimiter PostgreSQL's loader takes; the files bound.
+  int AddSampleFiles(const TTempFolder& dir) {
+    int bound = 0;
+    for (int i = 0; i < Get("/ZavekApp", "IZavekApp", "DataSetsCount").toInt(); ++i) {
+      const QString ds = PathOf(Invoke("/ZavekApp", "IZavekApp", "ItemDataSet", {i}));
+      if (Get(ds, "IDataSet", "Ident").toString() == "ACCOUNTS") Invoke(ds, "IDataSet", "SetBaseDelimFields", {QString("|")});
+      for (int j = 0; j < Get(ds, "IDataSet", "DataSetsKOCount").toInt(); ++j) {
+        const QString ko = PathOf(Invoke(ds, "IDataSet", "ItemDataSetKO", {j}));
+        if (ko == "/") continue;
+        for (const char* file : {"CL_20250301.XML", "ACC_20250301.TXT", "RT_20250301.DBF"})
+          if (PathOf(Invoke(ko, "IDataSetKO", "AddFile",
+                            {QString::fromStdString(dir.File(std::string("delivery/") + file)), true, QString()})) != "/")
+            ++bound;
+      }
+    }
+    return bound;
+  }
 
   std::unique_ptr<IDbResult> Ask(const std::string& sql) {
     if (!FOwn) {
@@ -644,23 +663,8 @@ TEST_F(BusServedUpload, AnOlmRunAClientStartsLoadsTheSampleIntoTheDatabase) {
   Set("/ZavekApp", "IZavekApp", "WorkMode", 2);
   ASSERT_TRUE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString::fromStdString(dir.File("Sample.cfg"))}).toBool())
       << Log();
-  const int sets = Get("/ZavekApp", "IZavekApp", "DataSetsCount").toInt();
-  ASSERT_GT(sets, 0);
-  int bound = 0;
-  for (int i = 0; i < sets; ++i) {
-    const QString ds = PathOf(Invoke("/ZavekApp", "IZavekApp", "ItemDataSet", {i}));
-    // PostgreSQL's loader takes a one-byte field delimiter.
-    if (Get(ds, "IDataSet", "Ident").toString() == "ACCOUNTS") Invoke(ds, "IDataSet", "SetBaseDelimFields", {QString("|")});
-    for (int j = 0; j < Get(ds, "IDataSet", "DataSetsKOCount").toInt(); ++j) {
-      const QString ko = PathOf(Invoke(ds, "IDataSet", "ItemDataSetKO", {j}));
-      if (ko == "/") continue;
-      for (const char* file : {"CL_20250301.XML", "ACC_20250301.TXT", "RT_20250301.DBF"})
-        if (PathOf(Invoke(ko, "IDataSetKO", "AddFile",
-                          {QString::fromStdString(dir.File(std::string("delivery/") + file)), true, QString()})) != "/")
-          ++bound;
-    }
-  }
-  ASSERT_GE(bound, 3) << Log();
+  ASSERT_GT(Get("/ZavekApp", "IZavekApp", "DataSetsCount").toInt(), 0);
+  ASSERT_GE(AddSampleFiles(dir), 3) << Log();
   const QString logic = PathOf(Get("/ZavekApp", "IZavekApp", "LogicControl"));
   Set(logic, "ILogicControl", "Started", true);
   Invoke(logic, "ILogicControl", "Start", {false}, 600000);
@@ -730,16 +734,7 @@ TEST_F(BusServedUpload, AnUploadTheModelCannotMakeIsRefusedWithItsText) {
     Set("/ZavekApp", "IZavekApp", "WorkMode", 2);
     ASSERT_TRUE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString::fromStdString(dir.File("Sample.cfg"))}).toBool())
         << Log();
-    for (int i = 0; i < Get("/ZavekApp", "IZavekApp", "DataSetsCount").toInt(); ++i) {
-      const QString ds = PathOf(Invoke("/ZavekApp", "IZavekApp", "ItemDataSet", {i}));
-      if (Get(ds, "IDataSet", "Ident").toString() == "ACCOUNTS") Invoke(ds, "IDataSet", "SetBaseDelimFields", {QString("|")});
-      for (int j = 0; j < Get(ds, "IDataSet", "DataSetsKOCount").toInt(); ++j) {
-        const QString ko = PathOf(Invoke(ds, "IDataSet", "ItemDataSetKO", {j}));
-        if (ko == "/") continue;
-        for (const char* file : {"CL_20250301.XML", "ACC_20250301.TXT", "RT_20250301.DBF"})
-          Invoke(ko, "IDataSetKO", "AddFile", {QString::fromStdString(dir.File(std::string("delivery/") + file)), true, QString()});
-      }
-    }
+    EXPECT_GE(AddSampleFiles(dir), 3) << Log();
     const QString logic = PathOf(Get("/ZavekApp", "IZavekApp", "LogicControl"));
     Set(logic, "ILogicControl", "Started", true);
     EXPECT_FALSE(Invoke(logic, "ILogicControl", "Start", {false}, 600000).toBool()) << Log();
