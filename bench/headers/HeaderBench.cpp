@@ -5,6 +5,7 @@
 // ratio is the baseline's time divided by ours, in headers per second.
 //
 // Goal: at least as fast as xmlTextReader (ratio >= 1.0).
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 
@@ -54,9 +55,9 @@ class TOperation final : public IHeaderOperation {
   enumTypeOperation TypeOperation() const override { return toSPLIT; }
   void SetRowStateDSKO(enumRowState) override {}
   bool IsThreadMode() const override { return false; }
-  int64_t& FDepRecsInLog() override { return Dep; }
+  std::atomic<int64_t>& FDepRecsInLog() override { return Dep; }
   void TypeOperationDataDowngrade() override {}
-  int64_t Dep = 0;
+  std::atomic<int64_t> Dep = 0;
 };
 
 // One header with its values varied by i, followed by the first record.

@@ -13,6 +13,7 @@
 //
 // Goals (baseline time / ours): memchr splitter >= 0.5, mawk >= 2.0,
 // xmlTextReader >= 1.0, fixed-width walk >= 0.5.
+#include <atomic>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -231,8 +232,8 @@ class TBenchOperation final : public IParserOperation {
   enumTypeOperation TypeOperation() const override { return toSPLIT; }
   void SetRowStateDSKO(enumRowState) override {}
   bool IsThreadMode() const override { return false; }
-  int64_t& FDepRecsInLog() override { return Dep; }
-  int64_t Dep = 0;
+  std::atomic<int64_t>& FDepRecsInLog() override { return Dep; }
+  std::atomic<int64_t> Dep = 0;
 };
 
 class TBenchDataSet final : public IParserDataSetKO {

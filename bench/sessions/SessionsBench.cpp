@@ -92,6 +92,8 @@ class TBenchSessionsHost final : public ISessionsPageHost {
   bool FolderFilesAccessible(const std::string&) override { return true; }
   std::optional<std::string> ChooseSessionFolder() override { return std::nullopt; }
   int AddSessionFolder(const std::string&) override { return 0; }
+  bool OutputFolderWritable() override { return true; }
+  bool OpenDocument(const std::string&) override { return false; }
   std::string Folder;
   TBenchFoldersHost Folders;
 };

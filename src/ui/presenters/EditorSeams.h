@@ -8,6 +8,7 @@
 //
 //   TScopedInstall<IOperationDesigner*> d{&SetOperationDesigner, &mine};
 #include <string>
+#include <vector>
 
 #include "vocabulary/Exceptions.h"
 

@@ -22,6 +22,7 @@
 #include "ScriptedDialogs.h"
 #include "carriers/CarrierSession.h"
 #include "metadata/cfg/MDCreater.h"
+#include "project/SessionMetadata.h"
 #include "metadata/cfg/MDChecker.h"
 #include "metadata/cfg/MDReader.h"
 #include "metadata/cfg/MDSaver.h"
