@@ -85,14 +85,7 @@ def write_long(p, cell, lines):
 def open_configurator(p):
     """Through the work-mode dialog of the main window, which offers the
     editors in the ТОРВ mode."""
-    p.start()
-    p.window("Выбор режима работы", timeout=30)
-    T.torv_mode(p)
-    modes = p.window("Выбор режима работы")
-    p.click(p.find(modes, "Список операций контроля информации:", "label"))
-    p.keys("Escape")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
+    main, _ = T.start_torv(p)
     p.press(main, "Выбор режима работы")
     modes = p.window("Выбор режима работы")
     p.press(modes, "Конфигуратор сообщений")

@@ -66,14 +66,7 @@ def links(p, editor):
 
 
 def start_editor(p, cfg):
-    p.start()
-    p.window("Выбор режима работы", timeout=30)
-    T.torv_mode(p)
-    modes = p.window("Выбор режима работы")
-    p.click(p.find(modes, "Список операций контроля информации:", "label"))
-    p.keys("Escape")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
+    main, _ = T.start_torv(p)
     p.press(main, "Редактор метаданных")
     editor = p.window(re.compile("^Редактор метаданных"))
     T.open_file(p, editor, cfg)

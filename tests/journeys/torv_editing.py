@@ -37,6 +37,20 @@ def torv_mode(p):
     return app
 
 
+def start_torv(p):
+    """The program started, the work mode ТОРВ set by the automation client
+    (which stays connected; returned with the main window), the work-mode
+    dialog of the start closed without a choice."""
+    p.start()
+    p.window("Выбор режима работы", timeout=30)
+    client = torv_mode(p)
+    modes = p.window("Выбор режима работы")
+    p.click(p.find(modes, "Список операций контроля информации:", "label"))
+    p.keys("Escape")
+    p.no_window("Выбор режима работы")
+    return p.window(re.compile("^Кальвента")), client
+
+
 def open_file(p, editor, path):
     p.press(editor, "Загрузить…")
     p.choose_file(path)
@@ -47,16 +61,9 @@ def walk(programs):
     programs.append(p)
     cfg = os.path.join(p.work, "Sample.cfg")
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
-    p.start()
-    p.window("Выбор режима работы", timeout=30)
-    client = torv_mode(p)
     # The editor is the work here: the work-mode dialog the start shows
     # is closed without a choice.
-    modes = p.window("Выбор режима работы")
-    p.click(p.find(modes, "Список операций контроля информации:", "label"))
-    p.keys("Escape")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
+    main, client = start_torv(p)
 
     # The metadata editor, from the button the ТОРВ mode offers.
     p.press(main, "Редактор метаданных")
