@@ -5,15 +5,20 @@ Opened from the work-mode dialog over the main window (without a minimise
 button there), a message's hint and one of its text variants are written
 in two lines each in the long-text editor; the row's own "Сохранить" button
 saves them and leaves the message's description open for typing; the
-program started again shows both texts.
+program started again shows both texts. On the way the message filter of a
+data set's designer, in the metadata editor, is set through its drop-down
+check list.
 """
+import os
 import re
+import shutil
 import subprocess
 import time
 
 import pyatspi
 
 import journey as J
+import metadata_editor as M
 import torv_editing as T
 
 # Typed through the long-text editor's own key handling, in Latin letters,
@@ -103,9 +108,45 @@ def minimisable(title):
     raise J.JourneyFailure(f"no window {title!r} on the display")
 
 
+def designer_filter(p, main, cfg):
+    # The message filter of the loaded set's designer: its check list
+    # drops down; a tick taken back with "Отмена" leaves it as it was, "OK"
+    # filters by the ticked field.
+    editor = M.start_editor(p, cfg, main)
+    p.pick_tab(editor, "Загружаемые наборы данных")
+    p.pick_row(editor, "Сведения о клиентах")
+    p.press(editor, "Редактировать НД")
+    designer = p.window("Загружаемый набор данных: Сведения о клиентах")
+    p.pick_tab(designer, "Экземпляры правил контроля")
+    p.pick_tab(designer, "Сообщения")
+    for field, button, caption in (("INN", "Отмена", "Пусто"), ("NAME", "OK", "NAME")):
+        p.press(designer, re.compile("^(Пусто|NAME)$"))
+        # The list is one window shown again each time: what it holds may
+        # not tell the bus that it shows once more, so it is given a moment.
+        drop = p.wait_for(lambda: next((w for w in p.windows() if J.role_of(w) == "filler"
+                                        and J.has_state(w, pyatspi.STATE_SHOWING)), None), 10)
+        time.sleep(0.6)
+        item = p.find(drop, field, "list item", showing=False)
+        x, y, _, h = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(x + 8), str(y + h // 2), "click", "1"], check=True)  # its box
+        p.wait_for(lambda: J.has_state(item, pyatspi.STATE_CHECKED), 5)
+        p.act(p.find(drop, button, "push button", showing=False))
+        # The button's action reaches the program by the bus, the next
+        # click by the display: the list is let close first.
+        time.sleep(0.6)
+        p.wait_for(lambda: p.find_all(designer, caption, "push button"), 5)
+    p.press(designer, "Отмена")
+    p.no_window(re.compile("^Загружаемый набор данных: "))
+
+    p.press(editor, "Закрыть")
+    p.no_window(re.compile("^Редактор метаданных"))
+
+
 def walk(programs):
     p = J.Program("messages", ["-AUTOMATION"]).make_folder()
     programs.append(p)
+    cfg = os.path.join(p.work, "Sample.cfg")
+    shutil.copy(os.path.join(T.SAMPLE, "Sample.cfg"), cfg)
     window = open_configurator(p)
     with p.check("over the main window the configurator has no minimise button"):
         if minimisable("Конфигуратор сообщений об ошибках"):
@@ -145,6 +186,13 @@ def walk(programs):
     except J.JourneyFailure:
         pass
     p.no_window("Конфигуратор сообщений об ошибках")
+    # The work-mode dialog comes back; closed without a choice.
+    modes = p.window("Выбор режима работы")
+    p.click(p.find(modes, "Список операций контроля информации:", "label"))
+    p.keys("Escape")
+    p.no_window("Выбор режима работы")
+    # On the way, the message filter of the metadata editor's designer.
+    designer_filter(p, p.window(re.compile("^Кальвента")), cfg)
     p.kill()
 
     # The next start reads the catalogue the configurator saved.

@@ -21,7 +21,8 @@ import pyatspi
 import journey as J
 import torv_editing as T
 
-COMPANY = "ООО Проверка"
+# Latin letters: the display types them alike under every keyboard layout.
+COMPANY = "Proverka Ltd"
 COLUMN = "INN_CODE"
 PASSWORD = "Secr3t-pw"
 
@@ -65,8 +66,11 @@ def links(p, editor):
     return rows
 
 
-def start_editor(p, cfg):
-    main, _ = T.start_torv(p)
+def start_editor(p, cfg, main=None):
+    """The metadata editor of the ТОРВ mode on the CFG; the program started
+    unless its main window is given."""
+    if main is None:
+        main, _ = T.start_torv(p)
     p.press(main, "Редактор метаданных")
     editor = p.window(re.compile("^Редактор метаданных"))
     T.open_file(p, editor, cfg)
