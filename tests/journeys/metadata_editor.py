@@ -21,7 +21,8 @@ import pyatspi
 import journey as J
 import torv_editing as T
 
-COMPANY = "ООО Проверка"
+# Latin letters: the display types them alike under every keyboard layout.
+COMPANY = "Proverka Ltd"
 COLUMN = "INN_CODE"
 PASSWORD = "Secr3t-pw"
 
@@ -65,15 +66,11 @@ def links(p, editor):
     return rows
 
 
-def start_editor(p, cfg):
-    p.start()
-    p.window("Выбор режима работы", timeout=30)
-    T.torv_mode(p)
-    modes = p.window("Выбор режима работы")
-    p.click(p.find(modes, "Список операций контроля информации:", "label"))
-    p.keys("Escape")
-    p.no_window("Выбор режима работы")
-    main = p.window(re.compile("^Кальвента"))
+def start_editor(p, cfg, main=None):
+    """The metadata editor of the ТОРВ mode on the CFG; the program started
+    unless its main window is given."""
+    if main is None:
+        _, main = T.start_in_torv(p)
     p.press(main, "Редактор метаданных")
     editor = p.window(re.compile("^Редактор метаданных"))
     T.open_file(p, editor, cfg)

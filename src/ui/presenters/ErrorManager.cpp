@@ -445,6 +445,9 @@ void TErrorManagerPresenter::RowSave() {
       r->Unsaved = false;
       RowToRecord(*r, FLive[static_cast<size_t>(r->Kind)]);
       if (status == stBuiltInEdited) r->Status = stChanged;
+      // The row now stands in the catalogue as saved: the file holds it too,
+      // or a close without another save would lose what the row shows.
+      SaveReservedErrors(FFileName, FLive);
     }
     if (status == stDesigned || status == stUserEdited) {
       r->Status = stUser;

@@ -65,6 +65,15 @@ struct TDBTabFixture {
     Tab->SetFileName(fileName);
     ASSERT_TRUE(Tab->CreateSQL());
   }
+  // The connection typed on the tab, its password with it.
+  TDBTabSettings& TypeConnection() {
+    TDBTabSettings& s = Tab->Settings();
+    s.Server = "db.example";
+    s.DataBase = "zavek";
+    s.UserName = "loader";
+    s.Password = "Secr3t-pw";
+    return s;
+  }
 };
 
 TEST(DBTab, NewSettingsHoldOneTableAndOperationPerNonVirtualSet) {
@@ -271,11 +280,7 @@ TEST(DBTab, TheTypePopUpChangesTheLinkAndTheScriptWhileTheTableIsRecreated) {
 TEST(DBTab, AnotherServersSettingsAreSavedBackAsTheyStand) {
   TDBTabFixture f;
   f.Create();
-  TDBTabSettings& s = f.Tab->Settings();
-  s.Server = "db.example";
-  s.DataBase = "zavek";
-  s.UserName = "loader";
-  s.Password = "Secr3t-pw";
+  f.TypeConnection();
   f.Tab->DateToXML();
   const std::string path = f.Dir.File("load.XML");
   f.Tab->SaveDBParamToFile(path);
@@ -306,11 +311,7 @@ TEST(DBTab, AnotherServersSettingsAreSavedBackAsTheyStand) {
 TEST(DBTab, SettingsSavedAndLoadedBackAreEqualAndHoldNoPassword) {
   TDBTabFixture f;
   f.Create();
-  TDBTabSettings& s = f.Tab->Settings();
-  s.Server = "db.example";
-  s.DataBase = "zavek";
-  s.UserName = "loader";
-  s.Password = "Secr3t-pw";
+  TDBTabSettings& s = f.TypeConnection();
   s.MaxErrors = 7;
   f.Tab->Table().BeforeCommand = "select 1";
   f.Tab->DateToXML();

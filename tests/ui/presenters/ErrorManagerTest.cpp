@@ -297,6 +297,31 @@ TEST_F(TErrorManagerFixture, TheStatusIsNamedBesideItsPictureAndInItsHint) {
   EXPECT_EQ(m->Hint(slot, TErrMgr::colStatus), "Проектируемое сообщение");
 }
 
+// A built-in message saved by its row's "Сохранить" is in the file as the
+// row shows it: the program started again reads it back, without a save of
+// the whole list in between.
+TEST_F(TErrorManagerFixture, ARowSavedAloneIsInTheFileTheNextStartReads) {
+  {
+    TScriptedDialogs dialogs;
+    auto m = Open();
+    m->Focus(KeyOf(0));
+    ASSERT_TRUE(m->SetText(KeyOf(0), TErrMgr::colHint, "Check the delivery"));
+    ASSERT_TRUE(m->SetVariant(1, "Service message"));
+    ASSERT_EQ(m->StatusOf(0), TErrMgr::stBuiltInEdited);
+    m->RowSave();
+    EXPECT_EQ(m->StatusOf(0), TErrMgr::stChanged);
+    EXPECT_FALSE(m->SaveEnabled()) << "nothing is left to save";
+    EXPECT_TRUE(m->Close({}));
+  }
+  TReservedErrorsArr again;
+  ReservedErrorsInit(again);
+  BuildReservedErrors(again);
+  TReservedErrorsFileInfo info;
+  ASSERT_TRUE(LoadReservedErrors(file, again, info));
+  EXPECT_EQ(again[0].HintCorrect, "Check the delivery");
+  EXPECT_EQ(again[0].TextVariants[1].Text, "Service message");
+}
+
 TEST_F(TErrorManagerFixture, DeleteAndRestoreAllFreeTheSlots) {
   TScriptedDialogs dialogs;
   auto m = Open();

@@ -118,6 +118,13 @@ struct TCfgWriters {
   }
 };
 
+// A CFG with database output is one of the ОЛМ mode: the mode while it lives.
+struct TOlmMode {
+  TAppMode Old = GetAppParams().AppMode();
+  TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
+  ~TOlmMode() { GetAppParams().SetAppMode(Old); }
+};
+
 struct TMetadataEditorFixture {
   TParamsGuard Params;
   TCfgWriters Writers;
@@ -150,7 +157,21 @@ struct TMetadataEditorFixture {
     Files.Answers.push_back(Path);
     ASSERT_TRUE(Editor->Execute(eaOpen)) << Path;
   }
+  // The two-join CFG opened with a session name, and new settings "load"
+  // made on its database tab.
+  TDBTabPresenter& OpenWithSettings();
 };
+
+std::string Twojoins();
+
+TDBTabPresenter& TMetadataEditorFixture::OpenWithSettings() {
+  OpenFile(Twojoins());
+  Editor->Page().DefSessionName = "Сеанс";
+  auto& tab = dynamic_cast<TDBTabPresenter&>(Editor->DBTab());
+  tab.SetFileName("load");
+  EXPECT_TRUE(tab.CreateSQL());
+  return tab;
+}
 
 std::string Twojoins() { return TestDataPath("ui/editor/twojoins.cfg"); }
 
@@ -346,11 +367,7 @@ TEST(MetadataEditor, ClearingTheFormAsksFirstAndWritesNothingYet) {
 // ---- Round trips
 
 TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
-  struct TOlmMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  const TOlmMode mode;
   for (const std::string& source : {Twojoins(), Sample()}) {
     SCOPED_TRACE(source);
     TMetadataEditorFixture f;
@@ -378,22 +395,13 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
 // replaced only after the question, "Нет" keeps it while the project is
 // still written; an emptied file name writes no settings file at all.
 TEST(MetadataEditor, TheSettingsBesideAChosenFileAreReplacedOnlyAfterTheQuestion) {
-  // A CFG with database output is one of the ОЛМ mode.
-  struct TOlmMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  const TOlmMode mode;
   const TEditorAction commands[] = {eaSaveProject, eaSaveProjectAs, eaExportCfg};
   for (const TEditorAction command : commands) {
     SCOPED_TRACE(command);
     TMetadataEditorFixture f;
     TScriptedDialogs dialogs;
-    f.OpenFile(Twojoins());
-    f.Editor->Page().DefSessionName = "Сеанс";
-    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
-    tab.SetFileName("load");
-    ASSERT_TRUE(tab.CreateSQL());
+    TDBTabPresenter& tab = f.OpenWithSettings();
     const std::string xml = f.Dir.File("load.XML");
     WriteFileAtomic(xml, "old");
     const std::string target = f.Dir.File(command == eaExportCfg ? "out.cfg" : "out.PRJ");
@@ -426,19 +434,11 @@ TEST(MetadataEditor, TheSettingsBesideAChosenFileAreReplacedOnlyAfterTheQuestion
 // A CFG whose settings XML does not fit it (a linked field the CFG no
 // longer has) gets the structure question, and "Да" builds settings that fit.
 TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuestion) {
-  struct TOlmMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  const TOlmMode mode;
   TMetadataEditorFixture f;
   {
     TScriptedDialogs quiet;
-    f.OpenFile(Twojoins());
-    f.Editor->Page().DefSessionName = "Сеанс";
-    auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
-    tab.SetFileName("load");
-    ASSERT_TRUE(tab.CreateSQL());
+    TDBTabPresenter& tab = f.OpenWithSettings();
     TDBTabSettings& connection = tab.Settings();
     connection.Server = "db.example";
     connection.DataBase = "zavek";
@@ -481,11 +481,7 @@ TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuesti
 // A project file that names no settings, opened after one with settings,
 // finds no table, driver or server of the file before.
 TEST(MetadataEditor, AFileOpenedNextKeepsNoDatabaseSettingsOfTheOneBefore) {
-  struct TOlmMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  const TOlmMode mode;
   TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
@@ -514,21 +510,13 @@ TEST(MetadataEditor, AFileOpenedNextKeepsNoDatabaseSettingsOfTheOneBefore) {
 // A project whose settings file names another server ("PG") saves it back
 // as it stands, connection and all, whether or not the tab was looked at.
 TEST(MetadataEditor, AnotherServersSettingsFileIsSavedBackAsItStands) {
-  struct TOlmMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  const TOlmMode mode;
   // The typed password goes into a credentials file of this test's own.
   const TTempFolder config("zavek_editor_cfg");
   const TScopedEnvironment env{{"XDG_CONFIG_HOME", config.Path().c_str()}};
   TMetadataEditorFixture f;
   TScriptedDialogs dialogs;
-  f.OpenFile(Twojoins());
-  f.Editor->Page().DefSessionName = "Сеанс";
-  auto& tab = dynamic_cast<TDBTabPresenter&>(f.Editor->DBTab());
-  tab.SetFileName("load");
-  ASSERT_TRUE(tab.CreateSQL());
+  TDBTabPresenter& tab = f.OpenWithSettings();
   tab.Settings().Server = "db.example";
   tab.Settings().DataBase = "zavek";
   tab.Settings().UserName = "loader";

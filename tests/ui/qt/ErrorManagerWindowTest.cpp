@@ -26,13 +26,22 @@ namespace {
 
 using test::Child;
 
+// The built-in catalogue of a test's own, its file in a folder of its own;
+// an unexpected question fails the test.
+struct TCatalogueFixture {
+  TCatalogueFixture() {
+    ReservedErrorsInit(Live);
+    BuildReservedErrors(Live);
+  }
+  test::TScriptedDialogs Dialogs;
+  TTempFolder Dir{"zavek_errwin"};
+  std::string File = Dir.File("Errors.info");
+  TReservedErrorsArr Live;
+};
+
 TEST(ErrorManagerWindow, ALimitTickEnablesTheRowCommandsAndTheCloseAsks) {
-  test::TScriptedDialogs dialogs;
-  TTempFolder dir("zavek_errwin");
-  TReservedErrorsArr live;
-  ReservedErrorsInit(live);
-  BuildReservedErrors(live);
-  TErrorManagerWindow window(live, dir.File("Errors.info"));
+  TCatalogueFixture f;
+  TErrorManagerWindow window(f.Live, f.File);
   window.show();
   QApplication::processEvents();
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Конфигуратор сообщений об ошибках"));
@@ -52,10 +61,10 @@ TEST(ErrorManagerWindow, ALimitTickEnablesTheRowCommandsAndTheCloseAsks) {
   EXPECT_TRUE(Child<QAction>(window, "actENodeRestore")->isEnabled());
   EXPECT_TRUE(Child<QAction>(window, "actErrorsSave")->isEnabled());
 
-  dialogs.Expect("Сохранить все несохраненные изменения в файл с зарезервированными сообщениями?", mrCancel);
+  f.Dialogs.Expect("Сохранить все несохраненные изменения в файл с зарезервированными сообщениями?", mrCancel);
   window.reject();
   EXPECT_TRUE(window.isVisible()) << "Cancel keeps the form open";
-  dialogs.Expect("Сохранить все несохраненные изменения в файл с зарезервированными сообщениями?", mrNo);
+  f.Dialogs.Expect("Сохранить все несохраненные изменения в файл с зарезервированными сообщениями?", mrNo);
   window.reject();
   EXPECT_FALSE(window.isVisible());
 }
@@ -63,13 +72,10 @@ TEST(ErrorManagerWindow, ALimitTickEnablesTheRowCommandsAndTheCloseAsks) {
 // Alone at the start (before the main window shows its data) the window
 // may be minimised; over the main window it may not.
 TEST(ErrorManagerWindow, OnlyTheWindowThatStandsAloneMayBeMinimised) {
-  TTempFolder dir("zavek_errwin");
-  TReservedErrorsArr live;
-  ReservedErrorsInit(live);
-  BuildReservedErrors(live);
+  TCatalogueFixture f;
   for (const bool alone : {false, true}) {
     SCOPED_TRACE(alone);
-    TErrorManagerWindow window(live, dir.File("Errors.info"), nullptr, alone);
+    TErrorManagerWindow window(f.Live, f.File, nullptr, alone);
     EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint), alone);
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -79,12 +85,8 @@ TEST(ErrorManagerWindow, OnlyTheWindowThatStandsAloneMayBeMinimised) {
 // The ellipsis of a hint cell's editor opens the shared long-text editor
 // on the text typed so far; the in-place editor has closed keeping it.
 TEST(ErrorManagerWindow, TheHintsEllipsisOpensTheLongTextEditorOnTheTypedText) {
-  test::TScriptedDialogs dialogs;
-  TTempFolder dir("zavek_errwin");
-  TReservedErrorsArr live;
-  ReservedErrorsInit(live);
-  BuildReservedErrors(live);
-  TErrorManagerWindow window(live, dir.File("Errors.info"));
+  TCatalogueFixture f;
+  TErrorManagerWindow window(f.Live, f.File);
   window.show();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -113,12 +115,8 @@ TEST(ErrorManagerWindow, TheHintsEllipsisOpensTheLongTextEditorOnTheTypedText) {
 // The four row buttons stand in the focused row's "Действия" cell only;
 // after a row command the focused message's description is open for typing.
 TEST(ErrorManagerWindow, TheFocusedRowCarriesTheRowButtonsAndACommandOpensItsDescription) {
-  test::TScriptedDialogs dialogs;
-  TTempFolder dir("zavek_errwin");
-  TReservedErrorsArr live;
-  ReservedErrorsInit(live);
-  BuildReservedErrors(live);
-  TErrorManagerWindow window(live, dir.File("Errors.info"));
+  TCatalogueFixture f;
+  TErrorManagerWindow window(f.Live, f.File);
   window.show();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -156,12 +154,8 @@ TEST(ErrorManagerWindow, TheFocusedRowCarriesTheRowButtonsAndACommandOpensItsDes
 }
 
 TEST(ErrorManagerWindow, AHeaderClickSortsAndTheWheelLeavesADropDownCellAlone) {
-  test::TScriptedDialogs dialogs;
-  TTempFolder dir("zavek_errwin");
-  TReservedErrorsArr live;
-  ReservedErrorsInit(live);
-  BuildReservedErrors(live);
-  TErrorManagerWindow window(live, dir.File("Errors.info"));
+  TCatalogueFixture f;
+  TErrorManagerWindow window(f.Live, f.File);
   window.show();
   QApplication::processEvents();
   auto* list = Child<QTreeView>(window, "cxTreeList1");

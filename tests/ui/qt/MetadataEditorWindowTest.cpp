@@ -43,6 +43,20 @@ namespace {
 using test::Child;
 using test::ClickButton;
 
+// The CFG reader, writer and checker installed while it lives.
+struct TCfgReading {
+  TCfgReading() {
+    RegisterProjectClasses();
+    InstallMDCreater();
+    InstallMDSaver();
+    InstallMDChecker();
+  }
+  ~TCfgReading() {
+    SetDefaultMDCreaterFactory(nullptr);
+    SetMDCheckerFactory(nullptr);
+  }
+};
+
 TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses) {
   RegisterProjectClasses();
   test::TCurrentProject current;
@@ -92,18 +106,7 @@ TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses
 // "Загрузить…" and "Создать проект метаданных" after a load show the new
 // project's rows only, the program going on.
 TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
-  struct TCfgReading {
-    TCfgReading() {
-      RegisterProjectClasses();
-      InstallMDCreater();
-      InstallMDSaver();
-      InstallMDChecker();
-    }
-    ~TCfgReading() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetMDCheckerFactory(nullptr);
-    }
-  } reading;
+  const TCfgReading reading;
   TMDProject project;
   TMDCarrierSession carriers;
   test::TFakeServices fakes;
@@ -160,24 +163,20 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
 // A project whose settings name a server the list does not hold ("PG") is
 // saved with that server, whether or not "Работа с БД" was looked at.
 TEST(MetadataEditorWindow, AnotherServersSettingsAreSavedBackAsTheyStand) {
-  struct TCfgReading {
+  // A program started for an automation client, in the ТОРВ mode.
+  const TCfgReading reading;
+  struct TEmbeddedTorv {
     TAppMode Old = GetAppParams().AppMode();
-    TCfgReading() {
-      RegisterProjectClasses();
-      InstallMDCreater();
-      InstallMDSaver();
-      InstallMDChecker();
+    TEmbeddedTorv() {
       GetAppParams().SetAppMode(apmZAVEKTORV);
       GetAppParams().Embedding = true;
     }
-    ~TCfgReading() {
-      SetDefaultMDCreaterFactory(nullptr);
-      SetMDCheckerFactory(nullptr);
+    ~TEmbeddedTorv() {
       GetAppParams().SetAppMode(Old);
       GetAppParams().Embedding = false;
       GetMDBDataBase().ClearParams();
     }
-  } reading;
+  } mode;
   const TTempFolder dir("zavek_editor_pg");
   const TScopedEnvironment env{{"XDG_CONFIG_HOME", dir.Path().c_str()}};
   TMDProject project;
