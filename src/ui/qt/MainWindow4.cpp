@@ -784,7 +784,7 @@ int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
 
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
-  h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen); };
+  h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen, &FWorkModeMemory); };
   h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
     if (LoadCfgCommand) {
       if (!LoadCfgCommand(Cfg)) return false;

@@ -20,6 +20,7 @@
 #include "project/ProjectApplication.h"
 #include "services/StatusedEvent.h"
 #include "ui/presenters/FreeSpace.h"
+#include "ui/presenters/WorkMode.h"
 #include "ui/presenters/MainWindow.h"
 
 class QLabel;
@@ -242,6 +243,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::unique_ptr<TMainWindowMessages> FMessages;
   class TMessageQueue* FHandledQueue = nullptr;
   bool FWorkModeAtShow = true;
+  // The work-mode dialog's tab and lines from one opening to the next.
+  TWorkModeMemory FWorkModeMemory;
   std::string FCfgAtShow;
   bool FBindStatistics = false;
   int FExitCode = 0;

@@ -97,6 +97,32 @@ TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
   EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
 }
 
+// The start folder of "Добавить..." is kept between runs and the window's
+// place with it.
+TEST(WorkModeWindow, TheStartFolderOfAddingIsKeptBetweenRuns) {
+  struct {
+    test::TMemorySettings UserSettings;
+  } fake;
+  TPresenterServices services = ProgramPresenterServices();
+  services.UserSettings = &fake.UserSettings;
+  TScopedInstall<TPresenterServices*> installed{&SetProgramPresenterServices, &services};
+  fake.UserSettings.Values["Software\\ZAVEK\\TuwOpenMetadataFile/CurrPath"] = "/data/cfgs";
+  test::TScriptedDialogs told;  // the chapters the program puts back, answered
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.objectName() == "uwOpenMetadataFile") QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
+  });
+  std::string chosen;
+  TWorkModeMemory memory;
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, chosen, &memory), wmrNone);
+  EXPECT_EQ(fake.UserSettings.Values["Software\\ZAVEK\\TuwOpenMetadataFile/CurrPath"], "/data/cfgs/");
+  EXPECT_GE(fake.UserSettings.Flushes, 1);
+  bool placed = false;
+  const std::string section = "Software\\ZAVEK\\TuwOpenMetadataFile/";
+  for (const auto& [key, value] : fake.UserSettings.Values)
+    placed = placed || (key.rfind(section, 0) == 0 && key != section + "CurrPath");
+  EXPECT_TRUE(placed) << "the window's place is stored";
+}
+
 // A chapter made in "Metadata" while the dialog is open gets its tab once
 // the folder has settled.
 TEST(WorkModeWindow, AChapterMadeOutsideTheDialogGetsItsTab) {
