@@ -278,6 +278,18 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
       if (Max > 0) FProgress->setMaximum(Max);
     };
     app->OnEndProgress = [this] { EndProgress(); };
+    // The application's update brackets show the wait cursor, nested ones
+    // keeping it until the outermost ends; an end without its begin leaves
+    // the cursor of whoever set it.
+    app->OnBeginUpdate = [this](TMDApplicationInit&) {
+      ++FUpdateCursors;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    app->OnEndUpdate = [this](TMDApplicationInit&) {
+      if (FUpdateCursors == 0) return;
+      --FUpdateCursors;
+      QApplication::restoreOverrideCursor();
+    };
     FProgressOf = app;
   }
 
@@ -331,7 +343,13 @@ TMainWindow4::~TMainWindow4() {
   // The scan's end handler is the window's.
   WaitCarrierScan();
   // The project and the carriers outlive the window.
-  if (TMDApplicationInit* app = ApplicationInitInstance()) app->ClearEvents();
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    app->ClearEvents();
+    // The update events are the window's: they go with it.
+    app->OnBeginUpdate = nullptr;
+    app->OnEndUpdate = nullptr;
+  }
+  for (; FUpdateCursors > 0; --FUpdateCursors) QApplication::restoreOverrideCursor();
   FCarrierSession->CollectCarrier().OnAddCarrier = nullptr;
   FCarrierSession->CollectCarrier().OnDeleteCarrier = nullptr;
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);

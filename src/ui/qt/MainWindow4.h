@@ -243,6 +243,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::unique_ptr<TMainWindowMessages> FMessages;
   class TMessageQueue* FHandledQueue = nullptr;
   bool FWorkModeAtShow = true;
+  // The wait cursors the application's update brackets have set.
+  int FUpdateCursors = 0;
   // The work-mode dialog's tab and lines from one opening to the next.
   TWorkModeMemory FWorkModeMemory;
   std::string FCfgAtShow;

@@ -372,6 +372,36 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   EXPECT_NE(line.find(", после: "), std::string::npos) << line;
 }
 
+// The application's update brackets show the wait cursor while they last,
+// nested ones until the outermost ends; an end without a begin takes no
+// cursor that others set.
+TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+    app.BeginUpdate();
+    app.BeginUpdate();
+    EXPECT_EQ(shape(), Qt::WaitCursor);
+    app.EndUpdate();
+    EXPECT_EQ(shape(), Qt::WaitCursor) << "the outer bracket still runs";
+    app.EndUpdate();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    app.EndUpdate();
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    QApplication::restoreOverrideCursor();
+    app.BeginUpdate();
+  }
+  // The window that went took its cursor with it.
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  SetAppProjectFactory(previous);
+}
+
 // "Очистить текущий сеанс" → "Да" starts over: the project forgets its CFG,
 // its links and its start mode (so the session's commands grey again), and
 // the caption is the program's own.
