@@ -11,6 +11,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtGui/QScreen>
 #include <QtGui/QGuiApplication>
@@ -253,6 +254,9 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     statusBar()->addWidget(FStatus[i], i == 1 ? 1 : 0);
   }
+  // Panels 3 and 4 hold a picture each.
+  FStatus[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (size_t i = 3; i < FStatus.size(); ++i) FStatus[i]->setFixedWidth(26);
 
   // The progress of long work on the first page, in the status bar.
   FProgressCaption = new QLabel(this);
@@ -655,6 +659,15 @@ void TMainWindow4::ForgetCurrentCfg() {
   FPresenter->ForgetLoadedCfg();
   FLoadedCfgFile.clear();
   setWindowTitle(Qt8(FPresenter->Caption()));
+}
+
+void TMainWindow4::ShowDatabaseState(bool Connected) {
+  if (FDatabaseShown == static_cast<int>(Connected)) return;
+  FDatabaseShown = Connected;
+  QLabel* panel = FStatus[3];
+  const QStyle::StandardPixmap picture = Connected ? QStyle::SP_DriveNetIcon : QStyle::SP_DialogCancelButton;
+  panel->setPixmap(style()->standardIcon(picture, nullptr, panel).pixmap(16, 16));
+  panel->setProperty("databaseConnected", Connected);
 }
 
 void TMainWindow4::UpdateStepHints() {
