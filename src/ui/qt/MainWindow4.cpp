@@ -607,6 +607,12 @@ void TMainWindow4::Init() {
     if (app) app->SetFilesErrorLoad("");
     if (notice->NewSession) NewSession(spClearAll);
   }
+  // The organisations' files resume on the page they were left on; the
+  // other kinds of session start from the first.
+  TMDProject* project = CurrentProject();
+  const bool resumes = (!app || app->SessionType() == stLvlKO) && project;
+  const int page = resumes ? project->MasterStep().PageIndex : 0;
+  if (FPages && page > 0 && page < FPages->count() && FPages->isTabVisible(page)) FPages->setCurrentIndex(page);
 }
 
 void TMainWindow4::RefreshTrees() {

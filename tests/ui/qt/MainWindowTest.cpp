@@ -402,6 +402,22 @@ TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
   SetAppProjectFactory(previous);
 }
 
+// A session of the organisations' files opens on the page it was left on.
+TEST(MainWindow4Smoke, AnOrganisationsSessionResumesOnTheStoredPage) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    window.CurrentProject()->MasterStep().PageIndex = 2;
+    window.Init();
+    EXPECT_EQ(Child<QTabWidget>(window, "PageControl1")->currentIndex(), 2);
+  }
+  SetAppProjectFactory(previous);
+}
+
 // "Очистить текущий сеанс" → "Да" starts over: the project forgets its CFG,
 // its links and its start mode (so the session's commands grey again), and
 // the caption is the program's own.
