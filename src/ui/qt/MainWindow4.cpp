@@ -1,6 +1,7 @@
 #include "ui/qt/MainWindow4.h"
 
 #include <algorithm>
+#include <chrono>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -806,13 +807,41 @@ void TMainWindow4::SaveParameters() {
 }
 
 int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
+  // The drop shows its progress and "ESC - прервать"; Escape takes back every
+  // file of the drop. The window keeps painting and answering between the
+  // files.
+  struct TDropStop final : TWorkerThread {
+    void Execute() override {}
+  } stop;
+  bool shown = false;
+  std::chrono::steady_clock::time_point served;
   TLinkingDropAdder::THooks hooks;
   hooks.Log = [](const std::string& Line) { LogText(Line); };
+  hooks.BeginProgress = [this, &stop, &shown](int Max, const std::string& Caption) {
+    if (!shown) {
+      BeginProgress(Max, Caption, &stop);
+      shown = true;
+      return;
+    }
+    SetProgressCaption(Caption);
+    FProgress->setMaximum(std::max(Max, 0));
+  };
+  hooks.StepProgress = [this, &served] {
+    IncProgress(0);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - served < std::chrono::milliseconds(50)) return;
+    served = now;
+    QCoreApplication::processEvents();
+  };
+  hooks.Stopped = [&stop] { return stop.Terminated(); };
   WaitTreeFill();
   TLinkingDropAdder adder(CarrierSession()->CollectCarrier(), std::move(hooks));
   // Further drops wait until this one is in.
   FLinking->DropFiles().SetActive(false);
+  BeginUpdate();
   const int added = adder.Add(Paths);
+  EndUpdate();
+  if (shown) EndProgress();
   FLinking->DropFiles().SetActive(true);
   for (const std::string& missing : adder.Missing()) LogText("Файл не найден: " + missing);
   RefreshTrees();

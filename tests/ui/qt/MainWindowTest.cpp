@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
@@ -416,6 +417,37 @@ TEST(MainWindow4Smoke, AnOrganisationsSessionResumesOnTheStoredPage) {
     EXPECT_EQ(Child<QTabWidget>(window, "PageControl1")->currentIndex(), 2);
   }
   SetAppProjectFactory(previous);
+}
+
+// A drop from the file manager shows "Добавление файлов..." with its stop;
+// Escape takes back every file of the drop.
+TEST(MainWindow4Smoke, ADropShowsItsProgressAndEscapeTakesItBack) {
+  TTempFolder folder("zavek_drop");
+  for (int i = 0; i < 30; ++i) std::ofstream(folder.File("F_" + std::to_string(i) + ".TXT")) << "x";
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  QString caption;
+  bool cancelShown = false;
+  // The first pause of the drop serves the window: the user presses Escape.
+  QTimer::singleShot(0, &window, [&] {
+    caption = window.findChild<QLabel*>("ProgLabel")->text();
+    cancelShown = window.CancelLabel()->isVisible();
+    QTest::keyClick(&window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(window.AddDroppedFiles({folder.Path()}), 0);
+  EXPECT_EQ(caption, Qt8("Добавление файлов..."));
+  EXPECT_TRUE(cancelShown);
+  EXPECT_FALSE(window.CarrierSessionHasFiles()) << "the stopped drop left files";
+  EXPECT_FALSE(window.ProgressBar()->isVisible());
+  // Left alone, the drop adds every file.
+  EXPECT_EQ(window.AddDroppedFiles({folder.Path()}), 30);
+  EXPECT_TRUE(window.CarrierSessionHasFiles());
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  window.close();
 }
 
 // "Очистить текущий сеанс" → "Да" starts over: the project forgets its CFG,
