@@ -199,14 +199,7 @@ TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
   services.Files = &files;
   services.System = &probe;
   TScopedInstall<TPresenterServices*> installed{&SetProgramPresenterServices, &services};
-  struct TArchives final : TArchExtrsManager {
-    std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string&) override { return nullptr; }
-    bool FileExist(const std::string&, const std::string&) override { return false; }
-    std::string ExtractFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    void Abort() override { ++Aborted; }
-    int Aborted = 0;
-  } archives;
-  TArchExtrsManager* before = SetArchExtrsManager(&archives);
+  test::TCountingArchives archives;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
   TMainWindow4 window(hooks);
@@ -224,7 +217,6 @@ TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
     closedUnderIt = !progress.isVisible();
   });
   TDialogHost::Run(progress);
-  SetArchExtrsManager(before);
   EXPECT_TRUE(closedUnderIt);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.ExitCode(), ecNoFreeSpace);
