@@ -22,6 +22,7 @@
 #include "platform/FormatSettings.h"
 #include "project/ModelFiles.h"
 #include "project/SessionParamsMTE.h"
+#include "project/WorkAnimate.h"
 #include "project/sessionside/SessionAdapters.h"
 #include "vocabulary/RunVocabulary.h"
 #include "carriers/CarrierClasses.h"
@@ -73,6 +74,16 @@ bool ProgramLibrariesLoad() {
   return true;
 }
 
+namespace {
+
+class TProgramWaitIndicator final : public IMDWaitIndicator {
+ public:
+  void StartWait(const std::string& text) override { zavek::StartWait(text); }
+  void StopWait() override { zavek::StopWait(); }
+};
+
+}  // namespace
+
 void ProgramServicesInstall() {
   InitReservedErrors();
   // The model compiles rules and variables through the rule engine, the
@@ -105,6 +116,9 @@ void ProgramServicesInstall() {
   RegisterProjectClasses();
   RegisterCarrierClasses();
   SetMDFileHashTool(std::make_shared<TProgramFileHashTool>());
+  // The hash sums of a run with its window compute under the program's wait
+  // animation, which shows only over a visible main window.
+  SetMDWaitIndicator(std::make_shared<TProgramWaitIndicator>());
   // The protocols and the output info of a session, from the program's
   // "Forms/" templates.
   InstallSessionReports();
@@ -130,6 +144,7 @@ TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlag
 
 void ProgramShutDown() {
   SetMDFileHashTool(nullptr);
+  SetMDWaitIndicator(nullptr);
   SetArchExtrsManager(nullptr);
   // A session that failed part-way (a full disk) can leave index trees and
   // analytic-table files open; they use objects of the buffer library, so

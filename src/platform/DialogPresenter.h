@@ -38,6 +38,11 @@ struct TTaskMessage {
   // Shown after the common buttons; the default custom button's result is
   // the unattended answer unless DefaultResult is set.
   std::vector<TTaskCustomButton> CustomButtons;
+  // The line under each custom button's caption, by position; missing or
+  // empty: none.
+  std::vector<std::string> CustomHints;
+  // More about the choices, shown on the user's request; empty: none.
+  std::string ExpandedText;
   // Above 0: a window closes itself after so many seconds with the
   // unattended answer, counting the time left down in its footer, so that
   // a question from a worker never holds a run nobody watches.

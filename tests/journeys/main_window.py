@@ -3,7 +3,7 @@
 A CFG chosen in the work-mode dialog starts a session at once: "Настройки"
 and "Очистить текущий сеанс" are offered before any folder is opened. With
 nothing linked the control page's tab cannot be entered. The CFG lies in
-folders with long Cyrillic names. A delivery linked
+folders with long Cyrillic names; the work-mode choice opens again on it. A delivery linked
 automatically goes on with "Продолжить" to the control page, which lists the
 files. "Очистить текущий сеанс" empties both trees and gives the caption
 back; the close box asks "Закрыть приложение?" and "Да" ends the program.
@@ -21,6 +21,7 @@ import journey as J
 SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
 TITLE = "Кальвента (ЗаВеК)"
 FILES = ("CL_20250301.XML", "ACC_20250301.TXT")
+CHAPTER = "РКТФЛ"
 
 
 def selected(tab):
@@ -80,10 +81,24 @@ def walk(programs):
     cfg = os.path.join(deep, "Sample.cfg")
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
     p.start()
+    # The CFG goes into a chapter other than the first, so that the next
+    # opening shows whether the dialog kept it.
+    modes = p.window("Выбор режима работы")
+    p.pick_tab(modes, CHAPTER)
     main = J.open_cfg(p, cfg)
 
     with p.check("a second start brings the minimised window back"):
         second_start(p, programs)
+
+    with p.check("the work-mode choice opens again on the CFG chosen last"):
+        p.press(main, "Выбор режима работы")
+        modes = p.window("Выбор режима работы")
+        tab = p.find(modes, CHAPTER, "page tab")
+        p.wait_for(lambda: selected(tab), 5)
+        chosen = p.row(modes, re.compile(r"^Sample\.cfg - "))
+        p.wait_for(lambda: J.has_state(chosen, J.pyatspi.STATE_SELECTED), 5)
+        p.keys("Escape")
+        p.no_window("Выбор режима работы")
 
     with p.check("a loaded CFG offers the session's commands at once"):
         for command in (("Работа", "Очистить текущий сеанс"), ("Сервис", "Настройки")):

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/BatchMode.h"
+#include "app/SessionTests.h"
 #include "automation/core/AutoMetadataFaces.h"
 #include "metadata/cfg/MetadataDefault.h"
 #include "platform/FileIO.h"
@@ -101,6 +102,8 @@ void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
     // The hash sums of the result files follow this facade's metadata.
     return StartBoundSession(Facade, Silent, nullptr);
   });
+  // The client reads where the self-tests wrote their result.
+  if (FileExists(TestResultFileName())) fPathToResult = TestResultFileName();
 }
 
 TAutoUnavailableObject::TAutoUnavailableObject(std::string_view className) : TAutoObject(className) {

@@ -96,8 +96,12 @@ TFreeSpaceMonitor::TWorkStop::TWorkStop(TFreeSpaceMonitor& Monitor, std::functio
   Monitor.FWorkStops.emplace_back(FId, std::move(Stop));
 }
 
-TFreeSpaceMonitor::TWorkStop::~TWorkStop() {
-  if (FMonitor) std::erase_if(FMonitor->FWorkStops, [this](const auto& s) { return s.first == FId; });
+TFreeSpaceMonitor::TWorkStop::~TWorkStop() { Release(); }
+
+void TFreeSpaceMonitor::TWorkStop::Release() {
+  if (!FMonitor) return;
+  std::erase_if(FMonitor->FWorkStops, [this](const auto& s) { return s.first == FId; });
+  FMonitor = nullptr;
 }
 
 TFreeSpaceMonitor::TWorkStop::TWorkStop(TWorkStop&& Other) noexcept
@@ -105,7 +109,7 @@ TFreeSpaceMonitor::TWorkStop::TWorkStop(TWorkStop&& Other) noexcept
 
 TFreeSpaceMonitor::TWorkStop& TFreeSpaceMonitor::TWorkStop::operator=(TWorkStop&& Other) noexcept {
   if (this != &Other) {
-    this->~TWorkStop();
+    Release();
     FMonitor = std::exchange(Other.FMonitor, nullptr);
     FId = Other.FId;
   }

@@ -15,6 +15,10 @@
 //   TFreeSpaceMonitor monitor(hooks);
 //   monitor.SetCondition(fscLinking, false, {files, arch, total}, 0.0);
 //   if (monitor.GetConditionResult(fscLinking) == ccrFalse) return;  // refused
+//   // from a worker thread, before a member is unpacked:
+//   if (!monitor.Allows(fscUnpack, false, {0, size, size}, 1.0)) return;
+//   // a window whose work runs on its own, for as long as it is open:
+//   auto stop = monitor.StopOnShortage([this] { AbortOperation(); });
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -110,6 +114,7 @@ class TFreeSpaceMonitor {
     TWorkStop& operator=(TWorkStop&& Other) noexcept;
 
    private:
+    void Release();
     TFreeSpaceMonitor* FMonitor = nullptr;
     int FId = 0;
   };

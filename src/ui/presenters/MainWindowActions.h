@@ -46,6 +46,7 @@ struct TMainWindowState {
   bool Hashing = false;     // a hash calculation of the first page runs
   bool HashManager = false; // its manager still exists (it can be stopped)
   bool Automation = false;  // started as an automation server
+  bool DatabaseConnected = false;  // the run parameters say the database is connected
   TAppMode Mode = apmZAVEKKO;
   enumStartMode StartMode = smNone;
   bool HasMetadata = false;      // the project has loaded metadata

@@ -303,6 +303,25 @@ void TWorkModePresenter::SetActiveTab(int Index) {
   FActive = Index;
 }
 
+void TWorkModePresenter::SetDefaultPath(const std::string& Folder) {
+  if (!Folder.empty()) FDefaultPath = WorkModeWithSlash(Folder);
+}
+
+void TWorkModePresenter::Recall(const TWorkModeMemory& Memory) {
+  for (auto& c : FChapters) {
+    const auto kept = Memory.ChapterItemIndexes.find(c->Caption);
+    if (kept != Memory.ChapterItemIndexes.end()) c->Lines.SetItemIndex(kept->second);
+  }
+  if (Memory.LastChapterIndex >= 0 && Memory.LastChapterIndex < static_cast<int>(FChapters.size()))
+    SetActiveTab(Memory.LastChapterIndex);
+}
+
+void TWorkModePresenter::Remember(TWorkModeMemory& Memory) const {
+  if (FActive >= 0) Memory.LastChapterIndex = FActive;
+  Memory.ChapterItemIndexes.clear();
+  for (const auto& c : FChapters) Memory.ChapterItemIndexes[c->Caption] = c->Lines.Index;
+}
+
 void TWorkModePresenter::Select(int Item) {
   if (TWorkModeChapter* c = Active()) c->Lines.SetItemIndex(Item);
 }
@@ -445,6 +464,12 @@ void TWorkModePresenter::DropFolder(const std::string& Folder) {
     msg.Kind = tmkWarning;
     msg.Buttons = 0;
     msg.CustomButtons = {{"Перезаписать", 100, true}, {"Добавить", 101, false}, {"Отменить", 102, false}};
+    msg.CustomHints = {"Предыдущие данные будут удалены.", "Данные будут добавлены к существующим.",
+                       "Ничего не делать"};
+    msg.ExpandedText =
+        "Перезаписать - существующий каталог будет удалён, а на его место будет скопирован новый.\r\nДобавить - "
+        "новые файлы будут добавлены в существующий каталог, существующие файлы будут перезаписаны.\r\nОтмен - "
+        "отменяет действие.";
     const int answer = Dialogs().ShowTaskMessage(msg);
     if (answer == 100)
       fs::remove_all(target, ec);

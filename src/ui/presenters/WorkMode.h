@@ -9,6 +9,7 @@
 //   dlg.Reload(true);
 //   if (dlg.Choose()) Load(dlg.ChosenCfgFileName());
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,14 @@ bool WorkModeEditorsVisible(TAppMode Mode, enumSessionType Session);
 // A line holding "DBWRITEINFO" whose next line names an existing file
 // (relative to the CFG's folder).
 bool CfgHasDbWriteInfo(const std::string& CfgFile);
+
+// What the dialog keeps from one opening to the next within a run: the tab
+// active at the last close and each tab's selected line (by the tab's
+// caption). The window that opens the dialog owns it.
+struct TWorkModeMemory {
+  int LastChapterIndex = 0;
+  std::map<std::string, int> ChapterItemIndexes;
+};
 
 class TWorkModePresenter {
  public:
@@ -163,6 +172,15 @@ class TWorkModePresenter {
   void AddChapter();
   void DeleteChapter();
   void RenameChapter();
+
+  // At opening, after the chapters are read: the tab and the lines kept
+  // from the last closing (a tab or line that is no longer there is left).
+  void Recall(const TWorkModeMemory& Memory);
+  // At closing: the active tab and every tab's selected line.
+  void Remember(TWorkModeMemory& Memory) const;
+  // The start folder of "Добавить..." (kept between runs by the window).
+  const std::string& DefaultPath() const { return FDefaultPath; }
+  void SetDefaultPath(const std::string& Folder);
 
   int Result() const { return FResult; }
   // The chapters could not be read: the dialog closes with result 0.

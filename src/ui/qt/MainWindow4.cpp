@@ -1,6 +1,7 @@
 #include "ui/qt/MainWindow4.h"
 
 #include <algorithm>
+#include <chrono>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtGui/QScreen>
 #include <QtGui/QGuiApplication>
@@ -253,6 +255,9 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     statusBar()->addWidget(FStatus[i], i == 1 ? 1 : 0);
   }
+  // Panels 3 and 4 hold a picture each.
+  FStatus[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (size_t i = 3; i < FStatus.size(); ++i) FStatus[i]->setFixedWidth(26);
 
   // The progress of long work on the first page, in the status bar.
   FProgressCaption = new QLabel(this);
@@ -278,6 +283,18 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
       if (Max > 0) FProgress->setMaximum(Max);
     };
     app->OnEndProgress = [this] { EndProgress(); };
+    // The application's update brackets show the wait cursor, nested ones
+    // keeping it until the outermost ends; an end without its begin leaves
+    // the cursor of whoever set it.
+    app->OnBeginUpdate = [this](TMDApplicationInit&) {
+      ++FUpdateCursors;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    app->OnEndUpdate = [this](TMDApplicationInit&) {
+      if (FUpdateCursors == 0) return;
+      --FUpdateCursors;
+      QApplication::restoreOverrideCursor();
+    };
     FProgressOf = app;
   }
 
@@ -331,7 +348,13 @@ TMainWindow4::~TMainWindow4() {
   // The scan's end handler is the window's.
   WaitCarrierScan();
   // The project and the carriers outlive the window.
-  if (TMDApplicationInit* app = ApplicationInitInstance()) app->ClearEvents();
+  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+    app->ClearEvents();
+    // The update events are the window's: they go with it.
+    app->OnBeginUpdate = nullptr;
+    app->OnEndUpdate = nullptr;
+  }
+  for (; FUpdateCursors > 0; --FUpdateCursors) QApplication::restoreOverrideCursor();
   FCarrierSession->CollectCarrier().OnAddCarrier = nullptr;
   FCarrierSession->CollectCarrier().OnDeleteCarrier = nullptr;
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
@@ -585,6 +608,12 @@ void TMainWindow4::Init() {
     if (app) app->SetFilesErrorLoad("");
     if (notice->NewSession) NewSession(spClearAll);
   }
+  // The organisations' files resume on the page they were left on; the
+  // other kinds of session start from the first.
+  TMDProject* project = CurrentProject();
+  const bool resumes = (!app || app->SessionType() == stLvlKO) && project;
+  const int page = resumes ? project->MasterStep().PageIndex : 0;
+  if (FPages && page > 0 && page < FPages->count() && FPages->isTabVisible(page)) FPages->setCurrentIndex(page);
 }
 
 void TMainWindow4::RefreshTrees() {
@@ -646,6 +675,15 @@ void TMainWindow4::ForgetCurrentCfg() {
   FPresenter->ForgetLoadedCfg();
   FLoadedCfgFile.clear();
   setWindowTitle(Qt8(FPresenter->Caption()));
+}
+
+void TMainWindow4::ShowDatabaseState(bool Connected) {
+  if (FDatabaseShown == static_cast<int>(Connected)) return;
+  FDatabaseShown = Connected;
+  QLabel* panel = FStatus[3];
+  const QStyle::StandardPixmap picture = Connected ? QStyle::SP_DriveNetIcon : QStyle::SP_DialogCancelButton;
+  panel->setPixmap(style()->standardIcon(picture, nullptr, panel).pixmap(16, 16));
+  panel->setProperty("databaseConnected", Connected);
 }
 
 void TMainWindow4::UpdateStepHints() {
@@ -778,13 +816,41 @@ void TMainWindow4::SaveParameters() {
 }
 
 int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
+  // The drop shows its progress and "ESC - прервать"; Escape takes back every
+  // file of the drop. The window keeps painting and answering between the
+  // files.
+  struct TDropStop final : TWorkerThread {
+    void Execute() override {}
+  } stop;
+  bool shown = false;
+  std::chrono::steady_clock::time_point served;
   TLinkingDropAdder::THooks hooks;
   hooks.Log = [](const std::string& Line) { LogText(Line); };
+  hooks.BeginProgress = [this, &stop, &shown](int Max, const std::string& Caption) {
+    if (!shown) {
+      BeginProgress(Max, Caption, &stop);
+      shown = true;
+      return;
+    }
+    SetProgressCaption(Caption);
+    FProgress->setMaximum(std::max(Max, 0));
+  };
+  hooks.StepProgress = [this, &served] {
+    IncProgress(0);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - served < std::chrono::milliseconds(50)) return;
+    served = now;
+    QCoreApplication::processEvents();
+  };
+  hooks.Stopped = [&stop] { return stop.Terminated(); };
   WaitTreeFill();
   TLinkingDropAdder adder(CarrierSession()->CollectCarrier(), std::move(hooks));
   // Further drops wait until this one is in.
   FLinking->DropFiles().SetActive(false);
+  BeginUpdate();
   const int added = adder.Add(Paths);
+  EndUpdate();
+  if (shown) EndProgress();
   FLinking->DropFiles().SetActive(true);
   for (const std::string& missing : adder.Missing()) LogText("Файл не найден: " + missing);
   RefreshTrees();
@@ -793,7 +859,7 @@ int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
 
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
-  h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen); };
+  h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen, &FWorkModeMemory); };
   h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
     if (LoadCfgCommand) {
       if (!LoadCfgCommand(Cfg)) return false;

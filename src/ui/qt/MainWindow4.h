@@ -20,6 +20,7 @@
 #include "project/ProjectApplication.h"
 #include "services/StatusedEvent.h"
 #include "ui/presenters/FreeSpace.h"
+#include "ui/presenters/WorkMode.h"
 #include "ui/presenters/MainWindow.h"
 
 class QLabel;
@@ -64,6 +65,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // end, the choice of another CFG); none without a main queue.
   TMainWindowMessages* Messages() const { return FMessages.get(); }
   QLabel* StatusPanel(int Index) const { return FStatus[static_cast<size_t>(Index)]; }
+  // Panel 3: the picture of a connected database, or of none.
+  void ShowDatabaseState(bool Connected);
   // The free-space guard; none without the program's services.
   // The free-space guard: work that writes on the program's disk asks it
   // first (Allows) and work that runs on its own registers its stop
@@ -245,6 +248,12 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   std::unique_ptr<TMainWindowMessages> FMessages;
   class TMessageQueue* FHandledQueue = nullptr;
   bool FWorkModeAtShow = true;
+  // The wait cursors the application's update brackets have set.
+  int FUpdateCursors = 0;
+  // What panel 3 shows: -1 nothing yet, 0 no database, 1 a connected one.
+  int FDatabaseShown = -1;
+  // The work-mode dialog's tab and lines from one opening to the next.
+  TWorkModeMemory FWorkModeMemory;
   std::string FCfgAtShow;
   bool FBindStatistics = false;
   int FExitCode = 0;

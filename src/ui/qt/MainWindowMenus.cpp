@@ -346,6 +346,7 @@ TMainWindowState TMainWindowMenus::ReadState() const {
   const TAppParams& params = GetAppParams();
   s.Updating = !params.IsZerro();
   s.Automation = params.Embedding;
+  s.DatabaseConnected = params.isConnectedToDB();
   s.Mode = params.AppMode();
   s.ActivePage = FWindow.Pages() ? FWindow.Pages()->currentIndex() : 0;
   if (TMDProject* project = FWindow.CurrentProject()) {
@@ -401,6 +402,7 @@ TMainWindowState TMainWindowMenus::ReadState() const {
 
 void TMainWindowMenus::UpdateActions() {
   const TMainWindowState state = ReadState();
+  FWindow.ShowDatabaseState(state.DatabaseConnected);
   if (TLinkingPageWidget* page = FWindow.LinkingPage()) page->SetCommandStates(LinkingButtonStatesOf(state));
   // A tab that would show nothing cannot be entered and looks so; the page
   // the user is on stays.

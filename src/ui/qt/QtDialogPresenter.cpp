@@ -84,7 +84,8 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
   QPushButton* defaultButton = nullptr;
   for (size_t i = 0; i < Message.CustomButtons.size(); ++i) {
     const TTaskCustomButton& c = Message.CustomButtons[i];
-    auto* link = new QCommandLinkButton(Qt8(c.Caption), this);
+    const std::string hint = i < Message.CustomHints.size() ? Message.CustomHints[i] : std::string();
+    auto* link = new QCommandLinkButton(Qt8(c.Caption), Qt8(hint), this);
     link->setObjectName(QString("customButton%1").arg(i));
     const int result = c.Result;
     connect(link, &QPushButton::clicked, this, [this, result] { done(result); });
@@ -93,6 +94,20 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
   }
 
   auto* buttons = new QHBoxLayout;
+  if (!Message.ExpandedText.empty()) {
+    // The explanation opens under the choices when the user asks for it.
+    auto* more = new QLabel(Qt8(Message.ExpandedText), this);
+    more->setObjectName("taskExpanded");
+    more->setWordWrap(true);
+    more->hide();
+    texts->addWidget(more);
+    auto* toggle = new QPushButton(Qt8("Подробнее"), this);
+    toggle->setObjectName("taskExpand");
+    toggle->setCheckable(true);
+    toggle->setAutoDefault(false);
+    connect(toggle, &QPushButton::toggled, more, &QWidget::setVisible);
+    buttons->addWidget(toggle);
+  }
   buttons->addStretch(1);
   for (const TTaskButtonInfo& b : TaskButtons()) {
     if (!(Message.Buttons & b.Button)) continue;

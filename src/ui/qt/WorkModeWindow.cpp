@@ -17,14 +17,21 @@
 #include "platform/ShellNotification.h"
 #include "platform/ProgramLog.h"
 #include "services/AppParams.h"
+#include "ui/presenters/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/DropFilesFilter.h"
+#include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
 
 namespace {
+
+// The dialog's place and, in the same section, its start folder in the
+// user's settings.
+constexpr const char* kWorkModeForm = "TuwOpenMetadataFile";
+constexpr const char* kWorkModeSection = "Software\\ZAVEK\\TuwOpenMetadataFile";
 
 QPushButton* WorkModeButton(const char* Name, const char* Text, QWidget* Parent) {
   auto* b = new QPushButton(Qt8(Text), Parent);
@@ -43,6 +50,7 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   setWindowTitle(Qt8(TWorkModePresenter::kCaption));
   setMinimumSize(584, 370);
   resize(1275, 534);
+  InstallFormPlacement(*this, kWorkModeForm);
   FPresenter = std::make_unique<TWorkModePresenter>(
       std::move(ProgramFolder), Mode, Files, [this](const std::string& Initial) { return InputChapterName(this, Initial); });
 
@@ -274,7 +282,7 @@ std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& I
   return name.empty() && !Initial.empty() ? Initial : name;
 }
 
-int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen) {
+int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen, TWorkModeMemory* Memory) {
   if (GWorkModeOpen) return wmrAlreadyOpen;
   GWorkModeOpen = true;
   struct TOpenGuard {
@@ -288,9 +296,31 @@ int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen) {
                                   : p.AppMode() == apmZAVEKOLM  ? stLvlOLM
                                                                 : stLvlKO;
   TWorkModeWindow window(ProgramFolder(), p.AppMode(), session, files, Owner);
+  // The start folder of "Добавить..." is kept between runs, the tab and its
+  // lines within the run.
+  ISettings* settings = nullptr;
+  try {
+    settings = ProgramPresenterServices().UserSettings;
+  } catch (const std::exception&) {
+    // A host without the program's services keeps nothing.
+  }
+  if (settings) window.Presenter().SetDefaultPath(settings->Read(kWorkModeSection, "CurrPath").value_or(""));
+  if (Memory) {
+    window.Presenter().Recall(*Memory);
+    window.FollowPresenter();
+  }
   const int shown = TDialogHost::Run(window);
   const int result = shown == QDialog::Accepted ? window.Presenter().Result() : wmrNone;
   Chosen = window.Presenter().ChosenCfgFileName();
+  if (Memory) window.Presenter().Remember(*Memory);
+  if (settings) {
+    try {
+      settings->Write(kWorkModeSection, "CurrPath", window.Presenter().DefaultPath());
+      settings->Flush();
+    } catch (const std::exception& e) {
+      LogText(e.what());
+    }
+  }
   return result;
 }
 

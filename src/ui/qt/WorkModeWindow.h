@@ -80,7 +80,8 @@ class TNewChapterWindow final : public QDialog {
 std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& Initial);
 
 // The dialog over the owner, modal; the result code, -1 while one is open
-// already. Chosen receives the chosen CFG.
-int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen);
+// already. Chosen receives the chosen CFG. Memory (the opener's): the tab
+// and lines chosen at the last closing, kept within the run.
+int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen, TWorkModeMemory* Memory = nullptr);
 
 }  // namespace zavek

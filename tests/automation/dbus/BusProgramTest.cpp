@@ -22,6 +22,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/Process.h"
+#include "services/AppINI.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
@@ -319,6 +320,14 @@ TEST_F(BusServed, TheSelfTestObjectRunsAParametersFileAsTheBatchKeyDoes) {
   TTempFolder dir("bus_autotest");
   for (const char* item : {"Sample.xml", "Sample.cfg", "delivery"})
     fs::copy(fs::path(ZAVEK_SAMPLE_DIR) / item, dir.File(item), fs::copy_options::recursive);
+  {
+    // With a self-test block, whose result the client finds afterwards.
+    TMDAppINIRoot root;
+    ASSERT_TRUE(root.LoadFromFile(dir.File("Sample.xml")));
+    root.AddTests().Comment = "Сеанс на поставке";
+    root.Tests()->TestAdd("T1", "ProtocolDM.txt", "Итого");
+    root.SaveToFile(dir.File("Sample.xml"));
+  }
   QDBusMessage made = Call(name, "/ZavekApp", kServerAppIface, "AutoTest");
   ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
   const QString path = made.arguments().value(0).value<QDBusObjectPath>().path();
@@ -334,6 +343,9 @@ TEST_F(BusServed, TheSelfTestObjectRunsAParametersFileAsTheBatchKeyDoes) {
   const std::string session = seans.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString();
   EXPECT_EQ(session.rfind(dir.Path(), 0), 0u) << session;
   EXPECT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session << "\n" << Log();
+  QDBusMessage result = Call(name, path, "org.freedesktop.DBus.Properties", "Get", {iface, QString("PathToResult")});
+  EXPECT_EQ(result.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString(),
+            install.Folder() + "ZAVEKTEST.xml");
   // The run's log is in its session folder, and the server's log goes on.
   EXPECT_TRUE(fs::exists(session + "zavek.log")) << session;
   const size_t before = Log().size();

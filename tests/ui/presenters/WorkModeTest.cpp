@@ -371,6 +371,45 @@ TEST(WorkModeList, ExcludingTheLastItemSelectsTheNewLast) {
   EXPECT_EQ(p.Active()->Lines.Lines, std::vector<std::string>{"b.cfg - Plain"});
 }
 
+TEST(WorkModeList, TheTabAndLinesChosenLastComeBackAtTheNextOpening) {
+  TWorkModeFixture f;
+  for (const char* n : {"KO/a.cfg", "KO/b.cfg", "ZZ/x.cfg", "ZZ/y.cfg", "ZZ/z.cfg"}) PutFile(f.Meta(n), kPlainCfg);
+  TScriptedDialogs dialogs;
+  TWorkModeMemory memory;
+  std::string start;
+  {
+    TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+    p.Reload(false);
+    p.Recall(memory);  // nothing kept yet: the first tab
+    const int ko = p.ActiveTab();
+    p.Select(1);
+    int zz = -1;
+    for (size_t i = 0; i < p.Chapters().size(); ++i)
+      if (p.Chapters()[i]->Caption == "ZZ") zz = static_cast<int>(i);
+    ASSERT_GE(zz, 0);
+    ASSERT_NE(zz, ko);
+    p.SetActiveTab(zz);
+    p.Select(2);
+    p.Remember(memory);
+    EXPECT_EQ(memory.LastChapterIndex, zz);
+  }
+  TWorkModePresenter again(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  again.Reload(false);
+  again.Recall(memory);
+  EXPECT_EQ(again.ActiveTab(), memory.LastChapterIndex);
+  EXPECT_EQ(again.Active()->Caption, "ZZ");
+  EXPECT_EQ(again.Active()->Lines.Index, 2);
+  for (const auto& c : again.Chapters()) {
+    if (c->Caption == "KO") {
+      EXPECT_EQ(c->Lines.Index, 1);
+    }
+  }
+  // A line that has gone is not selected.
+  memory.ChapterItemIndexes["ZZ"] = 7;
+  again.Recall(memory);
+  EXPECT_EQ(again.Active()->Lines.Index, -1);
+}
+
 TEST(WorkModeList, AddingAFileTheChapterHolds) {
   struct Case {
     const char* name;
@@ -479,6 +518,15 @@ TEST(WorkModeList, DroppedFilesAndFolders) {
   dialogs.Expect("Каталог с таким именем уже существует.", 102);
   p.Drop({f.Dir.File("drop/Новый")});
   EXPECT_TRUE(fs::exists(f.Meta("Новый/own.cfg")));
+  {
+    // Each choice says what it does, and more is there on request.
+    const TTaskMessage& asked = dialogs.Seen.back();
+    ASSERT_EQ(asked.CustomButtons.size(), 3u);
+    EXPECT_EQ(asked.CustomHints, (std::vector<std::string>{"Предыдущие данные будут удалены.",
+                                                           "Данные будут добавлены к существующим.",
+                                                           "Ничего не делать"}));
+    EXPECT_EQ(asked.ExpandedText.rfind("Перезаписать - существующий каталог будет удалён", 0), 0u);
+  }
   dialogs.Expect("Каталог с таким именем уже существует.", 100);
   p.Drop({f.Dir.File("drop/Новый")});
   EXPECT_FALSE(fs::exists(f.Meta("Новый/own.cfg")));

@@ -57,6 +57,24 @@ TEST(QtDialogs, ATaskMessageShowsItsCaptionTextsButtonsInOrderAndCommandLinks) {
     EXPECT_EQ(Child<QPushButton>(every, TTaskDialogWindow::ButtonName(b.Button).toUtf8())->text(), b.Caption);
 }
 
+TEST(QtDialogs, CommandLinksShowTheirHintsAndTheExplanationOpensOnRequest) {
+  TTaskMessage m;
+  m.Title = "Каталог с таким именем уже существует.";
+  m.Buttons = 0;
+  m.CustomButtons = {{"Перезаписать", 100, true}, {"Добавить", 101, false}};
+  m.CustomHints = {"Предыдущие данные будут удалены."};
+  m.ExpandedText = "Перезаписать - существующий каталог будет удалён.";
+  TTaskDialogWindow w(m);
+  w.show();
+  EXPECT_EQ(Child<QCommandLinkButton>(w, "customButton0")->description(), "Предыдущие данные будут удалены.");
+  EXPECT_EQ(Child<QCommandLinkButton>(w, "customButton1")->description(), "");
+  auto* more = Child<QLabel>(w, "taskExpanded");
+  EXPECT_FALSE(more->isVisible());
+  Child<QPushButton>(w, "taskExpand")->click();
+  EXPECT_TRUE(more->isVisible());
+  EXPECT_EQ(more->text(), "Перезаписать - существующий каталог будет удалён.");
+}
+
 TEST(QtDialogs, EachButtonAnswersItsResultAndEscapeAnswersCancelOnlyWhereThereIsOne) {
   test::TCurrentProject current;
   TQtDialogPresenter qt;

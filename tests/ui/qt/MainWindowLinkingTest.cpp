@@ -420,14 +420,7 @@ TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
     void Execute() override {}
   } scan;
   // The member the work unpacks stops with it.
-  struct TArchives final : TArchExtrsManager {
-    std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string&) override { return nullptr; }
-    bool FileExist(const std::string&, const std::string&) override { return false; }
-    std::string ExtractFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    void Abort() override { ++Aborted; }
-    int Aborted = 0;
-  } archives;
-  TArchExtrsManager* before = SetArchExtrsManager(&archives);
+  test::TCountingArchives archives;
   window.BeginProgress(10, "Сканирование каталога...", &scan);
   window.IncProgress(0);
   window.IncProgress(3);
@@ -438,7 +431,6 @@ TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_TRUE(scan.Terminated());
   EXPECT_EQ(archives.Aborted, 1);
-  SetArchExtrsManager(before);
   window.EndProgress();
   EXPECT_FALSE(window.ProgressBar()->isVisible());
   window.BeginProgress(5, "", nullptr);

@@ -9,6 +9,8 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtGui/QImage>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -187,6 +189,33 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   EXPECT_EQ(project.ListDS().Count(), 1);
   EXPECT_EQ(project.Links().Count(), 1);
   EXPECT_EQ(tree->model()->rowCount(), 1);
+}
+
+// Panel 3 of the status bar pictures the database connection as the run
+// parameters tell it.
+TEST(MainWindowMenusSmoke, TheStatusBarPicturesTheDatabaseConnection) {
+  TMenusApp app;
+  test::TFakeServices fakes;
+  TMainWindow4 window;
+  window.SetWorkModeAtFirstShow(false);
+  TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
+  TAppParams& params = GetAppParams();
+  const bool before = params.isConnectedToDB();
+  QImage shown[2];
+  for (const bool connected : {false, true}) {
+    params.SetisConnectedToDB(connected);
+    menus->UpdateActions();
+    QLabel* panel = window.StatusPanel(3);
+    ASSERT_FALSE(panel->pixmap().isNull());
+    EXPECT_EQ(panel->property("databaseConnected").toBool(), connected);
+    shown[connected] = panel->pixmap().toImage();
+  }
+  EXPECT_NE(shown[0], shown[1]) << "the two states look alike";
+  params.SetisConnectedToDB(before);
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  window.show();
+  window.close();
 }
 
 TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAndAsksToOpenIt) {

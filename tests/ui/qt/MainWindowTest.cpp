@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
@@ -97,6 +98,32 @@ TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
   EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
 }
 
+// The start folder of "Добавить..." is kept between runs and the window's
+// place with it.
+TEST(WorkModeWindow, TheStartFolderOfAddingIsKeptBetweenRuns) {
+  struct {
+    test::TMemorySettings UserSettings;
+  } fake;
+  TPresenterServices services = ProgramPresenterServices();
+  services.UserSettings = &fake.UserSettings;
+  TScopedInstall<TPresenterServices*> installed{&SetProgramPresenterServices, &services};
+  fake.UserSettings.Values["Software\\ZAVEK\\TuwOpenMetadataFile/CurrPath"] = "/data/cfgs";
+  test::TScriptedDialogs told;  // the chapters the program puts back, answered
+  TScopedOpenedHook answer([&](QDialog& d) {
+    if (d.objectName() == "uwOpenMetadataFile") QMetaObject::invokeMethod(&d, &QDialog::reject, Qt::QueuedConnection);
+  });
+  std::string chosen;
+  TWorkModeMemory memory;
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, chosen, &memory), wmrNone);
+  EXPECT_EQ(fake.UserSettings.Values["Software\\ZAVEK\\TuwOpenMetadataFile/CurrPath"], "/data/cfgs/");
+  EXPECT_GE(fake.UserSettings.Flushes, 1);
+  bool placed = false;
+  const std::string section = "Software\\ZAVEK\\TuwOpenMetadataFile/";
+  for (const auto& [key, value] : fake.UserSettings.Values)
+    placed = placed || (key.rfind(section, 0) == 0 && key != section + "CurrPath");
+  EXPECT_TRUE(placed) << "the window's place is stored";
+}
+
 // A chapter made in "Metadata" while the dialog is open gets its tab once
 // the folder has settled.
 TEST(WorkModeWindow, AChapterMadeOutsideTheDialogGetsItsTab) {
@@ -172,14 +199,7 @@ TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
   services.Files = &files;
   services.System = &probe;
   TScopedInstall<TPresenterServices*> installed{&SetProgramPresenterServices, &services};
-  struct TArchives final : TArchExtrsManager {
-    std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string&) override { return nullptr; }
-    bool FileExist(const std::string&, const std::string&) override { return false; }
-    std::string ExtractFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    void Abort() override { ++Aborted; }
-    int Aborted = 0;
-  } archives;
-  TArchExtrsManager* before = SetArchExtrsManager(&archives);
+  test::TCountingArchives archives;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
   TMainWindow4 window(hooks);
@@ -197,7 +217,6 @@ TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
     closedUnderIt = !progress.isVisible();
   });
   TDialogHost::Run(progress);
-  SetArchExtrsManager(before);
   EXPECT_TRUE(closedUnderIt);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.ExitCode(), ecNoFreeSpace);
@@ -344,6 +363,83 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   const std::string& line = sink.Lines.back();
   EXPECT_EQ(line.rfind("Выполнена очистка текущего сеанса контроля. Размер доступной памяти до очистки: ", 0), 0u) << line;
   EXPECT_NE(line.find(", после: "), std::string::npos) << line;
+}
+
+// The application's update brackets show the wait cursor while they last,
+// nested ones until the outermost ends; an end without a begin takes no
+// cursor that others set.
+TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+    app.BeginUpdate();
+    app.BeginUpdate();
+    EXPECT_EQ(shape(), Qt::WaitCursor);
+    app.EndUpdate();
+    EXPECT_EQ(shape(), Qt::WaitCursor) << "the outer bracket still runs";
+    app.EndUpdate();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    app.EndUpdate();
+    EXPECT_EQ(shape(), Qt::CrossCursor);
+    QApplication::restoreOverrideCursor();
+    app.BeginUpdate();
+  }
+  // The window that went took its cursor with it.
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  SetAppProjectFactory(previous);
+}
+
+// A session of the organisations' files opens on the page it was left on.
+TEST(MainWindow4Smoke, AnOrganisationsSessionResumesOnTheStoredPage) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    window.CurrentProject()->MasterStep().PageIndex = 2;
+    window.Init();
+    EXPECT_EQ(Child<QTabWidget>(window, "PageControl1")->currentIndex(), 2);
+  }
+  SetAppProjectFactory(previous);
+}
+
+// A drop from the file manager shows "Добавление файлов..." with its stop;
+// Escape takes back every file of the drop.
+TEST(MainWindow4Smoke, ADropShowsItsProgressAndEscapeTakesItBack) {
+  TTempFolder folder("zavek_drop");
+  for (int i = 0; i < 30; ++i) std::ofstream(folder.File("F_" + std::to_string(i) + ".TXT")) << "x";
+  TMainWindowPresenter::THooks hooks;
+  hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+  TMainWindow4 window(hooks);
+  window.SetWorkModeAtFirstShow(false);
+  window.show();
+  QString caption;
+  bool cancelShown = false;
+  // The first pause of the drop serves the window: the user presses Escape.
+  QTimer::singleShot(0, &window, [&] {
+    caption = window.findChild<QLabel*>("ProgLabel")->text();
+    cancelShown = window.CancelLabel()->isVisible();
+    QTest::keyClick(&window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(window.AddDroppedFiles({folder.Path()}), 0);
+  EXPECT_EQ(caption, Qt8("Добавление файлов..."));
+  EXPECT_TRUE(cancelShown);
+  EXPECT_FALSE(window.CarrierSessionHasFiles()) << "the stopped drop left files";
+  EXPECT_FALSE(window.ProgressBar()->isVisible());
+  // Left alone, the drop adds every file.
+  EXPECT_EQ(window.AddDroppedFiles({folder.Path()}), 30);
+  EXPECT_TRUE(window.CarrierSessionHasFiles());
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Закрыть приложение?", mrYes);
+  window.close();
 }
 
 // "Очистить текущий сеанс" → "Да" starts over: the project forgets its CFG,

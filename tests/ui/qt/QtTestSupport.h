@@ -12,9 +12,28 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "carriers/ArchExtrsManager.h"
 #include "project/ProjectTestSupport.h"
 
 namespace zavek::test {
+
+// An archive manager that only counts the stops asked of it; installed for
+// the test's scope.
+class TCountingArchives final : public TArchExtrsManager {
+ public:
+  TCountingArchives() : FBefore(SetArchExtrsManager(this)) {}
+  ~TCountingArchives() override { SetArchExtrsManager(FBefore); }
+  TCountingArchives(const TCountingArchives&) = delete;
+  TCountingArchives& operator=(const TCountingArchives&) = delete;
+  std::unique_ptr<TArcEntryList> GetFileNamesInArc(const std::string&) override { return nullptr; }
+  bool FileExist(const std::string&, const std::string&) override { return false; }
+  std::string ExtractFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+  void Abort() override { ++Aborted; }
+  int Aborted = 0;
+
+ private:
+  TArchExtrsManager* FBefore;
+};
 
 template <class T = QWidget>
 T* Child(const QObject& Parent, const char* Name) {
