@@ -343,7 +343,12 @@ int TMainWindowSessionPages::CalculateHash() {
       const uint64_t free = probe->FreeDiskSpace(Folder);
       return free == 0 || free >= Bytes;
     };
-  run.Running = [this](TInputHash* List) { FRunningHash = List; };
+  run.Running = [this](TInputHash* List) {
+    FRunningHash = List;
+    FHashStop = {};
+    if (TFreeSpaceMonitor* monitor = FWindow.FreeSpace(); monitor && List)
+      FHashStop = monitor->StopOnShortage([List] { List->AbortOperation(); });
+  };
   // The protocol tells when the values were computed.
   run.MarkCalcTime = SessionLoggerCalcTimes(GlobalLogger2());
   const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);

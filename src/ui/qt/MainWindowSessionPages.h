@@ -16,6 +16,7 @@
 
 #include "carrierlayout/CreateCarrierRun.h"
 #include "reports/SessionFolders.h"
+#include "ui/presenters/FreeSpace.h"
 #include "ui/presenters/CarriersPage.h"
 #include "ui/presenters/InputHashList.h"
 #include "ui/presenters/SessionsPage.h"
@@ -129,6 +130,9 @@ class TMainWindowSessionPages final : public QObject {
   TSessionsPageView* FSessionsView = nullptr;
   TCarriersPageView* FCarriersView = nullptr;
   TInputHash* FRunningHash = nullptr;
+  // While a hash window runs, a disk running out of room stops it before
+  // the program ends.
+  TFreeSpaceMonitor::TWorkStop FHashStop;
 };
 
 // Installs the pages on the window with the program's services; the pages

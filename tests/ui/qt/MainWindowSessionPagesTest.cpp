@@ -22,17 +22,20 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Seam.h"
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "ui/presenters/FakeServices.h"
+#include "ui/presenters/PresenterServices.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowCommandsHost.h"
 #include "ui/qt/MainWindowMenus.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "integrity/InputHash.h"
 #include "app/AppProject.h"
+#include "app/ExitCodes.h"
 #include "app/ApplicationInit.h"
 #include "app/MDAppProject.h"
 #include "carriers/CarrierSession.h"
@@ -397,6 +400,45 @@ TEST_F(MainWindowSessionPages, TheHashStopShowsOnlyWhileTheCalculationRuns) {
     EXPECT_FALSE(stop->isVisible());
     EXPECT_EQ(pages->RunningHash(), nullptr);
     EXPECT_FALSE(pages->StopHash());
+  }
+  SetAppProjectFactory(previous);
+}
+
+// A hash window that runs while the disk falls below the minimum is stopped
+// before the program ends; once the window is closed nothing is left to stop.
+TEST_F(MainWindowSessionPages, AHashWindowRunningWhenTheDiskRunsOutIsStopped) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TTempFolder data("zavek_window_full");
+    WriteFileAtomic(data.File("a.txt"), "abc");
+    test::TManualClock clock;
+    test::TFakeSystemProbe probe;
+    probe.Disk = 1ull << 30;
+    TPresenterServices services = ProgramPresenterServices();
+    services.Clock = &clock;
+    services.Scheduler = &clock;
+    services.System = &probe;
+    TScopedInstall<TPresenterServices*> installed{&SetProgramPresenterServices, &services};
+    TMainWindow4 window;
+    window.SetWorkModeAtFirstShow(false);
+    ASSERT_NE(window.FreeSpace(), nullptr);
+    auto* pages = new TMainWindowSessionPages(window, services, Output.ServiceFile());
+    ASSERT_TRUE(window.OpenFolder(data.Path()));
+    window.WaitTreeFill();
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect("(необходимо не менее 300Мб). Работа ЗаВеК прекращена.", mrOk);
+    bool stopped = false;
+    pages->ShowHashList = [&](TInputHash& List) {
+      probe.Disk = 100ull << 20;
+      window.FreeSpace()->Tick();
+      stopped = List.CanceledByUser();
+      return 2;
+    };
+    EXPECT_EQ(pages->CalculateHash(), 1);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(window.ExitCode(), ecNoFreeSpace);
   }
   SetAppProjectFactory(previous);
 }
