@@ -104,19 +104,6 @@ __attribute__((always_inline)) inline bool Settle(const TPiNode& n, LD a, LD b) 
 // A first operand within a constant's bounds: the general comparison.
 [[gnu::noinline]] bool SettleInBand(const TPiNode& n, LD a) { return Settle(n, a, LoadX87(*n.B)); }
 
-// The side of a constant's bounds an operand is on: bit 0 above, bit 1
-// below, none within. Opaque to the compiler, so that it tests the side
-// once instead of branching on each bound.
-__attribute__((always_inline)) inline uint32_t Side(bool above, bool below) {
-  uint32_t side = static_cast<uint32_t>(above) | static_cast<uint32_t>(below) << 1;
-  asm("" : "+r"(side));
-  return side;
-}
-// The answer for an operand beyond the bounds, by its side.
-__attribute__((always_inline)) inline bool SideTruth(const TPiNode& n, uint32_t side) {
-  return ((side & 1) & n.BandAbove) | ((side >> 1) & n.BandBelow);
-}
-
 // A comparison against a constant: a first operand beyond its bounds
 // decides. Marks: the operands' marks fall on a variable, so they are set;
 // a node whose marks both fall on the program's sink leaves them (nothing
@@ -129,9 +116,9 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
   }
   if (*n.NoneA) return true;
   if (std::fabs(a) < kPiDoubleOverflow) {
-    // One branch for either side, and the side's answer taken without a
-    // branch: which side is the data's own choice, and unpredictable.
-    if (const uint32_t side = Side(a > n.BandHi, a < n.BandLo)) return SideTruth(n, side);
+    // One branch for either side: which side is the data's own choice.
+    const bool above = a > n.BandHi;
+    if (above || a < n.BandLo) return above ? n.BandAbove : n.BandBelow;
     // The constant itself, as a text's comparison or a count often gives
     // it: equal, with no tolerance to weigh.
     if (a == LoadX87(*n.B)) return n.BandEqual;
@@ -144,7 +131,8 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
 // its float need not be made unless the bounds leave it open.
 __attribute__((always_inline)) inline bool WholeBand(const TPiNode& n, int64_t v) {
   if (*n.NoneA) return true;
-  if (const uint32_t side = Side(v > n.Whole.Above, v < n.Whole.Below)) return SideTruth(n, side);
+  const bool above = v > n.Whole.Above;
+  if (above || v < n.Whole.Below) return above ? n.BandAbove : n.BandBelow;
   if (n.Whole.HasEqual && v == n.Whole.Equal) return n.BandEqual;
   return SettleInBand(n, static_cast<LD>(v));
 }
@@ -299,23 +287,8 @@ __attribute__((always_inline)) inline bool TruthBy(TPiProc& P, const TPiNode& n,
 // no variable: the first truth alone decides when the short cut is taken.
 // The truths below of the usual shapes are evaluated in place.
 template <bool IsAnd, TTruthEval Left, TTruthEval Right>
-bool TruthLogicalOf(TPiProc& P, const TPiNode& n, TStrDll* strDll);
-
-// The truths in place that write nothing (no mark, no cell) and raise
-// nothing: run where the short cut would pass them, they change nothing.
-template <TTruthEval Eval>
-constexpr bool kWritesNothing =
-    Eval == TruthBandLeaf<false> || Eval == TruthLogicalOf<true, TruthBandLeaf<false>, TruthBandLeaf<false>>;
-
-template <bool IsAnd, TTruthEval Left, TTruthEval Right>
 bool TruthLogicalOf(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
-  if constexpr (Right != nullptr && kWritesNothing<Right>) {
-    // Both truths taken and joined without a branch on the first: the
-    // second is cheaper than the first's outcome guessed wrong.
-    const bool a = TruthBy<Left>(P, *n.Left, strDll);
-    const bool b = TruthBy<Right>(P, *n.Right, strDll);
-    return IsAnd ? (a & b) : (a | b);
-  } else if constexpr (IsAnd)
+  if constexpr (IsAnd)
     return TruthBy<Left>(P, *n.Left, strDll) && TruthBy<Right>(P, *n.Right, strDll);
   else
     return TruthBy<Left>(P, *n.Left, strDll) || TruthBy<Right>(P, *n.Right, strDll);

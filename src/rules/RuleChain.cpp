@@ -421,79 +421,6 @@ bool ProgramSettled(const TMDORule& rule) {
   return program && program->StepsState != 0;
 }
 
-// A truth's ten bytes without a branch on it: 1 is the mantissa's top bit
-// under the exponent's bias, 0 all zeros.
-inline void StoreTruthBits(TExtendedX87& cell, bool truth) {
-  const uint64_t mantissa = uint64_t{truth} << 63;
-  const uint16_t exponent = static_cast<uint16_t>(-static_cast<int32_t>(truth) & 0x3FFF);
-  std::memcpy(cell.AsBytes, &mantissa, 8);
-  std::memcpy(cell.AsBytes + 8, &exponent, 2);
-}
-
-// What the run of a bare entry's program changes in its rule and program,
-// kept so that a registration that fails leaves the rules after it as they
-// were. Plain bytes, so that a run's table is not cleared at every run.
-struct TBareKept {
-  unsigned char Currency[10];
-  const char* StrPtr;
-  int32_t Lex;
-};
-
-// A bare entry's truth within a run, its result kept; a failed run is not
-// fulfilled and leaves the rule as it was.
-__attribute__((always_inline)) inline bool BareTruthInRun(const TRuleChainPlan::TEntry& e, TBareKept& kept,
-                                                          TStrDll* strDll) {
-  TMDORule& rule = *e.Rule;
-  pi::TPiProc& program = *e.Program;
-  std::memcpy(kept.Currency, rule.ResultCurrency.AsBytes, 10);
-  kept.StrPtr = rule.ResultStrPtr;
-  kept.Lex = program.i_Lex;
-  bool truth;
-  try {
-    truth = e.Root->Truth(program, *e.Root, strDll);
-  } catch (...) {
-    // As on the rule's own course: a failed run is not a finding.
-    return false;
-  }
-  program.i_Lex = program.StepCount - 1;
-  rule.ResultStrPtr = nullptr;
-  StoreTruthBits(rule.ResultCurrency, truth);
-  return truth;
-}
-
-// The rules after the i-th of a run given back what they had.
-[[gnu::noinline, gnu::cold]] void BareRunUndo(const TRuleChainPlan::TEntry* run, const TBareKept* kept, uint32_t i) {
-  for (uint32_t j = i + 1; j < run->RunLength; ++j) {
-    std::memcpy(run[j].Rule->ResultCurrency.AsBytes, kept[j].Currency, 10);
-    run[j].Rule->ResultStrPtr = kept[j].StrPtr;
-    run[j].Program->i_Lex = kept[j].Lex;
-  }
-}
-
-// A run of bare entries (kBareRun): every truth first, with no branch on an
-// outcome, then the findings in the run's order. A registration that fails
-// ends the chain as it would have ended it right after its own rule. The
-// entry the run leads to.
-const TRuleChainPlan::TEntry* BareRun(const TRuleChainPlan::TEntry* run, TChainTarget& target, int64_t rowNumber,
-                                      TStrDll* strDll) {
-  const uint32_t n = run->RunLength;
-  TBareKept kept[64];  // written before it is read
-  uint64_t found = 0;
-  for (uint32_t i = 0; i < n; ++i) found |= uint64_t{BareTruthInRun(run[i], kept[i], strDll)} << i;
-  uint32_t at = 0;
-  try {
-    while (found) {
-      at = static_cast<uint32_t>(__builtin_ctzll(found));
-      found &= found - 1;
-      RegisterFulfilled(target.Context, target, rowNumber, *run[at].Rule, eclContinue, strDll);
-    }
-  } catch (...) {
-    BareRunUndo(run, kept, at);
-    throw;
-  }
-  return run[n - 1].OnFalse;
-}
-
 // The walk by the plan: true when a rule of pending course ran its program
 // for the first time, so that the plan is to be made again.
 bool PlannedWalk(const TRuleChainPlan& plan, TChainTarget& target, int64_t rowNumber, TStrDll* strDll) {
@@ -502,9 +429,6 @@ bool PlannedWalk(const TRuleChainPlan& plan, TChainTarget& target, int64_t rowNu
     const TRuleChainPlan::TEntry& e = *entry;
     bool fulfilled;
     switch (e.Course) {
-      case TRuleChainPlan::kBareRun:
-        entry = BareRun(entry, target, rowNumber, strDll);
-        continue;
       case TRuleChainPlan::kBare:
         fulfilled = TreeCourse<true>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
         break;
@@ -612,22 +536,6 @@ void TRuleChainPlan::Make(const TMDORules& rules) {
       e.Program = static_cast<pi::TPiProc*>(e.Rule->EngineRun);
       e.Root = e.Program->TreeRoot;
     }
-  }
-  // Runs of bare entries, each leading to the same entry on both links and
-  // all but the last to the next one.
-  const auto evenBare = [&](size_t at) {
-    return Entries[at].Course == kBare && Entries[at].OnTrue == Entries[at].OnFalse;
-  };
-  for (size_t i = 0; i < Entries.size();) {
-    size_t end = i + 1;
-    if (evenBare(i))
-      while (end < Entries.size() && end - i < 64 && Entries[end - 1].OnFalse == &Entries[end] && evenBare(end))
-        ++end;
-    if (end - i >= 2) {
-      Entries[i].Course = kBareRun;
-      Entries[i].RunLength = static_cast<uint8_t>(end - i);
-    }
-    i = end;
   }
   Start = entryAt(rules.RuleStart);
   Walks = true;

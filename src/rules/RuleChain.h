@@ -48,14 +48,6 @@ struct TRuleChainPlan {
     // no text) or with marks and text.
     kBare,
     kTruth,
-    // A bare entry that heads a run of RunLength bare entries in a row,
-    // each leading to the next whichever its outcome: the run's truths are
-    // all taken first, with no branch on an outcome, and its findings then
-    // registered in the run's order. A bare rule's program sets no mark and
-    // gives no text, so that what a registration reads is what it would
-    // read right after its own rule; one that fails gives the rules after
-    // it back what they had, as if the chain had ended there.
-    kBareRun,
     // Anything else: the rule as RuleCheckRow runs it.
     kGeneral,
     // The same, for a rule whose program has not run yet: once it has, the
@@ -70,7 +62,6 @@ struct TRuleChainPlan {
     const TEntry* OnTrue = nullptr;
     const TEntry* OnFalse = nullptr;
     TCourse Course = kGeneral;
-    uint8_t RunLength = 0;  // kBareRun: the entries of the run, this one first
   };
   uint64_t Stamp = 0;  // the list's stamp it was made from
   bool Walks = false;  // false: the chain keeps the plain walk

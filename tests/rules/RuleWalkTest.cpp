@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <set>
-#include <utility>
 
 #include "Common/strdll/StrDll.h"
 #include "ModelRig.h"
@@ -309,9 +308,9 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
            {.Id = "R3", .Expression = "B < 1"},
        },
        true},
-      // Bare rules in a row run as one: their truths first, then their
-      // findings; a missing message among them ends the chain there.
-      {"a run of bare rules",
+      // Bare rules in a row, a missing message among them ending the chain
+      // there: the rules after it keep what they had.
+      {"bare rules in a row",
        {
            {.Id = "R1", .Expression = "A > 5"},
            {.Id = "R2", .Expression = "B > 50", .Code = 4242},
@@ -391,39 +390,6 @@ TEST_F(RuleChainPlan, ARuleFirstReachedByALaterRecordTakesItsTreeCourseFromThen)
   rig.Run();
   EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R2 L0 row 42"}));
   EXPECT_EQ(courses(), (std::vector<int>{TRuleChainPlan::kBare, TRuleChainPlan::kBare}));
-}
-
-// Bare rules that lead to the next one whichever their outcome form runs;
-// a rule with marks, or one whose links part, stands on its own.
-TEST_F(RuleChainPlan, BareRulesInARowFormARun) {
-  TModelRig rig;
-  AddChainRig(rig, {{.Id = "R1", .Expression = "A > 5"},
-                    {.Id = "R2", .Expression = "B < 3"},
-                    {.Id = "R3", .Expression = "$SUM > 10"},
-                    {.Id = "R4", .Expression = "A = B"},
-                    {.Id = "R5", .Expression = "A > 1", .OnTrue = "STOP"},
-                    {.Id = "R6", .Expression = "B > 1"},
-                    {.Id = "R7", .Expression = "B > 2"}});
-  // A first record that reaches every rule.
-  rig.Field("A").Set("a", 1);
-  rig.Field("B").Set("b", 2);
-  rig.Run();
-  ASSERT_TRUE(RulesChainPlanned(rig.Context));
-  std::vector<std::pair<int, int>> courses;
-  for (const TRuleChainPlan::TEntry& e : rig.Context.ChainPlan()->Entries) courses.emplace_back(e.Course, e.RunLength);
-  EXPECT_EQ(courses, (std::vector<std::pair<int, int>>{{TRuleChainPlan::kBareRun, 2},
-                                                        {TRuleChainPlan::kBare, 0},
-                                                        {TRuleChainPlan::kTruth, 0},
-                                                        {TRuleChainPlan::kBare, 0},
-                                                        {TRuleChainPlan::kBare, 0},
-                                                        {TRuleChainPlan::kBareRun, 2},
-                                                        {TRuleChainPlan::kBare, 0}}));
-  // By the plan, the findings in the rules' order.
-  rig.Field("A").Set("a", 2);
-  rig.Field("B").Set("b", 2);
-  rig.DSI.Calls.clear();
-  rig.Run();
-  EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R2 L0 row 42", "RUL R4 L0 row 42", "RUL R5 L0 row 42"}));
 }
 
 // Every change of the rules made through their methods, and a context bound
