@@ -944,6 +944,9 @@ bool RunShapes(const TSettings& s, int64_t records, double& worst) {
       const TChecker m = MawkOnShape(s, shapes[i]->Delimiter, s.ShapeCore);
       std::vector<std::pair<const TChecker*, TRun*>> sides = {{&m, &mawk[i]}, {&z, &ours[i]}};
       if (withBase) sides.emplace_back(&b, &base[i]);
+      // A run right after another program's is the slower by up to a
+      // twentieth on this machine: each side takes every place in turn.
+      std::rotate(sides.begin(), sides.begin() + static_cast<ptrdiff_t>(round % sides.size()), sides.end());
       for (auto [c, best] : sides) {
         TRun r = c->Run(deliveries[i]);
         if (round == 0 || (r.Status == 0 && r.Wall < best->Wall)) *best = std::move(r);

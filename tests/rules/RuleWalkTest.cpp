@@ -308,6 +308,21 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
            {.Id = "R3", .Expression = "B < 1"},
        },
        true},
+      // Bare rules in a row, a missing message among them ending the chain
+      // there: the rules after it keep what they had.
+      {"bare rules in a row",
+       {
+           {.Id = "R1", .Expression = "A > 5"},
+           {.Id = "R2", .Expression = "B > 50", .Code = 4242},
+           {.Id = "R3", .Expression = "A = B", .Code = -1},
+           {.Id = "R4", .Expression = "A + B > 6", .Code = 1004},
+           {.Id = "R5", .Expression = "NOT (A > 50)", .Code = 1005},
+           {.Id = "R6", .Expression = "A > 1 AND B < 7", .Code = 1006},
+           {.Id = "R7", .Expression = "$SUM > 10", .Code = 1007},
+           {.Id = "R8", .Expression = "A < 2 OR B > 5", .Code = 1008},
+           {.Id = "R9", .Expression = "B <> A", .Code = 1009},
+       },
+       true},
       {"rules beyond 64", LongChain(70, false), true},
       {"a cycle beyond 64", LongChain(70, true), false},
   };
