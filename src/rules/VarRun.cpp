@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -41,7 +42,27 @@ constexpr int32_t kMaxText = TVarExecInfoRec::kDataSize - 1;  // Data keeps its 
 // The resolvings of the process, numbered from 1.
 std::atomic<uint64_t> gResolutions{0};
 
+// The text of a date, time or date-time expression follows its owning data
+// set's format of that type; the fixed forms are told apart once here so
+// that they keep the direct writing.
+struct TDateTimeFormatFacts {
+  const TDateTimeFormat* Format = nullptr;
+  bool Fixed = false;
+};
+TDateTimeFormatFacts DateTimeFormatFacts(const TMDOVar& var, enumResType rt) {
+  if (rt != rtDate && rt != rtTime && rt != rtDtTm) return {};
+  const TMDODataset* ds = var.GetOwnerClass<TMDODataset>();
+  if (!ds) return {};
+  const TDateTimeFormat& f = rt == rtDate ? ds->DateFormatRec : rt == rtTime ? ds->TimeFormatRec : ds->DtTmFormatRec;
+  std::string mask(f.FmtStr, f.FmtLen);
+  for (char& c : mask) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool fixed = mask == (rt == rtDate ? "dd.mm.yyyy" : rt == rtTime ? "hh:nn:ss" : "dd.mm.yyyy hh:nn:ss");
+  return {&f, fixed};
+}
+
 [[gnu::noinline]] const TVarRunFacts& ResolveFacts(TMDOVar& var) {
+  const enumResType rt = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE;
+  const TDateTimeFormatFacts format = DateTimeFormatFacts(var, rt);
   var.RunFacts = TVarRunFacts{.ForKind = var.VarKind,
                               .ForProgram = var.PiCod.get(),
                               .ForRecord = var.LoadedVar.get(),
@@ -49,7 +70,9 @@ std::atomic<uint64_t> gResolutions{0};
                               .FullRecord = FullRecordOf(var.LoadedVar.get()),
                               .SimpleRecord = SimpleRecordOf(var.LoadedVar.get()),
                               // The other kinds' type follows their value.
-                              .ExpressionType = var.VarKind == vkVarExpression ? var.GetRezType() : rtNONE,
+                              .ExpressionType = rt,
+                              .DateTimeFormat = format.Format,
+                              .DateTimeFormatFixed = format.Fixed,
                               .Resolution = gResolutions.fetch_add(1, std::memory_order_relaxed) + 1};
   return var.RunFacts;
 }
@@ -366,10 +389,20 @@ template <typename TWrite>
 
 // The text of a date, time or date-time variable, whose value becomes the
 // double the text is made of.
-void SetDateTimeText(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt, long double v) {
+void SetDateTimeText(TMDOVar& var, const TVarRunFacts& facts, TVarExecInfoMulti* multi, long double v) {
+  const TDateTimeFormat* format = facts.DateTimeFormat;
+  if (!format) [[unlikely]]
+    throw Exception("RunVar_Expression: Ошибка получения TMDODataSet");
   var.ValueCurrency = TExtendedX87(static_cast<double>(v));
-  SetRecordWrittenText<kVarDateTimeTextSize>(
-      multi, [&](char* buf) { return VarDateTimeText(buf, rt, static_cast<double>(v)); });
+  const double value = static_cast<double>(v);
+  if (facts.DateTimeFormatFixed) {
+    SetRecordWrittenText<kVarDateTimeTextSize>(
+        multi, [&](char* buf) { return VarDateTimeText(buf, facts.ExpressionType, value); });
+  } else {
+    const std::string_view pattern(format->FmtStr, format->FmtLen);
+    SetRecordWrittenText<kVarDateTimeTextSize>(
+        multi, [&](char* buf) { return DateTimeToTextA(buf, kVarDateTimeTextSize, pattern, value); });
+  }
 }
 
 // The record's text of a numeric variable into its field's save buffer.
@@ -382,15 +415,15 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
 // The text and result of a numeric, date or time variable whose value has
 // no direct text: out of line, as whole numbers below 10^15 take the direct
 // course in line.
-[[gnu::noinline]] bool NumberResult(TMDOVar& var, TVarExecInfoMulti* multi, enumResType rt,
-                                    TExpressionContext* context) {
+[[gnu::noinline]] bool NumberResult(TMDOVar& var, const TVarRunFacts& facts, TVarExecInfoMulti* multi,
+                                    enumResType rt, TExpressionContext* context) {
   var.ValueIsExtended = rt == rtNumeric;
   const long double v = var.ValueCurrency.Value();
   if (!std::isfinite(static_cast<double>(v))) {
     SetRecordText(multi, "", 0);
     var.ValueIsNone = true;
   } else if (rt != rtNumeric) {
-    SetDateTimeText(var, multi, rt, v);
+    SetDateTimeText(var, facts, multi, v);
   } else {
     SetRecordNumberText(multi, [&](char* buf) { return VarNumberText(buf, var.ValueCurrency); });
   }
@@ -417,7 +450,7 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
   if (rt == rtNumeric) {
     const TVarWholeNumber number = VarWholeNumberOf(var.ValueCurrency);
     if (!number.Direct) [[unlikely]]
-      return NumberResult(var, multi, rt, context);
+      return NumberResult(var, facts, multi, rt, context);
     var.ValueIsExtended = true;
     SetRecordNumberText(multi, [&](char* buf) { return VarWholeNumberText(buf, number); });
     SaveRecordText(var, multi);
@@ -425,7 +458,7 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
     // Zero, or at least 1 in magnitude: clear of zero's tolerance.
     return number.Units != 0;
   }
-  if (rt == rtDate || rt == rtTime || rt == rtDtTm) return NumberResult(var, multi, rt, context);
+  if (rt == rtDate || rt == rtTime || rt == rtDtTm) return NumberResult(var, facts, multi, rt, context);
   if (rt == rtString) {
     var.ValueIsExtended = false;
     if (text) {

@@ -89,10 +89,27 @@ struct TModelRunDataSet : IRunDataSet {
 
 class TModelRig {
  public:
-  TModelRig() : Context([](int32_t size, int32_t count) { return std::make_unique<pi::test::TRigBuffList>(size, count); }) {
+  // ownedByDataSet false: variables outside any data set.
+  explicit TModelRig(bool ownedByDataSet = true)
+      : Vars(ownedByDataSet ? &Model : nullptr),
+        Context([](int32_t size, int32_t count) { return std::make_unique<pi::test::TRigBuffList>(size, count); }) {
     InstallExpressionEngine();
     ContextBindModel(Context, Lists, &Vars, &Rules);
     Context.Errors = &Errors;
+    // The program's fixed forms, as a data set without formats of its own has.
+    SetFormats("dd.mm.yyyy", "hh:nn:ss", "dd.mm.yyyy hh:nn:ss");
+  }
+
+  // The owning data set's date, time and date-time formats.
+  void SetFormats(const std::string& date, const std::string& time, const std::string& dateTime) {
+    Model.DateFormat = date;
+    Model.TimeFormat = time;
+    Model.DtTmFormat = dateTime;
+    std::string error;
+    if (!PrepareDateTimeFormat(date, &Model.DateFormatRec, dtftDate, error) ||
+        !PrepareDateTimeFormat(time, &Model.TimeFormatRec, dtftTime, error) ||
+        !PrepareDateTimeFormat(dateTime, &Model.DtTmFormatRec, dtftDtTm, error))
+      throw std::runtime_error(error);
   }
 
   TModelField& AddField(const std::string& id, enumTypeField type = tfSTRING) {
@@ -164,7 +181,7 @@ class TModelRig {
   enumErrorCriticalLevel Continue = eclContinue;
   TMDODataset Model{nullptr};  // the descriptions of the fields
   TModelRunDataSet DataSet;
-  TMDOVars Vars{nullptr};
+  TMDOVars Vars;  // owned by the data set, as a data set's variables are
   TMDORules Rules{nullptr};
   TMDOErrors Errors{nullptr};
   TMDOConsts Consts{nullptr};

@@ -350,6 +350,52 @@ TEST(VarRun, DateVariableTextIsTheGeneralWritersText) {
   }
 }
 
+// Date, time and date-time variables write their texts in the owning data
+// set's formats; those texts are what rules compare and messages show.
+TEST(VarRun, DateVariablesTakeTheirDataSetsFormats) {
+  struct Case {
+    enumTypeField type;
+    enumResType rt;
+    const char* date;
+    const char* time;
+    const char* dateTime;
+    double value;
+    const char* text;
+  } cases[] = {
+      {tfDATE, rtDate, "yyyy-mm-dd", "hh:nn:ss", "dd.mm.yyyy hh:nn:ss", 43831.0, "2020-01-01"},
+      {tfDATE, rtDate, "dd-mm-yyyy", "hh:nn:ss", "dd.mm.yyyy hh:nn:ss", 43831.0, "01-01-2020"},
+      {tfTIME, rtTime, "yyyy-mm-dd", "hh.nn.ss", "dd.mm.yyyy hh:nn:ss", 0.75 + 65.0 / 86400, "18.01.05"},
+      {tfDATETIME, rtDtTm, "yyyy-mm-dd", "hh:nn:ss", "yyyy-mm-dd hh:nn:ss.zzz", 43831.5, "2020-01-01 12:00:00.000"},
+      {tfDATETIME, rtDtTm, "dd.mm.yyyy", "hh:nn:ss", "dd.mm.yyyy hh:nn:ss", 43831.5, "01.01.2020 12:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TModelRig rig;
+    rig.SetFormats(c.date, c.time, c.dateTime);
+    rig.AddField("DT", c.type);
+    TMDOVar& v = rig.AddVar("$D", vkVarExpression);
+    v.Expression = "DT";
+    rig.Prepare();
+    ASSERT_EQ(v.GetRezType(), c.rt);
+    const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
+    ASSERT_NE(data, nullptr);
+    rig.Field("DT").Set("x", c.value);
+    RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    EXPECT_EQ(std::string(data->Value.data(), static_cast<size_t>(data->ValueLen)), c.text);
+    EXPECT_EQ(v.ValueCurrency.Value(), static_cast<long double>(c.value));
+  }
+  // A date variable outside any data set has no format to be written in.
+  TModelRig loose(false);
+  loose.AddField("DT", tfDATE);
+  TMDOVar& v = loose.AddVar("$D", vkVarExpression);
+  v.Expression = "DT";
+  loose.Prepare();
+  loose.Field("DT").Set("x", 43831.0);
+  EXPECT_EQ(ErrorOf([&] { RunVarALL_DataSetRowControl(loose.Context, loose.DSI, 42, nullptr); }),
+            "Сбой вычисления переменных в процедуре RunVarALL_DataSetRowControl().\r\nRunVar_Expression: Ошибка "
+            "получения TMDODataSet");
+}
+
 TEST(VarRun, ValueSetsSplitIntoElements) {
   struct Case {
     const char* text;

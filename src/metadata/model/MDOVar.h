@@ -23,6 +23,7 @@ namespace zavek {
 
 class TMDODatasetField;
 class TMDOVars;
+struct TDateTimeFormat;
 
 // The reference directory a directory variable looks values up in.
 enum enumVarSprav : uint8_t { vsGLMX, vsF202R, vsNONE, vsUNKNOWN };
@@ -47,6 +48,11 @@ struct TVarRunFacts {
   TVarExecInfo* FullRecord = nullptr;        // the record when it is the full execution record
   TVarExecInfoMulti* SimpleRecord = nullptr;  // the record when it is the value record
   enumResType ExpressionType = rtNONE;       // GetRezType of an expression variable
+  // The format of a date, time or date-time expression's text: that of its
+  // owning data set (none without one), and whether it is the program's
+  // fixed form of that type, which is written directly.
+  const TDateTimeFormat* DateTimeFormat = nullptr;
+  bool DateTimeFormatFixed = false;
   // Tells this resolving from every other of the process (0 before any), so
   // that what is kept beside the facts sees when they were taken again.
   uint64_t Resolution = 0;
