@@ -390,12 +390,13 @@ template <typename TWrite>
 // The text of a date, time or date-time variable, whose value becomes the
 // double the text is made of.
 void SetDateTimeText(TMDOVar& var, const TVarRunFacts& facts, TVarExecInfoMulti* multi, long double v) {
+  // An operation's own variables belong to no data set: they keep the
+  // program's usual forms, as every variable did before, rather than stop
+  // the operation over a format nobody could have given them.
   const TDateTimeFormat* format = facts.DateTimeFormat;
-  if (!format) [[unlikely]]
-    throw Exception("RunVar_Expression: Ошибка получения TMDODataSet");
   var.ValueCurrency = TExtendedX87(static_cast<double>(v));
   const double value = static_cast<double>(v);
-  if (facts.DateTimeFormatFixed) {
+  if (!format || facts.DateTimeFormatFixed) {
     SetRecordWrittenText<kVarDateTimeTextSize>(
         multi, [&](char* buf) { return VarDateTimeText(buf, facts.ExpressionType, value); });
   } else {

@@ -384,16 +384,18 @@ TEST(VarRun, DateVariablesTakeTheirDataSetsFormats) {
     EXPECT_EQ(std::string(data->Value.data(), static_cast<size_t>(data->ValueLen)), c.text);
     EXPECT_EQ(v.ValueCurrency.Value(), static_cast<long double>(c.value));
   }
-  // A date variable outside any data set has no format to be written in.
+  // A date variable outside any data set (an operation's own) has no format
+  // of its own and keeps the usual one.
   TModelRig loose(false);
   loose.AddField("DT", tfDATE);
   TMDOVar& v = loose.AddVar("$D", vkVarExpression);
   v.Expression = "DT";
   loose.Prepare();
+  const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
+  ASSERT_NE(data, nullptr);
   loose.Field("DT").Set("x", 43831.0);
-  EXPECT_EQ(ErrorOf([&] { RunVarALL_DataSetRowControl(loose.Context, loose.DSI, 42, nullptr); }),
-            "Сбой вычисления переменных в процедуре RunVarALL_DataSetRowControl().\r\nRunVar_Expression: Ошибка "
-            "получения TMDODataSet");
+  RunVarALL_DataSetRowControl(loose.Context, loose.DSI, 42, nullptr);
+  EXPECT_EQ(std::string(data->Value.data(), static_cast<size_t>(data->ValueLen)), "01.01.2020");
 }
 
 TEST(VarRun, ValueSetsSplitIntoElements) {
