@@ -129,12 +129,15 @@ QWidget* TSettingsWindow::FoldersPage() {
   auto* cur = new QLineEdit(Qt8(f.DirCur), page);
   cur->setObjectName("leDirCur");
   cur->setEnabled(false);
+  curLabel->setBuddy(cur);
   v->addWidget(curLabel);
   v->addWidget(cur);
   auto folder = [&](const char* Caption, const char* Name, std::string& Value) {
     auto* l = new QLabel(Qt8(Caption), page);
     auto* e = new QLineEdit(Qt8(Value), page);
     e->setObjectName(Name);
+    // The caption names the field for the keyboard and the screen reader.
+    l->setBuddy(e);
     auto* choose = new QPushButton(QStringLiteral("..."), page);
     choose->setFixedWidth(32);
     connect(choose, &QPushButton::clicked, this, [this, e] {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
@@ -60,6 +61,15 @@ TEST(SettingsWindowSmoke, TheInspectionLevelListsThreePagesAndApplyStoresTheType
   Child<QLineEdit>(window, "LabeledKOName")->setText("Банк");
   fakes.Files.Answer = "/srv/tmp2";
   Child<QListWidget>(window, "PageList")->setCurrentRow(1);
+  // The folder fields carry their captions as names: a screen reader and
+  // the keyboard reach them by what the page says.
+  for (const auto& [name, caption] : {std::pair{"leDirOut", "Каталог с результатами контроля:"},
+                                      std::pair{"leDirTmp", "Каталог для служебной информации:"},
+                                      std::pair{"leDirCur", "Рабочий каталог программы:"}}) {
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Child<QLineEdit>(window, name));
+    ASSERT_NE(field, nullptr) << name;
+    EXPECT_EQ(field->text(QAccessible::Name).toStdString(), caption) << name;
+  }
   Child<QLineEdit>(window, "leDirTmp")->setText("/srv/tmp2");
   test::ClickButton(window, "bApply");
   EXPECT_EQ(project.SessionInfo().KOName, "Банк");
