@@ -108,7 +108,14 @@ def drag(p, source, target):
 def whole_screen():
     """The window just shown takes the screen, so that its wide grids need no
     horizontal scrolling (where the accessibility interface places cells)."""
-    subprocess.run(["xdotool", "getactivewindow", "windowmove", "0", "0", "windowsize", "1280", "1000"], check=True)
+    # The window manager may not have made the new window active yet (a busy
+    # machine): getactivewindow then fails, and is asked again.
+    deadline = time.monotonic() + 10
+    while subprocess.run(["xdotool", "getactivewindow", "windowmove", "0", "0", "windowsize", "1280", "1000"],
+                         capture_output=True).returncode != 0:
+        if time.monotonic() > deadline:
+            raise J.JourneyFailure("no active window to give the screen to")
+        time.sleep(0.2)
     time.sleep(0.5)
 
 
