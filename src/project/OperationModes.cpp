@@ -1,6 +1,7 @@
 #include "project/OperationModes.h"
 
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/StrFormat.h"
 #include "project/Project.h"
@@ -31,11 +32,14 @@ bool OlmSUBDFromParams(enumTypeSUBD& Kind) {
   } else if (param->ValS == "MSSQL") {
     Kind = tsubdMSSQL;
   } else {
+    // The block names the project's CFG once its structure is loaded.
+    const TMDOMetadata* metadata = project->MDTambrix().Metadata();
+    const TDeveloperCfg cfg{project->MetadataFileName(), metadata ? metadata->Version : std::string()};
     LogDeveloperInfo(AppErrorInfo(MER_00003) + "\r\n" +
                          StrFormat("Некорректный вид СУБД \"%s\" в файле инициализации. Будет использовано значение "
                                    "по умолчанию \"%s\".",
                                    param->ValS.c_str(), "ORACLE"),
-                     {}, false);
+                     {}, false, metadata ? &cfg : nullptr);
     Kind = tsubdORACLE;
   }
   return true;

@@ -78,13 +78,14 @@ TSharedLibrary LoadDllWithRestore(const std::string& path, bool restore) {
   return lib;
 }
 
-std::string LogDeveloperInfo(const std::string& message, const std::string& textToShow, bool show) {
+std::string LogDeveloperInfo(const std::string& message, const std::string& textToShow, bool show,
+                             const TDeveloperCfg* cfg) {
   TZavekLog& log = TZavekLog::Program();
   log.BeginLogCapture();
   try {
     log.LogMsg("\r\n" + kRule + "\r\nИнформация для разработчиков ЗаВеК\r\n" + kRule);
     log.LogMsg(message);
-    LogSystemInfo();
+    LogSystemInfo(cfg);
     log.LogMsg("\r\n" + kRule + "\r\nКонец\r\n" + kRule);
   } catch (...) {
     // The block is written as far as it came.
@@ -101,7 +102,7 @@ std::string LogDeveloperInfo(const std::string& message, const std::string& text
 
 TErrorReportHook SetErrorReportHook(TErrorReportHook hook) { return gErrorReport.exchange(hook); }
 
-void LogSystemInfo() {
+void LogSystemInfo(const TDeveloperCfg* cfg) {
   TZavekLog& log = TZavekLog::Program();
   try {
     std::string list = "\r\n---====Список используемых DLL====---";
@@ -115,6 +116,9 @@ void LogSystemInfo() {
                         LocalTimeText(st.Modified).c_str());
     }
     log.LogMsg(list);
+    if (cfg)
+      log.LogMsg(StrFormat("Имя файла CFG: %s, версия: %s", ExtractFileName(cfg->FileName).c_str(),
+                           cfg->Version.c_str()));
     log.LogMsg(GetSystemResourcesText(false));
     log.LogMsg(StrFormat("Операционная система: %s/Платформа: %s", OperatingSystemText().c_str(), "Linux"));
   } catch (...) {

@@ -47,7 +47,15 @@ TSharedLibrary LoadDllWithRestore(const std::string& path, bool restore);
 // the caption "Ошибка" (an error box while no window program installed the
 // report). The block is captured per thread, so blocks written at once by two
 // threads never mix.
-std::string LogDeveloperInfo(const std::string& message, const std::string& textToShow, bool show);
+// The CFG of the current project as the block names it: its file name
+// without folder and its structure's version. Only a caller that knows the
+// project can tell it; without it the block names no CFG.
+struct TDeveloperCfg {
+  std::string FileName;
+  std::string Version;
+};
+std::string LogDeveloperInfo(const std::string& message, const std::string& textToShow, bool show,
+                             const TDeveloperCfg* cfg = nullptr);
 
 // The error report for support (text, caption) that LogDeveloperInfo shows:
 // the window program installs it, and it shows nothing in the runs that
@@ -55,7 +63,8 @@ std::string LogDeveloperInfo(const std::string& message, const std::string& text
 using TErrorReportHook = void (*)(const std::string& text, const std::string& caption);
 TErrorReportHook SetErrorReportHook(TErrorReportHook hook);
 // The system part of the developer block: our libraries with their versions,
-// the free resources and the operating system.
-void LogSystemInfo();
+// the current project's CFG when one is told, the free resources and the
+// operating system.
+void LogSystemInfo(const TDeveloperCfg* cfg = nullptr);
 
 }  // namespace zavek

@@ -19,7 +19,8 @@ import time
 import journey as J
 
 SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
-TITLE = "Кальвента (ЗаВеК)"
+# The program title by work mode, before the start mode and the CFG.
+TITLE = re.compile(r"^Кальвента \(Режим [А-Я]+\)\. ЗаВеК [А-Я]+\.$")
 FILES = ("CL_20250301.XML", "ACC_20250301.TXT")
 CHAPTER = "РКТФЛ"
 
@@ -86,6 +87,12 @@ def walk(programs):
     modes = p.window("Выбор режима работы")
     p.pick_tab(modes, CHAPTER)
     main = J.open_cfg(p, cfg)
+    with p.check("the caption is the program title, the start mode and the CFG with its whole path"):
+        caption = J.name_of(main)
+        title, _, rest = caption.partition(" (Штатная конфигурация ")
+        # The chosen CFG is loaded from its chapter of the program folder.
+        if not TITLE.match(title) or not (rest.startswith("/") and rest.endswith("/%s/Sample.cfg)" % CHAPTER)):
+            raise J.JourneyFailure("the caption reads \"%s\"" % caption)
 
     with p.check("a second start brings the minimised window back"):
         second_start(p, programs)
@@ -140,7 +147,7 @@ def walk(programs):
     p.menu(main, "Работа", "Очистить текущий сеанс")
     p.answer("Да", "Вы уверены, что хотите очистить текущий сеанс?")
     with p.check("a cleared session shows nothing and the bare title"):
-        p.wait_for(lambda: J.name_of(main) == TITLE, 10)
+        p.wait_for(lambda: J.name_of(main) == title, 10)
         p.wait_for(lambda: not shows_row(main, FILES[0]), 10)
         p.find(main, "Шагов осталось 3 из 3", "label")
     p.screenshot("cleared")

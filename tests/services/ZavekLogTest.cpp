@@ -206,6 +206,24 @@ TEST_F(ZavekLog, DeveloperBlocksOfTwoThreadsNeverMix) {
   EXPECT_EQ(b.find("block A"), std::string::npos);
 }
 
+// A caller that knows the current project names its CFG right after the
+// list of libraries: the file without its folder and the structure's
+// version; a block without one names no CFG.
+TEST_F(ZavekLog, TheDeveloperBlockNamesTheCfgItIsTold) {
+  TZavekLog& program = TZavekLog::Program();
+  program.SetFileNames(dir.File("program.log"), dir.File("program_CUT.LOG"));
+  program.LogStart();
+  const TDeveloperCfg cfg{"/opt/zavek/Metadata/KO/Клиенты.cfg", "1.17.12.0088"};
+  const std::string named = Cp1251ToUtf8(LogDeveloperInfo("with a project", {}, false, &cfg));
+  const std::string bare = Cp1251ToUtf8(LogDeveloperInfo("without one", {}, false));
+  program.LogStop();
+  const size_t line = named.find("Имя файла CFG: Клиенты.cfg, версия: 1.17.12.0088");
+  ASSERT_NE(line, std::string::npos) << named;
+  EXPECT_LT(named.find("---====Список используемых DLL====---"), line);
+  EXPECT_GT(named.find("Операционная система: "), line);
+  EXPECT_EQ(bare.find("Имя файла CFG"), std::string::npos) << bare;
+}
+
 TEST_F(ZavekLog, LowerLayersLogThroughTheInstalledSink) {
   TZavekLog& program = TZavekLog::Program();
   program.SetFileNames(dir.File("program.log"), dir.File("program_CUT.LOG"));

@@ -91,6 +91,21 @@ bool TFreeSpaceMonitor::Allows(int Num, bool CanIgnore, TSizesForCheck Sizes, do
   return allowed;
 }
 
+std::function<bool(const std::string& Folder, uint64_t Bytes)> UnpackRoomCheck(TFreeSpaceMonitor* Monitor,
+                                                                               ISystemProbe* Probe) {
+  if (Monitor)
+    return [Monitor](const std::string&, uint64_t Bytes) {
+      const auto size = static_cast<int64_t>(Bytes);
+      return Monitor->Allows(fscUnpack, false, {0, size, size}, 1.0);
+    };
+  if (Probe)
+    return [Probe](const std::string& Folder, uint64_t Bytes) {
+      const uint64_t free = Probe->FreeDiskSpace(Folder);
+      return free == 0 || free >= Bytes;
+    };
+  return {};
+}
+
 TFreeSpaceMonitor::TWorkStop::TWorkStop(TFreeSpaceMonitor& Monitor, std::function<void()> Stop)
     : FMonitor(&Monitor), FId(++Monitor.FNextWorkStop) {
   Monitor.FWorkStops.emplace_back(FId, std::move(Stop));

@@ -153,4 +153,11 @@ class TFreeSpaceMonitor {
   int FNextWorkStop = 0;
 };
 
+// The room check of an archive member about to be unpacked into Folder: the
+// monitor's unpacking condition (its question, its log line) when there is
+// one, else the disk's own answer, where a disk that tells nothing of its
+// room is tried.
+std::function<bool(const std::string& Folder, uint64_t Bytes)> UnpackRoomCheck(TFreeSpaceMonitor* Monitor,
+                                                                               ISystemProbe* Probe);
+
 }  // namespace zavek

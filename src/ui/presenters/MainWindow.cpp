@@ -180,9 +180,10 @@ const char* TMainWindowPresenter::GetModeCaption(TMainWindowMode Mode) {
   return "";
 }
 
-void TMainWindowPresenter::SetCaptionToProject(const std::string& Project, TMainWindowMode Mode,
-                                               const std::string& Cfg) {
-  FCaption = Project + " (" + GetModeCaption(Mode) + " " + Cfg + ")";
+void TMainWindowPresenter::SetCaptionToProject(const std::string& Title, TMainWindowMode Mode,
+                                               const std::string& Path) {
+  FSaveCaption = Title;
+  FCaption = Path.empty() ? Title : Title + " (" + GetModeCaption(Mode) + " " + Path + ")";
 }
 
 int TMainWindowPresenter::RunWorkModeCommand() {

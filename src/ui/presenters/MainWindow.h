@@ -195,18 +195,19 @@ class TMainWindowPresenter {
 
   static const char* GetModeCaption(TMainWindowMode Mode);
   const std::string& Caption() const { return FCaption; }
-  // "<project> (<mode caption> <cfg>)".
-  void SetCaptionToProject(const std::string& Project, TMainWindowMode Mode, const std::string& Cfg);
+  // "<title> (<mode caption> <path>)", the title alone without a path; the
+  // path is the carrier's when one is controlled, else the CFG's.
+  void SetCaptionToProject(const std::string& Title, TMainWindowMode Mode, const std::string& Path);
 
   // The work-mode command: the dialog until a choice is done or given up.
   // The result code of the last dialog.
   int RunWorkModeCommand();
   const std::string& LoadedCfg() const { return FLoadedCfg; }
-  // No CFG loaded any more (the metadata editor emptied the project): the
-  // caption is the program's own again.
+  // No CFG loaded any more (the metadata editor emptied the project, a new
+  // session began): the caption is the program's title again.
   void ForgetLoadedCfg() {
     FLoadedCfg.clear();
-    FCaption = kCaption;
+    FCaption = FSaveCaption;
   }
   // The loaded CFG read again (the project asked for it); false when there
   // is none or it failed to load.
@@ -218,6 +219,8 @@ class TMainWindowPresenter {
  private:
   THooks FHooks;
   std::string FCaption = kCaption;
+  // The title of the last caption with a project.
+  std::string FSaveCaption = kCaption;
   std::string FLoadedCfg;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -210,8 +211,16 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     SetFolderWatches(true);
 
     TMainWindowMessages::THooks messages;
-    messages.StartWaitAnimation = [](const std::string& Caption) { StartWait(Caption); };
-    messages.StopWaitAnimation = [] { StopWait(); };
+    // An archive extraction shows the wait cursor with its animation, nested
+    // in whatever bracket already shows one.
+    messages.StartWaitAnimation = [this](const std::string& Caption) {
+      if (!std::exchange(FExtractCursor, true)) QApplication::setOverrideCursor(Qt::WaitCursor);
+      StartWait(Caption);
+    };
+    messages.StopWaitAnimation = [this] {
+      StopWait();
+      if (std::exchange(FExtractCursor, false)) QApplication::restoreOverrideCursor();
+    };
     messages.CloseActiveModal = [this] {
       if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
     };
@@ -355,6 +364,7 @@ TMainWindow4::~TMainWindow4() {
     app->OnEndUpdate = nullptr;
   }
   for (; FUpdateCursors > 0; --FUpdateCursors) QApplication::restoreOverrideCursor();
+  if (std::exchange(FExtractCursor, false)) QApplication::restoreOverrideCursor();
   FCarrierSession->CollectCarrier().OnAddCarrier = nullptr;
   FCarrierSession->CollectCarrier().OnDeleteCarrier = nullptr;
   if (FHandledQueue && MainThreadQueue() == FHandledQueue) FHandledQueue->SetHandler(nullptr);
@@ -665,9 +675,21 @@ void TMainWindow4::FollowModelNow() {
 void TMainWindow4::ShowProjectCaption() {
   TMDProject* project = CurrentProject();
   if (!project || project->MetadataFileName().empty()) return;
-  FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption,
-                                  project->MasterStep().IsWorkWithCarrier() ? mwmCarrier : mwmStandard,
-                                  ExtractFileName(project->MetadataFileName()));
+  ShowCaption(project->MasterStep().IsWorkWithCarrier() ? mwmCarrier : mwmStandard, project->MetadataFileName());
+}
+
+void TMainWindow4::ShowCaption(TMainWindowMode Mode, const std::string& Cfg) {
+  // The program's title by work mode, then the carrier under control or
+  // the CFG the project was loaded from, with its whole path.
+  std::string path = Cfg;
+  if (TMDProject* project = CurrentProject()) {
+    const TMDMasterStepStatus& status = project->MasterStep();
+    if (!status.PathCarrier().empty())
+      path = status.PathCarrier();
+    else if (!status.PathCfg().empty())
+      path = status.PathCfg();
+  }
+  FPresenter->SetCaptionToProject(GetProgramTitle(3), Mode, path);
   setWindowTitle(Qt8(FPresenter->Caption()));
 }
 
@@ -919,9 +941,7 @@ int TMainWindow4::RunWorkModeCommand() {
   RefreshTrees();
   if (code == wmrCarrierControl) {
     if (TMDProject* project = CurrentProject(); project && !project->MetadataFileName().empty()) {
-      FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, mwmCarrier,
-                                      ExtractFileName(project->MetadataFileName()));
-      setWindowTitle(Qt8(FPresenter->Caption()));
+      ShowCaption(mwmCarrier, project->MetadataFileName());
     }
   } else if (!FPresenter->LoadedCfg().empty()) {
     // Carriers are made of the organisations' files only, never of a
@@ -932,9 +952,7 @@ int TMainWindow4::RunWorkModeCommand() {
       FPages->setTabVisible(3, (!app || app->SessionType() == stLvlKO) &&
                                    !(project && project->MasterStep().IsWorkWithCarrier()));
     }
-    const std::string cfg = ExtractFileName(FPresenter->LoadedCfg());
-    FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, code == wmrRequestCfg ? mwmUser : mwmStandard, cfg);
-    setWindowTitle(Qt8(FPresenter->Caption()));
+    ShowCaption(code == wmrRequestCfg ? mwmUser : mwmStandard, FPresenter->LoadedCfg());
     RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg(), kRecentCfgs);
   }
   return code;
@@ -973,8 +991,7 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
     QTimer::singleShot(0, this, [this] {
       WaitTreeFill();
       if (LoadCfgCommand(FCfgAtShow)) {
-        FPresenter->SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, ExtractFileName(FCfgAtShow));
-        setWindowTitle(Qt8(FPresenter->Caption()));
+        ShowCaption(mwmStandard, FCfgAtShow);
       }
       RefreshTrees();
     });

@@ -207,6 +207,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   void keyPressEvent(QKeyEvent* Event) override;
 
  private:
+  // The caption for the mode with the carrier or the CFG of the project.
+  void ShowCaption(TMainWindowMode Mode, const std::string& Cfg);
   // The session parameters of the current project's metadata, which a
   // control run uses; nullptr without metadata.
   TMDOSessionParams* RunningSessionParams();
@@ -250,6 +252,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   bool FWorkModeAtShow = true;
   // The wait cursors the application's update brackets have set.
   int FUpdateCursors = 0;
+  // The wait cursor the shown extraction animation holds.
+  bool FExtractCursor = false;
   // What panel 3 shows: -1 nothing yet, 0 no database, 1 a connected one.
   int FDatabaseShown = -1;
   // The work-mode dialog's tab and lines from one opening to the next.

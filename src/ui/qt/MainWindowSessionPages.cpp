@@ -336,13 +336,8 @@ int TMainWindowSessionPages::CalculateHash() {
   run.CarrierMode = project && project->MasterStep().IsWorkWithCarrier();
   const TMDApplicationInit* app = ApplicationInitInstance();
   run.ColInputVisible = run.CarrierMode || (app && app->SessionType() != stLvlKO);
-  // A member is unpacked only when the disk holds it (a disk that tells
-  // nothing of its room is tried).
-  if (ISystemProbe* probe = FServices.System)
-    run.RoomFor = [probe](const std::string& Folder, uint64_t Bytes) {
-      const uint64_t free = probe->FreeDiskSpace(Folder);
-      return free == 0 || free >= Bytes;
-    };
+  // A member is unpacked only when the disk holds it.
+  run.RoomFor = UnpackRoomCheck(FWindow.FreeSpace(), FServices.System);
   run.Running = [this](TInputHash* List) {
     FRunningHash = List;
     FHashStop = {};

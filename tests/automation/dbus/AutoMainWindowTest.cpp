@@ -45,7 +45,7 @@ TEST(AutoMainWindow, TheRefreshAfterACfgLoadNamesTheCfgInTheTitle) {
   TAutoMainWindow face(window);
   dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project().SetMetadataFileName("/data/cfg/Sample.cfg");
   face.RefreshTrees();
-  EXPECT_EQ(window.windowTitle().toStdString(), "Кальвента (ЗаВеК) (Штатная конфигурация Sample.cfg)");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Кальвента (Режим ПЛ). ЗаВеК ПЛ. (Штатная конфигурация /data/cfg/Sample.cfg)");
   SetAppProjectFactory(restore);
 }
 

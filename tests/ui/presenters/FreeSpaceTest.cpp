@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "ScriptedDialogs.h"
+#include "TestSupport.h"
 #include "ui/presenters/FreeSpace.h"
 
 namespace zavek {
@@ -225,6 +226,45 @@ TEST(FreeSpace, AResultAskedForFromInsideItsOwnDialogDoesNotCheckAgain) {
   SetDialogPresenter(previous);
   EXPECT_EQ(reentering.Shown, 1);
   EXPECT_EQ(reentering.Inner, ccrNone);
+}
+
+// A hash window unpacking a member asks the window's guard, which measures
+// its own file system, questions the user and logs the shortage; without a
+// guard the folder's disk answers alone, and a disk that tells nothing is
+// tried.
+TEST(FreeSpace, UnpackingAMemberAsksTheGuardWhenTheWindowHasOne) {
+  TFreeSpaceFixture f;
+  f.Probe.Disk = 400 * kMiB;
+  auto guarded = UnpackRoomCheck(f.Monitor.get(), &f.Probe);
+  ASSERT_TRUE(guarded);
+  EXPECT_TRUE(guarded("/tmp/work/", 50 * kMiB));
+  EXPECT_EQ(f.Probe.Asked.back(), "/opt/zavek/");
+  {
+    TCapturedLog log;
+    TScriptedDialogs dialogs;
+    dialogs.Expect("Недостаточно свободного пространства на диске \"/opt/zavek/\".", mrAbort);
+    EXPECT_FALSE(guarded("/tmp/work/", 150 * kMiB));
+    EXPECT_TRUE(log.Has("Разархивирование файла не может быть выполнено. На диске /opt/zavek/ недостаточно"));
+    EXPECT_TRUE(log.Has("Операция прервана."));
+  }
+  struct Case {
+    const char* name;
+    uint64_t disk, bytes;
+    bool room;
+  } cases[] = {
+      {"fits", 10, 10, true},
+      {"short by a byte", 9, 10, false},
+      {"a disk that tells nothing", 0, 10, true},
+  };
+  auto bare = UnpackRoomCheck(nullptr, &f.Probe);
+  ASSERT_TRUE(bare);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Probe.Disk = c.disk;
+    EXPECT_EQ(bare("/tmp/work/", c.bytes), c.room);
+    EXPECT_EQ(f.Probe.Asked.back(), "/tmp/work/");
+  }
+  EXPECT_FALSE(UnpackRoomCheck(nullptr, nullptr));
 }
 
 }  // namespace

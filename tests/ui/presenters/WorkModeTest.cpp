@@ -634,6 +634,11 @@ TEST(MainWindowFrame, CaptionAndClosingQuestion) {
   EXPECT_EQ(frame.Caption(), "Кальвента (ЗаВеК)");
   frame.SetCaptionToProject("Проект", mwmUser, "a.cfg");
   EXPECT_EQ(frame.Caption(), "Проект (Пользовательская конфигурация a.cfg)");
+  frame.SetCaptionToProject("Проект", mwmUser, "");
+  EXPECT_EQ(frame.Caption(), "Проект") << "no path, the title alone";
+  frame.SetCaptionToProject("Проект", mwmUser, "a.cfg");
+  frame.ForgetLoadedCfg();
+  EXPECT_EQ(frame.Caption(), "Проект") << "a new session keeps the title";
   EXPECT_STREQ(TMainWindowPresenter::GetModeCaption(mwmStandard), "Штатная конфигурация");
   EXPECT_STREQ(TMainWindowPresenter::GetModeCaption(mwmCarrier), "Контроль носителя");
   TScriptedDialogs dialogs;

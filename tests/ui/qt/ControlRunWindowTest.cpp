@@ -14,6 +14,7 @@
 #include <sstream>
 #include <set>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "platform/Seam.h"
+#include "project/WorkAnimate.h"
 #include "Common/strdll/StrDll.h"
 #include "app/AppProject.h"
 #include "app/ApplicationInit.h"
@@ -370,6 +373,40 @@ std::string JoinPartOfProtocol(const std::string& Protocol) {
 // show their file and the records the batch run checks, and the main
 // protocol's part on it reads as the batch run of the same delivery writes
 // it. An operation given no file at all stays out of the run.
+// A run with its progress window computes the hash sums of its operations'
+// output files under the wait animation over the main window, which is gone
+// once the run has ended.
+TEST_F(ControlRunWindowSmoke, TheHashSumsOfARunWithItsWindowComputeUnderTheWaitAnimation) {
+  struct TRecording final : IWorkAnimateHook {
+    bool CanAnimate() override { return true; }
+    void ShowPanel() override {}
+    int CaptionWidth(const std::string&) override { return 100; }
+    void SetPanelWidth(int) override {}
+    void DrawFrame(const std::string& Caption, const std::string&, int) override {
+      std::lock_guard lock(Lock);
+      Captions.insert(Caption);
+    }
+    void HidePanel() override {}
+    std::mutex Lock;
+    std::set<std::string> Captions;
+  } animation;
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Window->CurrentProject()->OperationModes().FlagCalcHashSum()) << "the sample computes hash sums";
+  ASSERT_TRUE(Window->ContinueToControl);
+  Window->ContinueToControl();
+  TScopedInstall<IWorkAnimateHook*> installed(&SetWorkAnimateHook, &animation);
+  TScopedOpenedHook start([](QDialog& d) {
+    if (d.windowTitle() == "Параметры контроля") QTest::mouseClick(Child<QPushButton>(d, "ButtonOk"), Qt::LeftButton);
+  });
+  RunLogicControlFromWindow(*Window);
+  EXPECT_EQ(Seam.Made, 1);
+  EXPECT_TRUE(animation.Captions.count("Выполняется расчет хэш-суммы..."));
+  EXPECT_FALSE(IsWorkAnimateRunning());
+  CloseWindow();
+}
+
 TEST_F(ControlRunWindowSmoke, TheJoinReadsTheClientsLinkedOnceAsTheBatchRunDoes) {
   App.NewProject();
   OpenLinked();

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -197,6 +199,25 @@ TEST_F(MainWindowSessionPages, TheTreesMenuOpensTheInventoryAndDeletesTheSession
   EXPECT_EQ(tree->model()->rowCount(), 0);
 }
 
+// The cursor shown while the run asks its questions.
+class TCursorAtQuestions final : public DialogPresenter {
+ public:
+  explicit TCursorAtQuestions(DialogPresenter& Inner) : FInner(Inner), FPrevious(SetDialogPresenter(this)) {}
+  ~TCursorAtQuestions() override { SetDialogPresenter(FPrevious); }
+  TCursorAtQuestions(const TCursorAtQuestions&) = delete;
+  TCursorAtQuestions& operator=(const TCursorAtQuestions&) = delete;
+  int ShowTaskMessage(const TTaskMessage& Message) override {
+    const QCursor* cursor = QApplication::overrideCursor();
+    Shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    return FInner.ShowTaskMessage(Message);
+  }
+  std::vector<Qt::CursorShape> Shapes;
+
+ private:
+  DialogPresenter& FInner;
+  DialogPresenter* FPrevious;
+};
+
 TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAsTheyWere) {
   const std::string second = "2025.04.16 09.05.11.004";
   Output.AddSession(second);
@@ -207,8 +228,12 @@ TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAs
   const bool watchesBefore = window.FolderWatchesOn();
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Список сеансов обновлен.", mrOk);
+  TCursorAtQuestions cursor(dialogs);
   test::ClickButton(*pages->SessionsView(), "butScanDir");
   EXPECT_EQ(pages->Sessions().SessionCount(), 2);
+  // The hour-glass while the scan runs, gone after it.
+  EXPECT_EQ(cursor.Shapes, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // On again after the scan, as they were.
   EXPECT_EQ(window.FolderWatchesOn(), watchesBefore);
 }
@@ -233,6 +258,7 @@ TEST_F(MainWindowSessionPages, AddSessionBringsInAFolderKeptElsewhereAsALink) {
   test::TScriptedDialogs dialogs;  // the adding's summary is answered by default
   test::ClickButton(*pages->SessionsView(), "butAddSession");
   ASSERT_EQ(pages->Sessions().SessionCount(), 2);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the adding's hour-glass is gone after it";
   const std::string inOut = Output.Dir.File("Out/" + name);
   if (DriveKindOf(kept.File(name)) == dkFixed) {
     EXPECT_TRUE(fs::is_symlink(inOut));

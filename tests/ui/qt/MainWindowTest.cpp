@@ -172,7 +172,7 @@ TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
   ASSERT_EQ(pages->count(), 4);
   EXPECT_EQ(pages->tabText(0), Qt8("Связь наборов и файлов данных"));
   EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
-  EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Штатная конфигурация a.cfg)"));
+  EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (Режим ПЛ). ЗаВеК ПЛ. (Штатная конфигурация /prog/Metadata/KO/a.cfg)"));
   // The free space of the program's file system on panel 2.
   ASSERT_NE(window.FreeSpace(), nullptr);
   window.FreeSpace()->Tick();
@@ -277,7 +277,8 @@ TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
     EXPECT_EQ(window.RunWorkModeCommand(), wmrChapterCfg);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(loaded, (std::vector<std::string>{"bad.cfg", "a.cfg"}));
-    EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Штатная конфигурация a.cfg)"));
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              "Кальвента (Режим ПЛ). ЗаВеК ПЛ. (Штатная конфигурация " + chapter.Folder + "a.cfg)");
     dialogs.Expect("Закрыть приложение?", mrYes);
     EXPECT_TRUE(window.close());
   }
@@ -391,6 +392,39 @@ TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
     app.BeginUpdate();
   }
   // The window that went took its cursor with it.
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  SetAppProjectFactory(previous);
+}
+
+// An archive extraction told to the window shows the wait cursor with its
+// animation; inside an update bracket, whichever ends last takes it away,
+// and a window that goes during an extraction takes its cursor along.
+TEST(MainWindow4Smoke, AnExtractionShowsTheWaitCursorNestedInTheUpdateBrackets) {
+  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+  const TMessage start(TMainWindowMessages::kExtractStart), end(TMainWindowMessages::kExtractEnd);
+  {
+    TMDApplicationInit app;
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(hooks);
+    ASSERT_NE(window.Messages(), nullptr);
+    TMainWindowMessages& messages = *window.Messages();
+    messages.Handle(start);
+    EXPECT_EQ(shape(), Qt::WaitCursor);
+    app.BeginUpdate();
+    messages.Handle(end);
+    EXPECT_EQ(shape(), Qt::WaitCursor) << "the bracket still runs";
+    messages.Handle(start);
+    app.EndUpdate();
+    EXPECT_EQ(shape(), Qt::WaitCursor) << "the extraction still runs";
+    messages.Handle(end);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    messages.Handle(end);  // an end without its start
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    messages.Handle(start);
+  }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   SetAppProjectFactory(previous);
 }
@@ -720,7 +754,7 @@ TEST(MainWindow4Smoke, CarrierControlShowsTheSessionsPageAndTheCarriers) {
     EXPECT_EQ(window.RunWorkModeCommand(), wmrCarrierControl);
     EXPECT_TRUE(window.Pages()->isTabVisible(2));
     EXPECT_FALSE(window.Pages()->isTabVisible(3));
-    EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК) (Контроль носителя KO_2025.cfg)"));
+    EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (Режим ПЛ). ЗаВеК ПЛ. (Контроль носителя /media/carrier/inf/KO_2025.cfg)"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.LinkingPage()->Page().Filling(); }, 30000));
     EXPECT_EQ(window.LinkingPage()->Page().FreeFileCount(), 1);
     test::TScriptedDialogs answers;
