@@ -13,7 +13,7 @@
 #include "platform/Seam.h"
 #include "rules/ModelEngine.h"
 #include "platform/Hash.h"
-#include "runtime/RecordingShow.h"
+#include "vocabulary/RecordingShow.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
