@@ -122,6 +122,9 @@ bool TAppAutoInit::Prepare() {
     // the parameters file gave.
     const std::string copy = ProgramFolder() + "mdata.dat";
     project->SaveAsCFG(copy);
+    // A session on the project's own facade replaces the structure the
+    // project was just built from; the project keeps that one.
+    if (FMD == project->MetadataFacade()) project->KeepBuiltMetadata();
     bool read = false;
     try {
       read = FMD->LoadMetadata(copy, true);
@@ -294,10 +297,17 @@ void ShowBatchError(const std::string& Text) {
 
 bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent) { return SessionStart(Facade, Silent, nullptr); }
 
-TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals) {
+TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals,
+                          TMetadataTAMBRIX* Facade) {
   const TAppParams& p = GetAppParams();
   DiscardTestResult();
-  TMetadataTAMBRIX facade;
+  std::unique_ptr<TMetadataTAMBRIX> own;
+  if (!Facade) own = std::make_unique<TMetadataTAMBRIX>();
+  TMetadataTAMBRIX& facade = Facade ? *Facade : *own;
+  // A facade that outlives its runs still holds what the last one left: this
+  // run's result file and status tell of this run alone.
+  facade.FSessionErrInfo.clear();
+  facade.FOperationsFailed = 0;
   // A stop signal breaks the session as a user's stop does, through the
   // session parameters of the metadata the session runs on; until that
   // metadata is prepared the request is only remembered.

@@ -3,8 +3,10 @@
 // person. The parameters file names the CFG and the data files of each
 // external data set per operation (directly or inside archives); the CFG is
 // loaded into the current project, the project's copy of it into the
-// session's metadata facade, the files are linked, the session runs, the
-// self-test block writes its result file, and the environment is closed down.
+// session's metadata facade (in an automation client's run the facade of
+// its current project, which keeps what the run leaves), the files are
+// linked, the session runs, the self-test block writes its result file, and
+// the environment is closed down.
 //
 //   return RunBatchSession(/*ForceWindow=*/false);   // the exit status
 #include <functional>
@@ -76,7 +78,10 @@ bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
 // self-test block could not write its result. The result file of an earlier
 // run is removed before the session begins. The close-down of the
 // environment runs in every case, after a failed self-test block too.
+// Facade: the one the session runs on and leaves its metadata, protocols
+// and error information in for its caller (an automation client's current
+// project); none gives the run a facade of its own.
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession,
-                          TStopSignals* Signals = nullptr);
+                          TStopSignals* Signals = nullptr, TMetadataTAMBRIX* Facade = nullptr);
 
 }  // namespace zavek

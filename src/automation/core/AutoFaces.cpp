@@ -68,8 +68,8 @@ TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CCla
   OnGet("Text", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Text()); });
 }
 
-TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession)
-    : TAutoObject("CAppAutoControl"), fNewSession(std::move(NewSession)) {
+TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession, std::function<TMetadataTAMBRIX*()> ProjectFacade)
+    : TAutoObject("CAppAutoControl"), fNewSession(std::move(NewSession)), fProjectFacade(std::move(ProjectFacade)) {
   OnCall("AutoTestLoaded", [this](const TAutoArgs& a) { return TAutoValue(AutoTestLoaded(AutoText(a[0]))); });
   OnCall("AutoTestRun", [this](const TAutoArgs& a) {
     AutoTestRun(AutoBool(a[0]));
@@ -98,10 +98,13 @@ bool TCAppAutoControl::AutoTestLoaded(const std::string& fileName) {
 void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
   // The run is the batch key's: its unattended rules hold for it.
   TExecAutoScope batch;
-  RunBatchSession(ShowWindow, [](TMetadataTAMBRIX& Facade, bool Silent) {
-    // The hash sums of the result files follow this facade's metadata.
-    return StartBoundSession(Facade, Silent, nullptr);
-  });
+  RunBatchSession(
+      ShowWindow,
+      [](TMetadataTAMBRIX& Facade, bool Silent) {
+        // The hash sums of the result files follow this facade's metadata.
+        return StartBoundSession(Facade, Silent, nullptr);
+      },
+      nullptr, fProjectFacade ? fProjectFacade() : nullptr);
   // The client reads where the self-tests wrote their result.
   if (FileExists(TestResultFileName())) fPathToResult = TestResultFileName();
 }
