@@ -294,6 +294,23 @@ TEST_F(ControlIntegrityTest, ElectronicDocumentNamesAgainstTheNamingRules) {
   }
 }
 
+TEST_F(ControlIntegrityTest, AStagesFindingsAreWeighedByTheVariantTheDataSetHadWhenTheStageBegan) {
+  // A text file of an electronic document downgrades its data set at once;
+  // the format finding that follows would stop the operation for the
+  // downgraded variant, but the agent weighs it by the variant before the
+  // stage, and the data set takes the downgrade when the stage ends.
+  TReservedError& format = logger.LAgent->ReservedErrorToChange(errLOGICAL_INTEGRITY_FILES_FORMAT);
+  format.Critical[todESDasESD].Level = eclContinue;
+  format.Critical[todESDasEVI].Level = eclStopOper;
+  ds->SetTypeOperationData(todESDasESD);
+  File("doc.txt");
+  EXPECT_NO_THROW(Control().LogicalIntegrityFiles(*op, nullptr));
+  const auto found = Of(errLOGICAL_INTEGRITY_FILES_FORMAT);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].Prefix, empNesootv) << "judged by the stage as the downgraded variant";
+  EXPECT_EQ(ds->TypeOperationData(), todESDasEVI);
+}
+
 TEST_F(ControlIntegrityTest, FaultyMaskStopsTheSessionBeforeParsing) {
   Setting->FileMask = "KS_[0-9";  // an unclosed set
   Setting->FileNameTmpl = fntLSOZ;
