@@ -161,11 +161,12 @@ TCommentedObject* CfgOwnerList(TCommentedObject* Obj, intptr_t Code, bool& IsOwn
   return nullptr;
 }
 
-// An owner class whose own item request is the code: a new index next to an
-// index, an operation, an external data set.
-bool CfgOwnerItemRequest(TCommentedObject* Obj, intptr_t Code) {
-  return (dynamic_cast<TMDOIndex*>(Obj) || dynamic_cast<TMDOOperation*>(Obj) || dynamic_cast<TMDODatasetKO*>(Obj)) &&
-         Code == Obj->ClassRow()->Notice;
+// Whether an owner's request is its own add notice (a new index next to an
+// index, an operation, an external data set): the code its row gives its
+// notices. An owner whose notices carry no code of their own adds nothing so.
+bool CfgOwnerItemRequest(const TCommentedObject& Owner, intptr_t Code) {
+  const TModelClassRow* row = Owner.ClassRow();
+  return row && row->Notice != ncNone && Code == row->Notice;
 }
 
 // ---- Deletion
@@ -503,7 +504,7 @@ void TCfgTreePresenter::AddRequest(TCommentedObject* Obj, intptr_t Code) {
   bool isOwner = false;
   TCommentedObject* list = CfgOwnerList(Obj, Code, isOwner);
   if (isOwner && !list) {
-    if (!CfgOwnerItemRequest(Obj, Code)) return;  // a code not in the owner's row adds nothing
+    if (!CfgOwnerItemRequest(*Obj, Code)) return;  // a code not in the owner's row adds nothing
     list = Obj->Owner();
   } else if (!isOwner) {
     list = CfgListOps(Obj) ? Obj : Obj->Owner();
