@@ -218,6 +218,7 @@ class PipelineSession : public ::testing::Test {
     waitCaptions.clear();
     services.WaitAnimation = [this](const std::string& Caption) { waitCaptions.push_back(Caption); };
     TRunKindsProbe kinds(logger, {}, services);
+    kinds.BeforeFree = beforeFree;
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
     std::string countersAtReports;
@@ -232,8 +233,11 @@ class PipelineSession : public ::testing::Test {
     log = RunSilentSession(tambrix, services, logger, result, &every);
     everyThreadLog = every.Text();
     operationsFailed = tambrix.FOperationsFailed;
-    EXPECT_EQ(result, !broken) << log;
-    EXPECT_EQ(tambrix.FSessionErrInfo, "");
+    sessionErrInfo = tambrix.FSessionErrInfo;
+    if (!sessionFails) {
+      EXPECT_EQ(result, !broken) << log;
+      EXPECT_EQ(tambrix.FSessionErrInfo, "");
+    }
     EXPECT_EQ(kinds.Pipelined, s.ThreadsOff ? 0 : ops.Count());
     EXPECT_EQ(kinds.Simple, s.ThreadsOff ? ops.Count() : 0);
     static const std::regex kStamp(R"(^\d{8} \d{6}_)");
@@ -343,6 +347,12 @@ class PipelineSession : public ::testing::Test {
   std::vector<std::string> waitCaptions;
   // The program log's entries of the last run, from every thread.
   std::string everyThreadLog;
+  // What a test does between a pipeline's run and its freeing.
+  std::function<void()> beforeFree;
+  // The session of the test ends with a failure, which it reads in
+  // sessionErrInfo.
+  bool sessionFails = false;
+  std::string sessionErrInfo;
   TParamsScope params;
   std::string savedOut = OutputDir();
 };
@@ -1652,6 +1662,27 @@ TEST_F(PipelineSession, FieldsMappedIntoTheHeaderTakeEachFilesValues) {
     for (const char* name : {"a.xml", "b.xml"})
       EXPECT_NE(everyThreadLog.find(std::string(name) + " " + told), std::string::npos) << everyThreadLog;
   }
+}
+
+// Closing the result files ends a pipeline run; a file that cannot be
+// closed as it should (here: an empty rejected-rows file that cannot be
+// removed) fails the run with the supervisor's texts around the cause.
+TEST_F(PipelineSession, AResultFileThatCannotBeClosedFailsTheRunWithTheSupervisorsTexts) {
+  TMDEOperation* op = nullptr;
+  beforeFree = [&] {
+    TMDEDataSet& ds = *op->DataSets().Items(0);
+    ASSERT_NE(ds.BuffWriteBad, nullptr);
+    ASSERT_TRUE(ds.FileSaveBadIsEmpty);
+    ds.BuffWriteBad->FFileName = "/proc/version";
+  };
+  sessionFails = true;
+  std::string log;
+  Run(kRuns[2], "session/xmlmapped.cfg", {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)}}, log, false,
+      false, [&](TMDEOperations& ops) { op = ops.Items(0); });
+  EXPECT_NE(sessionErrInfo.find("Ошибка уничтожения классов\r\nОшибка в методе TOperThreadSVisor.Destroy().\r\n"
+                                "Ошибка в методе TOperThreadSVisor.Reset()\r\nСбой освобождения выходных буферов.\r\n"),
+            std::string::npos)
+      << sessionErrInfo;
 }
 
 // A message kept back over its limit is shown after all when its record has

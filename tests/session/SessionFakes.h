@@ -291,9 +291,15 @@ class TRunKindsProbe final : public ISessionRunKinds {
   }
   void SVisorInit() override { FReal.SVisorInit(); }
   void SVisorRun() override { FReal.SVisorRun(); }
-  void SVisorFree() override { FReal.SVisorFree(); }
+  void SVisorFree() override {
+    if (BeforeFree) BeforeFree();
+    FReal.SVisorFree();
+  }
   void RunSAXParsing(TMDEOperation& O, TMDOMetadata& M) override { FReal.RunSAXParsing(O, M); }
   int Simple = 0, Pipelined = 0;
+  // What a test does to the operation between the pipeline's run and its
+  // freeing.
+  std::function<void()> BeforeFree;
 
  private:
   TSessionRunKinds FReal;
