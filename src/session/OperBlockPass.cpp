@@ -15,7 +15,10 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
+#include "metadata/model/ModelSupport.h"
 #include "parsing/ControlTag.h"
+#include "platform/ProgramLog.h"
+#include "platform/StrFormat.h"
 #include "datafiles/BufferLibrary.h"
 #include "vocabulary/Exceptions.h"
 #include "rules/ExpressionContext.h"
@@ -196,6 +199,14 @@ void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFil
     if (fParser->Format() != Block.FileFmt()) fParser->InitFF(Block.FileFmt());
     fParser->InitRead();
     fOp->LogStatELinkInit();
+    if (TMDEFileInfo* file = Block.FileInfo()) {
+      // Every worker that starts on the file computes the same list; the
+      // worker with the file's first block tells it, once for the file.
+      const std::string bad = fParser->FileFields(*file);
+      if (!bad.empty() && Block.IsFirst)
+        LogText(StrFormat("При обработке файла %s были обнаружены ошибки мапирования полей: (%s)",
+                          Block.FileName().c_str(), MsgText(bad).c_str()));
+    }
   }
   // The block is cut under the visor's lock: its header reader holds the
   // header of the block's file now, and only now.

@@ -81,6 +81,17 @@ void TOperRunParser::FirstBlock(int64_t HeaderLen) {
   }
 }
 
+std::string TOperRunParser::FileFields(TMDEFileInfo& File) {
+  TMDEDataSetKO* ko = fParser.DataSetKO();
+  TMDODatasetKO* model = ko ? ko->DataSetKO() : nullptr;
+  if (!model) return {};
+  model->CalcExprFields(&File);
+  // Only a mapped or calculated field changes its kind or mapping with the
+  // file; without one the lists stay as they were built.
+  if (ko->HasMappedOrCalcFields) fParser.InitXMLNodeList();
+  return model->GetBadMappingText();
+}
+
 void TOperRunParser::SetFileOffset(int64_t Offset) {
   fParser.FFileOffset = Offset;
   if (fParser.Format() == ffXML) fParser.FStateNL = stnlNot;

@@ -53,6 +53,7 @@ class TOperRunParser final : public ISimpleRunParser {
   int64_t BlockLines() const override;
   TMDControlTag* XMLControl() override;
   void FirstBlock(int64_t HeaderLen) override;
+  std::string FileFields(TMDEFileInfo& File) override;
   // A later block of a file: its offset, and for XML the line state the
   // file visor gives it. The visor ends a block behind a record's closing
   // tag, inside a line, so the block's first line goes on from the block

@@ -717,12 +717,22 @@ void TPipelineRunKinds::SVisorRun() {
 }
 
 void TPipelineRunKinds::SVisorFree() {
-  FSVisor.reset();
-  FVisorHost.reset();
   // Freed once, even when closing the result files fails.
   TMDEOperation* operation = std::exchange(FOperation, nullptr);
   FMetadata = nullptr;
-  if (operation) operation->BuffOutFree();
+  try {
+    // The threads and the workers go before the result files are closed:
+    // the workers' writers write through the files' handles.
+    FSVisor.reset();
+    FVisorHost.reset();
+    try {
+      if (operation) operation->BuffOutFree();
+    } catch (...) {
+      RaiseWrapped("Ошибка в методе TOperThreadSVisor.Reset()");
+    }
+  } catch (...) {
+    RaiseWrapped("Ошибка в методе TOperThreadSVisor.Destroy().");
+  }
 }
 
 void TPipelineRunKinds::RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) {

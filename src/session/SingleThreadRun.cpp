@@ -196,6 +196,9 @@ void TOperSimpleWorker::Run() {
           if (first || d.FileIndex() > prevIndex) ko.FileFormat_Prep(d.FileFmt());
           ++file.FTotalBlockCounter;
           if (FSP->Format() != d.FileFmt()) FSP->InitFF(d.FileFmt());
+          // The fields taken from the file take its values once its header
+          // is read, as a worker takes them with the file's first block.
+          if (first) FSP->FileFields(file);
           if (first)
             FSP->FirstBlock(visor->HeaderLen());
           else

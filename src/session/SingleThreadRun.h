@@ -59,6 +59,15 @@ class ISimpleRunParser {
   // The first block of a file: the header the visor read (its length, -1
   // without one) moves the parser behind it.
   virtual void FirstBlock(int64_t HeaderLen) = 0;
+  // A file begins: the external set's fields that take their values from
+  // the file (its header's items, its attributes) take them, and the XML
+  // record's field lists follow what the file's header made of their
+  // mappings. Returns the fields whose mapping the file does not fulfil
+  // (8-bit, as the CFG holds them), empty when every mapping holds.
+  virtual std::string FileFields(TMDEFileInfo& File) {
+    (void)File;
+    return {};
+  }
   virtual void SetFileOffset(int64_t Offset) = 0;
   virtual void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) = 0;
   virtual void OperReset() = 0;

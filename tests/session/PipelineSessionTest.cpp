@@ -218,6 +218,7 @@ class PipelineSession : public ::testing::Test {
     waitCaptions.clear();
     services.WaitAnimation = [this](const std::string& Caption) { waitCaptions.push_back(Caption); };
     TRunKindsProbe kinds(logger, {}, services);
+    kinds.BeforeFree = beforeFree;
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
     std::string countersAtReports;
@@ -228,10 +229,15 @@ class PipelineSession : public ::testing::Test {
       });
     };
     bool result = false;
-    log = RunSilentSession(tambrix, services, logger, result);
+    TEveryThreadLog every;
+    log = RunSilentSession(tambrix, services, logger, result, &every);
+    everyThreadLog = every.Text();
     operationsFailed = tambrix.FOperationsFailed;
-    EXPECT_EQ(result, !broken) << log;
-    EXPECT_EQ(tambrix.FSessionErrInfo, "");
+    sessionErrInfo = tambrix.FSessionErrInfo;
+    if (!sessionFails) {
+      EXPECT_EQ(result, !broken) << log;
+      EXPECT_EQ(tambrix.FSessionErrInfo, "");
+    }
     EXPECT_EQ(kinds.Pipelined, s.ThreadsOff ? 0 : ops.Count());
     EXPECT_EQ(kinds.Simple, s.ThreadsOff ? ops.Count() : 0);
     static const std::regex kStamp(R"(^\d{8} \d{6}_)");
@@ -339,6 +345,14 @@ class PipelineSession : public ::testing::Test {
   int32_t operationsFailed = -1;
   // The wait animation's captions of the last run.
   std::vector<std::string> waitCaptions;
+  // The program log's entries of the last run, from every thread.
+  std::string everyThreadLog;
+  // What a test does between a pipeline's run and its freeing.
+  std::function<void()> beforeFree;
+  // The session of the test ends with a failure, which it reads in
+  // sessionErrInfo.
+  bool sessionFails = false;
+  std::string sessionErrInfo;
   TParamsScope params;
   std::string savedOut = OutputDir();
 };
@@ -1305,6 +1319,45 @@ TEST_F(PipelineSession, JoinCountsTheRecordsItReadFromTheSecondSet) {
   EXPECT_TRUE(read.starts_with("read 1260 A_1.TXT:250 A_2.TXT:100 ")) << read;
 }
 
+// A block whose results are dropped (its file is abandoned at a record it
+// cannot hold) still writes what its look-ups found in the second set: the
+// findings on B's records that the block read before the failure stand in
+// the logger file as in the single-threaded run, in every setting. Every
+// 3rd record of B has a flag that is no number; A's record 1500, in the
+// middle of a later block, has a name too long to hold.
+TEST_F(PipelineSession, ABlockWhoseResultsAreDroppedKeepsItsSecondSetFindings) {
+  std::string a = JoinA(1, 3000);
+  const std::string record1500 = "\r\n1500|";
+  const size_t name = a.find(record1500) + record1500.size();
+  a.replace(name, a.find('|', name) - name, std::string(9000, 'z'));
+  std::string b;
+  for (int i = 3000; i >= 1; --i)
+    b += std::to_string(i) + "|v" + std::to_string(i) + "|" + (i % 3 == 0 ? "x" : "1") + "|\r\n";
+  blockSize = 20000;
+  ASSERT_GT(a.find(record1500), size_t{20000}) << "the record stands in a later block";
+  // The findings on B's flags, in the order of the file.
+  const auto flagFindings = [](const std::string& log) {
+    std::vector<std::string> found;
+    for (size_t at = 0; (at = log.find("\x01" "581" "\x01", at)) != std::string::npos; ++at)
+      if (at == 0 || log[at - 1] == '\x02') found.push_back(log.substr(at, log.find('\x02', at) - at));
+    return found;
+  };
+  std::vector<std::string> single;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    const TOutputs out = Run(s, "session/joinflag.cfg", {{"KA", "A_1.TXT", a}, {"KB", "B_1.TXT", b}}, log, true);
+    // The 1499 records before the failure and the one record of B each read.
+    EXPECT_EQ(out.at("rows of operation 0"), "read 2998 A_1.TXT:1499 B_1.TXT:3000");
+    const std::string* ko = Output(out, R"(log L2_\d+_1_JOIN_5KO_KA\.LOG)");
+    ASSERT_NE(ko, nullptr) << Names(out);
+    const std::vector<std::string> found = flagFindings(*ko);
+    EXPECT_EQ(found.size(), size_t{1499 / 3});
+    if (s.ThreadsOff) single = found;
+    EXPECT_EQ(found, single);
+  }
+}
+
 // Two identical conversions share one logger record; each one's data set
 // counts the faulty rows of its own records, in every setting.
 TEST_F(PipelineSession, TwinOperationsKeepTheirOwnDataSetCounters) {
@@ -1572,6 +1625,64 @@ TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
     if (s.ThreadsOff) single = *ko;
     EXPECT_EQ(*ko, single);
   }
+}
+
+// Fields that take their values from the file's header or from the file
+// itself take those of each file, however the blocks were parsed; a field
+// whose mapping the header does not fulfil is told in the program log once
+// for each file the workers read (the single-threaded run reads such a
+// field as empty and tells nothing).
+TEST_F(PipelineSession, FieldsMappedIntoTheHeaderTakeEachFilesValues) {
+  std::string second = XmlRecordsOfFile("b.xml", "a.xml", 120);
+  second.replace(second.find("date=\"01.02.2020\""), 17, "date=\"02.02.2020\"");
+  const TDeliveries files = {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)}, {"KO_X", "b.xml", second}};
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+  };
+  std::string single;
+  for (const TRunSetting& s : kRuns) {
+    SCOPED_TRACE(s.Name);
+    std::string log;
+    // The files' attributes are read as the carrier's files have them.
+    const TOutputs out = Run(s, "session/xmlmapped.cfg", files, log, false, false, [](TMDEOperations& ops) {
+      TMDEFileInfos& delivered = ops.Items(0)->DataSetsKO().Items(0)->Files;
+      for (int32_t i = 0; i < delivered.Count(); ++i) delivered[i]->Attrs()->Prep();
+    });
+    const std::string* result = Output(out, R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)");
+    ASSERT_NE(result, nullptr) << Names(out);
+    EXPECT_EQ(count(*result, "#$01.02.2020#$a.xml\r\n"), size_t{300});
+    EXPECT_EQ(count(*result, "#$02.02.2020#$b.xml\r\n"), size_t{120});
+    if (s.ThreadsOff) single = *result;
+    EXPECT_EQ(*result, single);
+    const std::string told = "были обнаружены ошибки мапирования полей: (N: /TRANSPORT/THEADER/@nope)";
+    EXPECT_EQ(count(everyThreadLog, told), s.ThreadsOff ? size_t{0} : size_t{2}) << everyThreadLog;
+    if (s.ThreadsOff) continue;
+    for (const char* name : {"a.xml", "b.xml"})
+      EXPECT_NE(everyThreadLog.find(std::string(name) + " " + told), std::string::npos) << everyThreadLog;
+  }
+}
+
+// Closing the result files ends a pipeline run; a file that cannot be
+// closed as it should (here: an empty rejected-rows file that cannot be
+// removed) fails the run with the supervisor's texts around the cause.
+TEST_F(PipelineSession, AResultFileThatCannotBeClosedFailsTheRunWithTheSupervisorsTexts) {
+  TMDEOperation* op = nullptr;
+  beforeFree = [&] {
+    TMDEDataSet& ds = *op->DataSets().Items(0);
+    ASSERT_NE(ds.BuffWriteBad, nullptr);
+    ASSERT_TRUE(ds.FileSaveBadIsEmpty);
+    ds.BuffWriteBad->FFileName = "/proc/version";
+  };
+  sessionFails = true;
+  std::string log;
+  Run(kRuns[2], "session/xmlmapped.cfg", {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)}}, log, false,
+      false, [&](TMDEOperations& ops) { op = ops.Items(0); });
+  EXPECT_NE(sessionErrInfo.find("Ошибка уничтожения классов\r\nОшибка в методе TOperThreadSVisor.Destroy().\r\n"
+                                "Ошибка в методе TOperThreadSVisor.Reset()\r\nСбой освобождения выходных буферов.\r\n"),
+            std::string::npos)
+      << sessionErrInfo;
 }
 
 // A message kept back over its limit is shown after all when its record has

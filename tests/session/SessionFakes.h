@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,10 +189,34 @@ inline void PrepareSilentSession(TTempFolder& dir, TLogger2& logger) {
   std::filesystem::create_directories(dir.File("L2"));
 }
 
-// Runs a silent session; its log text (UTF-8), captured from the program log.
+// The program log's entries of every thread, each passed on to the program
+// log: the log's own capture keeps only those of the thread that began it,
+// and the pipeline's reader and computing threads write too.
+class TEveryThreadLog final : public ILogSink {
+ public:
+  void WriteEntry(const std::string& text, bool isExt, int target) override {
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      FText += text;
+      FText += '\n';
+    }
+    TZavekLog::Program().WriteEntry(text, isExt, target);
+  }
+  std::string Text() const {
+    std::lock_guard<std::mutex> g(FLock);
+    return FText;
+  }
+
+ private:
+  mutable std::mutex FLock;
+  std::string FText;
+};
+
+// Runs a silent session; its log text (UTF-8), captured from the program log
+// on this thread. Sink: the log's sink for the run, when not the program log.
 inline std::string RunSilentSession(TMetadataTAMBRIX& tambrix, TSessionServices& services, TLogger2& logger,
-                                    bool& result) {
-  SetLogSink(&TZavekLog::Program());
+                                    bool& result, ILogSink* Sink = nullptr) {
+  SetLogSink(Sink ? Sink : &TZavekLog::Program());
   BeginLogCapture();
   result = SessionStart(tambrix, true, nullptr, services, &logger);
   std::string text = Cp1251ToUtf8(EndLogCapture());
@@ -266,9 +291,15 @@ class TRunKindsProbe final : public ISessionRunKinds {
   }
   void SVisorInit() override { FReal.SVisorInit(); }
   void SVisorRun() override { FReal.SVisorRun(); }
-  void SVisorFree() override { FReal.SVisorFree(); }
+  void SVisorFree() override {
+    if (BeforeFree) BeforeFree();
+    FReal.SVisorFree();
+  }
   void RunSAXParsing(TMDEOperation& O, TMDOMetadata& M) override { FReal.RunSAXParsing(O, M); }
   int Simple = 0, Pipelined = 0;
+  // What a test does to the operation between the pipeline's run and its
+  // freeing.
+  std::function<void()> BeforeFree;
 
  private:
   TSessionRunKinds FReal;
