@@ -24,7 +24,9 @@ enum TExitCode : int {
   ecSelfTestFailed = 6,
   // The requested start mode belongs to a part that is not in this build.
   ecModeUnavailable = 7,
-  // A batch run stopped in order by SIGTERM, SIGINT or SIGHUP before its end.
+  // A batch run stopped in order by SIGTERM, SIGINT or SIGHUP before its end;
+  // also an automation server whose client's run a stop signal or the end of
+  // its bus broke off.
   ecStopped = 8,
 };
 

@@ -15,6 +15,7 @@
 namespace zavek {
 
 class TAppParams;
+class TStopSignals;
 
 // The start modes as the windows see them.
 enum TWindowMode {
@@ -42,8 +43,10 @@ class IWindowProgram {
   // wait for a person calls StartUpDone once they are built, right before
   // its event loop: the start-up's hold on the run parameters ends there,
   // so that the window's commands and its close are offered. A mode that
-  // does not call it keeps the hold until it returns.
-  virtual int Run(TWindowMode Mode, const std::function<void()>& StartUpDone) = 0;
+  // does not call it keeps the hold until it returns. Signals: the
+  // program's stop signals, for a mode that ends in order on one (none: the
+  // signal takes its default course).
+  virtual int Run(TWindowMode Mode, const std::function<void()>& StartUpDone, TStopSignals* Signals) = 0;
   // The start-up's messages before any window (a second start, a folder
   // another user holds) become windows when a display is there to show
   // them; without one they stay console answers.

@@ -34,16 +34,22 @@ int main(int argc, char** argv) {
   // The main window and the automation server wait for a person or a
   // client: the start-up's hold ends before their event loop. The CFG editor
   // and the hidden run keep it while they run.
-  windows.SetModeWindows(zavek::wmInteractive, [automation](const std::function<void()>& startUpDone) {
+  windows.SetModeWindows(zavek::wmInteractive, [automation](const std::function<void()>& startUpDone,
+                                                            zavek::TStopSignals*) {
     return zavek::RunMainWindow(automation ? zavek::ServeClientsBesideMainWindow : nullptr, startUpDone);
   });
-  windows.SetModeWindows(zavek::wmCfgEdit, [](const std::function<void()>&) { return zavek::RunCfgEditorMode(); });
-  windows.SetModeWindows(zavek::wmEmbedding, [](const std::function<void()>& startUpDone) {
-    startUpDone();
-    return zavek::RunAutomationServer();
+  windows.SetModeWindows(zavek::wmCfgEdit,
+                         [](const std::function<void()>&, zavek::TStopSignals*) { return zavek::RunCfgEditorMode(); });
+  // The automation server ends in order on a stop signal; the other modes
+  // leave it its default course.
+  windows.SetModeWindows(zavek::wmEmbedding,
+                         [](const std::function<void()>& startUpDone, zavek::TStopSignals* stopSignals) {
+                           startUpDone();
+                           return zavek::RunAutomationServer(stopSignals);
+                         });
+  windows.SetModeWindows(zavek::wmConsilens, [](const std::function<void()>&, zavek::TStopSignals*) {
+    return zavek::RunMainWindowHidden();
   });
-  windows.SetModeWindows(zavek::wmConsilens,
-                         [](const std::function<void()>&) { return zavek::RunMainWindowHidden(); });
   zavek::SetWindowProgram(&windows);
   // A second start, and a start that finds the log held, bring the program
   // that runs from this folder forward.

@@ -34,8 +34,9 @@ class TStopSignals {
   TStopSignals& operator=(const TStopSignals&) = delete;
 
   // The handler of a stop request, called on the watcher thread; it must
-  // only set flags that the work polls. An empty function removes it;
-  // removal waits for a call under way.
+  // not wait for the work: it sets flags that the work polls, or hands the
+  // stop to a queue the work serves. An empty function removes it; removal
+  // waits for a call under way.
   void SetHandler(std::function<void()> Handler);
   // True once a stop signal has arrived.
   bool Requested() const { return FRequested.load(); }

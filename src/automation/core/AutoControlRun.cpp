@@ -27,6 +27,27 @@ TMDOMetadata& TAutoControlRun::Metadata() {
 
 ISessionShow* TAutoControlRun::Display() { return Metadata().SessionParams().FSessionShow().get(); }
 
+void TAutoRunStop::Stop() {
+  std::lock_guard lock(FLock);
+  FStopped = true;
+  if (!FRunning) return;
+  FRunning->BreakSession();
+  FBroke = true;
+}
+
+bool TAutoRunStop::Broke() const {
+  std::lock_guard lock(FLock);
+  return FBroke;
+}
+
+void TAutoRunStop::Running(TMDOSessionParams* Params) {
+  std::lock_guard lock(FLock);
+  FRunning = Params;
+  if (!FStopped || !FRunning) return;
+  FRunning->BreakSession();
+  FBroke = true;
+}
+
 bool TAutoControlRun::Run() {
   // The protocols follow the project's switches; a client sets them through
   // its run parameters, as the pre-run step of a window run under
@@ -36,7 +57,33 @@ bool TAutoControlRun::Run() {
   modes.ProtocolWarnOn = !FParams.ProtocolWarnOff;
   modes.ProtocolNesootvOn = !FParams.ProtocolNesOff;
   modes.ProtocolInformOn = FParams.ProtocolInformationOn;
-  return project.Run(true);
+  // The session's structure is loaded anew by the run's preparation: the
+  // stop follows it from the session's first stage to its end.
+  FInRun = true;
+  bool result = false;
+  try {
+    result = project.Run(true);
+  } catch (...) {
+    EndRun();
+    throw;
+  }
+  EndRun();
+  return result;
+}
+
+void TAutoControlRun::EndRun() {
+  FInRun = false;
+  if (FStop) FStop->Running(nullptr);
+}
+
+void TAutoControlRun::SessionStage(bool begins, bool ends) {
+  if (!FInRun || !FStop) return;
+  if (ends) {
+    FStop->Running(nullptr);
+  } else if (begins) {
+    TMDOMetadata* md = Project().MDTambrix().Metadata();
+    FStop->Running(md ? &md->SessionParams() : nullptr);
+  }
 }
 
 int64_t TAutoControlRun::FullSize() {

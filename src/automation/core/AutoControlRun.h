@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automation/core/AutoSeams.h"
+#include "platform/Mutex.h"
 
 namespace zavek {
 
@@ -13,12 +14,37 @@ class ISessionShow;
 class TAppParams;
 class TMDApplicationInit;
 class TMDOMetadata;
+class TMDOSessionParams;
 class TMDProject;
+
+// The stop of a client's run from outside its calls (a stop signal, the end
+// of the bus): the session under way breaks off at its next record or block,
+// as its progress window's stop button breaks it; one that begins after the
+// stop breaks off at once. Any thread may stop; the control run tells the
+// sessions that begin and end on the main thread.
+class TAutoRunStop {
+ public:
+  void Stop();
+  // Whether a stop has broken a session off.
+  bool Broke() const;
+
+ private:
+  friend class TAutoControlRun;
+  // The session parameters of the session that begins; null once it ends.
+  void Running(TMDOSessionParams* Params);
+
+  mutable TMutex FLock;
+  TMDOSessionParams* FRunning = nullptr;  // under the lock, as the rest
+  bool FStopped = false;
+  bool FBroke = false;
+};
 
 class TAutoControlRun final : public IAutoControlRun {
  public:
-  // params: the run parameters the client sets (IAppParams).
-  TAutoControlRun(TMDApplicationInit& app, const TAppParams& params) : FApp(app), FParams(params) {}
+  // params: the run parameters the client sets (IAppParams); stop: what
+  // breaks a run off from outside (none: nothing does), outlives this object.
+  TAutoControlRun(TMDApplicationInit& app, const TAppParams& params, TAutoRunStop* stop = nullptr)
+      : FApp(app), FParams(params), FStop(stop) {}
   // The project's run with its preparation, its protocols showing what the
   // client's run parameters ask for; raises without a current project.
   bool Run() override;
@@ -27,9 +53,13 @@ class TAutoControlRun final : public IAutoControlRun {
   int32_t ProtocolPercent() override;
   std::string ProtocolNameDM() override;
   std::vector<std::string> ProtocolNameDMApp() override;
+  // Main thread, at a session's stage: a session of this run begins (its
+  // structure loaded for it) or ends, and the stop follows it.
+  void SessionStage(bool begins, bool ends);
 
  private:
   TMDProject& Project();
+  void EndRun();
   // The metadata structure the project runs on; raises when none is loaded.
   TMDOMetadata& Metadata();
   // The session display, none outside a run with one.
@@ -37,6 +67,8 @@ class TAutoControlRun final : public IAutoControlRun {
 
   TMDApplicationInit& FApp;
   const TAppParams& FParams;
+  TAutoRunStop* FStop;
+  bool FInRun = false;
 };
 
 // The statistics viewer through the statistics plug-in, bound for the call

@@ -112,6 +112,8 @@ void TAutoBusWatch::OwnerChanged(const QString& name, const QString&, const QStr
   if (!newOwner.isEmpty() && name.startsWith(QString(kAutoServiceName) + ".Instance")) FService.Named(name);
 }
 
+void TAutoBusWatch::BusClosed() { FService.Closed(); }
+
 TAutoBusService::TAutoBusService(TAutoServer& server, QDBusConnection connection, TMessageQueue& mainQueue,
                                  bool takeServiceName)
     : FServer(server), FConnection(std::move(connection)), FMainQueue(mainQueue), FTakeServiceName(takeServiceName) {
@@ -130,6 +132,8 @@ TAutoBusService::~TAutoBusService() {
   FAlive.reset();
   FConnection.disconnect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
                          FWatch, SLOT(OwnerChanged(QString, QString, QString)));
+  FConnection.disconnect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected", FWatch,
+                         SLOT(BusClosed()));
   FConnection.unregisterObject("/", QDBusConnection::UnregisterTree);
   // No message reaches the object any more once it is unregistered; one
   // being handled is waited for. It is deleted here: QtDBus waits for the
@@ -173,6 +177,13 @@ bool TAutoBusService::Publish(std::string& error) {
   if (!FConnection.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
                            FWatch, SLOT(OwnerChanged(QString, QString, QString)))) {
     error = "Не удалось следить за клиентами на шине D-Bus: " + AutoStdText(FConnection.lastError().message());
+    return false;
+  }
+  // The bus daemon's end reaches the process as a signal of its own
+  // connection; without it a process nobody can call would stay.
+  if (!FConnection.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected",
+                           FWatch, SLOT(BusClosed()))) {
+    error = "Не удалось следить за подключением к шине D-Bus: " + AutoStdText(FConnection.lastError().message());
     return false;
   }
   if (!FConnection.registerVirtualObject("/", FObject, QDBusConnection::SubPath)) {
@@ -302,6 +313,14 @@ void TAutoBusService::Named(const QString& name) {
   (void)FMainQueue.Post(std::move(told));
 }
 
+void TAutoBusService::Closed() {
+  {
+    std::lock_guard lock(FLock);
+    if (std::exchange(FClosed, true)) return;
+  }
+  if (OnBusClosed) OnBusClosed();
+}
+
 bool TAutoBusService::SenderGone(const QString& sender, bool waited) {
   if (sender.isEmpty()) return false;
   {
@@ -427,11 +446,17 @@ void TAutoBusService::TellStatus(int status) {
   FConnection.send(signal);
 }
 
+void TAutoBusService::EndWhenIdle() {
+  FEnding = true;
+  // A call under way (a control run) ends first: its end looks again.
+  if (FDepth == 0) EndIfAllLeft();
+}
+
 void TAutoBusService::EndIfAllLeft() {
-  bool allLeft = false;
+  bool allLeft = FEnding;
   {
     std::lock_guard lock(FLock);
-    allLeft = FCalled && FClients.isEmpty();
+    allLeft = allLeft || (FCalled && FClients.isEmpty());
   }
   if (allLeft && (!Idle || Idle()) && OnAllClientsLeft) OnAllClientsLeft();
 }

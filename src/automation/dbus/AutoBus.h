@@ -70,6 +70,8 @@ class TAutoBusWatch final : public QObject {
  public Q_SLOTS:
   // NameOwnerChanged: a caller whose unique name lost its owner has left.
   void OwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+  // The connection's own Disconnected: the bus has gone away.
+  void BusClosed();
 
  private:
   TAutoBusService& FService;
@@ -120,6 +122,13 @@ class TAutoBusService final : public QObject {
   std::function<void(const QString& name)> OnInstanceNamed;
   // Watch thread: told when a client that called has left the bus.
   std::function<void(const QString& name)> OnClientLeft;
+  // Watch thread: told once when the connection to the bus has closed (the
+  // bus daemon ended): no client can reach the process any more.
+  std::function<void()> OnBusClosed;
+  // Main thread: the process is to end whoever is still on the bus;
+  // OnAllClientsLeft is told as soon as no call runs and Idle allows it (at
+  // once when that holds now).
+  void EndWhenIdle();
 
  private:
   friend class TAutoBusObject;
@@ -134,6 +143,7 @@ class TAutoBusService final : public QObject {
   void Called(const QString& sender, bool releaseName);
   void Left(const QString& name);
   void Named(const QString& name);
+  void Closed();
   // Main thread.
   void Execute(const QDBusMessage& message, bool waited);
   bool SenderGone(const QString& sender, bool waited);
@@ -159,6 +169,7 @@ class TAutoBusService final : public QObject {
   QSet<QString> FGone;       // callers that have left (bus names are never reused)
   bool FCalled = false;
   bool FServiceNameHeld = false;
+  bool FClosed = false;  // OnBusClosed has been told
   bool FTaken = false;  // a client's call has taken the process
   QString FServedClient;
 
@@ -173,6 +184,7 @@ class TAutoBusService final : public QObject {
   // above, let go at its first stage.
   bool* FRunHold = nullptr;
   int FDepth = 0;  // main thread: calls run inside one another (a run serves calls)
+  bool FEnding = false;  // main thread: EndWhenIdle was asked
 
   std::function<TAutoObjectPtr()> FLogic;
   int FLastStatus = -1;

@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtGui/QGuiApplication>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -26,8 +27,10 @@
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 #include "platform/Process.h"
+#include "platform/StopSignals.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
+#include "session/ControlSession.h"
 #include "session/SessionSeams.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/QtLook.h"
@@ -208,7 +211,7 @@ class TAutoServedProgram {
     window.RegisterNotifier(&FProjectModel->WindowNotifier());
     FDatabase = std::make_unique<TAutoDatabase>(app);
     seams.Database = FDatabase.get();
-    FControlRun = std::make_unique<TAutoControlRun>(app, GetAppParams());
+    FControlRun = std::make_unique<TAutoControlRun>(app, GetAppParams(), &FRunStop);
     seams.ControlRun = FControlRun.get();
     seams.Statistics = &FStatistics;
     FFace = std::make_shared<TCZavekApp>(app, seams);
@@ -220,6 +223,12 @@ class TAutoServedProgram {
     if (FSessionApp && SessionServices().Application == FSessionApp.get()) SessionServices().Application = nullptr;
   }
   const std::shared_ptr<TCZavekApp>& Face() const { return FFace; }
+  // Any thread: what breaks a client's run off from outside its calls.
+  TAutoRunStop& RunStop() { return FRunStop; }
+  // Main thread: a session's stage, which the stop follows.
+  void SessionStage(uint8_t stage) {
+    if (FControlRun) FControlRun->SessionStage(stage == soLCPrepare, stage == soLCProtStop || stage == soLCUnknown);
+  }
   // Drops the main window's seam before the window goes.
   void ReleaseWindow() {
     if (FWindow && FProjectModel) FWindow->UnregisterNotifier(&FProjectModel->WindowNotifier());
@@ -230,6 +239,7 @@ class TAutoServedProgram {
  private:
   TAutoQtStyles FStyles;
   TAutoStatistics FStatistics;
+  TAutoRunStop FRunStop;
   TMainWindow4* FWindow = nullptr;
   std::unique_ptr<TAutoMainWindow> FMainWindow;
   std::unique_ptr<TAutoProjectModel> FProjectModel;
@@ -257,6 +267,9 @@ class TAutoWindowService {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
     SessionServices().OnStage = [this](uint8_t stage) { FService->TellStatus(stage); };
+    // The window is the person's: it stays when the bus goes, without
+    // automation (the log is written from any thread).
+    FService->OnBusClosed = [] { LogMsg("Автоматизация отключена: сеансовая шина D-Bus закрыта."); };
   }
   ~TAutoWindowService() {
     SessionServices().OnStage = nullptr;
@@ -298,7 +311,7 @@ std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window) {
   return service;
 }
 
-int RunAutomationServer() {
+int RunAutomationServer(TStopSignals* Signals) {
   QDBusConnection bus = AutoServerBus();
   if (!bus.isConnected()) {
     AutoServerSays("Сервер автоматизации не запущен: нет сеансовой шины D-Bus (" +
@@ -368,7 +381,38 @@ int RunAutomationServer() {
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
   service.WatchLogicStatus(
       [&] { return program.Face() ? TAutoObjectPtr(program.Face()->LogicControlIfMade()) : nullptr; });
-  SessionServices().OnStage = [&service](uint8_t stage) { service.TellStatus(stage); };
+  // A stop signal, and the end of the bus, which leaves the server nobody
+  // to serve, end it in order: a client's run under way breaks off as its
+  // stop button would break it (the session says so in the log and removes
+  // its logger files), and the process ends once the run has returned. The
+  // event loop is left, no window closed: a window's close would ask its
+  // question of nobody. The signal's watcher and the bus's watch say why
+  // and break the run off at once, as a batch run's is broken, and hand the
+  // end to the main thread's queue, which is served once the run has
+  // returned; a stop handed over when the loop has ended does nothing.
+  SessionServices().OnStage = [&](uint8_t stage) {
+    service.TellStatus(stage);
+    program.SessionStage(stage);
+  };
+  auto serving = std::make_shared<bool>(true);
+  auto stopped = std::make_shared<std::atomic<bool>>(false);
+  const auto stopFromWatch = [&program, &service, mainQueue, stopped, token = std::weak_ptr<bool>(serving)](
+                                 const char* why) {
+    if (stopped->exchange(true)) return;
+    LogMsg(std::string("Сервер автоматизации завершает работу: ") + why);
+    program.RunStop().Stop();
+    TMessage end;
+    end.Call = [token, &service] {
+      if (!token.expired()) service.EndWhenIdle();
+    };
+    (void)mainQueue->Post(std::move(end));
+  };
+  // Both are set before the service is published. The service's watch may
+  // hear the bus go until the service has gone, after this scope's later
+  // objects: it keeps a copy that reaches only the program and the service,
+  // which outlive it, and through the token nothing once the loop has ended.
+  service.OnBusClosed = [stopFromWatch] { stopFromWatch("сеансовая шина D-Bus закрыта."); };
+  TStopSignalHandler onStop(Signals, [stopFromWatch] { stopFromWatch("получен сигнал остановки."); });
   std::string error;
   if (!service.Publish(error)) {
     SessionServices().OnStage = nullptr;
@@ -376,11 +420,13 @@ int RunAutomationServer() {
     return ecStartFailed;
   }
   const int status = QCoreApplication::exec();
+  serving.reset();
   SessionServices().OnStage = nullptr;
   SessionServices().Application = nullptr;
   program.ReleaseWindow();
   window.reset();
-  return status == 0 ? ecSuccess : ecStartFailed;
+  if (status != 0) return ecStartFailed;
+  return program.RunStop().Broke() ? ecStopped : ecSuccess;
 }
 
 }  // namespace zavek

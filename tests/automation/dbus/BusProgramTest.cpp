@@ -10,8 +10,13 @@
 #include <QtDBus/QDBusVariant>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include <signal.h>  // kill
 #include <unistd.h>  // getpid
+
+#include <QtCore/QElapsedTimer>
 
 #include "PrivateBus.h"
 #include "database/DbCredentials.h"
@@ -19,6 +24,7 @@
 #include "database/SampleUploadModel.h"
 #include "database/odbc/LiveDatabase.h"
 #include "TestSupport.h"
+#include "app/ExitCodes.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/Process.h"
@@ -31,6 +37,11 @@ namespace {
 using test::CallAndWait;
 
 const QString kServerAppIface = "org.zavek.ZAVEK.IZavekApp";
+constexpr const char* kStopSignalLine = "Сервер автоматизации завершает работу: получен сигнал остановки.";
+constexpr const char* kBusClosedLine = "Сервер автоматизации завершает работу: сеансовая шина D-Bus закрыта.";
+// The sample's accounts copied this many times make a run that a stop
+// signal finds still reading.
+constexpr int kStopRunCopies = 300;
 
 // The environment a started program sees: the private bus, no display.
 class TServerEnvironment {
@@ -87,15 +98,17 @@ class BusProgram : public ::testing::Test {
     client.reset();
     QDBusConnection::disconnectFromBus(clientName);
   }
-  // Waits until the name has an owner on the bus.
-  bool WaitForName(const QString& name, int ms = 15000) {
-    if (client->interface()->isServiceRegistered(name).value()) return true;
-    QDBusServiceWatcher watcher(name, *client, QDBusServiceWatcher::WatchForRegistration);
+  // Waits until the name has an owner on the bus (on: another bus than the
+  // private one).
+  bool WaitForName(const QString& name, int ms = 15000, QDBusConnection* on = nullptr) {
+    QDBusConnection& bus = on ? *on : *client;
+    if (bus.interface()->isServiceRegistered(name).value()) return true;
+    QDBusServiceWatcher watcher(name, bus, QDBusServiceWatcher::WatchForRegistration);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!client->interface()->isServiceRegistered(name).value()) loop.exec();
-    return client->interface()->isServiceRegistered(name).value();
+    if (!bus.interface()->isServiceRegistered(name).value()) loop.exec();
+    return bus.interface()->isServiceRegistered(name).value();
   }
   QDBusMessage Call(const QString& destination, const QString& path, const QString& iface, const QString& member,
                     const QVariantList& args = {}) {
@@ -182,13 +195,55 @@ TEST_F(BusProgram, TheAutomationStartShowsItsWindowAndServesClientsUntilItIsClos
   EXPECT_NE(ServerLogs().find(Utf8ToCp1251("Программа обслуживает клиентов автоматизации")), std::string::npos);
 }
 
-// A server started directly, whose instance name the test waits for.
+// A bus of the test's own, which the test can end while a program serves
+// on it.
+class TOwnBus {
+ public:
+  TOwnBus() {
+    RunProgramAndWait("/bin/sh", {ZAVEK_BUS_SCRIPT, "start", Folder()});
+    std::ifstream address(Folder() + "/address");
+    std::getline(address, FAddress);
+    std::ifstream pid(Folder() + "/pid");
+    pid >> FPid;
+  }
+  ~TOwnBus() {
+    if (!FConnection.isEmpty()) QDBusConnection::disconnectFromBus(FConnection);
+    RunProgramAndWait("/bin/sh", {ZAVEK_BUS_SCRIPT, "stop", Folder()});
+  }
+  const std::string& Address() const { return FAddress; }
+  // The test's connection to it.
+  QDBusConnection Connection() {
+    if (FConnection.isEmpty()) {
+      static int n = 0;
+      FConnection = QString("zavek-own-bus-%1").arg(++n);
+    }
+    return QDBusConnection::connectToBus(QString::fromStdString(FAddress), FConnection);
+  }
+  // Ends the bus daemon.
+  bool End() { return FPid > 0 && ::kill(FPid, SIGTERM) == 0; }
+
+ private:
+  std::string Folder() const { return FFolder.File("bus"); }
+  TTempFolder FFolder{"zavek_own_bus"};
+  std::string FAddress;
+  pid_t FPid = 0;
+  QString FConnection;
+};
+
+// A server started directly, whose instance name the test waits for; on
+// the private bus, or on a bus of the test's own.
 class BusServed : public BusProgram {
  protected:
   void SetUp() override {
     BusProgram::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    env = std::make_unique<TServerEnvironment>(address, home.Path());
+    if (OwnBus()) {
+      ownBus = std::make_unique<TOwnBus>();
+      ASSERT_FALSE(ownBus->Address().empty());
+      client = std::make_unique<QDBusConnection>(ownBus->Connection());
+      ASSERT_TRUE(client->isConnected());
+    }
+    env = std::make_unique<TServerEnvironment>(ownBus ? ownBus->Address() : address, home.Path());
     TChildProcessOptions options;
     options.NoInput = true;
     options.OutputFile = home.File("server.txt");
@@ -208,6 +263,7 @@ class BusServed : public BusProgram {
     }
     server.reset();
     env.reset();
+    ownBus.reset();
   }
   // Runs a tool to its end; its exit status, its output in out.
   int RunTool(const std::string& program, const std::vector<std::string>& args, std::string& out) {
@@ -221,7 +277,34 @@ class BusServed : public BusProgram {
   }
   std::string Log() const { return ReadWholeFile(install.Folder() + "zavek_" + std::to_string(server->Pid()) + ".log"); }
   virtual std::vector<std::string> ServerArgs() const { return {"-Embedding"}; }
+  virtual bool OwnBus() const { return false; }
+  QVariant Get(const QString& path, const QString& iface, const QString& prop) {
+    QDBusMessage m = Call(name, path, "org.freedesktop.DBus.Properties", "Get", {"org.zavek.ZAVEK." + iface, prop});
+    EXPECT_EQ(m.type(), QDBusMessage::ReplyMessage) << prop.toStdString() << ": " << m.errorMessage().toStdString();
+    return m.arguments().value(0).value<QDBusVariant>().variant();
+  }
+  void Set(const QString& path, const QString& iface, const QString& prop, const QVariant& value) {
+    QDBusMessage m = Call(name, path, "org.freedesktop.DBus.Properties", "Set",
+                          {"org.zavek.ZAVEK." + iface, prop, QVariant::fromValue(QDBusVariant(value))});
+    EXPECT_EQ(m.type(), QDBusMessage::ReplyMessage) << prop.toStdString() << ": " << m.errorMessage().toStdString();
+  }
+  QVariant Invoke(const QString& path, const QString& iface, const QString& member, const QVariantList& args = {},
+                  int timeoutMs = 20000) {
+    QDBusMessage m = QDBusMessage::createMethodCall(name, path, "org.zavek.ZAVEK." + iface, member);
+    m.setArguments(args);
+    QDBusMessage reply = CallAndWait(*client, m, timeoutMs);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << member.toStdString() << ": " << reply.errorMessage().toStdString();
+    return reply.arguments().value(0);
+  }
+  static QString PathOf(const QVariant& v) { return v.value<QDBusObjectPath>().path(); }
 
+  // A client's run reading a file, stopped from outside: the run breaks
+  // off as a batch run's does, its client gets the reply of its Start when
+  // it can still be reached (replied), the logger files go from "Temp/",
+  // the log says why (line) and the status says the run was stopped.
+  void BreakARunUnderWay(const std::function<void()>& stop, const char* line, bool replied);
+
+  std::unique_ptr<TOwnBus> ownBus;
   std::unique_ptr<TServerEnvironment> env;
   std::unique_ptr<TChildProcess> server;
   QString name;
@@ -408,6 +491,124 @@ TEST_F(BusServed, NewSessionKeepsTheEarlierLogLines) {
   const size_t first = log.find(start);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(log.find(start, first + 1), std::string::npos) << "the log starts over in the same file";
+}
+
+// A stop signal ends a server in order: its log says why and closes with
+// its stop record. Without a run to break the end is a success.
+TEST_F(BusServed, AStopSignalEndsAnIdleServerInOrder) {
+  ASSERT_EQ(::kill(server->Pid(), SIGTERM), 0);
+  ASSERT_TRUE(server->WaitFor(15000)) << Log();
+  EXPECT_EQ(server->ExitCode(), ecSuccess) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find(Utf8ToCp1251(kStopSignalLine)), std::string::npos) << log;
+  EXPECT_NE(log.find(Utf8ToCp1251("СТОП.")), std::string::npos) << log;
+}
+
+void BusServed::BreakARunUnderWay(const std::function<void()>& stop, const char* line, bool replied) {
+  namespace fs = std::filesystem;
+  // The sample's accounts many times over, so that reading them lasts long
+  // after the operation has started.
+  TTempFolder delivery("bus_stop");
+  const std::string accounts = delivery.File("ACC_20250301.TXT");
+  {
+    const std::string sample = ReadWholeFile(ZAVEK_SAMPLE_DIR "/delivery/ACC_20250301.TXT");
+    const size_t rows = sample.find('\n') + 1;
+    std::ofstream out(accounts, std::ios::binary);
+    out << sample.substr(0, rows);
+    for (int i = 0; i < kStopRunCopies; ++i) out << sample.substr(rows);
+  }
+  ASSERT_TRUE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString(ZAVEK_SAMPLE_DIR "/Sample.cfg")}).toBool())
+      << Log();
+  const QString ds = PathOf(Invoke("/ZavekApp", "IZavekApp", "ItemDataSet", {0}));
+  const QString ko = PathOf(Invoke(ds, "IDataSet", "ItemDataSetKO", {0}));
+  ASSERT_NE(PathOf(Invoke(ko, "IDataSetKO", "AddFile", {QString::fromStdString(accounts), false, QString()})), "/")
+      << Log();
+  const QString logic = PathOf(Get("/ZavekApp", "IZavekApp", "LogicControl"));
+  QDBusMessage start = QDBusMessage::createMethodCall(name, logic, "org.zavek.ZAVEK.ILogicControl", "Start");
+  start.setArguments({false});
+  QDBusPendingCallWatcher run(client->asyncCall(start, 600000));
+  // The signal goes once the operation has started reading the file; the
+  // wait is bounded by the run itself.
+  const std::string reading = Utf8ToCp1251("Контроль файла \"");
+  while (Log().find(reading) == std::string::npos && !run.isFinished() && !server->WaitFor(50)) {
+  }
+  const auto tempFiles = [&] {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(install.Folder() + "Temp", ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file()) files.push_back(it->path().filename().string());
+    return files;
+  };
+  const std::vector<std::string> during = tempFiles();
+  stop();
+  ASSERT_TRUE(server->WaitFor(60000)) << Log();
+  run.waitForFinished();
+  ASSERT_FALSE(during.empty()) << "a run under way keeps its logger files in Temp/";
+  EXPECT_EQ(run.reply().type() == QDBusMessage::ReplyMessage, replied) << run.reply().errorMessage().toStdString();
+  EXPECT_EQ(server->ExitCode(), ecStopped) << Log();
+  const std::string log = Log();
+  for (const char* text : {line, "Выполнение сеанса контроля ПРЕРВАНО пользователем!", "СТОП."}) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(log.find(Utf8ToCp1251(text)), std::string::npos) << log;
+  }
+  EXPECT_EQ(log.find(Utf8ToCp1251("ПРОТОКОЛЫ СФОРМИРОВАНЫ.")), std::string::npos) << log;
+  EXPECT_EQ(tempFiles(), std::vector<std::string>{});
+}
+
+TEST_F(BusServed, AStopSignalBreaksARunUnderWayAndTheServerEndsInOrder) {
+  BreakARunUnderWay([&] { ASSERT_EQ(::kill(server->Pid(), SIGTERM), 0); }, kStopSignalLine, true);
+}
+
+// A server whose bus goes away has nobody left to serve: a run under way
+// breaks off as on a stop signal, and nobody is left to hear its reply.
+class BusServedOwnBus : public BusServed {
+ protected:
+  bool OwnBus() const override { return true; }
+};
+
+TEST_F(BusServedOwnBus, TheEndOfItsBusBreaksARunUnderWayAndTheServerEndsInOrder) {
+  BreakARunUnderWay([&] { ASSERT_TRUE(ownBus->End()); }, kBusClosedLine, false);
+}
+
+// When the bus a program serves on goes away: a server is there for its
+// clients alone, none can reach it any more, and it ends in order; the
+// main window of "-AUTOMATION" is a person's and stays, without
+// automation.
+TEST_F(BusProgram, AServerEndsWithItsBusAndAWindowStays) {
+  struct Case {
+    const char* key;
+    bool ends;
+    const char* line;  // in the program's log
+  };
+  const Case cases[] = {{"-Embedding", true, kBusClosedLine},
+                        {"-AUTOMATION", false, "Автоматизация отключена: сеансовая шина D-Bus закрыта."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TServerInstall folder;
+    TOwnBus bus;
+    ASSERT_FALSE(bus.Address().empty());
+    TServerEnvironment env(bus.Address(), home.Path());
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TChildProcessOptions options;
+    options.NoInput = true;
+    options.OutputFile = home.File("program.txt");
+    options.WorkingFolder = folder.Folder();
+    TChildProcess program(folder.Zavek(), {c.key}, options);
+    QDBusConnection own = bus.Connection();
+    ASSERT_TRUE(own.isConnected());
+    ASSERT_TRUE(WaitForName(Instance(program.Pid()), 20000, &own)) << ReadWholeFile(home.File("program.txt"));
+    ASSERT_TRUE(bus.End());
+    EXPECT_EQ(program.WaitFor(c.ends ? 15000 : 1500), c.ends);
+    const auto logs = [&] {
+      std::string all;
+      for (const auto& e : std::filesystem::directory_iterator(folder.Folder()))
+        if (e.path().extension() == ".log") all += ReadWholeFile(e.path().string());
+      return all;
+    };
+    if (c.ends) EXPECT_EQ(program.ExitCode(), ecSuccess);
+    else program.Kill(0);
+    EXPECT_NE(logs().find(Utf8ToCp1251(c.line)), std::string::npos) << logs();
+  }
 }
 
 TEST_F(BusProgram, EmbeddingWithoutASessionBusFailsWithOurMessage) {
@@ -616,25 +817,6 @@ class BusServedUpload : public BusServed {
     for (const std::string& t : FDropAtEnd) Ask("drop table if exists " + t);
   }
 
-  QVariant Get(const QString& path, const QString& iface, const QString& prop) {
-    QDBusMessage m = Call(name, path, "org.freedesktop.DBus.Properties", "Get", {"org.zavek.ZAVEK." + iface, prop});
-    EXPECT_EQ(m.type(), QDBusMessage::ReplyMessage) << prop.toStdString() << ": " << m.errorMessage().toStdString();
-    return m.arguments().value(0).value<QDBusVariant>().variant();
-  }
-  void Set(const QString& path, const QString& iface, const QString& prop, const QVariant& value) {
-    QDBusMessage m = Call(name, path, "org.freedesktop.DBus.Properties", "Set",
-                          {"org.zavek.ZAVEK." + iface, prop, QVariant::fromValue(QDBusVariant(value))});
-    EXPECT_EQ(m.type(), QDBusMessage::ReplyMessage) << prop.toStdString() << ": " << m.errorMessage().toStdString();
-  }
-  QVariant Invoke(const QString& path, const QString& iface, const QString& member, const QVariantList& args = {},
-                  int timeoutMs = 20000) {
-    QDBusMessage m = QDBusMessage::createMethodCall(name, path, "org.zavek.ZAVEK." + iface, member);
-    m.setArguments(args);
-    QDBusMessage reply = CallAndWait(*client, m, timeoutMs);
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << member.toStdString() << ": " << reply.errorMessage().toStdString();
-    return reply.arguments().value(0);
-  }
-  static QString PathOf(const QVariant& v) { return v.value<QDBusObjectPath>().path(); }
   // Adds the sample's three delivered files under dir/delivery to every
   // external data set whose mask they fit, and gives the accounts the
   // one-byte field delimiter PostgreSQL's loader takes; the files bound.

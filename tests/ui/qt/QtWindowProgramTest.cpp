@@ -19,13 +19,13 @@ TEST(QtWindowProgram, ServesTheModesWhoseWindowsAreRegisteredAndNoOther) {
   for (TWindowMode m : {wmNone, wmInteractive, wmCfgEdit, wmAutoWindow, wmConsilens, wmEmbedding})
     EXPECT_FALSE(program.Serves(m)) << WindowModeName(m);
   int ran = 0;
-  program.SetModeWindows(wmCfgEdit, [&](const std::function<void()>&) { return ++ran, 42; });
-  program.SetModeWindows(wmNone, [&](const std::function<void()>&) { return ++ran, 1; });
+  program.SetModeWindows(wmCfgEdit, [&](const std::function<void()>&, TStopSignals*) { return ++ran, 42; });
+  program.SetModeWindows(wmNone, [&](const std::function<void()>&, TStopSignals*) { return ++ran, 1; });
   EXPECT_TRUE(program.Serves(wmCfgEdit));
   EXPECT_FALSE(program.Serves(wmNone));
-  EXPECT_EQ(program.Run(wmCfgEdit, {}), 42);
-  EXPECT_EQ(program.Run(wmNone, {}), ecModeUnavailable);
-  EXPECT_EQ(program.Run(wmInteractive, {}), ecModeUnavailable);
+  EXPECT_EQ(program.Run(wmCfgEdit, {}, nullptr), 42);
+  EXPECT_EQ(program.Run(wmNone, {}, nullptr), ecModeUnavailable);
+  EXPECT_EQ(program.Run(wmInteractive, {}, nullptr), ecModeUnavailable);
   EXPECT_EQ(ran, 1);
   // The test runner's application stays the one of the process.
   EXPECT_FALSE(program.HasApplication());
@@ -43,18 +43,18 @@ TEST(QtWindowProgram, HandsTheEndOfTheStartUpToTheModesWindows) {
   TQtWindowProgram program(argc, argv);
   int done = 0;
   bool doneBeforeReturn = false;
-  program.SetModeWindows(wmInteractive, [&](const std::function<void()>& StartUpDone) {
+  program.SetModeWindows(wmInteractive, [&](const std::function<void()>& StartUpDone, TStopSignals*) {
     StartUpDone();
     doneBeforeReturn = done == 1;
     return 0;
   });
-  EXPECT_EQ(program.Run(wmInteractive, [&] { ++done; }), 0);
+  EXPECT_EQ(program.Run(wmInteractive, [&] { ++done; }, nullptr), 0);
   EXPECT_TRUE(doneBeforeReturn);
-  program.SetModeWindows(wmCfgEdit, [](const std::function<void()>& StartUpDone) {
+  program.SetModeWindows(wmCfgEdit, [](const std::function<void()>& StartUpDone, TStopSignals*) {
     StartUpDone();
     return 7;
   });
-  EXPECT_EQ(program.Run(wmCfgEdit, {}), 7);
+  EXPECT_EQ(program.Run(wmCfgEdit, {}, nullptr), 7);
   EXPECT_EQ(done, 1);
 }
 
