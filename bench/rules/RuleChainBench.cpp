@@ -15,11 +15,17 @@
 // compiled code that ignores them (exact comparisons instead of tolerant
 // 80-bit ones, no marks, no failure positions).
 //
+// ChainAgainstLambdas runs both sides turn about in slices of one loop and
+// reports their ratio from that one loop, the figure to read on a shared
+// machine (see there).
+//
 // Goal: the chain within twice the time of the compiled lambdas (ratio >=
 // 0.5).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <new>
 
 #include <cstdio>
@@ -336,6 +342,56 @@ void BM_TreesAlone(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TreesAlone)->Unit(benchmark::kMillisecond);
+
+// The ratio itself, both sides interleaved in one loop: on a shared machine
+// the speed of a core drifts by more than the gap being measured between
+// two benchmarks that run seconds apart, so each side takes every other
+// slice of kSlice records, turn about from pass to pass, and each is timed
+// over the slices it ran. Every slice is read cold by the side that takes
+// it in a pass (the records are far larger than the caches), and a drift
+// of the machine falls on both sides alike. A slice is long enough that
+// the caches warmed again after the other side's slice cost little of it
+// (1,000 records made both sides a third slower than on their own).
+// Reported: each side's ns per record and the ratio Lambdas / Chain of
+// their sums.
+constexpr int kSlice = 10000;
+
+void BM_ChainAgainstLambdas(benchmark::State& state) {
+  using TClock = std::chrono::steady_clock;
+  TChainRun& c = Chain();
+  const std::vector<TRecord>& records = Records();
+  TClock::duration spent[2] = {};
+  uint64_t acc = 0, pass = 0;
+  for (auto _ : state) {
+    for (int start = 0, slice = 0; start < kRecords; start += kSlice, ++slice) {
+      const int end = std::min(start + kSlice, kRecords);
+      const int side = static_cast<int>((static_cast<uint64_t>(slice) + pass) & 1);
+      const TClock::time_point t0 = TClock::now();
+      if (side == 0) {
+        for (int i = start; i < end; ++i) {
+          c.Load(records[static_cast<size_t>(i)]);
+          acc += c.Run();
+        }
+      } else {
+        for (int i = start; i < end; ++i) {
+          c.Load(records[static_cast<size_t>(i)]);
+          acc += Lambdas(c.F);
+        }
+      }
+      spent[side] += TClock::now() - t0;
+    }
+    ++pass;
+  }
+  benchmark::DoNotOptimize(acc);
+  // Each side ran half of every pass's records.
+  const double perSide = static_cast<double>(kRecords) * static_cast<double>(state.iterations()) / 2;
+  const double chainNs = std::chrono::duration<double, std::nano>(spent[0]).count();
+  const double lambdasNs = std::chrono::duration<double, std::nano>(spent[1]).count();
+  state.counters["chain ns/record"] = chainNs / perSide;
+  state.counters["lambdas ns/record"] = lambdasNs / perSide;
+  state.counters["ratio"] = chainNs > 0 ? lambdasNs / chainNs : 0;
+}
+BENCHMARK(BM_ChainAgainstLambdas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zavek::test

@@ -142,6 +142,19 @@ class TChainTarget {
   }
   // Once RuleLevel gave true.
   ILoggerAgentDS& AgentAsked() const { return *FAgent; }
+  // The common finding once the record's first one has asked for all of
+  // it (the table by position, the levels, the agent): its description
+  // found with one test of that and the table's bounds, or null where
+  // Error and RuleLevel are to be asked, in their order, as before.
+  const TMDOError* ReadyError(int32_t code) const {
+    if (!FReady) return nullptr;
+    const int64_t at = int64_t{code} - FErrors.Base;
+    return static_cast<uint64_t>(at) < static_cast<uint64_t>(FErrors.Count) ? FErrors.Items[at] : nullptr;
+  }
+  // The level of a description ReadyError gave.
+  enumLogLevel ReadyLevel(const TMDOError& err) const {
+    return FLevels == kLevelsEVI ? err.LogLevelEVI : err.LogLevelESD;
+  }
 
  private:
   enum : uint8_t { kLevelsNotAsked, kLevelsEVI, kLevelsESD, kLevelsNone };
@@ -153,11 +166,15 @@ class TChainTarget {
       default: FLevels = kLevelsNone; return;
     }
     Agent();
+    FReady = FErrorsTaken && FErrors.Items;
   }
   ILoggerAgentDS* FAgent = nullptr;
   TExpressionContext::TDenseErrors FErrors;
   uint8_t FLevels = kLevelsNotAsked;
   bool FErrorsTaken = false;
+  // The table by position taken, the levels asked and registering, the
+  // agent asked.
+  bool FReady = false;
 };
 
 void RegisterStrFmt(TExpressionContext& context, TChainTarget& target, int64_t rowNumber, const TMDORule& rule,
@@ -322,12 +339,16 @@ __attribute__((always_inline)) inline void RegisterFulfilled(TExpressionContext&
     RegisterStrFmt(context, target, rowNumber, rule, strDll);
     return;
   }
-  TMDOError* err = target.Error(rule.ErrorCode);
-  if (!err)
-    throw Exception(StrFormat("Код сообщения %d правила \"%s\" отсутствует в списке сообщений контекста.",
-                              rule.ErrorCode, Cp1251ToUtf8(rule.ID).c_str()));
   enumLogLevel level;
-  if (!target.RuleLevel(*err, level)) return;
+  if (const TMDOError* err = target.ReadyError(rule.ErrorCode)) [[likely]] {
+    level = target.ReadyLevel(*err);
+  } else {
+    TMDOError* found = target.Error(rule.ErrorCode);
+    if (!found)
+      throw Exception(StrFormat("Код сообщения %d правила \"%s\" отсутствует в списке сообщений контекста.",
+                                rule.ErrorCode, Cp1251ToUtf8(rule.ID).c_str()));
+    if (!target.RuleLevel(*found, level)) return;
+  }
   target.AgentAsked().AddError_DS_RUL(target.DataSet, level, rowNumber, rule, context);
 }
 
