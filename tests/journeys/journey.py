@@ -23,6 +23,7 @@ import time
 
 import dbus
 import pyatspi
+from gi.repository import GLib
 
 SKIP = 77  # the exit status CTest reads as a skipped test
 
@@ -346,6 +347,37 @@ class Program:
             self.click(item)
             node = item
         return node
+
+    def popup(self, open_it, timeout=10):
+        """The pop-up menu that open_it() shows (a right click, the menu key,
+        a tool button's arrow). Qt lists no pop-up among the application's
+        windows, but it tells the bus when one shows: the menu is caught in
+        that announcement, and its items carry their enabled state."""
+        shown = []
+
+        def heard(event):
+            if role_of(event.source) == "popup menu" and event.detail1:
+                shown.append(event.source)
+        pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing")
+        try:
+            open_it()
+            context = GLib.MainContext.default()
+
+            def caught():
+                while context.pending():
+                    context.iteration(False)
+                live = [m for m in shown if has_state(m, pyatspi.STATE_SHOWING)]
+                return live[-1] if live else None
+            try:
+                return self.wait_for(caught, timeout, interval=0.05)
+            except JourneyFailure as e:
+                raise JourneyFailure(f"no pop-up menu showed: {e}")
+        finally:
+            pyatspi.Registry.deregisterEventListener(heard, "object:state-changed:showing")
+
+    def popup_items(self, menu):
+        """The captions of a pop-up menu's items with whether each is enabled."""
+        return [(name_of(i), self.enabled(i)) for i in children(menu) if role_of(i) == "menu item"]
 
     def menu_item(self, window, *path):
         """The accessible of a menu bar item path, without opening it."""

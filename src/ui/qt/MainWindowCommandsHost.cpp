@@ -94,7 +94,12 @@ void TQtMainWindowCommandsHost::RecordLoadedCfg(const std::string& Path) {
   project->MasterStep().NumberOfCompletedTasks = 0;
 }
 
-void TQtMainWindowCommandsHost::ProjectChanged() { FWindow.RefreshTrees(); }
+void TQtMainWindowCommandsHost::ProjectChanged() {
+  FWindow.RefreshTrees();
+  // The caption names the CFG the project now holds, whichever command
+  // loaded it (or the one kept when a load failed).
+  FWindow.ShowProjectCaption();
+}
 
 void TQtMainWindowCommandsHost::CleanProject() {
   // The fill threads read the project until they are done.

@@ -1,6 +1,6 @@
 // The main window's CFG commands through their real host on the offscreen
-// platform: a CFG loaded into the window's project is compared with a
-// reference that differs in one row, and the export of the result window
+// platform: a CFG loaded into the window's project, which the caption then
+// names, is compared with a reference that differs in one row, and the export of the result window
 // names both files.
 #include <gtest/gtest.h>
 
@@ -63,6 +63,10 @@ TEST(MainWindowCommandsHostSmoke, TheComparisonExportNamesTheReferenceAndTheComp
     window.SetWorkModeAtFirstShow(false);
     auto* install = new TMainWindowCommandsInstall(window, fakes.Services);
     ASSERT_TRUE(install->Commands().LoadCfg(current));
+    // A CFG loaded through the commands (a recent one, "Перечитать") is
+    // named in the caption as one chosen in the work-mode dialog is.
+    const std::string title = window.windowTitle().toStdString();
+    EXPECT_NE(title.find(" (Штатная конфигурация " + current + ")"), std::string::npos) << title;
 
     const std::string exported = dir.File("CompareCFGs.txt");
     fakes.Files.Answer = reference;

@@ -165,7 +165,8 @@ TEST(MainWindowEditorModeSmoke, ChoiceFourOpensTheMetadataEditorOnAnEmptySession
   ASSERT_TRUE(w.TreesDone());
   EXPECT_TRUE(w.SessionIsEmpty());
   EXPECT_EQ(w.Project().MetadataFileName(), "");
-  EXPECT_EQ(w.Window->windowTitle(), Qt8("Кальвента (ЗаВеК)"));
+  // The CFG is gone from the caption: the program's title by work mode stays.
+  EXPECT_EQ(w.Window->windowTitle(), Qt8(GetProgramTitle(3)));
   const QString emptyGuidance = w.Window->StatusPanel(0)->text();
 
   w.ProjectLoadsTheCfgItself();
