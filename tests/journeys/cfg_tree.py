@@ -87,12 +87,21 @@ def cfg_editor(programs):
         _, cell = cells_of(p, window, caption)
         if J.name_of(cell) != old:
             raise J.JourneyFailure(f"{caption} reads {J.name_of(cell)!r}, not {old!r}")
-        p.click(cell, double=True)
-        time.sleep(0.3)
-        p.keys("ctrl+a")
-        p.type_text(new)
-        p.keys("Return")
-        p.wait_for(lambda: J.name_of(cells_of(p, window, caption)[1]) == new, 10)
+        # On a busy desktop the typing tool can lose a letter of a Cyrillic
+        # text (it remaps a key for each one): the edit is made again then,
+        # and the last edit is the one the file must hold.
+        for attempt in range(3):
+            p.click(cells_of(p, window, caption)[1], double=True)
+            time.sleep(0.3)
+            p.keys("ctrl+a")
+            p.type_text(new)
+            p.keys("Return")
+            try:
+                p.wait_for(lambda: J.name_of(cells_of(p, window, caption)[1]) == new, 10)
+                break
+            except J.JourneyFailure:
+                if attempt == 2:
+                    raise
         # The type-ahead searches the current column: back to the names.
         p.click(cells_of(p, window, caption)[0])
     save(p, window, cfg)
