@@ -14,6 +14,7 @@
 #include "logging/LoggerRunViews.h"
 #include "logging/LoggingFakes.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
@@ -21,6 +22,7 @@
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOIndexLinks.h"
 #include "metadata/model/MDOOperations.h"
+#include "metadata/model/MDOVar.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "runtime/MDEOperationRig.h"
@@ -411,7 +413,19 @@ TEST_F(ControlIntegrityTest, FieldLinksTypesAndPrecision) {
 TEST_F(ControlIntegrityTest, ObligatoryFieldWithoutLinkOrVariableSwitchesTheOperationOff) {
   GetAppParams().SetAppMode(apmZAVEKKO);
   for (int32_t i = 0; i < op->FieldLinks().Count(); ++i) op->FieldLinks().Items(i)->FieldDS->LinkIsConst = true;
-  md->Datasets().Items(0)->Fields().FieldByID("INDB")->EmptyValue = false;
+  // Two obligatory fields no link feeds: INDB stays unassigned, NOWHERE is
+  // assigned by the data set's variable "$NOWHERE", made run-time as the
+  // preparation makes the data set's variables.
+  TMDODataset& model = *ds->DataSet;
+  model.Fields().FieldByID("INDB")->EmptyValue = false;
+  model.Fields().FieldByID("NOWHERE")->EmptyValue = false;
+  TMDOVar& assigning = *model.Vars().Add();
+  assigning.Id = "$NOWHERE";
+  assigning.VarKind = vkVarExpression;
+  assigning.Expression = "NAME";
+  model.Vars().Prep();
+  ds->Vars.PrepBy(model.Vars(), *ds->Context);
+  ASSERT_NE(ds->Vars.VarByID("$NOWHERE"), nullptr);
   Control().LogicalIntegrity(*op);
   const auto found = Of(errLOGICAL_INTEGRITY_FIELD_OBLIGATORY_NOT_ASSIGNED);
   ASSERT_EQ(found.size(), 1u);
