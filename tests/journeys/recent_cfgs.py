@@ -97,6 +97,8 @@ def walk(programs):
     p.keys("Escape")
     p.no_window("Выбор режима работы")
     main = p.window(re.compile("^Кальвента"))
+    # The project restored at the start names its CFG in the caption.
+    p.wait_for(lambda: J.name_of(main).endswith("/Default.cfg)"), 15)
     expect(latest(p, main), [second, first])
     p.screenshot("latest-after-restart")
 

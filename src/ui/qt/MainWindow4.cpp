@@ -997,6 +997,9 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
     });
     return;
   }
+  // A project restored at the start names its CFG in the caption, as a
+  // load does.
+  ShowProjectCaption();
   if (FWorkModeAtShow) QTimer::singleShot(0, this, [this] { RunWorkModeCommand(); });
 }
 
