@@ -3,9 +3,11 @@
 // move with retry that moves a link as a link, and the hash command's files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
+#include "FailingFiles.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/MDFile.h"
@@ -183,6 +185,42 @@ TEST_F(CarriersPage, AFailedMoveIsOfferedAgainAndNoEndsIt) {
   EXPECT_EQ(page.FlatCount(), 1);
   EXPECT_EQ(Host.Trace, (std::vector<std::string>{"lock", "Перенос носителя 1", "end", "Перенос носителя 1", "end",
                                                   "unlock"}));
+}
+
+// Across two file systems every file is copied: one the target already holds
+// is replaced, as a rename would, and never left old while the carrier's own
+// goes with the source.
+TEST_F(CarriersPage, AMoveAcrossFileSystemsReplacesWhatTheTargetHolds) {
+  Carrier("02.01.2023 10.20.30", true);
+  fs::create_directories(Dir.File("target/02.01.2023 10.20.30/CD1/inf"));
+  WriteFileAtomic(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat"), "old");
+  Host.Target = Dir.File("target");
+  C page(Host);
+  page.Refresh();
+  TFailingFiles twoDisks(0, EXDEV);
+  twoDisks.FailEvery("Rename");
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Носитель успешно перемещен в каталог", mrOk);
+  page.Move(0);
+  EXPECT_EQ(ReadWholeFile(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), "info");
+  EXPECT_FALSE(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30")));
+}
+
+// A file that cannot be placed stops the move: the carrier stays whole where
+// it was, and the move is offered again.
+TEST_F(CarriersPage, AFileThatCannotBeCopiedKeepsTheCarrier) {
+  Carrier("02.01.2023 10.20.30", true);
+  fs::create_directories(Dir.File("target"));
+  Host.Target = Dir.File("target");
+  C page(Host);
+  page.Refresh();
+  TFailingFiles fullDisk(0, ENOSPC);
+  fullDisk.FailEvery("Rename");
+  test::TScriptedDialogs dialogs;
+  dialogs.Expect("Повторить?", mrNo);
+  page.Move(0);
+  EXPECT_EQ(ReadWholeFile(Dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), "info");
+  EXPECT_EQ(page.FlatCount(), 1);
 }
 
 TEST(CarriersHash, NothingSelectedHashesEveryFileButTheDamagedOnes) {
