@@ -327,6 +327,8 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
       done = Start(facade, !ForceWindow) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
     }
   } catch (const EBatchCfgLoad& e) {
+    // The result file tells why no session ran, as for every other failure.
+    facade.FSessionErrInfo = WrapMessage(AppErrorText(MER_00016), e.what());
     ShowBatchError(e.what());
   } catch (const EBatchStopped&) {
     LogMsg(SessionBrokenText);

@@ -429,7 +429,9 @@ void TBTree::Init(const std::string& NameIdx, int64_t SizeDat, int32_t /*AMaxKey
     FNewOff = kPageSize;
     FSizeDat = std::max<int64_t>(SizeDat, 2 * kPageSize);
     const std::string folder = ExtractFileDir(NameIdx);
-    if (!folder.empty() && FilesKindOf(folder) != TFileKind::Folder)
+    TFileStatus status;
+    if (!folder.empty()) Files().Stat(folder, status).Check();  // the system's text, not "not found"
+    if (!folder.empty() && status.Kind != TFileKind::Folder)
       throw Exception(StrFormat("Указанный каталог не найден (%s).", folder.c_str()));
     if (BuffSize() / kPageSize < kMinBufferPages)
       throw Exception(StrFormat("Размер буфера %lld недостаточен для выполнения индексации.", LL(BuffSize())));
@@ -472,7 +474,9 @@ void TBTree::Open(const std::string& NameIdx, int64_t ABufSize) {
     FNameIdx = NameIdx;
     FKeyCnt = 0;
     FFaulted = false;
-    if (FilesKindOf(NameIdx) != TFileKind::File)
+    TFileStatus status;
+    Files().Stat(NameIdx, status).Check();  // the system's text, not "not found"
+    if (status.Kind != TFileKind::File)
       throw Exception(StrFormat("Указанный файл с индексом не найден (%s)", NameIdx.c_str()));
     ConfigureBuffer(ABufSize);
     // Searching never writes: the path to a page is kept in memory, so a

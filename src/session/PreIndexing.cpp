@@ -198,6 +198,10 @@ bool TOperationIndex::ReadFiles(const std::vector<TMDEIndex*>& Built) {
   CopyHeadersBack();
   for (TMDEIndex* idx : Built) {
     try {
+      // Closed here, not by the tree's end: the index is written whole only
+      // now, and a write that fails (a full disk) is this build's failure,
+      // not a line in the log before a look-up that finds no index.
+      if (idx->IndexManHndl->IndexBT) idx->IndexManHndl->IndexBT->Close();
       idx->IndexManHndl->IndexBT.reset();
     } catch (...) {
       RaiseWrapped(StrFormat("Сбой завершения ормирования индексного файла \"%s\"",
