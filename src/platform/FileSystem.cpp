@@ -18,13 +18,6 @@ namespace zavek {
 
 namespace {
 
-TFileKind KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return TFileKind::File;
-  if (S_ISDIR(mode)) return TFileKind::Folder;
-  if (S_ISLNK(mode)) return TFileKind::Link;
-  return TFileKind::Other;
-}
-
 class TFd {
  public:
   explicit TFd(int fd) : FFd(fd) {}
@@ -46,11 +39,13 @@ bool ReadFileStatus(const std::string& path, TFileStatus& status, bool followLin
   return status.Kind != TFileKind::None;
 }
 
+// A question asked very often whose failure is an answer (None): it goes to
+// the system's own door, so a test's stand-in counts and fails the calls
+// that change or list the file system, not every look at a name.
 TFileKind FileKindOf(const std::string& path, bool followLinks) {
   if (path.empty()) return TFileKind::None;
-  struct stat st;
-  const int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  return rc == 0 ? KindOfMode(st.st_mode) : TFileKind::None;
+  TFileStatus status;
+  return SystemFiles().Stat(path, status, followLinks) ? status.Kind : TFileKind::None;
 }
 
 bool IsExistingFile(const std::string& path) {

@@ -187,40 +187,36 @@ TEST_F(CarriersPage, AFailedMoveIsOfferedAgainAndNoEndsIt) {
                                                   "unlock"}));
 }
 
-// Across two file systems every file is copied: one the target already holds
-// is replaced, as a rename would, and never left old while the carrier's own
-// goes with the source.
-TEST_F(CarriersPage, AMoveAcrossFileSystemsReplacesWhatTheTargetHolds) {
-  Carrier("02.01.2023 10.20.30", true);
-  fs::create_directories(Dir.File("target/02.01.2023 10.20.30/CD1/inf"));
-  WriteFileAtomic(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat"), "old");
-  Host.Target = Dir.File("target");
-  C page(Host);
-  page.Refresh();
-  TFailingFiles twoDisks(0, EXDEV);
-  twoDisks.FailEvery("Rename");
-  test::TScriptedDialogs dialogs;
-  dialogs.Expect("Носитель успешно перемещен в каталог", mrOk);
-  page.Move(0);
-  EXPECT_EQ(ReadWholeFile(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), "info");
-  EXPECT_FALSE(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30")));
-}
-
-// A file that cannot be placed stops the move: the carrier stays whole where
-// it was, and the move is offered again.
-TEST_F(CarriersPage, AFileThatCannotBeCopiedKeepsTheCarrier) {
-  Carrier("02.01.2023 10.20.30", true);
-  fs::create_directories(Dir.File("target"));
-  Host.Target = Dir.File("target");
-  C page(Host);
-  page.Refresh();
-  TFailingFiles fullDisk(0, ENOSPC);
-  fullDisk.FailEvery("Rename");
-  test::TScriptedDialogs dialogs;
-  dialogs.Expect("Повторить?", mrNo);
-  page.Move(0);
-  EXPECT_EQ(ReadWholeFile(Dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), "info");
-  EXPECT_EQ(page.FlatCount(), 1);
+// A file whose rename fails: across two file systems (EXDEV) it is copied,
+// replacing one the target already holds as a rename would, and the source
+// goes only then; any other failure (a full disk) stops the move with the
+// carrier whole where it was, and the move is offered again.
+TEST_F(CarriersPage, AFileThatCannotBeRenamedIsCopiedOrKeepsTheCarrier) {
+  struct Case {
+    int code;
+    const char* asked;
+    int answer;
+    bool moved;
+  };
+  const Case cases[] = {{EXDEV, "Носитель успешно перемещен в каталог", mrOk, true},
+                        {ENOSPC, "Повторить?", mrNo, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Carrier("02.01.2023 10.20.30", true);
+    fs::create_directories(Dir.File("target/02.01.2023 10.20.30/CD1/inf"));
+    WriteFileAtomic(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat"), "old");
+    Host.Target = Dir.File("target");
+    C page(Host);
+    page.Refresh();
+    TFailingFiles failing(0, c.code);
+    failing.FailEvery("Rename");
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect(c.asked, c.answer);
+    page.Move(0);
+    EXPECT_EQ(ReadWholeFile(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), c.moved ? "info" : "old");
+    EXPECT_EQ(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), !c.moved);
+    EXPECT_EQ(page.FlatCount(), c.moved ? 0 : 1);
+  }
 }
 
 TEST(CarriersHash, NothingSelectedHashesEveryFileButTheDamagedOnes) {
