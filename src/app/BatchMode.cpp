@@ -1,6 +1,5 @@
 #include "app/BatchMode.h"
 
-#include <filesystem>
 
 #include "app/ApplicationInit.h"
 #include "app/ProgramEnvironment.h"
@@ -13,6 +12,7 @@
 #include "metadata/model/MDOSession.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/StopSignals.h"
 #include "platform/StrFormat.h"
@@ -69,7 +69,8 @@ class TSetUpApplication {
 // together and the run works from any current folder.
 std::string ParamsFilePath(const std::string& name) {
   if (name.empty() || IsAbsolutePath(name)) return name;
-  const std::string start = StartFolder().empty() ? std::filesystem::current_path().string() : StartFolder();
+  std::string start = StartFolder();
+  if (start.empty()) Files().CurrentFolder(start).Check();
   const std::string folder = ExpandPath(start, ExtractFilePath(GetAppParams().ZavekINIFile));
   return ExpandPath(folder, name);
 }
@@ -336,6 +337,8 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
       done = Start(facade, !ForceWindow) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
     }
   } catch (const EBatchCfgLoad& e) {
+    // The result file tells why no session ran, as for every other failure.
+    facade.FSessionErrInfo = WrapMessage(AppErrorText(MER_00016), e.what());
     ShowBatchError(e.what());
   } catch (const EBatchStopped&) {
     LogMsg(SessionBrokenText);

@@ -1,7 +1,6 @@
 #include "app/ProgramEnvironment.h"
 
 #include <atomic>
-#include <filesystem>
 
 #include "app/ProgramStartUp.h"
 #include "Common/Sy/SyXmlSerializer.h"
@@ -9,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
+#include "platform/Files.h"
 #include "platform/FormatSettings.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
@@ -68,8 +68,7 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
     return false;
   };
   try {
-    std::error_code noFolder;
-    gStartFolder = std::filesystem::current_path(noFolder).string();
+    gStartFolder = CurrentFolderOrEmpty();
     SetProgramFormatSettings();
     SetOutputDir(ProgramFolder() + "Out/");
     EnsureWorkingDirs();
@@ -125,11 +124,10 @@ void DoneProgramEnvironment() {
 void ResumeProgramLog(const std::string& SessionFolder) {
   const std::string log = GetLogFileName(true);
   if (!SessionFolder.empty() && FileExists(log)) {
-    std::error_code ec;
-    std::filesystem::copy_file(log, IncludeTrailingPathDelimiter(SessionFolder) + "zavek.log",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) LogText(StrFormat("Не удалось скопировать журнал \"%s\" в каталог сеанса \"%s\": %s", log.c_str(),
-                              SessionFolder.c_str(), ec.message().c_str()));
+    const TFilesResult r =
+        Files().Copy(log, IncludeTrailingPathDelimiter(SessionFolder) + "zavek.log", TCopyMode::Overwrite);
+    if (!r) LogText(StrFormat("Не удалось скопировать журнал \"%s\" в каталог сеанса \"%s\": %s", log.c_str(),
+                              SessionFolder.c_str(), r.Text().c_str()));
   }
   try {
     LogStart();

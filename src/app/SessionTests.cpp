@@ -1,6 +1,5 @@
 #include "app/SessionTests.h"
 
-#include <filesystem>
 
 #include "Common/Sy/SyDocument.h"
 #include "Common/Sy/SyProperty.h"
@@ -9,6 +8,7 @@
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/StrFormat.h"
 #include "services/AppINI.h"
 #include "services/AppParams.h"
@@ -82,8 +82,7 @@ void TZavekResult::SaveTestInfo(const std::string& fileName) {
   try {
     if (FileExists(fileName)) {
       // A read-only result of an earlier run is replaced all the same.
-      std::error_code kept;
-      std::filesystem::permissions(fileName, std::filesystem::perms(0644), kept);
+      (void)Files().SetPermissions(fileName, 0644);  // the removal below tells a failure
       std::string error;
       if (!DeleteFileIfExists(fileName, error)) throw Exception(error);
     }

@@ -1,6 +1,5 @@
 #include "carrierlayout/CarrierAdd.h"
 
-#include <filesystem>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/MessageQueue.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
@@ -29,7 +29,6 @@ namespace zavek {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr const char* kContentTitle = "Ошибка содержимого";
 constexpr const char* kHashList = "HInfo.dat";
@@ -158,16 +157,14 @@ void CheckCarrierHashes(const std::string& InfFolder, const std::string& Carrier
       const std::string& Path;
       ~TWorkFolder() { DeleteFileOrFolder(Path); }
     } cleanUp{work};
-    fs::create_directories(work);
+    Files().MakeFolders(work).Check();
     for (const std::string& line : lines) {
       std::string name, stated;
       if (!SplitNameValue(line, name, stated)) continue;
       // Only the inf folder's own files: a name with a folder part would
       // reach outside it.
       if (name.find_first_of("/\\") != std::string::npos || !IsExistingFile(inf + name)) continue;
-      std::error_code ec;
-      fs::copy_file(inf + name, work + name, fs::copy_options::overwrite_existing, ec);
-      if (ec)
+      if (!Files().Copy(inf + name, work + name, TCopyMode::Overwrite))
         throw Exception(StrFormat("Сбой копирования файла \"%s\" в \"%s\".", (inf + name).c_str(), (work + name).c_str()));
       if (HashTool.CalcFileHashByTool(work + name, 0) != stated)
         mismatches += (mismatches.empty() ? "" : ",\r\n") + name;
@@ -297,7 +294,7 @@ int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::fu
   TControlFileLock lock(Project);
   TMDOperationModes& modes = Project.OperationModes();
   std::string folder = modes.CurrentPathDSKO();
-  if (folder.empty() || !DirectoryExists(folder)) folder = fs::current_path().string();
+  if (folder.empty() || !DirectoryExists(folder)) folder = CurrentFolderOrEmpty();
   bool includeArchContents = true;
   int result = mrCancel;
   if (GetAppParams().ControlSilens)
@@ -319,7 +316,7 @@ int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, cons
   TControlFileLock lock(Project);
   TMDOperationModes& modes = Project.OperationModes();
   std::string folder = modes.CurrentPathDSKO();
-  if (folder.empty() || !DirectoryExists(folder)) folder = fs::current_path().string();
+  if (folder.empty() || !DirectoryExists(folder)) folder = CurrentFolderOrEmpty();
   std::vector<std::string> chosen;
   const int result = AddCarrierWindow() ? AddCarrierWindow()(folder, chosen) : static_cast<int>(mrCancel);
   if (result == mrOk && !chosen.empty()) {

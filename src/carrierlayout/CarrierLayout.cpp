@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 
 #include "Common/kernel/StrUtilsA.h"
@@ -17,6 +16,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -62,12 +62,10 @@ std::string NowText(const char* Pattern) {
 // A rename when both names lie on one volume, else a copy that then removes
 // the source.
 void MoveFileTo(const std::string& From, const std::string& To) {
-  std::error_code ec;
-  std::filesystem::rename(From, To, ec);
-  if (!ec) return;
-  if (ec.value() != EXDEV) throw Exception(StrFormat("%s: %s", To.c_str(), ec.message().c_str()));
-  std::filesystem::copy_file(From, To, ec);
-  if (ec) throw Exception(StrFormat("%s: %s", To.c_str(), ec.message().c_str()));
+  const TFilesResult renamed = Files().Rename(From, To);
+  if (renamed) return;
+  if (renamed.Code() != EXDEV) renamed.Check();
+  Files().Copy(From, To, TCopyMode::NoReplace).Check();
   std::string error;
   if (!RemoveFileEntry(From, error)) throw Exception(error);
 }

@@ -2,7 +2,6 @@
 // project's metadata and model, the carrier descriptions, the hash list and
 // the copies of the source session's protocols and project files.
 #include <algorithm>
-#include <filesystem>
 
 #include "Common/kernel/StrUtilsA.h"
 #include "Common/system/Base64FileList.h"
@@ -13,6 +12,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "project/DataSetKO.h"
@@ -158,9 +158,10 @@ void TMDLocationProjects::CarrierStep(TMDCarrier& Carrier) {
 void TMDLocationProjects::CopyLCProtocols(TMDCarrier& CurrCD) {
   const std::string inf = CurrCD.OutDirectoryCDInf() + "inf/";
   const std::string src = IncludeTrailingPathDelimiter(CurrCD.SourceProjectPath);
-  std::error_code ec;
+  // A protocol that cannot be copied is missing from the carrier: that is
+  // the layout's failure, not a quiet gap.
   const auto copy = [&](const std::string& name) {
-    std::filesystem::copy_file(src + name, inf + name, std::filesystem::copy_options::overwrite_existing, ec);
+    Files().Copy(src + name, inf + name, TCopyMode::Overwrite).Check();
   };
   if (DirectoryExists(src))
     for (const std::string& name : ListFolder(src))

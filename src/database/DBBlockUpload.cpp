@@ -16,7 +16,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "database/DBBlockDataWriter.h"
 #include "database/DbNames.h"
@@ -34,6 +33,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/ProgramLog.h"
@@ -249,14 +249,17 @@ bool PgReadsMaskItself(std::string_view mask) {
 // load, the block folder may be entered and the file read by others (the
 // folders above it are the installation's to open).
 void LetTheServerRead(const std::string& file) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(file);
-  fs::permissions(path.parent_path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add, error);
-  if (!error) fs::permissions(path, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add, error);
-  if (error)
+  const auto add = [](const std::string& path, uint32_t bits) {
+    TFileStatus status;
+    if (const TFilesResult r = Files().Stat(path, status); !r) return r;
+    if (status.Kind == TFileKind::None) return TFilesResult(path, ENOENT);
+    return Files().SetPermissions(path, status.Permissions | bits);
+  };
+  TFilesResult r = add(ExtractFileDir(file), 0011);  // others and group may enter
+  if (r) r = add(file, 0044);                          // and read
+  if (!r)
     throw Exception(StrFormat("Не удалось открыть серверу БД доступ к файлу \"%s\": %s", file.c_str(),
-                              error.message().c_str()));
+                              r.Text().c_str()));
 }
 
 // A file of the owner's alone holding the text, gone with the object: the
@@ -304,11 +307,12 @@ void RemoveUploadFolder(const std::string& Folder, TLockedFile& Lock) {
 }
 
 void RemoveDeadUploadFolders() {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  for (fs::directory_iterator it(TempDir(), error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_directory(error) || it->is_symlink(error)) continue;
-    const std::string folder = IncludeTrailingPathDelimiter(it->path().string());
+  std::vector<std::string> names;
+  if (!Files().List(TempDir(), names)) return;
+  for (const std::string& name : names) {
+    const std::string path = JoinPath(TempDir(), name);
+    if (FilesKindOf(path, false) != TFileKind::Folder) continue;  // a link is no folder of ours
+    const std::string folder = IncludeTrailingPathDelimiter(path);
     if (!IsExistingFile(folder + kUploadLockName)) continue;
     TLockedFile lock;
     try {

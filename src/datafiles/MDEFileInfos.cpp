@@ -77,7 +77,9 @@ void TMDEFileAttributes::PrepFileData(const std::string& AFileName) {
     DateModify = info->ModifyDate;
     DateOpen = info->LastAccessDate;
   } catch (...) {
-    // A file that cannot be queried keeps the size and times it had.
+    // A file the system cannot tell about (a failing device) is no empty
+    // file: the run that would check it says why it cannot.
+    RaiseWrapped(StrFormat("Сбой чтения сведений о файле \"%s\".", AFileName.c_str()));
   }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <queue>
 #include <string_view>
 
@@ -17,6 +16,8 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
@@ -225,9 +226,9 @@ struct TBTree::TSortedKeys {
       // The spill file is made under a name no other file has, and has no
       // name once open: nothing is left behind by a build that fails or a
       // process that dies.
-      const std::filesystem::path index(Name);
-      const std::string folder = index.has_parent_path() ? index.parent_path().string() : std::string(".");
-      const TPrivateFile made(folder, index.filename().string() + ".sort.");
+      const std::string parent = ExtractFileDir(Name);
+      const std::string folder = parent.empty() ? std::string(".") : parent;
+      const TPrivateFile made(folder, ExtractFileName(Name) + ".sort.");
       Spill = std::fopen(made.Path().c_str(), "r+be");
       if (!Spill)
         throw Exception(StrFormat("Не удалось создать файл сортировки ключей \"%s\".", made.Path().c_str()));
@@ -427,10 +428,11 @@ void TBTree::Init(const std::string& NameIdx, int64_t SizeDat, int32_t /*AMaxKey
     ConfigureBuffer(ABufSize);
     FNewOff = kPageSize;
     FSizeDat = std::max<int64_t>(SizeDat, 2 * kPageSize);
-    const std::filesystem::path folder = std::filesystem::path(NameIdx).parent_path();
-    std::error_code ec;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-      throw Exception(StrFormat("Указанный каталог не найден (%s).", folder.string().c_str()));
+    const std::string folder = ExtractFileDir(NameIdx);
+    TFileStatus status;
+    if (!folder.empty()) Files().Stat(folder, status).Check();  // the system's text, not "not found"
+    if (!folder.empty() && status.Kind != TFileKind::Folder)
+      throw Exception(StrFormat("Указанный каталог не найден (%s).", folder.c_str()));
     if (BuffSize() / kPageSize < kMinBufferPages)
       throw Exception(StrFormat("Размер буфера %lld недостаточен для выполнения индексации.", LL(BuffSize())));
     MakeIdxFil(std::min(FSizeDat, kMaxFileStep));
@@ -454,8 +456,7 @@ void TBTree::Init(const std::string& NameIdx, int64_t SizeDat, int32_t /*AMaxKey
 // index under the name; the new one grows in a temporary sibling.
 void TBTree::MakeIdxFil(int64_t size) {
   try {
-    std::error_code ec;
-    if (!std::filesystem::remove(FNameIdx, ec) && ec) throw Exception(ec.message());
+    Files().Remove(FNameIdx).Check();
     FBuild = std::make_unique<TAtomicFile>(FNameIdx);
     // The pages are touched through a mapped view: their space is taken now,
     // so that a full disk fails here and does not kill the process there.
@@ -473,8 +474,9 @@ void TBTree::Open(const std::string& NameIdx, int64_t ABufSize) {
     FNameIdx = NameIdx;
     FKeyCnt = 0;
     FFaulted = false;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(NameIdx, ec))
+    TFileStatus status;
+    Files().Stat(NameIdx, status).Check();  // the system's text, not "not found"
+    if (status.Kind != TFileKind::File)
       throw Exception(StrFormat("Указанный файл с индексом не найден (%s)", NameIdx.c_str()));
     ConfigureBuffer(ABufSize);
     // Searching never writes: the path to a page is kept in memory, so a

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 
 #include "datafiles/MDEFileInfos.h"
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 
@@ -81,9 +81,7 @@ void TIndexesManager::Init() {
     CloseAll();
     for (const auto& h : FIMH) {
       for (const std::string* name : {&h->IndexFileName, &h->IndexFileList}) {
-        std::error_code ec;
-        if (!name->empty() && !std::filesystem::remove(*name, ec) && ec)
-          throw Exception(StrFormat("%s: %s", name->c_str(), ec.message().c_str()));
+        if (!name->empty()) Files().Remove(*name).Check();
       }
     }
     FIMH.clear();

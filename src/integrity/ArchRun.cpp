@@ -1,6 +1,5 @@
 #include "integrity/ArchRun.h"
 
-#include <filesystem>
 #include <memory>
 
 #include "Common/Sy/SyProperty.h"
@@ -9,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/SystemError.h"
@@ -62,16 +62,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-void RemoveIfThere(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
+void RemoveIfThere(const std::string& path) { (void)Files().Remove(path); }
 
 // The archiver's output file: private to this run, in the temporary folder,
 // removed whatever happens.
 std::unique_ptr<TPrivateFile> ArchiverOutputFile() {
-  std::error_code ec;
-  std::filesystem::create_directories(TempDir(), ec);
+  // A folder that cannot be made fails the private file below, with its text.
+  (void)Files().MakeFolders(TempDir());
   try {
     return std::make_unique<TPrivateFile>(TempDir(), "archout_");
   } catch (const ESystemError& e) {

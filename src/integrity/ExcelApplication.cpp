@@ -3,10 +3,10 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "platform/Guid.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
@@ -254,11 +254,9 @@ bool TExcelApplicaton::SaveWorkBookAs(const std::string& FileName) {
       std::remove(temp.c_str());
       throw Exception("close");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, FileName, ec);
-    if (ec) {
+    if (const TFilesResult r = Files().Rename(temp, FileName); !r) {
       std::remove(temp.c_str());
-      throw Exception(ec.message());
+      throw Exception(r.Text());
     }
     Book().Name = ExtractFileName(FileName);
     ok = true;

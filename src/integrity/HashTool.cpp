@@ -1,7 +1,6 @@
 #include "integrity/HashTool.h"
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "Common/kernel/StrUtilsA.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/Guid.h"
 #include "platform/Process.h"
 #include "platform/StrFormat.h"
@@ -105,7 +105,7 @@ std::string NewHashTaskFolder(const std::string& tempFolder) {
   std::string folder = tempFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   folder += NewGUIDText() + "/";
-  std::filesystem::create_directories(folder);
+  Files().MakeFolders(folder).Check();
   return folder;
 }
 

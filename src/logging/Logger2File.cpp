@@ -1,8 +1,8 @@
 #include "logging/Logger2File.h"
 
-#include <filesystem>
 
 #include "platform/Exception.h"
+#include "platform/Files.h"
 
 namespace zavek {
 
@@ -49,9 +49,8 @@ namespace {
 
 bool PassesFilter(const std::string& fileName, TLogger2FileFilter filter) {
   if (filter == lfAll) return true;
-  std::error_code ec;
-  const auto st = std::filesystem::status(fileName, ec);
-  const bool exists = !ec && std::filesystem::is_regular_file(st);
+  TFileStatus st;
+  const bool exists = Files().Stat(fileName, st).Ok() && st.Kind == TFileKind::File;
   switch (filter) {
     case lfNotExists:
       return !exists;
@@ -60,9 +59,7 @@ bool PassesFilter(const std::string& fileName, TLogger2FileFilter filter) {
     case lfExistsEmpty:
     case lfExistsNotEmpty: {
       if (!exists) return false;
-      const auto size = std::filesystem::file_size(fileName, ec);
-      if (ec) return false;
-      return (size == 0) == (filter == lfExistsEmpty);
+      return (st.Size == 0) == (filter == lfExistsEmpty);
     }
     default:
       return true;

@@ -1,12 +1,12 @@
 #include "logging/Logger2OperInfo.h"
 
-#include <filesystem>
 
 #include "Common/kernel/StrUtilsA.h"
 #include "logging/Logger2.h"
 #include "logging/LoggerDelimiters.h"
 #include "datafiles/BufferLibrary.h"
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "platform/ProgramLog.h"
 #include "platform/SystemError.h"
 #include "vocabulary/Exceptions.h"
@@ -65,10 +65,8 @@ void TLogger2File::LogBuffFree(bool NilBuffWriteLogKO) {
     // Unbound first: the writer is gone after its closing, failed or not.
     BuffPlace(nullptr, NilBuffWriteLogKO);
     CloseBufferWriter(FBuffWrite);  // a last flush that fails leaves the file short: that is this failure
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(FFileName, ec) && std::filesystem::file_size(FFileName, ec) == 0 && !ec) {
-      if (!std::filesystem::remove(FFileName, ec) || ec) throw Exception(LastSystemErrorText());
-    }
+    TFileStatus st;
+    if (Files().Stat(FFileName, st).Ok() && st.Kind == TFileKind::File && st.Size == 0) Files().Remove(FFileName).Check();
   } catch (...) {
     RaiseWrapped("Сбой освобождения буфера: " + FFileName);
   }
@@ -214,8 +212,7 @@ void TLogger2OperInfo::LogBuffersFree() {
 
 void TLogger2OperInfo::EmptyFilesDelete() {
   for (auto it = FLogFiles.GetLogFilesIterator({}, lfExistsEmpty); it.MoveNext();) {
-    std::error_code ec;
-    std::filesystem::remove(it.Current().FileName(), ec);
+    (void)Files().Remove(it.Current().FileName());  // an empty file left over misleads nobody
   }
 }
 

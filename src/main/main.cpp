@@ -3,13 +3,13 @@
 // run without them never makes a GUI application. The automation server's
 // registration switches end the process before any of it.
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/ProgramRun.h"
 #include "app/WindowProgram.h"
 #include "automation/core/AutoRegistration.h"
 #include "automation/dbus/AutoServerProgram.h"
 #include "platform/FileIO.h"
+#include "platform/Path.h"
 #include "services/ZavekLog.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/MainWindow4.h"
@@ -20,7 +20,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = zavek::CommandLineArgs(argc, argv);
-  const std::string executable = zavek::ProgramFolder() + std::filesystem::path(argv[0]).filename().string();
+  const std::string executable = zavek::ProgramFolder() + zavek::ExtractFileName(argv[0]);
   if (std::optional<int> status = zavek::HandleAutomationRegistration(args, executable)) return *status;
   zavek::RefreshAutomationRegistration(executable);
   // A server the bus starts may have no display: its windows then draw

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/ByteStream.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/SystemError.h"
 
@@ -81,7 +82,10 @@ void TAtomicFile::Commit() {
   int fd = FFd;
   FFd = -1;
   if (::close(fd) != 0) RaiseErrno("Cannot close file", FTempPath);
-  if (::rename(FTempPath.c_str(), FPath.c_str()) != 0) RaiseErrno("Cannot replace file", FPath);
+  if (const TFilesResult r = Files().Rename(FTempPath, FPath); !r) {
+    errno = r.Code();
+    RaiseErrno("Cannot replace file", FPath);
+  }
   FCommitted = true;
 }
 

@@ -1,58 +1,51 @@
 #include "platform/FileOps.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Files.h"
 #include "platform/StrFormat.h"
 
 namespace zavek {
 namespace {
 
-bool Fail(std::string& error, int code) {
-  error = StrFormat("%d - %s", code, std::strerror(code));
+// The system's text of a failed call in this header's form, "%d - %s".
+bool Failed(std::string& error, const TFilesResult& r) {
+  error = StrFormat("%d - %s", r.Code(), std::strerror(r.Code()));
   return false;
 }
 
 }  // namespace
 
 bool RemoveFileEntry(const std::string& path, std::string& error) {
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-  return Fail(error, errno);
+  TFileStatus status;
+  if (const TFilesResult r = Files().Stat(path, status, false); !r) return Failed(error, r);
+  if (status.Kind == TFileKind::Folder) return Failed(error, TFilesResult(path, EISDIR));
+  if (const TFilesResult r = Files().Remove(path); !r) return Failed(error, r);
+  return true;
 }
 
 bool AddNameNoReplace(const std::string& path, const std::string& newName, std::string& error) {
-  if (::link(path.c_str(), newName.c_str()) == 0) return true;
-  return Fail(error, errno);
+  if (const TFilesResult r = Files().AddName(path, newName); !r) return Failed(error, r);
+  return true;
 }
 
 bool RemoveEmptyFolder(const std::string& path, std::string& error) {
-  if (::rmdir(path.c_str()) == 0) return true;
-  return Fail(error, errno);
+  TFileStatus status;
+  if (const TFilesResult r = Files().Stat(path, status, false); !r) return Failed(error, r);
+  if (status.Kind == TFileKind::None) return Failed(error, TFilesResult(path, ENOENT));
+  if (status.Kind != TFileKind::Folder) return Failed(error, TFilesResult(path, ENOTDIR));
+  if (const TFilesResult r = Files().Remove(path); !r) return Failed(error, r);
+  return true;
 }
 
 bool MakeNewFolder(const std::string& path, bool& taken, std::string& error) {
-  taken = false;
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
-  taken = errno == EEXIST;
-  return Fail(error, errno);
+  if (const TFilesResult r = Files().MakeNewFolder(path, taken); !r) return Failed(error, r);
+  return true;
 }
 
 bool MakeFolders(const std::string& path, std::string& error) {
-  std::string partial;
-  size_t at = 0;
-  while (at <= path.size()) {
-    const size_t next = path.find('/', at);
-    partial = path.substr(0, next == std::string::npos ? path.size() : next);
-    if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return Fail(error, errno);
-    if (next == std::string::npos) break;
-    at = next + 1;
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Fail(error, errno);
-  if (!S_ISDIR(st.st_mode)) return Fail(error, ENOTDIR);
+  if (const TFilesResult r = Files().MakeFolders(path); !r) return Failed(error, r);
   return true;
 }
 

@@ -1,8 +1,6 @@
 #include "platform/FileSystem.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <mntent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -14,29 +12,11 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/Files.h"
+
 namespace zavek {
 
 namespace {
-
-TFileKind KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return TFileKind::File;
-  if (S_ISDIR(mode)) return TFileKind::Folder;
-  if (S_ISLNK(mode)) return TFileKind::Link;
-  return TFileKind::Other;
-}
-
-struct timespec TimeOf(const struct statx_timestamp& t) {
-  struct timespec ts{};
-  ts.tv_sec = t.tv_sec;
-  ts.tv_nsec = t.tv_nsec;
-  return ts;
-}
-
-bool IsMissing(int code) { return code == ENOENT || code == ENOTDIR; }
-
-struct TDirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
 
 class TFd {
  public:
@@ -52,36 +32,20 @@ class TFd {
   int FFd;
 };
 
-int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
-  const int rc = (type == FTW_DP) ? rmdir(path) : unlink(path);
-  return rc == 0 ? 0 : -1;
-}
-
 }  // namespace
 
 bool ReadFileStatus(const std::string& path, TFileStatus& status, bool followLinks) {
-  struct statx st{};
-  const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
-  if (statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
-    const int code = errno;
-    if (IsMissing(code)) return false;
-    throw ESystemError(SystemErrorRec(code));
-  }
-  status.Kind = KindOfMode(st.stx_mode);
-  status.Size = int64_t(st.stx_size);
-  status.Writable = (st.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-  status.Permissions = st.stx_mode & 07777u;
-  status.Created = TimeOf((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime);
-  status.Modified = TimeOf(st.stx_mtime);
-  status.Accessed = TimeOf(st.stx_atime);
-  return true;
+  if (const TFilesResult r = Files().Stat(path, status, followLinks); !r) throw ESystemError(SystemErrorRec(r.Code()));
+  return status.Kind != TFileKind::None;
 }
 
+// A question asked very often whose failure is an answer (None): it goes to
+// the system's own door, so a test's stand-in counts and fails the calls
+// that change or list the file system, not every look at a name.
 TFileKind FileKindOf(const std::string& path, bool followLinks) {
   if (path.empty()) return TFileKind::None;
-  struct stat st;
-  const int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  return rc == 0 ? KindOfMode(st.st_mode) : TFileKind::None;
+  TFileStatus status;
+  return SystemFiles().Stat(path, status, followLinks) ? status.Kind : TFileKind::None;
 }
 
 bool IsExistingFile(const std::string& path) {
@@ -145,20 +109,8 @@ std::vector<std::string> DiskMountPoints() {
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {
-  std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
-  if (!dir) throw ESystemError(GetSystemErrorRec());
   std::vector<std::string> names;
-  for (;;) {
-    errno = 0;
-    const dirent* e = readdir(dir.get());
-    if (!e) {
-      if (errno != 0) throw ESystemError(GetSystemErrorRec());
-      break;
-    }
-    const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    names.emplace_back(name);
-  }
+  if (const TFilesResult r = Files().List(folder, names); !r) throw ESystemError(SystemErrorRec(r.Code()));
   return names;
 }
 
@@ -191,7 +143,8 @@ void ReserveFileSpace(const std::string& path, uint64_t offset, uint64_t length)
 }
 
 bool RemoveFolderTree(const std::string& path) {
-  return nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0;
+  if (FileKindOf(path, false) == TFileKind::None) return false;
+  return bool(Files().RemoveTree(path));
 }
 
 }  // namespace zavek

@@ -19,6 +19,10 @@ class ESystemError : public Exception {
   ESystemError(const TSystemError& error);
   uint32_t Code() const { return FCode; }
 
+ protected:
+  // A message of the caller's own that names the system's text.
+  ESystemError(const std::string& message, uint32_t code) : Exception(message), FCode(code) {}
+
  private:
   uint32_t FCode;
 };

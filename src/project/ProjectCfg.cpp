@@ -1,11 +1,11 @@
 // The project written back as CFG rows: the run copy "mdata.dat", the
 // editors' "save as CFG", and the check of the project's metadata through a
 // temporary CFG.
-#include <filesystem>
 #include <set>
 
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/Guid.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
@@ -122,8 +122,8 @@ void TMDProject::SaveAsCFG(const std::string& AFileName, bool WithoutDisabledLin
 
 bool TMDProject::CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMessage, bool OldChecker) {
   const std::string folder = TempDir();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  // A folder that cannot be made fails the file's writing, with its text.
+  (void)Files().MakeFolders(folder);
   const std::string file = IncludeTrailingPathDelimiter(folder) + NewGuidHex() + ".cfg";
   struct TRemoveOnExit {
     const std::string& File;

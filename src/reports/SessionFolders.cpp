@@ -1,7 +1,6 @@
 #include "reports/SessionFolders.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/AsciiCase.h"
 #include "platform/DialogPresenter.h"
@@ -9,6 +8,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/Regex.h"
@@ -23,7 +23,6 @@
 
 namespace zavek {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -99,8 +98,8 @@ bool IsSessionFolderName(std::string_view Name) {
 bool IsCompleteSessionFolder(const std::string& Folder) { return IsExistingFile(Folder + kOutInfoFile); }
 
 bool CreateDirectoryJunction(const std::string& Target, const std::string& Link) {
-  std::error_code ec;
-  fs::create_directory_symlink(ExcludeTrailingPathDelimiter(Target), ExcludeTrailingPathDelimiter(Link), ec);
+  // Whether the link stands is asked of the file system, whatever the call said.
+  (void)Files().MakeLink(ExcludeTrailingPathDelimiter(Target), ExcludeTrailingPathDelimiter(Link));
   return DirectoryExists(Link);
 }
 
@@ -118,14 +117,10 @@ std::string ResolveLinkedPath(const std::string& Path) {
     at = end + 1;
     if (piece.empty()) continue;
     const std::string here = result + piece;
-    std::error_code ec;
-    if (fs::is_symlink(here, ec)) {
-      fs::path target = fs::read_symlink(here, ec);
-      if (!ec) {
-        if (target.is_relative()) target = fs::path(result) / target;
-        result = IncludeTrailingPathDelimiter(target.lexically_normal().string());
-        continue;
-      }
+    std::string target;
+    if (FilesKindOf(here, false) == TFileKind::Link && Files().ReadLink(here, target)) {
+      result = IncludeTrailingPathDelimiter(NormalizePath(JoinPath(result, target)));
+      continue;
     }
     result = here + "/";
   }
@@ -283,8 +278,8 @@ void TBaseReadDir::AddSessionFolder(const std::string& Folder, bool MakeLink, bo
     item = &FCollect.AddItemOutInfo();
     if (MakeLink) {
       if (DriveKind(source) != dkFixed) {
-        fs::create_directories(target);
-        fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Files().MakeFolders(target).Check();
+        CopyTree(source, target, TCopyMode::Overwrite).Check();
       } else if (!CreateDirectoryJunction(source, target)) {
         throw Exception(StrFormat("Не удалось создать ссылку на директорию сеанса \"%s\".", source.c_str()));
       }

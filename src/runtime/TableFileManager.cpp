@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -20,6 +19,7 @@
 #include "metadata/model/ModelSupport.h"
 #include "datafiles/BufferLibrary.h"
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -291,9 +291,9 @@ void TTableFileManager::InitBuffWrite() {
 
 void TTableFileManager::InitBM() {
   try {
-    // A record file left by an earlier run is rewritten.
-    std::error_code ec;
-    std::filesystem::remove(BinFileName(), ec);
+    // A record file left by an earlier run is rewritten: one that cannot be
+    // removed would lend its old records to this run.
+    Files().Remove(BinFileName()).Check();
     FBufMngr = OpenReadWrite(BinFileName());
   } catch (...) {
     RaiseWrapped(StrFormat("Ошибка инициализации буфер-менеджера для таблицы \"%s\" в TTableFileManager.InitBM().",
@@ -328,8 +328,7 @@ void TTableFileManager::InitMinMaxForCalcs() {
     m.MMFIndexKeyLen = btree::kMaxKeyLen;
     m.MMFRawResultRecBuff.assign(static_cast<size_t>(m.MMFRawResultRecLen), 0);
     m.MMFIndexKeyBuff.assign(static_cast<size_t>(m.MMFIndexKeyLen), 0);
-    std::error_code ec;
-    std::filesystem::remove(m.MMFBinFileName, ec);
+    Files().Remove(m.MMFBinFileName).Check();
     m.MMFBufMngr = OpenReadWrite(m.MMFBinFileName);
     m.MMFBTree = NewTree(m.MMFIndexFileName);
   }
@@ -358,9 +357,10 @@ void TTableFileManager::ReleaseFiles() {
         m.MMFBTree.reset();
       }
     });
-    std::error_code ec;
-    std::filesystem::remove(m.MMFBinFileName, ec);
-    std::filesystem::remove(m.MMFIndexFileName, ec);
+    // What stays of the work files is only left over: the next run removes
+    // it before it writes.
+    (void)Files().Remove(m.MMFBinFileName);
+    (void)Files().Remove(m.MMFIndexFileName);
   }
   MinMaxForCalcs.clear();
   FInitialized = false;
@@ -735,7 +735,9 @@ int32_t TTableFileManager::FieldText(const TMDETableField& field, const TSlot& s
 
 void TTableFileManager::BinFileToTextDlm(const std::string& FieldSeparator, const std::string& RecordSeparator) {
   const std::string dat = BinFileName();
-  if (!std::filesystem::is_regular_file(dat)) return;
+  TFileStatus status;
+  Files().Stat(dat, status).Check();
+  if (status.Kind != TFileKind::File) return;
   std::unique_ptr<TFileBufferManager> reader;
   std::vector<char> temp(static_cast<size_t>(kTempStrBuffSize), 0);
   int32_t tempLen = -1;

@@ -204,8 +204,9 @@ int64_t GetFileSizeByAttributes(const std::string& path) {
     TFileStatus st;
     return ReadFileStatus(path, st) ? st.Size : -1;
   } catch (...) {
-    // A file that cannot be asked has no size.
-    return -1;
+    // A missing file has no size; a file the system cannot tell about (a
+    // failing device) is no empty file, and the check that asks must say so.
+    RaiseWrapped(StrFormat("Сбой чтения размера файла (%s).", path.c_str()));
   }
 }
 

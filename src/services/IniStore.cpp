@@ -1,11 +1,12 @@
 #include "services/IniStore.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/AsciiCase.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 
 namespace zavek {
 
@@ -182,10 +183,11 @@ void TIniStore::Save(const std::string& path) {
 }
 
 std::string FindZavekIni(const std::string& ProgramFolder) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(ProgramFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (AsciiSameText(it->path().filename().string(), "zavek.ini") && it->is_regular_file(ec))
-      return it->path().string();
+  std::vector<std::string> names;
+  if (!Files().List(ProgramFolder, names)) return {};
+  for (const std::string& name : names) {
+    const std::string path = JoinPath(ProgramFolder, name);
+    if (AsciiSameText(name, "zavek.ini") && FilesKindOf(path) == TFileKind::File) return path;
   }
   return {};
 }
@@ -193,18 +195,18 @@ std::string FindZavekIni(const std::string& ProgramFolder) {
 std::string ProgramSettingsPath(const std::string& ProgramFolder) {
   std::string found = FindZavekIni(ProgramFolder);
   if (!found.empty()) return found;
-  return (std::filesystem::path(ProgramFolder) / "zavek.ini").string();
+  return JoinPath(ProgramFolder, "zavek.ini");
 }
 
 std::string UserSettingsPath() {
-  std::filesystem::path base;
+  std::string base;
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
     base = config;
   } else {
     const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && home[0] ? home : "/") / ".config";
+    base = JoinPath(home && home[0] ? home : "/", ".config");
   }
-  return (base / "ZAVEK" / "ZAVEK.conf").string();
+  return JoinPath(JoinPath(base, "ZAVEK"), "ZAVEK.conf");
 }
 
 }  // namespace zavek

@@ -1,7 +1,6 @@
 #include "session/ControlSession.h"
 
 #include <chrono>
-#include <filesystem>
 #include <set>
 
 #include "logging/ErrorsReport.h"
@@ -21,6 +20,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -925,8 +925,10 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
   try {
     if (CurrentSessionDir().empty()) CreateSessionDirectory(false);
     if (!Facade.FileNameLoaded().empty())
-      std::filesystem::copy_file(Facade.FileNameLoaded(), OutputDir() + CurrentSessionDir() + "WorkMetadata.cfg",
-                                 std::filesystem::copy_options::skip_existing);
+      Files()
+          .Copy(Facade.FileNameLoaded(), OutputDir() + CurrentSessionDir() + "WorkMetadata.cfg",
+                TCopyMode::SkipExisting)
+          .Check();
     const std::string sessionDir = OutputDir() + CurrentSessionDir();
     if (Facade.FileNameLoaded().empty())
       LogMsg(StrFormat("Выбранный CFG-файл не был скопирован в папку \"%s\"", sessionDir.c_str()));

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "metadata/catalog/ReservedMessages.h"
 #include "platform/Cp1251.h"

@@ -1,13 +1,15 @@
 #include "session/InputCopy.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
 #include "platform/ByteStream.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 #include "platform/Guid.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/SessionShow.h"
@@ -24,17 +26,15 @@ constexpr size_t kCopyChunk = 4 * 1024 * 1024;
 // Moves the finished temporary file to the target unless the target exists
 // by then: a hard link fails on an existing name, so nothing is replaced.
 bool PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
-  std::error_code ec;
-  std::filesystem::create_hard_link(temp, target, ec);
-  if (!ec) {
-    std::filesystem::remove(temp, ec);
+  const TFilesResult linked = Files().AddName(temp, target);
+  if (linked) {
+    (void)Files().Remove(temp);  // the caller removes it again
     return true;
   }
-  if (ec == std::errc::file_exists) return false;
+  if (linked.Code() == EEXIST) return false;
   // A file system without hard links: check, then rename.
-  if (std::filesystem::exists(target)) return false;
-  std::filesystem::rename(temp, target, ec);
-  return !ec;
+  if (EntryExists(target)) return false;
+  return Files().Rename(temp, target).Ok();
 }
 
 void CopyChunked(const std::string& source, const std::string& target, ISessionShow& show) {
@@ -59,13 +59,11 @@ void CopyChunked(const std::string& source, const std::string& target, ISessionS
     }
     placed = PlaceWithoutReplacing(temp, target);
   } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
+    (void)Files().Remove(temp);  // the copy's own failure is the one told
     throw;
   }
   if (!placed) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
+    (void)Files().Remove(temp);
     throw Exception("the target exists");
   }
 }
@@ -75,7 +73,7 @@ void CopyChunked(const std::string& source, const std::string& target, ISessionS
 std::string CopyInputFile(const std::string& Name, const std::string& Folder, const std::string& ResultsFolder,
                           ISessionShow& Show) {
   std::string target = ResultsFolder + Name;
-  if (std::filesystem::exists(target)) target = MakeUniqueFileName(target, "_", 1);
+  if (EntryExists(target)) target = MakeUniqueFileName(target, "_", 1);
   const std::string source = Folder + Name;
   try {
     TFileStatus status;
@@ -98,10 +96,9 @@ bool CopyInputFilesToResults(TMDEOperations& Operations, const std::string& Resu
       for (int32_t s = 0; s < sets.Count(); ++s) {
         TMDEFileInfos& files = sets.Items(s)->Files;
         for (int32_t f = 0; f < files.Count(); ++f) {
-          const std::filesystem::path full(files[f]->Attrs()->FullName());
-          std::string folder = full.parent_path().string();
-          if (!folder.empty() && folder.back() != '/') folder += '/';
-          CopyInputFile(full.filename().string(), folder, ResultsFolder, Show);
+          const std::string full = files[f]->Attrs()->FullName();
+          CopyInputFile(ExtractFileName(full), IncludeTrailingPathDelimiter(ExtractFileDir(full)), ResultsFolder,
+                        Show);
         }
       }
     }

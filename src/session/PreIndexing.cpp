@@ -1,6 +1,5 @@
 #include "session/PreIndexing.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 #include "platform/Guid.h"
 #include "platform/MessageQueue.h"
 #include "platform/StrFormat.h"
@@ -34,14 +35,14 @@ namespace {
 
 std::string KOId(const TMDEDataSetKO& ko) { return ko.DataSetKO() ? ko.DataSetKO()->Id : std::string(); }
 
-std::string NameOnly(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string NameOnly(const std::string& path) { return ExtractFileName(path); }
 
 ISessionShow* ShowOf(TMDOMetadata& md) { return md.SessionParams().FSessionShow().get(); }
 
 // A folder may be removed with its content only inside the service folder.
 bool InsideTempDir(const std::string& folder) {
-  const std::string temp = std::filesystem::weakly_canonical(TempDir()).string();
-  const std::string f = std::filesystem::weakly_canonical(folder).string();
+  const std::string temp = ResolvedPath(TempDir());
+  const std::string f = ResolvedPath(folder);
   return f.size() > temp.size() && f.compare(0, temp.size(), temp) == 0;
 }
 
@@ -197,6 +198,10 @@ bool TOperationIndex::ReadFiles(const std::vector<TMDEIndex*>& Built) {
   CopyHeadersBack();
   for (TMDEIndex* idx : Built) {
     try {
+      // Closed here, not by the tree's end: the index is written whole only
+      // now, and a write that fails (a full disk) is this build's failure,
+      // not a line in the log before a look-up that finds no index.
+      if (idx->IndexManHndl->IndexBT) idx->IndexManHndl->IndexBT->Close();
       idx->IndexManHndl->IndexBT.reset();
     } catch (...) {
       RaiseWrapped(StrFormat("Сбой завершения ормирования индексного файла \"%s\"",
@@ -245,9 +250,9 @@ bool TOperationIndex::RunSteps() {
     try {
       PIndexManHndl h = IndexesManager().Add(KOId(FDSKOI), idx->IndexId(), files, idxName, base + ".LST");
       idx->IndexManHndl = h;
-      std::error_code ec;
-      std::filesystem::remove(idxName, ec);
-      std::filesystem::remove(base + ".LST", ec);
+      // The index's own start removes an old index and says when it cannot.
+      Files().Remove(idxName).Check();
+      Files().Remove(base + ".LST").Check();
       h->IndexBT = std::make_unique<TBTree>();
       h->IndexBT->Init(idxName, 0, idx->KeysLenMax, buff);
       // The index is searched only once it is built: its keys are sorted
@@ -318,7 +323,7 @@ void DeleteTempIndexFiles(TMDEOperation& Operation) {
         if (a.TempFileName.empty()) continue;
         std::string error;
         if (!DeleteFileIfExists(a.TempFileName, error)) throw Exception(error);
-        const std::string folder = std::filesystem::path(a.TempFileName).parent_path().string();
+        const std::string folder = ExtractFileDir(a.TempFileName);
         if (InsideTempDir(folder)) ShellDeleteFolder(folder);
         a.TempFileName.clear();
       }

@@ -1,11 +1,11 @@
 #include "session/XsdValidation.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Guid.h"
+#include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
@@ -36,13 +36,9 @@ TCaught CaughtNow() {
 
 // Whether the path lies inside the folder (both absolute, no "..").
 bool IsInside(const std::string& path, const std::string& folder) {
-  const std::filesystem::path p = std::filesystem::path(path).lexically_normal();
-  const std::filesystem::path f = std::filesystem::path(folder).lexically_normal();
-  auto fi = f.begin();
-  auto pi = p.begin();
-  for (; fi != f.end() && !fi->empty(); ++fi, ++pi)
-    if (pi == p.end() || *pi != *fi) return false;
-  return pi != p.end();
+  const std::string p = ExcludeTrailingPathDelimiter(NormalizePath(path));
+  const std::string f = IncludeTrailingPathDelimiter(NormalizePath(folder));
+  return p.size() > f.size() && p.compare(0, f.size(), f) == 0;
 }
 
 }  // namespace

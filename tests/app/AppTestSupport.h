@@ -17,9 +17,11 @@ namespace zavek {
 
 class TInstalledProgram {
  public:
-  TInstalledProgram() : FFolder("zavek_app") {
+  // The executable is copied as "zavek" whatever its own name.
+  explicit TInstalledProgram(const char* executable = ZAVEK_EXE_PATH) : FFolder("zavek_app") {
     namespace fs = std::filesystem;
-    for (const char* file : {ZAVEK_EXE_PATH, ZAVEK_KEELSON_PATH, ZAVEK_VADAZ_PATH, ZAVEK_TALLYX_PATH})
+    fs::copy_file(executable, FFolder.Path() + "/zavek");
+    for (const char* file : {ZAVEK_KEELSON_PATH, ZAVEK_VADAZ_PATH, ZAVEK_TALLYX_PATH})
       fs::copy_file(file, FFolder.Path() + "/" + fs::path(file).filename().string());
   }
 

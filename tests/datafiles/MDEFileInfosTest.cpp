@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <stdexcept>
 #include <thread>
 
+#include "FailingFiles.h"
 #include "datafiles/TestFiles.h"
 #include "platform/Cp1251.h"
 
@@ -65,6 +68,26 @@ TEST(MDEFileAttributes, PrepReadsSizeAndTimesOfFileAndArchive) {
   EXPECT_EQ(a.ArchFileSize, 5);
   EXPECT_EQ(a.CheckingNum, "ZZ12345");
   EXPECT_EQ(a.FileFmt(), ffTXT);
+}
+
+// A file the system cannot tell about (a failing device) is no empty file:
+// its preparation fails with the system's text instead of a size of 0.
+TEST(MDEFileAttributes, AFileTheSystemCannotReadFailsItsPreparation) {
+  TTempFolder folder;
+  const std::string file = folder.File("data.txt");
+  WriteBytes(file, "12345");
+  TFailingFiles failing(0, EIO);
+  failing.FailEvery("Stat", file);
+  TMDEFileAttributes a;
+  a.SetFullName(file);
+  try {
+    a.Prep();
+    ADD_FAILURE() << "no failure";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Сбой чтения сведений о файле \"" + file + "\"."), std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("Input/output error"), std::string::npos) << e.what();
+  }
 }
 
 TEST(MDEFileAttributes, ArchiveMemberGetsItsFullNameFromTheCarrierFile) {

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <set>
 
 #include "BTreeTestSupport.h"
+#include "FailingFiles.h"
 
 namespace zavek {
 namespace {
@@ -85,6 +88,27 @@ TEST_F(BTreeTest, RefusesAMissingFolderAndATooSmallBuffer) {
   EXPECT_EQ(ErrorOf([&] { TBTree().Init(idx, 0, 128, 99 * 65536); }),
             "Сбой инициализации индекса.\r\nРазмер буфера 6488064 недостаточен для выполнения индексации.");
   EXPECT_EQ(folder.Entries(), 0);
+}
+
+// A folder or an index the system cannot tell about is told with the
+// system's text, never as one that is not there.
+TEST_F(BTreeTest, AFolderOrIndexTheSystemCannotReadIsToldWithItsText) {
+  const std::string eio = "5 - " + std::string(std::strerror(EIO));
+  {
+    TFailingFiles failing(0, EIO);
+    failing.FailEvery("Stat", folder.Path());
+    EXPECT_EQ(ErrorOf([&] { TBTree().Init(idx, 0, 128, kTestBuffer); }),
+              "Сбой инициализации индекса.\r\n" + folder.Path() + "\r\n" + eio);
+  }
+  {
+    TBTree tree;
+    tree.Init(idx, 0, 128, kTestBuffer);
+    tree.Close();
+  }
+  TFailingFiles failing(0, EIO);
+  failing.FailEvery("Stat", idx);
+  const std::string error = ErrorOf([&] { TBTree().Open(idx, kTestBuffer); });
+  EXPECT_NE(error.find(idx + "\r\n" + eio), std::string::npos) << error;
 }
 
 // ---- insertion -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "Common/Sy/SyPersistent.h"
 #include "Common/Sy/SyProperty.h"
+#include "FailingFiles.h"
 #include "ServicesTestSupport.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
@@ -54,6 +55,19 @@ TEST_F(FileRoutines, BothSeparatorsAreRead) {
   EXPECT_EQ(FileSizeByName(dir.File("missing.txt")), -1);
   EXPECT_GT(GetFileModifiedTime(windowsForm), 0);
   EXPECT_EQ(GetFileModifiedTime(dir.File("missing.txt")), -1.0);
+}
+
+// A missing file has no size; one the system cannot tell about is a failure
+// with the system's text, never the size of an empty or missing file.
+TEST_F(FileRoutines, ASizeTheSystemCannotTellIsAFailure) {
+  const std::string file = Make("a.txt", "abc");
+  EXPECT_EQ(GetFileSizeByAttributes(file), 3);
+  EXPECT_EQ(GetFileSizeByAttributes(dir.File("none.txt")), -1);
+  TFailingFiles failing(0, EIO);
+  failing.FailEvery("Stat", file);
+  const std::string error = ErrorOf([&] { (void)GetFileSizeByAttributes(file); });
+  EXPECT_NE(error.find("Сбой чтения размера файла (" + file + ")."), std::string::npos) << error;
+  EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
 }
 
 TEST_F(FileRoutines, DeletesNeverFollowLinks) {

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/HostInfo.h"
 
 namespace zavek {
@@ -25,9 +25,8 @@ std::vector<std::string> gRoots;
 
 // The canonical form of an existing folder, or empty.
 std::string CanonicalFolder(const std::string& path) {
-  std::error_code ec;
-  std::string r = std::filesystem::canonical(path, ec).string();
-  if (ec) return {};
+  std::string r;
+  if (!Files().RealPath(path, r)) return {};
   if (r.size() > 1 && r.back() == '/') r.pop_back();
   return r;
 }
@@ -98,8 +97,7 @@ bool DeleteFileOrFolder(const std::string& path) {
       if (InsideRoot(canonical, r)) allowed = true;
     }
     if (!allowed) return false;
-    std::error_code ec;
-    if (kind != TFileKind::Folder) return std::filesystem::remove(canonical, ec);
+    if (kind != TFileKind::Folder) return Files().Remove(canonical).Ok();
     return RemoveFolderTree(canonical);
   } catch (...) {
     // What cannot be deleted is reported as not deleted.

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/ProgramRun.h"
 #include "automation/core/AutoTypeLibrary.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 
 namespace zavek {
 namespace {
@@ -25,7 +26,7 @@ std::string ServiceQuoted(const std::string& s) {
 bool WriteServiceFile(const std::string& executable) {
   const std::string file = AutomationServiceFile();
   try {
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    Files().MakeFolders(ExtractFileDir(file)).Check();
     WriteFileAtomic(file, AutomationServiceText(executable));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Не удалось зарегистрировать сервер автоматизации: %s\n", e.what());
@@ -59,9 +60,7 @@ std::optional<int> HandleAutomationRegistration(const std::vector<std::string>& 
     std::printf("Регистрация сервера автоматизации выполняется для текущего пользователя; "
                 "общесистемные файлы D-Bus устанавливает пакет программы.\n");
   if (unPerUser || unMachine) {
-    std::error_code ec;
-    std::filesystem::remove(AutomationServiceFile(), ec);
-    return ec ? 1 : 0;
+    return Files().Remove(AutomationServiceFile()).Ok() ? 0 : 1;
   }
   return WriteServiceFile(executable) ? 0 : 1;
 }
@@ -71,8 +70,7 @@ namespace {
 // The Exec line of the user's service file; nothing without a readable file.
 std::optional<std::string> RegisteredExecLine() {
   const std::string file = AutomationServiceFile();
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  if (FilesKindOf(file) == TFileKind::None) return std::nullopt;
   std::string text;
   try {
     text = ReadWholeFile(file);

@@ -1,7 +1,6 @@
 #include "automation/core/ZavekAppFace.h"
 
 #include <atomic>
-#include <filesystem>
 
 #include "app/ApplicationInit.h"
 #include "app/ApplicationProgress.h"
@@ -18,6 +17,7 @@
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/StrFormat.h"
 #include "services/AppINI.h"
 #include "services/AppParams.h"
@@ -94,7 +94,7 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
   OnCall("ShowProtocol", [this](const TAutoArgs&) {
     IAutoControlRun& run = AutoSeam(fApp.Seams().ControlRun, "ILogicControl.ShowProtocol");
     const std::string dm = run.ProtocolNameDM();
-    if (dm.empty() || !std::filesystem::exists(dm)) return TAutoValue();
+    if (dm.empty() || !EntryExists(dm)) return TAutoValue();
     // The viewer opens over the main window or the run's progress window;
     // the user has been told why when it could not, and the client hears
     // of it too.
@@ -221,13 +221,10 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     return TAutoValue(TAutoObjectPtr(fAutoTest));
   });
   OnGet("CurrentDir", [](const TAutoArgs&) {
-    std::error_code ec;
-    std::string dir = std::filesystem::current_path(ec).string();
-    return TAutoValue(dir);
+    return TAutoValue(CurrentFolderOrEmpty());
   });
   OnSet("CurrentDir", [](const TAutoArgs&, const TAutoValue& v) {
-    std::error_code ignored;  // a folder that cannot be entered leaves the current one
-    std::filesystem::current_path(AutoText(v), ignored);
+    (void)Files().SetCurrentFolder(AutoText(v));  // a folder that cannot be entered leaves the current one
   });
   OnGet("TmpDir", [](const TAutoArgs&) { return TAutoValue(TempDir()); });
   OnCall("ApplyParams", [this](const TAutoArgs&) {
@@ -335,9 +332,9 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     fApp.SetStatus(soUnknown);
     if (clearAll) {
       const std::string temp = TempDir();
-      if (std::filesystem::exists(temp)) {
+      if (EntryExists(temp)) {
         ShellDeleteFolder(temp);
-        std::filesystem::create_directories(temp);
+        Files().MakeFolders(temp).Check();
       }
     }
   } catch (const std::exception& e) {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -25,6 +24,8 @@
 #include "automation/dbus/AutoMainWindow.h"
 #include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 #include "platform/MessageQueue.h"
 #include "platform/Process.h"
 #include "platform/StopSignals.h"
@@ -81,9 +82,8 @@ QDBusConnection AutoServerBus() {
 
 // The running program's own file: the class factory starts it again.
 std::string AutoServerExecutable() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ProgramFolder() + (ec ? std::string("zavek") : self.filename().string());
+  std::string self;
+  return ProgramFolder() + (Files().ReadLink("/proc/self/exe", self) ? ExtractFileName(self) : std::string("zavek"));
 }
 
 // Whether this process takes "org.zavek.ZAVEK": a server the bus started

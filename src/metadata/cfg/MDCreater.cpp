@@ -3,8 +3,6 @@
 #include "Common/kernel/StrUtilsA.h"
 #include "metadata/cfg/MDCreater01.h"
 
-#include <filesystem>
-#include <system_error>
 
 #include "metadata/catalog/AttributeKeys.h"
 #include "metadata/cfg/HistFailure.h"
@@ -16,6 +14,7 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOSession.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/CfgVocabulary.h"
@@ -26,11 +25,7 @@ namespace zavek {
 namespace {
 
 // The process's current folder; empty when it cannot be read (it was removed).
-std::string CurrentFolder() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  return error ? std::string() : folder.string();
-}
+std::string CurrentFolder() { return CurrentFolderOrEmpty(); }
 
 }  // namespace
 

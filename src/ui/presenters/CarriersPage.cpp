@@ -1,12 +1,13 @@
 #include "ui/presenters/CarriersPage.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 
 #include "carriers/MDFile.h"
 #include "integrity/CarrierHash.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -16,8 +17,6 @@
 
 namespace zavek {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::string> CarriersSplitBlank(const std::string& s) {
   std::vector<std::string> parts;
@@ -64,17 +63,18 @@ void TCarriersPagePresenter::Refresh() {
   NotifyBeginReset();
   FRows.clear();
   const std::string out = IncludeTrailingPathDelimiter(FHost.OutCDFolder());
-  std::error_code ec;
-  if (fs::is_directory(out, ec)) {
+  if (FilesKindOf(out) == TFileKind::Folder) {
     LogText(StrFormat("Сканирование каталога %s", out.c_str()));
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(out, ec))
-      if (e.is_directory(ec) && !e.is_symlink(ec)) names.push_back(e.path().filename().string());
+    std::vector<std::string> all, names;
+    (void)Files().List(out, all);  // a folder that cannot be read lists no carrier
+    for (const std::string& name : all)
+      if (FilesKindOf(out + name, false) == TFileKind::Folder) names.push_back(name);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-      std::vector<std::string> carriers;
-      for (const fs::directory_entry& c : fs::directory_iterator(out + name, ec))
-        if (c.is_directory(ec)) carriers.push_back(c.path().filename().string());
+      std::vector<std::string> inside, carriers;
+      (void)Files().List(out + name, inside);
+      for (const std::string& c : inside)
+        if (FilesKindOf(out + name + "/" + c) == TFileKind::Folder) carriers.push_back(c);
       std::sort(carriers.begin(), carriers.end());
       for (const std::string& c : carriers)
         if (IsExistingFile(out + name + "/" + c + "/inf/HInfo.dat")) {
@@ -92,8 +92,7 @@ void TCarriersPagePresenter::Delete(int Index) {
   const TCarrierRow row = FRows[size_t(Index)];
   // The folder as it is named on disk.
   const std::string folder = IncludeTrailingPathDelimiter(FHost.OutCDFolder()) + row.Name;
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
+  if (FilesKindOf(folder) != TFileKind::Folder) {
     ShowInformation(StrFormat("Носитель \"%s\" отсутствует на жестком диске и будет удален из списка.", folder.c_str()),
                     tbOk, "Носитель не найден.");
   } else {
@@ -113,35 +112,57 @@ void TCarriersPagePresenter::Delete(int Index) {
 }
 
 int TCarriersPagePresenter::CountFiles(const std::string& Folder) {
+  // Every entry below the folder but the folders themselves; a link counts
+  // as one and is not entered.
   int count = 0;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(Folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_symlink() || !it->is_directory()) ++count;
+  std::vector<std::string> names;
+  if (!Files().List(Folder, names)) return count;
+  for (const std::string& name : names) {
+    const std::string path = JoinPath(Folder, name);
+    if (FilesKindOf(path, false) == TFileKind::Folder)
+      count += CountFiles(path);
+    else
+      ++count;
+  }
   return count;
 }
 
 void TCarriersPagePresenter::MoveFolder(const std::string& Source, const std::string& Destination,
                                         const std::function<void()>& FileMoved) {
-  fs::create_directories(Destination);
-  for (auto it = fs::recursive_directory_iterator(Source); it != fs::recursive_directory_iterator(); ++it) {
-    // Lexically: resolving would follow the link being moved.
-    const fs::path relative = it->path().lexically_relative(Source);
-    const fs::path target = fs::path(Destination) / relative;
-    if (it->is_symlink()) {
-      // A link goes as a link: what it points to stays where it is.
-      if (!fs::exists(fs::symlink_status(target))) fs::copy_symlink(it->path(), target);
-      it.disable_recursion_pending();
-      if (FileMoved) FileMoved();
-    } else if (it->is_directory()) {
-      fs::create_directories(target);
-    } else {
-      std::error_code ec;
-      fs::rename(it->path(), target, ec);
-      if (ec) fs::copy_file(it->path(), target, fs::copy_options::skip_existing);
-      if (FileMoved) FileMoved();
+  // Every file is in its new place before the source goes: a file that
+  // cannot be moved or copied stops the move with the system's text, and the
+  // carrier stays where it was.
+  const std::function<void(const std::string&, const std::string&)> move = [&](const std::string& from,
+                                                                             const std::string& to) {
+    Files().MakeFolders(to).Check();
+    std::vector<std::string> names;
+    Files().List(from, names).Check();
+    for (const std::string& name : names) {
+      const std::string source = JoinPath(from, name), target = JoinPath(to, name);
+      TFileStatus status;
+      Files().Stat(source, status, false).Check();
+      if (status.Kind == TFileKind::Link) {
+        // A link goes as a link: what it points to stays where it is.
+        if (FilesKindOf(target, false) == TFileKind::None) {
+          std::string link;
+          Files().ReadLink(source, link).Check();
+          Files().MakeLink(link, target).Check();
+        }
+        if (FileMoved) FileMoved();
+      } else if (status.Kind == TFileKind::Folder) {
+        move(source, target);
+      } else {
+        // A rename replaces a file the target holds; across file systems the
+        // copy does the same.
+        if (const TFilesResult renamed = Files().Rename(source, target); !renamed) {
+          if (renamed.Code() != EXDEV) renamed.Check();
+          Files().Copy(source, target, TCopyMode::Overwrite).Check();
+        }
+        if (FileMoved) FileMoved();
+      }
     }
-  }
+  };
+  move(ExcludeTrailingPathDelimiter(Source), ExcludeTrailingPathDelimiter(Destination));
   if (!RemoveFolderTree(Source)) throw std::runtime_error(StrFormat("Каталог \"%s\" не удалён.", Source.c_str()));
 }
 
@@ -156,8 +177,7 @@ void TCarriersPagePresenter::Move(int Index) {
     ~TUnlock() { Host.UnLockControlFile(); }
   } unlock{FHost};
   const std::string source = IncludeTrailingPathDelimiter(FHost.OutCDFolder()) + row.Name;
-  std::error_code ec;
-  if (!fs::is_directory(source, ec)) {
+  if (FilesKindOf(source) != TFileKind::Folder) {
     const std::string text =
         StrFormat("Носитель \"%s\" отсутствует на жестком диске и будет удален из списка.", source.c_str());
     ShowInformation(text, tbOk, "Носитель не найден.");
@@ -178,12 +198,12 @@ void TCarriersPagePresenter::Move(int Index) {
   }
   FTargetPath = IncludeTrailingPathDelimiter(*chosen);
   // The choice may take a while: the carrier may have gone meanwhile.
-  if (!fs::is_directory(source, ec)) {
+  if (FilesKindOf(source) != TFileKind::Folder) {
     ShowError(StrFormat("По какой-то причине носитель не найден по пути: \"%s\"", source.c_str()));
     Refresh();
     return;
   }
-  if (!fs::is_directory(FTargetPath, ec)) {
+  if (FilesKindOf(FTargetPath) != TFileKind::Folder) {
     ShowError(StrFormat("Не возможно переместить носитель по выбранному пути: \"%s\"", FTargetPath.c_str()));
     Refresh();
     return;

@@ -1,10 +1,11 @@
 #include "ui/presenters/PresenterServices.h"
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 #include "platform/Memory.h"
 #include "platform/Seam.h"
 #include "services/IniStore.h"
@@ -59,8 +60,8 @@ void TIniFileSettings::Write(std::string_view Section, std::string_view Key, std
 
 void TIniFileSettings::Flush() {
   if (!FStore || !FStore->Ini.Modified()) return;
-  const std::filesystem::path folder = std::filesystem::path(FPath).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder);
+  const std::string folder = ExtractFileDir(FPath);
+  if (!folder.empty()) Files().MakeFolders(folder).Check();
   FStore->Ini.Save(FPath);
 }
 

@@ -1,11 +1,11 @@
 #include "ui/presenters/Settings.h"
 
-#include <filesystem>
 #include <iterator>
 
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -46,9 +46,7 @@ std::string SettingsExpanded(const std::string& s) {
 // One folder however it is written: relative or absolute, with or without
 // its delimiter, through links.
 std::string SettingsCanonical(const std::string& s) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::weakly_canonical(ExcludeTrailingPathDelimiter(SettingsExpanded(s)), ec);
-  return ec ? ExcludeTrailingPathDelimiter(SettingsExpanded(s)) : p.string();
+  return ExcludeTrailingPathDelimiter(ResolvedPath(ExcludeTrailingPathDelimiter(SettingsExpanded(s))));
 }
 
 // The information line of a parameters-file error, or its built-in text.
@@ -137,7 +135,7 @@ TSettingsPresenter::TSettingsPresenter(TMDProject& Project, ISettingsHost& Host,
   f.FlagBadFile = om.FlagBadFile();
   f.FlagExclFile = om.FlagExclFile();
   f.FlagCalcHashSum = om.FlagCalcHashSum();
-  f.DirCur = IncludeTrailingPathDelimiter(std::filesystem::current_path().string());
+  f.DirCur = IncludeTrailingPathDelimiter(CurrentFolderOrEmpty());
   FInitialResults = Host.ResultsFolder();
   FInitialService = Host.ServiceFolder();
   f.DirOut = gSettingsDirOut.empty() ? FInitialResults : gSettingsDirOut;

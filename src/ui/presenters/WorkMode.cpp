@@ -1,14 +1,13 @@
 #include "ui/presenters/WorkMode.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
-#include <system_error>
 
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Case.h"
 #include "platform/Encoding.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "app/ApplicationInit.h"
@@ -18,8 +17,6 @@
 #include "ui/presenters/PresenterServices.h"
 
 namespace zavek {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -44,7 +41,17 @@ int WorkModeError(const std::string& title, const std::string& text) {
   return ShowTaskMessage({}, text, tmkError, tbOk, title);
 }
 
-std::string WorkModeFileName(const std::string& path) { return fs::path(path).filename().string(); }
+// The names of the folders in a folder (links followed); none when it
+// cannot be read.
+std::vector<std::string> WorkModeFolders(const std::string& folder) {
+  std::vector<std::string> names, folders;
+  if (!Files().List(folder, names)) return folders;
+  for (const std::string& name : names)
+    if (FilesKindOf(JoinPath(folder, name)) == TFileKind::Folder) folders.push_back(name);
+  return folders;
+}
+
+std::string WorkModeFileName(const std::string& path) { return ExtractFileName(path); }
 
 std::string WorkModeWithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -81,15 +88,14 @@ bool CfgHasDbWriteInfo(const std::string& CfgFile) {
   } catch (const std::exception&) {
     return false;
   }
-  const std::string folder = WorkModeWithSlash(fs::path(CfgFile).parent_path().string());
+  const std::string folder = WorkModeWithSlash(ExtractFileDir(CfgFile));
   std::string line;
   bool next = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (next) {
-      std::error_code ec;
       const std::string target = Cp1251ToUtf8(line);
-      if (!target.empty() && fs::is_regular_file(ExpandPath(folder, target), ec)) return true;
+      if (!target.empty() && FilesKindOf(ExpandPath(folder, target)) == TFileKind::File) return true;
       next = false;
     }
     if (line.find("DBWRITEINFO") != std::string::npos) next = true;
@@ -121,21 +127,28 @@ TWorkModePresenter::~TWorkModePresenter() {
 }
 
 void TWorkModePresenter::DissolveOtherFolder() {
-  std::error_code ec;
-  fs::path other;
-  for (const fs::directory_entry& e : fs::directory_iterator(FMetadata, ec))
-    if (e.is_directory(ec) && WorkModeSameName(e.path().filename().string(), kOtherChapter)) other = e.path();
+  std::string other;
+  for (const std::string& name : WorkModeFolders(FMetadata))
+    if (WorkModeSameName(name, kOtherChapter)) other = FMetadata + name;
   if (other.empty()) return;
-  bool hadEntries = false;
-  for (const fs::directory_entry& e : fs::directory_iterator(other, ec)) {
-    hadEntries = true;
-    if (!e.is_regular_file(ec)) continue;
-    std::error_code moved;
-    fs::rename(e.path(), fs::path(FMetadata) / e.path().filename(), moved);
+  std::vector<std::string> names;
+  (void)Files().List(other, names);  // a folder that cannot be read has nothing to move
+  for (const std::string& name : names) {
+    const std::string from = other + "/" + name;
+    if (FilesKindOf(from) != TFileKind::File) continue;
+    // A file that cannot be moved keeps the folder: removing it would take
+    // the file along.
+    if (const TFilesResult moved = Files().Rename(from, FMetadata + name); !moved) {
+      WorkModeError("Ошибка", "Не удалось переместить файл " + from + ": " + moved.SystemText());
+      return;
+    }
   }
-  fs::remove_all(other, ec);
-  fs::remove(FMetadata + "CFGProfile.xml", ec);
-  WarnOther(hadEntries);
+  if (const TFilesResult removed = Files().RemoveTree(other); !removed) {
+    WorkModeError("Ошибка", "Не удалось удалить каталог " + other + ": " + removed.SystemText());
+    return;
+  }
+  (void)Files().Remove(FMetadata + "CFGProfile.xml");  // the list is read anew from the folder
+  WarnOther(!names.empty());
 }
 
 void TWorkModePresenter::WarnOther(bool HadEntries) {
@@ -145,7 +158,7 @@ void TWorkModePresenter::WarnOther(bool HadEntries) {
 }
 
 void TWorkModePresenter::LoadChapterList(TWorkModeChapter& Chapter) {
-  const bool hadProfile = fs::exists(Chapter.Folder + "CFGProfile.xml");
+  const bool hadProfile = EntryExists(Chapter.Folder + "CFGProfile.xml");
   Chapter.Profile = std::make_unique<TProfileCFGManager>(Chapter.Folder, &Chapter.Lines);
   if (!hadProfile) Chapter.Profile->ReadCFGDir(Chapter.Folder);
   Chapter.Profile->UpdateFrame();
@@ -153,8 +166,7 @@ void TWorkModePresenter::LoadChapterList(TWorkModeChapter& Chapter) {
 }
 
 void TWorkModePresenter::RestoreMissingKO() {
-  std::error_code ec;
-  if (fs::is_directory(FMetadata + "KO", ec)) return;
+  if (FilesKindOf(FMetadata + "KO") == TFileKind::Folder) return;
   WorkModeWarn("Обнаружено удаление системной папки \"КО\"!", "Запущено автоматическое восстановление.");
   if (FRestore) FRestore(false);
 }
@@ -203,12 +215,11 @@ void TWorkModePresenter::ForgetDeletedCfg(const std::string& File) {
     // The lists keep their paths as the profile stores them.
     if (!c->Profile || !c->Profile->RemoveCFG(ExtractRelativePath(ProgramFolder(), File))) continue;
     TCollectCFGs* list = c->Profile->Info() ? c->Profile->Info()->CFGCOLLECT() : nullptr;
-    std::error_code ec;
     if (list && list->Count() == 0) {
       // Nothing is left to keep: the next reading scans the folder.
-      fs::remove(c->Profile->FullFileName(), ec);
+      (void)Files().Remove(c->Profile->FullFileName());
       list->fNeedUpdate = false;
-    } else if (fs::exists(c->Profile->FullFileName(), ec)) {
+    } else if (FilesKindOf(c->Profile->FullFileName()) != TFileKind::None) {
       c->Profile->SaveProfile();
     }
   }
@@ -223,17 +234,16 @@ void TWorkModePresenter::FollowRenamedChapter(const std::string& OldName, const 
     c->Folder = FMetadata + NewName + "/";
     c->Lines.Path = c->Folder;
     c->Profile->SetFullFileName(FMetadata + NewName);
-    std::error_code ec;
-    if (fs::is_directory(c->Folder, ec)) c->Profile->SaveProfile();
+    if (FilesKindOf(c->Folder) == TFileKind::Folder) c->Profile->SaveProfile();
   }
 }
 
 void TWorkModePresenter::RestoreIfSystemFolder(const std::string& Name) {
-  std::error_code ec;
   // Only a chapter the program carries is put back ("Иное" it removes
   // itself, and a look-alike of "KO" is no chapter of its own); a chapter
   // still there is left as it is.
-  if (!IsServiceChapterName(Name) || WorkModeSameName(Name, kOtherChapter) || fs::is_directory(FMetadata + Name, ec))
+  if (!IsServiceChapterName(Name) || WorkModeSameName(Name, kOtherChapter) ||
+      FilesKindOf(FMetadata + Name) == TFileKind::Folder)
     return;
   WorkModeWarn("Обнаружено удаление системной папки \"" + Name + "\"!", "Запущено автоматическое восстановление.");
   if (FRestore) FRestore(true);
@@ -248,10 +258,7 @@ void TWorkModePresenter::Reload(bool Warn) {
       if (c->Profile) c->Profile->SaveProfile();
     FChapters.clear();
     FActive = -1;
-    std::vector<std::string> folders;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(FMetadata, ec))
-      if (e.is_directory(ec)) folders.push_back(e.path().filename().string());
+    std::vector<std::string> folders = WorkModeFolders(FMetadata);
     std::sort(folders.begin(), folders.end());
     std::string lookalike;
     for (const std::string& name : folders) {
@@ -383,7 +390,7 @@ std::optional<std::string> TWorkModePresenter::PickCfgFile() {
                     " превышает допустимое значение.\r\nДанный файл не может быть выбран для использования.");
     return std::nullopt;
   }
-  FDefaultPath = WorkModeWithSlash(fs::path(*file).parent_path().string());
+  FDefaultPath = WorkModeWithSlash(ExtractFileDir(*file));
   FChosen = *file;
   return file;
 }
@@ -410,17 +417,15 @@ void TWorkModePresenter::AddNew() {
   if (!list) return;
   const std::string name = WorkModeFileName(*picked);
   const std::string target = c->Folder + name;
-  std::error_code ec;
-  if (fs::exists(target, ec)) {
-    const std::string chapter = fs::path(c->Folder).parent_path().filename().string();
+  if (FilesKindOf(target) != TFileKind::None) {
+    const std::string chapter = ExtractFileName(ExcludeTrailingPathDelimiter(c->Folder));
     if (ShowTaskMessage({}, "Файл " + name + " уже присутствует в разделе \"" + chapter + "\".\r\nДобавить его в список?",
                         tmkConfirmation, tbYes | tbNo, "Файл уже существует!") != mrYes)
       return;  // "Нет" leaves the chapter's file and list as they are
     list->AddCfg(CfgDisplayName(target), target, true);
   } else {
-    fs::copy_file(*picked, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      ShowError("Не удалось скопировать файл " + *picked + ": " + ec.message());
+    if (const TFilesResult copied = Files().Copy(*picked, target, TCopyMode::Overwrite); !copied) {
+      ShowError("Не удалось скопировать файл " + *picked + ": " + copied.SystemText());
       return;
     }
     list->AddCfg(CfgDisplayName(target), target, true);
@@ -444,19 +449,17 @@ void TWorkModePresenter::Exclude() {
 }
 
 namespace {
-bool WorkModeIsCfg(const fs::path& path) { return AsciiSameText(path.extension().string(), ".cfg"); }
+bool WorkModeIsCfg(const std::string& path) { return AsciiSameText(ExtractFileExt(path), ".cfg"); }
 }  // namespace
 
 void TWorkModePresenter::DropFolder(const std::string& Folder) {
-  const fs::path source = fs::path(Folder).lexically_normal();
-  const std::string name = (source.has_filename() ? source : source.parent_path()).filename().string();
+  const std::string name = ExtractFileName(ExcludeTrailingPathDelimiter(NormalizePath(Folder)));
   if (CfgFilesOfFolder(WorkModeWithSlash(Folder)).empty()) {
     ShowTaskMessage("Ошибка", {}, tmkError, tbOk, "Каталог не содержит конфигурационных файлов");
     return;
   }
-  const fs::path target = fs::path(FMetadata) / name;
-  std::error_code ec;
-  if (fs::exists(target, ec)) {
+  const std::string target = FMetadata + name;
+  if (FilesKindOf(target) != TFileKind::None) {
     TTaskMessage msg;
     msg.Caption = "Предупреждение";
     msg.Title = "Каталог с таким именем уже существует.";
@@ -471,14 +474,19 @@ void TWorkModePresenter::DropFolder(const std::string& Folder) {
         "новые файлы будут добавлены в существующий каталог, существующие файлы будут перезаписаны.\r\nОтмен - "
         "отменяет действие.";
     const int answer = Dialogs().ShowTaskMessage(msg);
-    if (answer == 100)
-      fs::remove_all(target, ec);
-    else if (answer != 101)
+    if (answer == 100) {
+      // "Перезаписать" promises that the old data go: a folder that cannot
+      // be removed is told, never merged into.
+      if (const TFilesResult removed = Files().RemoveTree(target); !removed) {
+        ShowError("Не удалось удалить каталог " + target + ": " + removed.SystemText());
+        return;
+      }
+    } else if (answer != 101) {
       return;
+    }
   }
-  fs::copy(Folder, target,
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-  if (ec) ShowError("Не удалось скопировать каталог " + Folder + ": " + ec.message());
+  if (const TFilesResult copied = CopyTree(Folder, target, TCopyMode::Overwrite); !copied)
+    ShowError("Не удалось скопировать каталог " + Folder + ": " + copied.SystemText());
 }
 
 void TWorkModePresenter::Drop(const std::vector<std::string>& Paths) {
@@ -488,25 +496,23 @@ void TWorkModePresenter::Drop(const std::vector<std::string>& Paths) {
   if (!list) return;
   std::string collected;
   std::vector<std::string> present;
-  std::error_code ec;
   int position = 0;
   for (const std::string& path : Paths) {
     ++position;
     const std::string name = WorkModeFileName(path);
     const std::string target = c->Folder + name;
-    if (!name.empty() && fs::exists(target, ec)) {
+    if (!name.empty() && FilesKindOf(target) != TFileKind::None) {
       collected += name;
       if (position % 5 == 1) collected += "\r\n";
       present.push_back(target);
       continue;
     }
-    if (fs::is_directory(path, ec)) {
+    if (FilesKindOf(path) == TFileKind::Folder) {
       DropFolder(path);
       return;
     }
-    fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      ShowError("Не удалось скопировать файл " + path + ": " + ec.message());
+    if (const TFilesResult copied = Files().Copy(path, target, TCopyMode::Overwrite); !copied) {
+      ShowError("Не удалось скопировать файл " + path + ": " + copied.SystemText());
       continue;
     }
     if (WorkModeIsCfg(target)) list->AddCfg(CfgDisplayName(target), target, false);
@@ -531,24 +537,21 @@ void TWorkModePresenter::Reset() {
   msg.CustomButtons = {{"Восстановить Metadata", 100, false}, {"Перечитать Metadata", 101, false},
                        {"Закрыть", 102, true}};
   const int answer = Dialogs().ShowTaskMessage(msg);
-  std::error_code ec;
   if (answer == 100) {
     if (!CheckProgramDirsWritable({"Metadata"}) || !CheckFolderFilesAccessible(FMetadata)) return;
     std::string failed, lastError;
-    std::vector<fs::path> folders;
-    for (const fs::directory_entry& e : fs::directory_iterator(FMetadata, ec))
-      if (e.is_directory(ec) && e.path().string().find(kPurcbChapter) == std::string::npos) folders.push_back(e.path());
+    std::vector<std::string> folders;
+    for (const std::string& name : WorkModeFolders(FMetadata))
+      if ((FMetadata + name).find(kPurcbChapter) == std::string::npos) folders.push_back(FMetadata + name);
     for (auto& c : FChapters) {
       // The lists go with their folders; the one kept folder keeps its list.
       if (c->Profile && c->Folder.find(kPurcbChapter) != std::string::npos) c->Profile->SaveProfile();
       c->Profile.reset();
     }
-    for (const fs::path& folder : folders) {
-      std::error_code gone;
-      fs::remove_all(folder, gone);
-      if (gone) {
-        failed += "\r\n" + folder.string();
-        lastError = gone.message();
+    for (const std::string& folder : folders) {
+      if (const TFilesResult gone = Files().RemoveTree(folder); !gone) {
+        failed += "\r\n" + folder;
+        lastError = gone.SystemText();
       }
     }
     if (!failed.empty())
@@ -568,7 +571,7 @@ void TWorkModePresenter::Reset() {
       }
       if (!c->Profile) continue;
       c->Profile.reset();
-      fs::remove(c->Folder + "CFGProfile.xml", ec);
+      (void)Files().Remove(c->Folder + "CFGProfile.xml");  // a list left is read as it stands
       LoadChapterList(*c);
     }
     if (!sawKO && FRestore) FRestore(false);
@@ -585,13 +588,17 @@ void TWorkModePresenter::AddChapter() {
                                                      "Выберите другое наименование раздела.");
       continue;
     }
-    std::error_code ec;
-    if (fs::exists(FMetadata + *name, ec)) {
+    if (FilesKindOf(FMetadata + *name) != TFileKind::None) {
       WorkModeWarn("Ошибка работы с разделами",
                    "Раздел \"" + *name + "\" уже существует. Задайте другое имя раздела.");
       return;
     }
-    fs::create_directory(FMetadata + *name, ec);
+    bool taken = false;
+    if (const TFilesResult made = Files().MakeNewFolder(FMetadata + *name, taken); !made) {
+      WorkModeError("Ошибка работы с разделами", "Не удалось создать каталог " + FMetadata + *name + ": " +
+                                                     made.SystemText());
+      return;
+    }
     Reload(false);
     for (size_t i = 0; i < FChapters.size(); ++i)
       if (FChapters[i]->Caption == *name) FActive = static_cast<int>(i);
@@ -612,8 +619,8 @@ void TWorkModePresenter::DeleteChapter() {
                       "Удалить раздел \"" + caption + "\"?") != mrYes)
     return;
   c->Profile.reset();  // nothing left to save
-  std::error_code ec;
-  fs::remove_all(c->Folder, ec);
+  if (const TFilesResult removed = Files().RemoveTree(ExcludeTrailingPathDelimiter(c->Folder)); !removed)
+    WorkModeError("Ошибка работы с разделами", "Не удалось удалить каталог " + c->Folder + ": " + removed.SystemText());
   Reload(false);
 }
 
@@ -634,10 +641,9 @@ void TWorkModePresenter::RenameChapter() {
                                                          "\" является служебным. Выберите другое наименование раздела.");
       continue;
     }
-    std::error_code ec;
     const std::string target = FMetadata + *name;
-    if (!fs::exists(target, ec)) fs::rename(FMetadata + caption, target, ec);
-    if (fs::exists(target, ec) && !fs::exists(FMetadata + caption, ec)) {
+    if (FilesKindOf(target) == TFileKind::None) (void)Files().Rename(FMetadata + caption, target);  // judged below
+    if (FilesKindOf(target) != TFileKind::None && FilesKindOf(FMetadata + caption) == TFileKind::None) {
       c->Caption = *name;
       c->Folder = target + "/";
       c->Lines.Path = c->Folder;

@@ -1,7 +1,6 @@
 #include "ui/qt/MainWindowMenus.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <thread>
 
 #include <QtCore/QUrl>
@@ -31,6 +30,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "project/DataSet.h"
@@ -446,13 +446,19 @@ void TMainWindowMenus::RebuildCfgDropDown() {
   FCfgMenu->clear();
   const std::string metadata = ProgramFolder() + "Metadata/";
   std::vector<std::string> files;
-  std::error_code ec;
-  namespace fs = std::filesystem;
-  for (fs::recursive_directory_iterator it(metadata, fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (it->is_regular_file(ec) && AsciiLowerCopy(p.extension().string()) == ".cfg") files.push_back(p.string());
-  }
+  // Every CFG file below the folder; a folder that cannot be read, or that
+  // a link leads to, adds nothing.
+  const std::function<void(const std::string&)> scan = [&](const std::string& folder) {
+    std::vector<std::string> names;
+    if (!Files().List(folder, names)) return;
+    for (const std::string& name : names) {
+      const std::string p = JoinPath(folder, name);
+      const TFileKind kind = FilesKindOf(p, false);
+      if (kind == TFileKind::Folder) scan(p);
+      else if (FilesKindOf(p) == TFileKind::File && AsciiLowerCopy(ExtractFileExt(name)) == ".cfg") files.push_back(p);
+    }
+  };
+  scan(ExcludeTrailingPathDelimiter(metadata));
   for (const TCfgMenuGroup& group : CfgMenuGroups(metadata, files)) {
     QMenu* sub = FCfgMenu->addMenu(Qt8(group.Caption));
     for (const TCfgMenuGroup::TEntry& e : group.Entries) {

@@ -3,9 +3,11 @@
 // move with retry that moves a link as a link, and the hash command's files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
+#include "FailingFiles.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/MDFile.h"
@@ -183,6 +185,38 @@ TEST_F(CarriersPage, AFailedMoveIsOfferedAgainAndNoEndsIt) {
   EXPECT_EQ(page.FlatCount(), 1);
   EXPECT_EQ(Host.Trace, (std::vector<std::string>{"lock", "Перенос носителя 1", "end", "Перенос носителя 1", "end",
                                                   "unlock"}));
+}
+
+// A file whose rename fails: across two file systems (EXDEV) it is copied,
+// replacing one the target already holds as a rename would, and the source
+// goes only then; any other failure (a full disk) stops the move with the
+// carrier whole where it was, and the move is offered again.
+TEST_F(CarriersPage, AFileThatCannotBeRenamedIsCopiedOrKeepsTheCarrier) {
+  struct Case {
+    int code;
+    const char* asked;
+    int answer;
+    bool moved;
+  };
+  const Case cases[] = {{EXDEV, "Носитель успешно перемещен в каталог", mrOk, true},
+                        {ENOSPC, "Повторить?", mrNo, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Carrier("02.01.2023 10.20.30", true);
+    fs::create_directories(Dir.File("target/02.01.2023 10.20.30/CD1/inf"));
+    WriteFileAtomic(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat"), "old");
+    Host.Target = Dir.File("target");
+    C page(Host);
+    page.Refresh();
+    TFailingFiles failing(0, c.code);
+    failing.FailEvery("Rename");
+    test::TScriptedDialogs dialogs;
+    dialogs.Expect(c.asked, c.answer);
+    page.Move(0);
+    EXPECT_EQ(ReadWholeFile(Dir.File("target/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), c.moved ? "info" : "old");
+    EXPECT_EQ(fs::exists(Dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf/HInfo.dat")), !c.moved);
+    EXPECT_EQ(page.FlatCount(), c.moved ? 0 : 1);
+  }
 }
 
 TEST(CarriersHash, NothingSelectedHashesEveryFileButTheDamagedOnes) {

@@ -3,11 +3,14 @@
 // commands; then the main window's work-mode command acting on the results.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "FailingFiles.h"
 #include "FakeServices.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
@@ -534,6 +537,40 @@ TEST(WorkModeList, DroppedFilesAndFolders) {
   dialogs.Expect("Каталог не содержит конфигурационных файлов", mrOk);
   p.Drop({f.Dir.File("drop/Пустой")});
   EXPECT_FALSE(fs::exists(f.Meta("Пустой")));
+}
+
+// "Перезаписать" promises that the old data go: a folder that cannot be
+// removed is told in the system's text, and nothing is merged into it.
+TEST(WorkModeList, AnOldFolderThatCannotBeRemovedIsToldAndNotMergedInto) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  PutFile(f.Meta("Новый/own.cfg"), kPlainCfg);
+  PutFile(f.Dir.File("drop/Новый/n.cfg"), kPlainCfg);
+  TScriptedDialogs dialogs;
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(false);
+  TFailingFiles refused(0, EACCES);
+  refused.FailEvery("RemoveTree");
+  dialogs.Expect("Каталог с таким именем уже существует.", 100)
+      .Expect("Не удалось удалить каталог " + f.Meta("Новый") + ": 13 - " + std::strerror(EACCES), mrOk);
+  p.Drop({f.Dir.File("drop/Новый")});
+  EXPECT_TRUE(fs::exists(f.Meta("Новый/own.cfg")));
+  EXPECT_FALSE(fs::exists(f.Meta("Новый/n.cfg")));
+}
+
+// The files of "Иное" go up into Metadata before the folder goes: one that
+// cannot be moved is told and keeps the folder, so nothing is lost.
+TEST(WorkModeChapters, AnOtherFileThatCannotBeMovedKeepsItsFolder) {
+  TWorkModeFixture f;
+  PutFile(f.Meta("KO/a.cfg"), kPlainCfg);
+  PutFile(f.Meta("Иное/moved.cfg"), kPlainCfg);
+  TScriptedDialogs dialogs;
+  TFailingFiles failing(0, EIO);
+  failing.FailEvery("Rename", f.Meta("moved.cfg"));
+  dialogs.Expect("Не удалось переместить файл " + f.Meta("Иное/moved.cfg") + ": 5 - " + std::strerror(EIO), mrOk);
+  TWorkModePresenter p(f.Dir.Path(), apmZAVEKKO, f.Files, f.AskName());
+  p.Reload(false);
+  EXPECT_EQ(FileText(f.Meta("Иное/moved.cfg")), kPlainCfg);
 }
 
 TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {

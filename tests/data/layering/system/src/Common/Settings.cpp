@@ -2,3 +2,4 @@
 #include <unistd.h>
 #include <sys/stat.h>
 #include <cstdio>
+#include <filesystem>

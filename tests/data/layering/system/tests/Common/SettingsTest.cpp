@@ -1,2 +1,3 @@
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
