@@ -32,11 +32,15 @@ const fs::path kFaultsSample = fs::path(ZAVEK_TEST_DATA_DIR) / ".." / ".." / "re
 
 // The runs each error number gets at most, so that both fit in five minutes
 // on two cores (a run, and the clean run after a failed one, take about
-// 0.3 s each): the sample session's 353 calls are all tried. ZAVEK_FAULT_RUNS
-// asks for another count.
+// 0.3 s each): the sample session's 353 calls are all tried, and an even
+// sample of them under the sanitizers. ZAVEK_FAULT_RUNS asks for another
+// count.
+#ifndef ZAVEK_FAULT_RUNS_DEFAULT
+#define ZAVEK_FAULT_RUNS_DEFAULT 400
+#endif
 long MaxRuns() {
   const char* runs = std::getenv("ZAVEK_FAULT_RUNS");
-  return runs && std::atol(runs) > 1 ? std::atol(runs) : 400;
+  return runs && std::atol(runs) > 1 ? std::atol(runs) : ZAVEK_FAULT_RUNS_DEFAULT;
 }
 
 // Every file under a folder with its bytes.
