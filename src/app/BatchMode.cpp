@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "app/ApplicationInit.h"
+#include "app/MDAppProject.h"
+#include "project/Project.h"
 #include "app/ProgramEnvironment.h"
 #include "app/SessionTests.h"
 #include "archive/ArchiveManager.h"
@@ -48,8 +50,10 @@ bool ParamAsBool(TMDAppINIParamCode code) {
 // start, otherwise one of its own for the time of the set-up.
 class TSetUpApplication {
  public:
-  TSetUpApplication() {
-    if (GetAppParams().Embedding && ApplicationInitInstance()) {
+  explicit TSetUpApplication(TMDApplicationInit* App) {
+    if (App) {
+      FApp = App;
+    } else if (GetAppParams().Embedding && ApplicationInitInstance()) {
       FApp = ApplicationInitInstance();
     } else {
       FOwn = std::make_unique<TMDApplicationInit>();
@@ -106,7 +110,7 @@ bool TAppAutoInit::Prepare() {
   // folder named here is refused as a file that is not there.
   if (!RegularFileExists(cfgFile)) throw Exception(StrFormat("Файл не найден \"%s\".", cfgFile.c_str()));
   {
-    TSetUpApplication app;
+    TSetUpApplication app(FApp);
     app->Init(false);
     IAppProject* project = app->GetCurrProject();
     project->Clean();
@@ -281,9 +285,9 @@ TMDEDataSetKO* TAppAutoInit::FindDataSetKO(TMDEOperation& Operation, const std::
   }
 }
 
-bool RunAppAutoInit(TMetadataTAMBRIX& Facade) {
+bool RunAppAutoInit(TMetadataTAMBRIX& Facade, TMDApplicationInit* App) {
   TAppAutoInit init;
-  init.Init(Facade);
+  init.Init(Facade, App);
   return init.AppAutoInit();
 }
 
@@ -294,10 +298,16 @@ void ShowBatchError(const std::string& Text) {
 
 bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent) { return SessionStart(Facade, Silent, nullptr); }
 
-TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals) {
+TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals,
+                          TMDApplicationInit* App) {
   const TAppParams& p = GetAppParams();
   DiscardTestResult();
-  TMetadataTAMBRIX facade;
+  TMetadataTAMBRIX own;
+  auto* served = App ? dynamic_cast<TMDAppProject*>(App->GetCurrProject()) : nullptr;
+  TMetadataTAMBRIX& facade = served ? served->Project().MDTambrix() : own;
+  // A facade that ran before starts this run without the earlier outcome.
+  facade.FSessionErrInfo.clear();
+  facade.FOperationsFailed = 0;
   // A stop signal breaks the session as a user's stop does, through the
   // session parameters of the metadata the session runs on; until that
   // metadata is prepared the request is only remembered.
@@ -310,7 +320,7 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
   try {
     SetOutputDirFromParams();
     CreateSessionDirectory(true);
-    if (RunAppAutoInit(facade)) {
+    if (RunAppAutoInit(facade, App)) {
       running.store(facade.Metadata());
       if (stopRequested()) throw EBatchStopped();
       // A run that is not silent shows its progress in the progress window,

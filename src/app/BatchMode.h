@@ -18,6 +18,7 @@
 namespace zavek {
 
 class IAppProject;
+class TMDApplicationInit;
 class TMDEDataSetKO;
 class TMDEOperation;
 class TMetadataTAMBRIX;
@@ -33,7 +34,12 @@ class EBatchCfgLoad : public Exception {
 class TAppAutoInit {
  public:
   TAppAutoInit() = default;
-  void Init(TMetadataTAMBRIX& MData) { FMD = &MData; }
+  // App: the application object whose current project takes the CFG; none:
+  // in an automation start the process-wide one, else one of its own.
+  void Init(TMetadataTAMBRIX& MData, TMDApplicationInit* App = nullptr) {
+    FMD = &MData;
+    FApp = App;
+  }
   // True when the session is prepared; false when the project refused the
   // CFG. Raises on every other failure, wrapped in "Сбой инициализации
   // пакетного режима." (or, for a CFG that could not be read, "Сбой чтения
@@ -52,11 +58,12 @@ class TAppAutoInit {
   void SetSessionParams();
 
   TMetadataTAMBRIX* FMD = nullptr;
+  TMDApplicationInit* FApp = nullptr;
   std::vector<TMDEDataSetKO*> FDSKOI;
 };
 
 // Runs TAppAutoInit on the facade; exceptions pass through.
-bool RunAppAutoInit(TMetadataTAMBRIX& Facade);
+bool RunAppAutoInit(TMetadataTAMBRIX& Facade, TMDApplicationInit* App = nullptr);
 
 // Logs "%s\r\n%s" with the information line of MER_00016 and the text, and
 // shows the error when final messages are shown at all (never with "-AUTO"
@@ -76,7 +83,13 @@ bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
 // self-test block could not write its result. The result file of an earlier
 // run is removed before the session begins. The close-down of the
 // environment runs in every case, after a failed self-test block too.
+// App: the application object a served program's client runs on; its
+// current project takes the CFG and the session runs on that project's
+// facade, so that what the client asks of the project afterwards (the
+// run's protocol) is this run's. None: in an automation start the
+// process-wide application object, else one of the run's own, and a facade
+// of the run's own.
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession,
-                          TStopSignals* Signals = nullptr);
+                          TStopSignals* Signals = nullptr, TMDApplicationInit* App = nullptr);
 
 }  // namespace zavek

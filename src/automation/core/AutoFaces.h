@@ -33,10 +33,15 @@ class TCClassFixedError final : public TAutoObject {
 // IAppAutoControl: a batch description loaded from a parameters file and
 // run as the batch key runs it, the text a client keeps, and the session
 // folder. NewSession: the application object's new session that clears
-// everything (none for an object a class factory made).
+// everything; ProjectChange: told before the run cleans the current
+// project (false), so that what shows or wraps its objects lets them go
+// until the run has ended (true); App: the served application object, whose
+// current project the run prepares and runs on (none for an object a class
+// factory made).
 class TCAppAutoControl final : public TAutoObject {
  public:
-  explicit TCAppAutoControl(std::function<void()> NewSession = {});
+  explicit TCAppAutoControl(std::function<void()> NewSession = {}, std::function<void(bool Ended)> ProjectChange = {},
+                            TMDApplicationInit* App = nullptr);
   // Prepares the run of the parameters file; true.
   bool AutoTestLoaded(const std::string& fileName);
   // The batch session of the loaded parameters file; ShowWindow shows the
@@ -46,6 +51,8 @@ class TCAppAutoControl final : public TAutoObject {
 
  private:
   std::function<void()> fNewSession;
+  std::function<void(bool Ended)> fProjectChange;
+  TMDApplicationInit* fApp = nullptr;
   std::string fPathToResult;
 };
 
