@@ -12,6 +12,8 @@
 
 namespace zavek {
 
+class TMetadataTAMBRIX;
+
 class IAppProject {
  public:
   virtual ~IAppProject() = default;
@@ -41,6 +43,13 @@ class IAppProject {
   // The session information's CFG, when it names one, becomes the
   // metadata's loaded file.
   virtual void GiveSessionCfgToMetadata() {}
+  // The facade that holds the project's loaded metadata; none for a
+  // project that keeps no structure of its own.
+  virtual TMetadataTAMBRIX* MetadataFacade() { return nullptr; }
+  // Called before the project's own facade loads another structure: the
+  // project keeps the one its model was built from, which its objects go
+  // on reading.
+  virtual void KeepBuiltMetadata() {}
 };
 
 using TAppProjectFactory = std::function<std::unique_ptr<IAppProject>()>;

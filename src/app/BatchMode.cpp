@@ -3,8 +3,6 @@
 #include <filesystem>
 
 #include "app/ApplicationInit.h"
-#include "app/MDAppProject.h"
-#include "project/Project.h"
 #include "app/ProgramEnvironment.h"
 #include "app/SessionTests.h"
 #include "archive/ArchiveManager.h"
@@ -46,8 +44,9 @@ bool ParamAsBool(TMDAppINIParamCode code) {
   return AppParamNumber(p->ValS) != 0;
 }
 
-// The application object of the set-up: the published one in an automation
-// start, otherwise one of its own for the time of the set-up.
+// The application object of the set-up: the one a served program gives,
+// else the published one in an automation start, otherwise one of its own
+// for the time of the set-up.
 class TSetUpApplication {
  public:
   explicit TSetUpApplication(TMDApplicationInit* App) {
@@ -126,6 +125,9 @@ bool TAppAutoInit::Prepare() {
     // the parameters file gave.
     const std::string copy = ProgramFolder() + "mdata.dat";
     project->SaveAsCFG(copy);
+    // A session on the project's own facade replaces the structure the
+    // project was just built from; the project keeps that one.
+    if (FMD == project->MetadataFacade()) project->KeepBuiltMetadata();
     bool read = false;
     try {
       read = FMD->LoadMetadata(copy, true);
@@ -299,13 +301,14 @@ void ShowBatchError(const std::string& Text) {
 bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent) { return SessionStart(Facade, Silent, nullptr); }
 
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals,
-                          TMDApplicationInit* App) {
+                          TMetadataTAMBRIX* Facade, TMDApplicationInit* App) {
   const TAppParams& p = GetAppParams();
   DiscardTestResult();
-  TMetadataTAMBRIX own;
-  auto* served = App ? dynamic_cast<TMDAppProject*>(App->GetCurrProject()) : nullptr;
-  TMetadataTAMBRIX& facade = served ? served->Project().MDTambrix() : own;
-  // A facade that ran before starts this run without the earlier outcome.
+  std::unique_ptr<TMetadataTAMBRIX> own;
+  if (!Facade) own = std::make_unique<TMetadataTAMBRIX>();
+  TMetadataTAMBRIX& facade = Facade ? *Facade : *own;
+  // A facade that outlives its runs still holds what the last one left: this
+  // run's result file and status tell of this run alone.
   facade.FSessionErrInfo.clear();
   facade.FOperationsFailed = 0;
   // A stop signal breaks the session as a user's stop does, through the

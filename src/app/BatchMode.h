@@ -3,8 +3,10 @@
 // person. The parameters file names the CFG and the data files of each
 // external data set per operation (directly or inside archives); the CFG is
 // loaded into the current project, the project's copy of it into the
-// session's metadata facade, the files are linked, the session runs, the
-// self-test block writes its result file, and the environment is closed down.
+// session's metadata facade (in an automation client's run the facade of
+// its current project, which keeps what the run leaves), the files are
+// linked, the session runs, the self-test block writes its result file, and
+// the environment is closed down.
 //
 //   return RunBatchSession(/*ForceWindow=*/false);   // the exit status
 #include <functional>
@@ -83,13 +85,14 @@ bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
 // self-test block could not write its result. The result file of an earlier
 // run is removed before the session begins. The close-down of the
 // environment runs in every case, after a failed self-test block too.
-// App: the application object a served program's client runs on; its
-// current project takes the CFG and the session runs on that project's
-// facade, so that what the client asks of the project afterwards (the
-// run's protocol) is this run's. None: in an automation start the
-// process-wide application object, else one of the run's own, and a facade
-// of the run's own.
+// Facade: the one the session runs on and leaves its metadata, protocols
+// and error information in for its caller (an automation client's current
+// project); none gives the run a facade of its own. App: the application
+// object whose current project the set-up loads the CFG into (a served
+// program's own, the owner of Facade); none: in an automation start the
+// process-wide one, else one of the set-up's own.
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession,
-                          TStopSignals* Signals = nullptr, TMDApplicationInit* App = nullptr);
+                          TStopSignals* Signals = nullptr, TMetadataTAMBRIX* Facade = nullptr,
+                          TMDApplicationInit* App = nullptr);
 
 }  // namespace zavek

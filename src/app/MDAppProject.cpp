@@ -66,6 +66,10 @@ void TMDAppProject::GiveSessionCfgToMetadata() {
   if (!cfg.empty()) project.MDTambrix().SetFileNameLoaded(cfg);
 }
 
+TMetadataTAMBRIX* TMDAppProject::MetadataFacade() { return &Project().MDTambrix(); }
+
+void TMDAppProject::KeepBuiltMetadata() { Project().KeepBuiltMetadata(); }
+
 std::string TMDAppProject::ProjectFileName() const { return ExtractFileName(TMDSessionMetadata::ProjectFileName()); }
 
 }  // namespace zavek

@@ -34,6 +34,8 @@ class TMDAppProject final : public IAppProject {
   void SaveProject() override;
   void NameSessionCfg() override;
   void GiveSessionCfgToMetadata() override;
+  TMetadataTAMBRIX* MetadataFacade() override;
+  void KeepBuiltMetadata() override;
 
   TMDProject& Project();
 

@@ -6,7 +6,11 @@
 
 #include "Common/strdll/StrDll.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOMetadata.h"
+#include "metadata/model/MDOOperationModes.h"
+#include "metadata/model/ModelSupport.h"
 #include "carriers/ArchExtrsManager.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
@@ -46,11 +50,14 @@ TSysError LastError() {
 // ---------------------------------------------------------------------------
 // Iterator
 
-TControlIntegrityOperationFilesOSIterator::TControlIntegrityOperationFilesOSIterator(TIntegrityOperation& OPI) {
-  for (TIntegrityDataSetKO& ko : OPI.DataSetsKO) {
-    if (!ko.FileSetting || ko.FileSetting->LogicControl != flcControlOn) continue;
-    for (TMDEFileInfo* fi : ko.Files)
-      if (!fi->Attrs()->FullName().empty()) LFiles.push_back({fi, ko.FileSetting, &ko});
+TControlIntegrityOperationFilesOSIterator::TControlIntegrityOperationFilesOSIterator(TMDEOperation& Op) {
+  TMDEDataSetsKO& kos = Op.DataSetsKO();
+  for (int32_t k = 0; k < kos.Count(); ++k) {
+    TMDEDataSetKO& ko = *kos.Items(k);
+    TMDOFileSetting* setting = ko.DataSetKO() ? ko.DataSetKO()->FileSetting : nullptr;
+    if (!setting || setting->LogicControl != flcControlOn) continue;
+    for (int32_t i = 0; i < ko.Files.Count(); ++i)
+      if (!ko.Files[i]->Attrs()->FullName().empty()) LFiles.push_back({ko.Files[i], setting, &ko});
   }
 }
 
@@ -64,9 +71,14 @@ bool TControlIntegrityOperationFilesOSIterator::MoveNext() {
 // ---------------------------------------------------------------------------
 // Physical integrity
 
-TControlIntegrity::TControlIntegrity(IIntegrityRegistrar& Registrar, TIntegritySession& Session, TStrDll& Dll,
-                                     bool& SessionStop)
-    : FRegistrar(Registrar), FSession(Session), StrDll(Dll), FSessionStop(SessionStop) {}
+TControlIntegrity::TControlIntegrity(TLogger2& Logger, const TMDOMetadata* Metadata, TStrDll& Dll, bool& SessionStop)
+    : FLog(Logger), FMetadata(Metadata), StrDll(Dll), FSessionStop(SessionStop) {}
+
+enumStartMode TControlIntegrity::StartMode() const { return FMetadata ? FMetadata->SessionParams().StartMode : smNone; }
+
+bool TControlIntegrity::ProtocolPIExist() const {
+  return FMetadata ? FMetadata->SessionParams().ProtocolPIExist : true;
+}
 
 std::string TControlIntegrity::HashDifferenceMask(const std::string& Stated, const std::string& Computed) {
   const std::string& longer = Stated.size() >= Computed.size() ? Stated : Computed;
@@ -80,25 +92,33 @@ std::string TControlIntegrity::HashDifferenceMask(const std::string& Stated, con
   return out;
 }
 
-void TControlIntegrity::PhysicalIntegrityFiles(TIntegrityOperation& OPI, IIntegrityDisplay* Session) {
+void TControlIntegrity::PhysicalIntegrityFiles(TMDEOperation& Op, IIntegrityDisplay* Session) {
   try {
     IIntegrityDisplay& S = DisplayOr(Session);
+    TMDEDataSetsKO& kos = Op.DataSetsKO();
+    const auto settingOf = [](const TMDEDataSetKO& ko) -> TMDOFileSetting* {
+      return ko.DataSetKO() ? ko.DataSetKO()->FileSetting : nullptr;
+    };
     int64_t count = 0;
-    for (TIntegrityDataSetKO& ko : OPI.DataSetsKO)
-      if (ko.FileSetting && ko.FileSetting->PhysControl == fpcControlOn) count += int64_t(ko.Files.size());
+    for (int32_t k = 0; k < kos.Count(); ++k)
+      if (const TMDOFileSetting* fs = settingOf(*kos.Items(k)); fs && fs->PhysControl == fpcControlOn)
+        count += kos.Items(k)->Files.Count();
     const std::string caption = S.GetCaption();
     S.SetStatusText("Физический контроль файлов", 0);
     S.ShowAuxProgress(count);
     int N = 0, F = 0;
     bool stop = false;
-    for (TIntegrityDataSetKO& ko : OPI.DataSetsKO) {
+    for (int32_t k = 0; k < kos.Count(); ++k) {
+      TMDEDataSetKO& ko = *kos.Items(k);
       if (stop || S.StopRequested()) break;
-      S.SetStatusText(ko.Name, 1);
+      S.SetStatusText(ko.DataSetKO() ? Cp1251ToUtf8(ko.DataSetKO()->Name) : std::string(), 1);
       S.ProcessMessages();
-      const bool dsOn = ko.FileSetting && ko.FileSetting->PhysControl == fpcControlOn;
-      const bool obOn = ko.FileSetting && ko.FileSetting->FileSettingsOB().PhysControl == fpcControlOn;
-      const bool voOn = ko.FileSetting && ko.FileSetting->FileSettingsVO().PhysControl == fpcControlOn;
-      for (TMDEFileInfo* fi : ko.Files) {
+      TMDOFileSetting* fs = settingOf(ko);
+      const bool dsOn = fs && fs->PhysControl == fpcControlOn;
+      const bool obOn = fs && fs->FileSettingsOB().PhysControl == fpcControlOn;
+      const bool voOn = fs && fs->FileSettingsVO().PhysControl == fpcControlOn;
+      for (int32_t f = 0; f < ko.Files.Count(); ++f) {
+        TMDEFileInfo* fi = ko.Files[f];
         ++N;
         if (N % 100 == 0) S.ProcessMessages();
         if (dsOn) {
@@ -139,8 +159,10 @@ void TControlIntegrity::PhysicalIntegrityFiles(TIntegrityOperation& OPI, IIntegr
 void TControlIntegrity::PhysicalIntegrityFilesUnknown(IIntegrityDisplay* Session) {
   try {
     IIntegrityDisplay& S = DisplayOr(Session);
-    for (TMDEFileInfo* fi : FSession.FilesUnknown) {
-      CheckFilePhysicalIntegrity(*fi->Attrs());
+    if (!FMetadata) return;
+    TMDEFileInfos& unknown = FMetadata->FilesUnknown();
+    for (int32_t i = 0; i < unknown.Count(); ++i) {
+      CheckFilePhysicalIntegrity(*unknown[i]->Attrs());
       if (S.StopRequested()) break;
     }
   } catch (...) {
@@ -150,22 +172,23 @@ void TControlIntegrity::PhysicalIntegrityFilesUnknown(IIntegrityDisplay* Session
 
 void TControlIntegrity::CheckFilePhysicalIntegrity(TMDEFileAttributes& A) {
   try {
-    const int L = FSession.HashSumLEN == hsLEN256 ? 256 : 512;
+    const int L = !FMetadata || FMetadata->OperationModes().HashSumLEN() == hsLEN256 ? 256 : 512;
     const auto reg = [&](TReservedErrorKind kind, enumErrorMsgPrefix prefix, const std::string& msg) {
-      FRegistrar.AddError_PI({.ErrorKind = kind,
-                              .LogLevel = llDECISION_MAKING,
-                              .MsgPrfx = prefix,
-                              .CriticalApply = true,
-                              .FileName = A.FullName(),
-                              .IdStorage = A.IdStorage(),
-                              .IdStorUnq = A.IdStorUnq(),
-                              .ErrMessage = msg});
+      FLog.Agent().AddError_PI({.Writer = FLog.OperInfo().PLogWriteBuff_PI,
+                                .ErrorKind = kind,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = prefix,
+                                .CriticalApply = true,
+                                .FileName = To8(A.FullName()),
+                                .IdStorage = A.IdStorage(),
+                                .IdStorUnq = A.IdStorUnq(),
+                                .ErrMessage = To8(msg)});
     };
     reg(errNONE, empNONE, "");
     if (A.IsNotGive()) {
       A.Checked = false;
       reg(errPHYSICAL_INTEGRITY_FILE_ISNOTGIVE, empNesootvS,
-          Variant(errPHYSICAL_INTEGRITY_FILE_ISNOTGIVE, FSession.StartMode == smAddCarrierByZAVEK ? 0 : 1));
+          Variant(errPHYSICAL_INTEGRITY_FILE_ISNOTGIVE, StartMode() == smAddCarrierByZAVEK ? 0 : 1));
       fFilesNotAvailable = true;
       return;
     }
@@ -173,9 +196,9 @@ void TControlIntegrity::CheckFilePhysicalIntegrity(TMDEFileAttributes& A) {
       fFilesNotAvailable = true;
       return;
     }
-    if (!FSession.ProtocolPIExist) return;
+    if (!ProtocolPIExist()) return;
     const TAppMode mode = GetAppParams().AppMode();
-    const bool compare = mode == apmZAVEKOLM || mode == apmZAVEKTORV || FSession.StartMode == smAddCarrierByZAVEK;
+    const bool compare = mode == apmZAVEKOLM || mode == apmZAVEKTORV || StartMode() == smAddCarrierByZAVEK;
     const std::string& calc = A.HashCalc();
     const std::string& entry = A.HashEntry();
     if (!compare) {
@@ -218,17 +241,18 @@ void TControlIntegrity::CheckFilePhysicalIntegrity(TMDEFileAttributes& A) {
 bool TControlIntegrity::CheckFileAvailability(TMDEFileAttributes& A) {
   try {
     const std::string G =
-        Variant(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, FSession.StartMode == smAddCarrierByZAVEK ? 0 : 4);
+        Variant(errPHYSICAL_INTEGRITY_FILE_NOTACCESS, StartMode() == smAddCarrierByZAVEK ? 0 : 4);
     const auto finding = [&](enumLogLevel level, bool critical, const std::string& fileName,
                              const std::string& message) {
-      FRegistrar.AddError_PI({.ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
-                              .LogLevel = level,
-                              .MsgPrfx = empNesootvS,
-                              .CriticalApply = critical,
-                              .FileName = fileName,
-                              .IdStorage = A.IdStorage(),
-                              .IdStorUnq = A.IdStorUnq(),
-                              .ErrMessage = message});
+      FLog.Agent().AddError_PI({.Writer = FLog.OperInfo().PLogWriteBuff_PI,
+                                .ErrorKind = errPHYSICAL_INTEGRITY_FILE_NOTACCESS,
+                                .LogLevel = level,
+                                .MsgPrfx = empNesootvS,
+                                .CriticalApply = critical,
+                                .FileName = To8(fileName),
+                                .IdStorage = A.IdStorage(),
+                                .IdStorUnq = A.IdStorUnq(),
+                                .ErrMessage = To8(message)});
     };
     const auto general = [&](const std::string& fileName) { finding(llDECISION_MAKING, false, fileName, G); };
     const auto both = [&](const std::string& fileName, const std::string& D) {

@@ -1,8 +1,9 @@
 #pragma once
 // Helpers the integrity stages share: catalogue texts formatted with their
-// arguments, the display of a stage run without one, and the name inserts of
-// short messages.
+// arguments, the data sets of a logical stage and their verdict, the display
+// of a stage run without one.
 #include <string>
+#include <vector>
 
 #include "integrity/ControlIntegrity.h"
 #include "platform/Path.h"
@@ -21,6 +22,20 @@ std::string Variant(TReservedErrorKind kind, int variant, Args... args) {
   } else {
     return StrFormat(text.c_str(), args...);
   }
+}
+
+// The operation's data sets as a logical stage starts judging them.
+inline std::vector<TIntegrityDataSet> IntegrityDataSets(TMDEOperation& Op) {
+  std::vector<TIntegrityDataSet> out;
+  TMDEDataSets& dss = Op.DataSets();
+  for (int32_t i = 0; i < dss.Count(); ++i) out.push_back({*dss.Items(i), dss.Items(i)->TypeOperationData()});
+  return out;
+}
+
+// The stage's verdict given to the run-time data sets when the stage ends.
+inline void ApplyVerdict(TMDEOperation& Op, const std::vector<TIntegrityDataSet>& Sets) {
+  for (const TIntegrityDataSet& ds : Sets) ds.Run.SetTypeOperationData(ds.TypeOperationData);
+  Op.TODMaxUpdate();
 }
 
 // Shows nothing and never asks to stop.

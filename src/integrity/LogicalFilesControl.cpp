@@ -7,7 +7,9 @@
 #include "integrity/IntegrityText.h"
 #include "integrity/ESDFileName.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/ModelSupport.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
@@ -15,11 +17,14 @@
 #include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
+#include "rules/ExpressionContext.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
 namespace {
 
+using integrity_detail::ApplyVerdict;
+using integrity_detail::IntegrityDataSets;
 using integrity_detail::TNoDisplay;
 using integrity_detail::Variant;
 
@@ -59,19 +64,27 @@ void DowngradeToESDasEVI(TIntegrityDataSet& DS) {
 // A file name that fails its mask, at the three levels of the finding: what
 // the user reads, where the name fails, and the mask for the developer. Only
 // the last applies the criticality.
-void RegisterNameMaskLevels(IIntegrityRegistrar& Registrar, TIntegrityLFFinding F, const std::string& User,
-                            const std::string& Where, const std::string& Developer) {
+void RegisterNameMaskLevels(TLoggerAgent& Agent, TLFFinding F, const std::string& User, const std::string& Where,
+                            const std::string& Developer) {
+  const std::string user = To8(User), where = To8(Where), developer = To8(Developer);
   F.LogLevel = llDECISION_MAKING;
   F.CriticalApply = false;
-  F.ErrMessage = User;
-  Registrar.AddError_LF(F);
+  F.ErrMessage = user;
+  Agent.AddError_LF(F);
   F.LogLevel = llSPECIFICATION;
-  F.ErrMessage = Where;
-  Registrar.AddError_LF(F);
+  F.ErrMessage = where;
+  Agent.AddError_LF(F);
   F.LogLevel = llDEVELOPER;
   F.CriticalApply = true;
-  F.ErrMessage = Developer;
-  Registrar.AddError_LF(F);
+  F.ErrMessage = developer;
+  Agent.AddError_LF(F);
+}
+
+// The logical-control statistics entry of the data set.
+int32_t StatIndexOf(const TIntegrityDataSet& DS) { return DS.Run.Context ? DS.Run.Context->StatIndex : -1; }
+
+std::string NameOf(const TIntegrityDataSet& DS) {
+  return DS.Run.DataSet ? Cp1251ToUtf8(DS.Run.DataSet->Name) : std::string();
 }
 
 // Runs a step; a failure other than the critical one is wrapped in its text.
@@ -86,18 +99,19 @@ void Step(const char* text, F&& f) {
 
 }  // namespace
 
-void TControlIntegrity::LogicalIntegrityFiles(TIntegrityOperation& OPI, IIntegrityDisplay* Session) {
+void TControlIntegrity::LogicalIntegrityFiles(TMDEOperation& Op, IIntegrityDisplay* Session) {
   TNoDisplay none;
   IIntegrityDisplay& S = Session ? *Session : none;
   try {
-    FRegistrar.SetStageTime(IIntegrityRegistrar::stFilesStart, false);
-    FRegistrar.SetStageTime(IIntegrityRegistrar::stFilesFinish, true);
+    FLog.StageTime(&TLogger2OperInfo::LogicalIntegrityFilesStart, false);
+    FLog.StageTime(&TLogger2OperInfo::LogicalIntegrityFilesFinish, true);
+    std::vector<TIntegrityDataSet> sets = IntegrityDataSets(Op);
     LogText("Начало опреации LogicalIntegrityFiles", true);
     if (Session) S.SetStatusText("Контроль формата файлов", 0);
     FLF_FileListPIFilter.clear();
     bool stopped = false;
-    for (TIntegrityDataSet& DS : OPI.DataSets) {
-      LogicalControlDataSet(OPI, DS, S);
+    for (TIntegrityDataSet& DS : sets) {
+      LogicalControlDataSet(Op, DS, S);
       if (S.StopRequested()) {
         stopped = true;
         break;
@@ -105,28 +119,26 @@ void TControlIntegrity::LogicalIntegrityFiles(TIntegrityOperation& OPI, IIntegri
     }
     FLF_FileListPIFilter.clear();
     S.SetStatusText("", 0);
-    FRegistrar.SetStageTime(IIntegrityRegistrar::stFilesFinish, false);
+    FLog.StageTime(&TLogger2OperInfo::LogicalIntegrityFilesFinish, false);
     LogText(stopped ? "Операция LogicalIntegrityFiles прервана пользователем" : "Завершение опреации LogicalIntegrityFiles",
             true);
+    ApplyVerdict(Op, sets);
   } catch (...) {
     RaiseWrapped("Сбой выполнения контроля логической целостности электронной информации.");
   }
 }
 
-int64_t TControlIntegrity::FindingCount(TIntegrityOperation& OPI, TIntegrityDataSet& DS) {
-  const std::vector<TLogger2PartType> parts{lptControlPhysicalIntegrityFiles, lptControlLogicalIntegrityFiles};
-  const std::vector<enumErrorMsgPrefix> prefixes{empNesootv, empNesootvS};
-  return FRegistrar.ErrorCountLogPartPrefixes(DS.StatIndex, parts, prefixes) +
-         FRegistrar.ErrorCountLogPartPrefixes(OPI.StatIndex, parts, prefixes);
+int64_t TControlIntegrity::FindingCount(TMDEOperation& Op, TIntegrityDataSet& DS) {
+  return FLog.NonconformityCount(StatIndexOf(DS)) + FLog.NonconformityCount(Op.StatIndex());
 }
 
-void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegrityDataSet& DS, IIntegrityDisplay& S) {
+void TControlIntegrity::LogicalControlDataSet(TMDEOperation& Op, TIntegrityDataSet& DS, IIntegrityDisplay& S) {
   try {
     TItems P, C;
     int N = 0;
-    S.SetStatusText(DS.Name, 1);
-    S.ShowAuxProgress(OPI.DataSetsKO.empty() ? 0 : int64_t(OPI.DataSetsKO[0].Files.size()));
-    TControlIntegrityOperationFilesOSIterator it(OPI);
+    S.SetStatusText(NameOf(DS), 1);
+    S.ShowAuxProgress(Op.DataSetsKO().Count() == 0 ? 0 : int64_t(Op.DataSetsKO().Items(0)->Files.Count()));
+    TControlIntegrityOperationFilesOSIterator it(Op);
     while (it.MoveNext()) {
       TControlIntegrityItem& I = it.GetCurrent();
       TMDEFileAttributes& main = *I.FileInfo->Attrs();
@@ -139,7 +151,7 @@ void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegri
       if (IsEVI(DS) && main.IsNotGive()) continue;
       FNameByMaskChecked = true;
       C.clear();
-      const int64_t E0 = FindingCount(OPI, DS);
+      const int64_t E0 = FindingCount(Op, DS);
       if (IsESDasESD(DS) && (main.FileFmt() == ffTXT || main.FileFmt() == ffDBF)) DowngradeToESDasEVI(DS);
       ++N;
       S.SetAuxPosition(N);
@@ -156,10 +168,10 @@ void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegri
         }
         RegisterFileList(DS, C, N);
       });
-      if (!FSession.ProtocolPIExist) {
+      if (!ProtocolPIExist()) {
         std::vector<std::string> names;
         for (TControlIntegrityItem* x : C) names.push_back(x->FileInfo->Attrs()->FullName());
-        CheckOperationFilesAvailability(OPI, names);
+        CheckOperationFilesAvailability(Op, names);
       }
       const bool many = C.size() > 1;
       if (IsESDasESD(DS)) {
@@ -169,14 +181,15 @@ void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegri
             TMDEFileAttributes& a = *x->FileInfo->Attrs();
             if (!a.IsNotGive()) continue;
             a.Checked = false;
-            FRegistrar.AddError_LF(
-                {.DataSet = DS,
-                 .ErrorKind = errLOGICAL_INTEGRITY_FILES_OSNOTGIVE,
-                 .LogLevel = llDECISION_MAKING,
-                 .MsgPrfx = empNesootvS,
-                 .CriticalApply = true,
-                 .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_OSNOTGIVE, HasCompanions(*x->FileInfo) ? 1 : 0,
-                                       NameInsert(kQ1, a.FullName(), many).c_str())});
+            FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                      .DataSet = FLog.DataSet(DS.Run),
+                                      .ErrorKind = errLOGICAL_INTEGRITY_FILES_OSNOTGIVE,
+                                      .LogLevel = llDECISION_MAKING,
+                                      .MsgPrfx = empNesootvS,
+                                      .CriticalApply = true,
+                                      .ErrMessage = To8(Variant(errLOGICAL_INTEGRITY_FILES_OSNOTGIVE,
+                                                                HasCompanions(*x->FileInfo) ? 1 : 0,
+                                                                NameInsert(kQ1, a.FullName(), many).c_str()))});
           }
         });
       }
@@ -196,7 +209,7 @@ void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegri
       CheckFileNamesUniqueness(DS, C, P);
       for (TControlIntegrityItem* x : C)
         if (std::find(P.begin(), P.end(), x) == P.end()) P.push_back(x);
-      Conclude(DS, P, E0, OPI);
+      Conclude(DS, P, E0, Op);
       if (IsESDasESD(DS))
         LogText(StrFormat("\tКонтроль файла \"%s\". ФИНИШ. %s", it.GetCurrent().FileInfo->Attrs()->FullName().c_str(),
                           GetSystemResourcesText(false).c_str()),
@@ -211,22 +224,24 @@ void TControlIntegrity::LogicalControlDataSet(TIntegrityOperation& OPI, TIntegri
 
 void TControlIntegrity::RegisterFileList(TIntegrityDataSet& DS, const TItems& C, int N) {
   if (C.empty()) return;
-  FRegistrar.AddError_LF({.DataSet = DS,
-                          .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEGROUP,
-                          .LogLevel = llDECISION_MAKING,
-                          .MsgPrfx = empNONE});
+  FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                            .DataSet = FLog.DataSet(DS.Run),
+                            .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEGROUP,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNONE});
   if (!IsESDasESD(DS)) {
     int number = N;
     for (TControlIntegrityItem* x : C) {
       TMDEFileAttributes& a = *x->FileInfo->Attrs();
-      FRegistrar.AddError_LF(
-          {.DataSet = DS,
-           .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEINFO,
-           .LogLevel = llDECISION_MAKING,
-           .MsgPrfx = empNONE,
-           .FileName = a.FullName(),
-           .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_FILEINFO, 4, number++,
-                                 ExtractFileName(a.FullName()).c_str(), SizeText(SizeOf(a)).c_str())});
+      FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
+                                .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEINFO,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = empNONE,
+                                .FileName = To8(a.FullName()),
+                                .ErrMessage = To8(Variant(errLOGICAL_INTEGRITY_FILES_FILEINFO, 4, number++,
+                                                          ExtractFileName(a.FullName()).c_str(),
+                                                          SizeText(SizeOf(a)).c_str()))});
     }
     return;
   }
@@ -243,15 +258,16 @@ void TControlIntegrity::RegisterFileList(TIntegrityDataSet& DS, const TItems& C,
   };
   for (int32_t i = 0; i < fi.FilesOB().Count(); ++i) companion(*fi.FilesOB()[i]->Attrs(), 2);
   for (int32_t i = 0; i < fi.FilesVO().Count(); ++i) companion(*fi.FilesVO()[i]->Attrs(), 3);
-  FRegistrar.AddError_LF({.DataSet = DS,
-                          .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEINFO,
-                          .LogLevel = llDECISION_MAKING,
-                          .MsgPrfx = empNONE,
-                          .FileName = files,
-                          .ErrMessage = msg});
+  FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                            .DataSet = FLog.DataSet(DS.Run),
+                            .ErrorKind = errLOGICAL_INTEGRITY_FILES_FILEINFO,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNONE,
+                            .FileName = To8(files),
+                            .ErrMessage = To8(msg)});
 }
 
-void TControlIntegrity::CheckOperationFilesAvailability(TIntegrityOperation& OPI, const std::vector<std::string>& Names) {
+void TControlIntegrity::CheckOperationFilesAvailability(TMDEOperation& Op, const std::vector<std::string>& Names) {
   try {
     std::vector<std::string> keys;
     for (const std::string& n : Names) keys.push_back(AsciiUpperCopy(n));
@@ -267,8 +283,10 @@ void TControlIntegrity::CheckOperationFilesAvailability(TIntegrityOperation& OPI
       slot->second = a.Checked;
       return slot;
     };
-    for (TIntegrityDataSetKO& ko : OPI.DataSetsKO)
-      for (TMDEFileInfo* fi : ko.Files) {
+    TMDEDataSetsKO& kos = Op.DataSetsKO();
+    for (int32_t k = 0; k < kos.Count(); ++k)
+      for (int32_t f = 0; f < kos.Items(k)->Files.Count(); ++f) {
+        TMDEFileInfo* fi = kos.Items(k)->Files[f];
         TMDEFileAttributes& main = *fi->Attrs();
         if (!inScope(main.FullName())) continue;
         const std::string key = AsciiUpperCopy(main.FullName());
@@ -304,22 +322,23 @@ void TControlIntegrity::CheckMainFileFormat(TIntegrityDataSet& DS, TControlInteg
     }
     if (!finding) return;
     const int variant = IsESDasESD(DS) && HasCompanions(*Item.FileInfo) ? 1 : 0;
-    FRegistrar.AddError_LF(
-        {.DataSet = DS,
-         .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
-         .LogLevel = llDECISION_MAKING,
-         .MsgPrfx = prefix,
-         .FileName = a.FullName(),
-         .ErrMessage =
-             Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, variant, NameInsert(kQ1, a.FullName(), ShowName).c_str())});
-    FRegistrar.AddError_LF(
-        {.DataSet = DS,
-         .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
-         .LogLevel = llDEVELOPER,
-         .MsgPrfx = prefix,
-         .CriticalApply = true,
-         .FileName = a.FullName(),
-         .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, 2, ExtractFilePath(a.FullName()).c_str())});
+    FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                              .DataSet = FLog.DataSet(DS.Run),
+                              .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = prefix,
+                              .FileName = To8(a.FullName()),
+                              .ErrMessage = To8(Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, variant,
+                                                        NameInsert(kQ1, a.FullName(), ShowName).c_str()))});
+    FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                              .DataSet = FLog.DataSet(DS.Run),
+                              .ErrorKind = errLOGICAL_INTEGRITY_FILES_FORMAT,
+                              .LogLevel = llDEVELOPER,
+                              .MsgPrfx = prefix,
+                              .CriticalApply = true,
+                              .FileName = To8(a.FullName()),
+                              .ErrMessage = To8(Variant(errLOGICAL_INTEGRITY_FILES_FORMAT, 2,
+                                                        ExtractFilePath(a.FullName()).c_str()))});
   } catch (...) {
     RaiseWrapped("Сбой контроля формата основного файла.");
   }
@@ -356,14 +375,16 @@ void TControlIntegrity::CheckComposition(TIntegrityDataSet& DS, TControlIntegrit
     if (!matched) ++missing;
   }
   if (missing > 0)
-    FRegistrar.AddError_LF(
-        {.DataSet = DS,
-         .ErrorKind = Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB : errLOGICAL_INTEGRITY_FILES_CONTENT_VO,
-         .LogLevel = llDECISION_MAKING,
-         .MsgPrfx = empNesootv,
-         .CriticalApply = true,
-         .ErrMessage = Variant(
-             Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB : errLOGICAL_INTEGRITY_FILES_CONTENT_VO, 0, missing)});
+    FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                              .DataSet = FLog.DataSet(DS.Run),
+                              .ErrorKind = Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB
+                                                   : errLOGICAL_INTEGRITY_FILES_CONTENT_VO,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empNesootv,
+                              .CriticalApply = true,
+                              .ErrMessage = To8(Variant(
+                                  Mandatory ? errLOGICAL_INTEGRITY_FILES_CONTENT_OB : errLOGICAL_INTEGRITY_FILES_CONTENT_VO,
+                                  0, missing))});
 }
 
 void TControlIntegrity::CheckFileNamesUniqueness(TIntegrityDataSet& DS, const TItems& Current, const TItems& Previous) {
@@ -393,18 +414,19 @@ void TControlIntegrity::CheckFileNamesUniqueness(TIntegrityDataSet& DS, const TI
       }
     }
     if (clash)
-      FRegistrar.AddError_LF({.DataSet = DS,
-                              .ErrorKind = errLOGICAL_INTEGRITY_FILES_NOTUNIQUE,
-                              .LogLevel = llDECISION_MAKING,
-                              .MsgPrfx = empInformation,
-                              .CriticalApply = true,
-                              .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_NOTUNIQUE, IsEVI(DS) ? 0 : 1)});
+      FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
+                                .ErrorKind = errLOGICAL_INTEGRITY_FILES_NOTUNIQUE,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = empInformation,
+                                .CriticalApply = true,
+                                .ErrMessage = To8(Variant(errLOGICAL_INTEGRITY_FILES_NOTUNIQUE, IsEVI(DS) ? 0 : 1))});
   } catch (...) {
     RaiseWrapped("Сбой выполнения контроля уникальности имен файлов.");
   }
 }
 
-void TControlIntegrity::Conclude(TIntegrityDataSet& DS, const TItems& P, int64_t E0, TIntegrityOperation& OPI) {
+void TControlIntegrity::Conclude(TIntegrityDataSet& DS, const TItems& P, int64_t E0, TMDEOperation& Op) {
   if (!FNameByMaskChecked) {
     FSessionStop = true;
     int variant = 2;
@@ -418,22 +440,24 @@ void TControlIntegrity::Conclude(TIntegrityDataSet& DS, const TItems& P, int64_t
     } else if (DS.TypeOperationData == todESDasEVI) {
       variant = 3;
     }
-    FRegistrar.AddError_LF({.DataSet = DS,
-                            .ErrorKind = errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK,
+    FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                              .DataSet = FLog.DataSet(DS.Run),
+                              .ErrorKind = errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empZakluch,
+                              .CriticalApply = true,
+                              .ErrMessage = To8(Variant(errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK, variant))});
+    return;
+  }
+  const bool same = FindingCount(Op, DS) == E0;
+  const int variant = (IsEVI(DS) ? 0 : 1) + (same ? 0 : 2);
+  FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                            .DataSet = FLog.DataSet(DS.Run),
+                            .ErrorKind = errLOGICAL_INTEGRITY_FILES_RESULT_YES,
                             .LogLevel = llDECISION_MAKING,
                             .MsgPrfx = empZakluch,
                             .CriticalApply = true,
-                            .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK, variant)});
-    return;
-  }
-  const bool same = FindingCount(OPI, DS) == E0;
-  const int variant = (IsEVI(DS) ? 0 : 1) + (same ? 0 : 2);
-  FRegistrar.AddError_LF({.DataSet = DS,
-                          .ErrorKind = errLOGICAL_INTEGRITY_FILES_RESULT_YES,
-                          .LogLevel = llDECISION_MAKING,
-                          .MsgPrfx = empZakluch,
-                          .CriticalApply = true,
-                          .ErrMessage = Variant(errLOGICAL_INTEGRITY_FILES_RESULT_YES, variant)});
+                            .ErrMessage = To8(Variant(errLOGICAL_INTEGRITY_FILES_RESULT_YES, variant))});
 }
 
 // ---------------------------------------------------------------------------
@@ -468,20 +492,22 @@ void TControlIntegrity::CheckMainFileName(TIntegrityDataSet& DS, TControlIntegri
       const std::string q2 = NameInsert(kQ2, a.FullName(), many);
       if (code > 0 && code < 100) {
         FNameByMaskChecked = false;
-        RegisterNameMaskLevels(FRegistrar,
-                               {.DataSet = DS,
+        RegisterNameMaskLevels(FLog.Agent(),
+                               {.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
                                 .ErrorKind = errLOGICAL_INTEGRITY_FILES_MASK_OS,
                                 .MsgPrfx = empNesootvS,
-                                .FileName = a.FullName()},
+                                .FileName = To8(a.FullName())},
                                Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, V, q2.c_str()),
                                Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, W, pf, text.c_str()),
                                Variant(errLOGICAL_INTEGRITY_FILES_MASK_OS, 6, maskText.c_str()));
       } else if (code > 100) {
-        RegisterNameMaskLevels(FRegistrar,
-                               {.DataSet = DS,
+        RegisterNameMaskLevels(FLog.Agent(),
+                               {.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
                                 .ErrorKind = errLOGICAL_INTEGRITY_FILES_NAME_OS,
                                 .MsgPrfx = empNesootv,
-                                .FileName = a.FullName()},
+                                .FileName = To8(a.FullName())},
                                Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, V, q2.c_str()),
                                Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, W, ps, text.c_str()),
                                Variant(errLOGICAL_INTEGRITY_FILES_NAME_OS, 6, pf, maskText.c_str()));
@@ -492,13 +518,14 @@ void TControlIntegrity::CheckMainFileName(TIntegrityDataSet& DS, TControlIntegri
     const enumFileNameTempl templ = F.FileSetting->FileNameTmpl;
     const int v = IsEVI(DS) ? 1 : 0;
     const auto reg = [&](TReservedErrorKind kind, const std::string& msg) {
-      FRegistrar.AddError_LF({.DataSet = DS,
-                              .ErrorKind = kind,
-                              .LogLevel = llDECISION_MAKING,
-                              .MsgPrfx = empNesootv,
-                              .CriticalApply = true,
-                              .FileName = a.FullName(),
-                              .ErrMessage = msg});
+      FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
+                                .ErrorKind = kind,
+                                .LogLevel = llDECISION_MAKING,
+                                .MsgPrfx = empNesootv,
+                                .CriticalApply = true,
+                                .FileName = To8(a.FullName()),
+                                .ErrMessage = To8(msg)});
     };
     if (!ESDFileNameDocIdValid(*F.FileInfo, templ))
       reg(errLOGICAL_INTEGRITY_FILES_NAME_OS_CODE,
@@ -546,8 +573,12 @@ void TControlIntegrity::CheckCompanionFileNames(TIntegrityDataSet& DS, TControlI
           if (m != M.end()) M.erase(m);
         } else if (code < 100) {
           FNameByMaskChecked = false;
-          RegisterNameMaskLevels(FRegistrar,
-                                 {.DataSet = DS, .ErrorKind = maskKind, .MsgPrfx = empNesootvS, .FileName = name},
+          RegisterNameMaskLevels(FLog.Agent(),
+                                 {.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                  .DataSet = FLog.DataSet(DS.Run),
+                                  .ErrorKind = maskKind,
+                                  .MsgPrfx = empNesootvS,
+                                  .FileName = To8(name)},
                                  Variant(maskKind, 0),
                                  Variant(maskKind, 1, pf, text.c_str(), ExtractFileName(name).c_str()),
                                  Variant(maskKind, 2, maskText.c_str()));
@@ -555,33 +586,37 @@ void TControlIntegrity::CheckCompanionFileNames(TIntegrityDataSet& DS, TControlI
       }
     }
     if (M.empty() && U.empty()) return;
-    FRegistrar.AddError_LF({.DataSet = DS,
-                            .ErrorKind = nameKind,
-                            .LogLevel = llDECISION_MAKING,
-                            .MsgPrfx = empNesootv,
-                            .ErrMessage = Variant(nameKind, 0)});
+    FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                              .DataSet = FLog.DataSet(DS.Run),
+                              .ErrorKind = nameKind,
+                              .LogLevel = llDECISION_MAKING,
+                              .MsgPrfx = empNesootv,
+                              .ErrMessage = To8(Variant(nameKind, 0))});
     for (const std::string& m : M)
-      FRegistrar.AddError_LF({.DataSet = DS,
-                              .ErrorKind = nameKind,
-                              .LogLevel = llSPECIFICATION,
-                              .MsgPrfx = empNesootv,
-                              .ErrMessage = Variant(nameKind, 1, m.c_str())});
+      FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
+                                .ErrorKind = nameKind,
+                                .LogLevel = llSPECIFICATION,
+                                .MsgPrfx = empNesootv,
+                                .ErrMessage = To8(Variant(nameKind, 1, m.c_str()))});
     for (const std::string& u : U)
-      FRegistrar.AddError_LF({.DataSet = DS,
-                              .ErrorKind = nameKind,
-                              .LogLevel = llSPECIFICATION,
-                              .MsgPrfx = empNesootv,
-                              .ErrMessage = Variant(nameKind, 2, u.c_str())});
+      FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
+                                .ErrorKind = nameKind,
+                                .LogLevel = llSPECIFICATION,
+                                .MsgPrfx = empNesootv,
+                                .ErrMessage = To8(Variant(nameKind, 2, u.c_str()))});
     if (!M.empty()) {
       std::string masks;
       for (size_t i = 0; i < M.size(); ++i)
         masks += (i ? "\r\n\t" : "") + StrFormat("%d. \"%s\"", int(i + 1), M[i].c_str()) + (i + 1 < M.size() ? ";" : ".");
-      FRegistrar.AddError_LF({.DataSet = DS,
-                              .ErrorKind = nameKind,
-                              .LogLevel = llDEVELOPER,
-                              .MsgPrfx = empNesootv,
-                              .CriticalApply = true,
-                              .ErrMessage = Variant(nameKind, 3) + masks});
+      FLog.Agent().AddError_LF({.Writer = FLog.OperInfo().PLogWriteBuff_LF,
+                                .DataSet = FLog.DataSet(DS.Run),
+                                .ErrorKind = nameKind,
+                                .LogLevel = llDEVELOPER,
+                                .MsgPrfx = empNesootv,
+                                .CriticalApply = true,
+                                .ErrMessage = To8(Variant(nameKind, 3) + masks)});
     }
   } catch (...) {
     RaiseWrapped(Mandatory ? "Сбой выполнения контроля обязательных файлов на соотвествие маскам."

@@ -148,6 +148,10 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   bool LoadMetadataTambrix(const std::string& AFileName, bool ForDesigner, bool OldChecker);
   // Builds the project from the facade's loaded metadata.
   void BuildMDTambrix();
+  // The facade's structure, when the project was built from it, is kept by
+  // the project before the facade loads another: the project's objects
+  // read their CFG comments from it.
+  void KeepBuiltMetadata();
 
   // ---- Editing
   // An empty data set appended to the requested or the external ones.
@@ -284,10 +288,6 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   // The data sets of the class (requested or external) the rows write, each
   // once, in the order the links use them.
   std::vector<const TMDObj*> GetUsedDataSets(const std::string& ClassName, bool WithoutDisabledLinks) const;
-  // The facade's structure, when the project was built from it, is kept by
-  // the project before the facade loads another: the project's objects
-  // read their CFG comments from it.
-  void KeepBuiltMetadata();
   void ShellFileUpdate(const std::string& Name);
   void UnbindShell();
   std::string CurrentCfgFileName() const;

@@ -19,6 +19,7 @@ namespace zavek {
 
 class TCommentedObject;
 class TMDOErrors;
+struct TModelClassRow;
 
 enum enumCommentDest : uint8_t {
   ecdSect,  // comment lines of the object's CFG section
@@ -160,6 +161,10 @@ class TCommentedObject {
   // one owns, or none. A data set and a data-set instance give their message
   // list, a rule list what its own owners give; everything else none.
   virtual TMDOErrors* OwnedErrors() { return nullptr; }
+
+  // What the CFG tree editor knows of the object's class (ModelClassRow.h),
+  // or none for a class the editor neither adds nor deletes.
+  virtual const TModelClassRow* ClassRow() const { return nullptr; }
 
   // Appends lines (8-bit) to the section or attribute comment list; used by
   // the CFG builders while reading.

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "app/AppProject.h"
 #include "app/ProgramStartUp.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "Common/strdll/StrDll.h"
 #include "platform/FileIO.h"
 #include "platform/Seam.h"
@@ -36,6 +37,8 @@ class TFakeProject : public IAppProject {
   MOCK_METHOD(bool, LoadOperationModes, (const std::string&), (override));
   MOCK_METHOD(bool, LoadProject, (), (override));
   MOCK_METHOD(std::string, ProjectFileName, (), (const, override));
+  MOCK_METHOD(TMetadataTAMBRIX*, MetadataFacade, (), (override));
+  MOCK_METHOD(void, KeepBuiltMetadata, (), (override));
 };
 
 class BatchSetUp : public ::testing::Test {
@@ -59,11 +62,29 @@ class BatchSetUp : public ::testing::Test {
     p.FIsSetted = false;
     SetOutputDir({});
   }
-  TExitCode Run(bool ForceWindow = false) {
-    return RunBatchSession(ForceWindow, [this](TMetadataTAMBRIX&, bool silent) {
-      ++sessions;
-      silents.push_back(silent);
-      return true;
+  TExitCode Run(bool ForceWindow = false, TMetadataTAMBRIX* Facade = nullptr) {
+    return RunBatchSession(
+        ForceWindow,
+        [this](TMetadataTAMBRIX& ran, bool silent) {
+          ++sessions;
+          silents.push_back(silent);
+          ranOn = &ran;
+          return true;
+        },
+        nullptr, Facade);
+  }
+  // The project's copy of the CFG is the sample, whose load needs the
+  // reader, the checker and the rule engine.
+  void UseTheSample() {
+    ProgramServicesInstall();
+    if (!CoverDllBound()) {
+      ASSERT_TRUE(BindCoverDll());
+    }
+    std::filesystem::copy_file(sample, cfg, std::filesystem::copy_options::overwrite_existing);
+  }
+  void CopiesTheSample(StrictMock<TFakeProject>& p) {
+    EXPECT_CALL(p, SaveAsCFG(::testing::_)).WillOnce([this](const std::string& copy) {
+      std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
     });
   }
 
@@ -71,7 +92,9 @@ class BatchSetUp : public ::testing::Test {
   std::string cfg = dir.File("my.cfg");
   std::optional<TScopedInstall<TAppProjectFactory>> factory;
   std::function<void(StrictMock<TFakeProject>&)> expect;
+  const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
   int sessions = 0;
+  TMetadataTAMBRIX* ranOn = nullptr;
   std::vector<bool> silents;
   TParamsGuard params;
   TRecordingDialogs dialogs;
@@ -111,27 +134,46 @@ TEST_F(BatchSetUp, AnUnreadableCfgIsReportedAsACfgReadFailureAndShownToNobody) {
 // CFG: the session runs silently unless the caller asks for its window,
 // which an automation client may do under "-SILENT".
 TEST_F(BatchSetUp, TheSessionShowsItsWindowWhenTheCallerAsksForIt) {
-  const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
-  expect = [this, sample](StrictMock<TFakeProject>& p) {
+  expect = [this](StrictMock<TFakeProject>& p) {
     EXPECT_CALL(p, Clean());
     EXPECT_CALL(p, LoadMetadataTambrix(cfg)).WillOnce(Return(true));
     EXPECT_CALL(p, BuildMDTambrix());
-    EXPECT_CALL(p, SaveAsCFG(::testing::_)).WillOnce([sample](const std::string& copy) {
-      std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
-    });
+    CopiesTheSample(p);
+    EXPECT_CALL(p, MetadataFacade()).WillRepeatedly(Return(nullptr));
   };
-  // The reader, the checker and the rule engine the load of the copy needs.
-  ProgramServicesInstall();
-  if (!CoverDllBound()) {
-    ASSERT_TRUE(BindCoverDll());
-  }
-  std::filesystem::copy_file(sample, cfg, std::filesystem::copy_options::overwrite_existing);
+  UseTheSample();
   TParamsGuard::P().ModeSilent = true;
   for (const bool force : {false, true}) {
     SCOPED_TRACE(force);
     EXPECT_EQ(Run(force), ecSuccess) << (log.Entries.empty() ? "" : log.Entries.back().Text);
   }
   EXPECT_EQ(silents, (std::vector<bool>{true, false}));
+}
+
+// The caller's facade is the project's own (an automation client's current
+// project): the project keeps the structure it was built from before the
+// copy replaces it, the session runs there and leaves its metadata behind,
+// and what an earlier run left in the facade does not fail this one.
+TEST_F(BatchSetUp, TheSessionRunsOnTheFacadeItIsGivenAndLeavesItsMetadataThere) {
+  TMetadataTAMBRIX given;
+  given.FSessionErrInfo = "Сбой прошлого сеанса.";
+  given.FOperationsFailed = 1;
+  expect = [this, &given](StrictMock<TFakeProject>& p) {
+    InSequence order;
+    EXPECT_CALL(p, Clean());
+    EXPECT_CALL(p, LoadMetadataTambrix(cfg)).WillOnce(Return(true));
+    EXPECT_CALL(p, BuildMDTambrix());
+    CopiesTheSample(p);
+    EXPECT_CALL(p, MetadataFacade()).WillOnce(Return(&given));
+    EXPECT_CALL(p, KeepBuiltMetadata()).WillOnce([&given] { EXPECT_EQ(given.Metadata(), nullptr); });
+  };
+  UseTheSample();
+  TParamsGuard::P().ModeSilent = true;
+  EXPECT_EQ(Run(false, &given), ecSuccess) << (log.Entries.empty() ? "" : log.Entries.back().Text);
+  EXPECT_EQ(ranOn, &given);
+  ASSERT_NE(given.Metadata(), nullptr);
+  EXPECT_EQ(given.FileNameLoaded(), cfg);
+  EXPECT_EQ(given.FSessionErrInfo, "");
 }
 
 }  // namespace

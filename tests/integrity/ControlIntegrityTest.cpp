@@ -1,7 +1,9 @@
-// The first two integrity stages over a recording registration agent: what
-// each file and unit registers, with which kind, level, prefix and text, and
-// what the stages leave for the runner (Checked, FilesNotAvailable, the
-// session stop).
+// The integrity stages on the fixture CFG's run-time operation (external
+// set KO_CL, data set CLIENTS, five field links) with the session logger
+// started over it: what each file and unit registers into the operation's
+// logger buffers, with which kind, level, prefix and text, and what the
+// stages leave for the runner (Checked, FilesNotAvailable, the session stop,
+// the operation's CanExec and the data sets' variants).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,102 +11,138 @@
 #include "Common/strdll/StrDll.h"
 #include "TestSupport.h"
 #include "integrity/ControlIntegrity.h"
+#include "logging/LoggerRunViews.h"
+#include "logging/LoggingFakes.h"
 #include "metadata/catalog/ReservedErrors.h"
+#include "metadata/model/MDODatasetFields.h"
+#include "metadata/model/MDODatasetKO.h"
+#include "metadata/model/MDODatasetKOFields.h"
+#include "metadata/model/MDOFieldLinks.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOIndexLinks.h"
+#include "metadata/model/MDOOperations.h"
+#include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "runtime/MDEOperationRig.h"
 #include "services/AppParams.h"
 
 namespace zavek {
 namespace {
+
+using testing::CatalogueForTests;
+using testing::SetKind;
 
 struct TRecord {
   char Part;  // 'P' physical, 'F' logical files, 'I' logical integrity
   TReservedErrorKind Kind;
   enumLogLevel Level;
   enumErrorMsgPrefix Prefix;
-  bool Critical;
-  std::string File;
+  std::string File;  // the file (physical, logical files) or the field (logical integrity)
   std::string Message;
-  int32_t StatIndex;
-};
-
-class TRecordingRegistrar : public IIntegrityRegistrar {
- public:
-  void AddError_PI(const TIntegrityPIFinding& F) override {
-    Records.push_back({'P', F.ErrorKind, F.LogLevel, F.MsgPrfx, F.CriticalApply, std::string(F.FileName),
-                       std::string(F.ErrMessage), OperationStat});
-  }
-  void AddError_LF(const TIntegrityLFFinding& F) override {
-    Records.push_back({'F', F.ErrorKind, F.LogLevel, F.MsgPrfx, F.CriticalApply, std::string(F.FileName),
-                       std::string(F.ErrMessage), F.DataSet.StatIndex});
-  }
-  void AddError_LI(const TIntegrityLIFinding& F) override {
-    Records.push_back({'I', F.ErrorKind, F.LogLevel, F.MsgPrfx, F.CriticalApply, std::string(F.FieldID),
-                       std::string(F.ErrMessage), F.DataSet.StatIndex});
-  }
-  int64_t ErrorCountLogPartPrefixes(int32_t statIndex, const std::vector<TLogger2PartType>& parts,
-                                    const std::vector<enumErrorMsgPrefix>& prefixes) override {
-    int64_t n = 0;
-    for (const TRecord& r : Records) {
-      const TLogger2PartType part = r.Part == 'P' ? lptControlPhysicalIntegrityFiles : lptControlLogicalIntegrityFiles;
-      if (r.StatIndex == statIndex && r.Level == llDECISION_MAKING &&
-          std::find(parts.begin(), parts.end(), part) != parts.end() &&
-          std::find(prefixes.begin(), prefixes.end(), r.Prefix) != prefixes.end())
-        ++n;
-    }
-    return n;
-  }
-  void SetStageTime(TStageTime, bool) override {}
-
-  std::vector<TRecord> Of(TReservedErrorKind kind) const {
-    std::vector<TRecord> out;
-    for (const TRecord& r : Records)
-      if (r.Kind == kind) out.push_back(r);
-    return out;
-  }
-  std::vector<TRecord> Records;
-  int32_t OperationStat = 100;
 };
 
 struct ControlIntegrityTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    BuildReservedErrors(ReservedErrors.Items);
+  void SetUp() override {
+    test::EnsureBufferLibrary();
+    CatalogueForTests();
+    // Every kind continues: the stages' findings never stop a test.
+    for (size_t k = 0; k < ReservedErrors.Items.size(); ++k)
+      SetKind(static_cast<TReservedErrorKind>(k), eclContinue, true);
     if (!CoverDllBound()) {
       ASSERT_TRUE(BindCoverDll());
     }
-  }
-  ControlIntegrityTest() : Setting(nullptr) {
-    Setting.PhysControl = fpcControlOn;
-    Setting.LogicControl = flcControlOn;
     GetAppParams().SetAppMode(apmZAVEKOLM);
-    Op.StatIndex = Registrar.OperationStat;
-    Op.DataSets.push_back({"DS1", "Набор", todEVIasEVI, 1, nullptr, {}, {}});
-    Op.DataSetsKO.push_back({"KO1", "Расшифровка", &Setting, {}, nullptr});
+    md = test::LoadPreparedMetadata(TestDataPath("runtime/output.cfg"));
+    md->OperationModes().ErrorLimit = 0;
+    md->SessionParams().ProtocolInformOn = true;
+    md->SessionParams().ProtocolWarnOn = true;
+    ops = dynamic_cast<TMDEOperations*>(md->OperationsExec());
+    op = ops->Items(0);
+    ko = op->DataSetsKO().Items(0);
+    ds = op->DataSets().Items(0);
+    ds->SetTypeOperationData(todEVIasEVI);
+    Setting = ko->DataSetKO()->FileSetting;
+    ASSERT_NE(Setting, nullptr);
+    Setting->PhysControl = fpcControlOn;
+    Setting->LogicControl = flcControlOn;
+    Setting->FileMask.clear();
+    Setting->FileNameTmpl = fntNONE;
+    views = std::make_unique<TLoggerOperationListView>(*ops);
+    logger.SetTempFolder(Dir.Path());
+    logger.Start(md.get(), views.get());
+    logger.OperLogStart(&views->View(0), mcCOMPLETE_COMPOSITION);
   }
-  ~ControlIntegrityTest() override { GetAppParams().SetAppMode(apmZAVEKKO); }
+  void TearDown() override {
+    FControl.reset();
+    logger.Stop();
+    GetAppParams().SetAppMode(apmZAVEKKO);
+  }
 
   // A delivered file (written when data is given).
   TMDEFileInfo& File(const std::string& name, const char* data = "x") {
-    Infos.push_back(std::make_unique<TMDEFileInfo>());
-    TMDEFileAttributes& a = *Infos.back()->Attrs();
+    TMDEFileInfo& fi = *ko->Files.Add();
+    TMDEFileAttributes& a = *fi.Attrs();
     a.SetFullName(Dir.File(name));
     a.SetFileName(name);
     if (data) WriteFileAtomic(Dir.File(name), data);
-    Op.DataSetsKO[0].Files.push_back(Infos.back().get());
-    return *Infos.back();
+    return fi;
   }
   TControlIntegrity& Control() {
-    if (!FControl) FControl = std::make_unique<TControlIntegrity>(Registrar, Session, GlobalStrDll(), SessionStop);
+    if (!FControl) FControl = std::make_unique<TControlIntegrity>(logger, md.get(), GlobalStrDll(), SessionStop);
     return *FControl;
   }
 
-  TTempFolder Dir;
-  TMDOFileSetting Setting;
-  TIntegrityOperation Op;
-  TIntegritySession Session;
-  TRecordingRegistrar Registrar;
+  // What the stages registered since the last Forget, part by part.
+  std::vector<TRecord> Records() const {
+    std::vector<TRecord> out;
+    TLogger2OperInfo& loi = *logger.LOIAct();
+    const std::pair<char, TBufferWriter*> parts[] = {
+        {'P', loi.PLogWriteBuff_PI}, {'F', loi.PLogWriteBuff_LF}, {'I', loi.PLogWriteBuff_LI}};
+    for (const auto& [part, w] : parts) {
+      const size_t from = Seen.count(part) ? Seen.at(part) : 0;
+      const std::string text(w->FBuffer + from, static_cast<size_t>(w->FPosition) - from);
+      for (const std::vector<std::string>& f : testing::Records(text)) {
+        TRecord r{part, errNONE, llNONE, empNONE, {}, {}};
+        const int32_t code = std::stoi(f.at(1));
+        for (size_t k = 0; k < ReservedErrors.Items.size(); ++k)
+          if (ReservedErrors.Items[k].ErrorCode == code) {
+            r.Kind = static_cast<TReservedErrorKind>(k);
+            break;
+          }
+        r.Level = static_cast<enumLogLevel>(f.at(2).at(0) - '0');
+        r.Prefix = static_cast<enumErrorMsgPrefix>(f.at(3).at(0) - '0');
+        const size_t file = part == 'P' ? 4 : 5, message = part == 'P' ? 7 : part == 'F' ? 6 : 8;
+        r.File = f.size() > file ? Cp1251ToUtf8(f[file]) : std::string();
+        r.Message = f.size() > message ? Cp1251ToUtf8(f[message]) : std::string();
+        out.push_back(r);
+      }
+    }
+    return out;
+  }
+  std::vector<TRecord> Of(TReservedErrorKind kind) const {
+    std::vector<TRecord> out;
+    for (const TRecord& r : Records())
+      if (r.Kind == kind) out.push_back(r);
+    return out;
+  }
+  void Forget() {
+    TLogger2OperInfo& loi = *logger.LOIAct();
+    Seen['P'] = static_cast<size_t>(loi.PLogWriteBuff_PI->FPosition);
+    Seen['F'] = static_cast<size_t>(loi.PLogWriteBuff_LF->FPosition);
+    Seen['I'] = static_cast<size_t>(loi.PLogWriteBuff_LI->FPosition);
+  }
+
+  TTempFolder Dir{"integrity"};
+  std::unique_ptr<TMDOMetadata> md;
+  TMDEOperations* ops = nullptr;
+  TMDEOperation* op = nullptr;
+  TMDEDataSetKO* ko = nullptr;
+  TMDEDataSet* ds = nullptr;
+  TMDOFileSetting* Setting = nullptr;
+  std::unique_ptr<TLoggerOperationListView> views;
+  TLogger2 logger;
   bool SessionStop = false;
-  std::vector<std::unique_ptr<TMDEFileInfo>> Infos;
+  std::map<char, size_t> Seen;
   std::unique_ptr<TControlIntegrity> FControl;
 };
 
@@ -146,17 +184,18 @@ TEST_F(ControlIntegrityTest, HashComparisonByModeAndConfirmation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Registrar.Records.clear();
-    Op.DataSetsKO[0].Files.clear();
+    Forget();
+    ko->Files.Init();
     GetAppParams().SetAppMode(c.mode);
     TMDEFileAttributes& a = *File("f.txt").Attrs();
     a.SetHashEntry(c.entry);
     a.SetHashCalc(c.calc);
     a.SetConfirm(c.confirm);
-    Control().PhysicalIntegrityFiles(Op, nullptr);
-    ASSERT_EQ(Registrar.Records.size(), 2u);
-    EXPECT_EQ(Registrar.Records[0].Kind, errNONE);
-    const TRecord& r = Registrar.Records[1];
+    Control().PhysicalIntegrityFiles(*op, nullptr);
+    const std::vector<TRecord> records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Kind, errNONE);
+    const TRecord& r = records[1];
     EXPECT_EQ(r.Kind, c.kind);
     EXPECT_EQ(r.Prefix, empZakluch);
     EXPECT_EQ(r.Message, c.message);
@@ -172,14 +211,14 @@ TEST_F(ControlIntegrityTest, UndeliveredUnreachableAndUnhashedFiles) {
   member.ArchFullName = Dir.File("sub/gone.zip");
   member.UseArchExtrsManager = true;
   TMDEFileAttributes& missing = *File("missing.txt", nullptr).Attrs();
-  Session.ProtocolPIExist = false;
-  Control().PhysicalIntegrityFiles(Op, nullptr);
+  md->SessionParams().ProtocolPIExist = false;
+  Control().PhysicalIntegrityFiles(*op, nullptr);
 
   EXPECT_FALSE(notGiven.Checked);
-  const auto notGive = Registrar.Of(errPHYSICAL_INTEGRITY_FILE_ISNOTGIVE);
+  const auto notGive = Of(errPHYSICAL_INTEGRITY_FILE_ISNOTGIVE);
   ASSERT_EQ(notGive.size(), 1u);
   EXPECT_EQ(notGive[0].Message, "Указанный в операции файл не предоставлен.");
-  const auto access = Registrar.Of(errPHYSICAL_INTEGRITY_FILE_NOTACCESS);
+  const auto access = Of(errPHYSICAL_INTEGRITY_FILE_NOTACCESS);
   ASSERT_EQ(access.size(), 4u);
   EXPECT_EQ(access[0].Message, "Недоступен предоставленный файл.");
   EXPECT_EQ(access[0].File, member.FullName());
@@ -190,27 +229,27 @@ TEST_F(ControlIntegrityTest, UndeliveredUnreachableAndUnhashedFiles) {
   EXPECT_FALSE(missing.Checked);
   EXPECT_TRUE(Control().FilesNotAvailable());
   // Without hash values nothing else is registered.
-  EXPECT_TRUE(Registrar.Of(errPHYSICAL_INTEGRITY_FILE_RESULT_YES).empty());
-  EXPECT_TRUE(Registrar.Of(errPHYSICAL_INTEGRITY_FILE_RESULT_NO).empty());
+  EXPECT_TRUE(Of(errPHYSICAL_INTEGRITY_FILE_RESULT_YES).empty());
+  EXPECT_TRUE(Of(errPHYSICAL_INTEGRITY_FILE_RESULT_NO).empty());
 }
 
 TEST_F(ControlIntegrityTest, DataSampleListsEveryFileAndFindsTheClash) {
   File("A.txt");
   File("b.txt");
   File("a.dat");
-  Control().LogicalIntegrityFiles(Op, nullptr);
-  EXPECT_EQ(Registrar.Of(errLOGICAL_INTEGRITY_FILES_FILEGROUP).size(), 1u);
-  const auto info = Registrar.Of(errLOGICAL_INTEGRITY_FILES_FILEINFO);
+  Control().LogicalIntegrityFiles(*op, nullptr);
+  EXPECT_EQ(Of(errLOGICAL_INTEGRITY_FILES_FILEGROUP).size(), 1u);
+  const auto info = Of(errLOGICAL_INTEGRITY_FILES_FILEINFO);
   ASSERT_EQ(info.size(), 3u);
   EXPECT_EQ(info[0].Message, "1. Файл \"A.txt\" (размер в байтах: 1).");
   EXPECT_EQ(info[2].Message, "3. Файл \"a.dat\" (размер в байтах: 1).");
-  const auto clash = Registrar.Of(errLOGICAL_INTEGRITY_FILES_NOTUNIQUE);
+  const auto clash = Of(errLOGICAL_INTEGRITY_FILES_NOTUNIQUE);
   ASSERT_EQ(clash.size(), 1u);
   EXPECT_EQ(clash[0].Message, "Не обеспечена уникальность имен файлов выборки информации (набора записей).");
   // The .dat file has no admissible format: a finding, and it is dropped.
-  EXPECT_EQ(Registrar.Of(errLOGICAL_INTEGRITY_FILES_FORMAT).size(), 2u);
-  EXPECT_FALSE(Infos[2]->Attrs()->Checked);
-  const auto result = Registrar.Of(errLOGICAL_INTEGRITY_FILES_RESULT_YES);
+  EXPECT_EQ(Of(errLOGICAL_INTEGRITY_FILES_FORMAT).size(), 2u);
+  EXPECT_FALSE(ko->Files[2]->Attrs()->Checked);
+  const auto result = Of(errLOGICAL_INTEGRITY_FILES_RESULT_YES);
   ASSERT_EQ(result.size(), 1u);
   EXPECT_EQ(result[0].Message, "Требование к вариантам формата файлов выборки информации (набора записей) не соблюдены.");
 }
@@ -229,17 +268,18 @@ TEST_F(ControlIntegrityTest, ElectronicDocumentNamesAgainstTheNamingRules) {
       {"LSOp_1234_0001_F20200101_L20201231_C20210115_001.xml", errLOGICAL_INTEGRITY_FILES_NAME_OS_CODE,
        "Указан не предусмотренный идентификатор файла электронного документа (информации)."},
   };
-  Setting.FileNameTmpl = fntLSOZ;
-  Op.DataSets[0].TypeOperationData = todESDasESD;
+  Setting->FileNameTmpl = fntLSOZ;
+  ds->SetTypeOperationData(todESDasESD);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Registrar.Records.clear();
-    Op.DataSetsKO[0].Files.clear();
+    Forget();
+    ko->Files.Init();
+    ds->SetTypeOperationData(todESDasESD);
     File(c.name);
-    Control().LogicalIntegrityFiles(Op, nullptr);
+    Control().LogicalIntegrityFiles(*op, nullptr);
     for (TReservedErrorKind k : {errLOGICAL_INTEGRITY_FILES_NAME_OS_CONT, errLOGICAL_INTEGRITY_FILES_NAME_OS_CODE,
                                  errLOGICAL_INTEGRITY_FILES_NAME_OS_FRMT}) {
-      const auto found = Registrar.Of(k);
+      const auto found = Of(k);
       if (k != c.kind) {
         EXPECT_TRUE(found.empty()) << int(k);
         continue;
@@ -248,48 +288,65 @@ TEST_F(ControlIntegrityTest, ElectronicDocumentNamesAgainstTheNamingRules) {
       EXPECT_EQ(found[0].Message, c.message);
       EXPECT_EQ(found[0].Prefix, empNesootv);
     }
-    const auto result = Registrar.Of(errLOGICAL_INTEGRITY_FILES_RESULT_YES);
+    const auto result = Of(errLOGICAL_INTEGRITY_FILES_RESULT_YES);
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(result[0].Message.find(" не соблюдены") != std::string::npos, c.kind != errNONE);
   }
 }
 
+TEST_F(ControlIntegrityTest, AStagesFindingsAreWeighedByTheVariantTheDataSetHadWhenTheStageBegan) {
+  // A text file of an electronic document downgrades its data set at once;
+  // the format finding that follows would stop the operation for the
+  // downgraded variant, but the agent weighs it by the variant before the
+  // stage, and the data set takes the downgrade when the stage ends.
+  TReservedError& format = logger.LAgent->ReservedErrorToChange(errLOGICAL_INTEGRITY_FILES_FORMAT);
+  format.Critical[todESDasESD].Level = eclContinue;
+  format.Critical[todESDasEVI].Level = eclStopOper;
+  ds->SetTypeOperationData(todESDasESD);
+  File("doc.txt");
+  EXPECT_NO_THROW(Control().LogicalIntegrityFiles(*op, nullptr));
+  const auto found = Of(errLOGICAL_INTEGRITY_FILES_FORMAT);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].Prefix, empNesootv) << "judged by the stage as the downgraded variant";
+  EXPECT_EQ(ds->TypeOperationData(), todESDasEVI);
+}
+
 TEST_F(ControlIntegrityTest, FaultyMaskStopsTheSessionBeforeParsing) {
-  Setting.FileMask = "KS_[0-9";  // an unclosed set
-  Setting.FileNameTmpl = fntLSOZ;
+  Setting->FileMask = "KS_[0-9";  // an unclosed set
+  Setting->FileNameTmpl = fntLSOZ;
   File("KS_1.txt");
-  Control().LogicalIntegrityFiles(Op, nullptr);
-  const auto mask = Registrar.Of(errLOGICAL_INTEGRITY_FILES_MASK_OS);
+  Control().LogicalIntegrityFiles(*op, nullptr);
+  const auto mask = Of(errLOGICAL_INTEGRITY_FILES_MASK_OS);
   ASSERT_EQ(mask.size(), 3u);
   EXPECT_EQ(mask[0].Level, llDECISION_MAKING);
   EXPECT_EQ(mask[1].Level, llSPECIFICATION);
   EXPECT_EQ(mask[2].Message, "Некорректное описание формата:\r\n\t\"KS_[0-9\".");
   // No naming-rule check after a faulty mask.
-  EXPECT_TRUE(Registrar.Of(errLOGICAL_INTEGRITY_FILES_NAME_OS_CONT).empty());
+  EXPECT_TRUE(Of(errLOGICAL_INTEGRITY_FILES_NAME_OS_CONT).empty());
   EXPECT_TRUE(SessionStop);
   EXPECT_FALSE(Control().NameByMaskChecked());
-  ASSERT_EQ(Registrar.Of(errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK).size(), 1u);
+  ASSERT_EQ(Of(errLOGICAL_INTEGRITY_FILES_RESULT_NO_MASK).size(), 1u);
 }
 
 TEST_F(ControlIntegrityTest, OneMandatoryMaskTakesBothCompanionFiles) {
-  Op.DataSets[0].TypeOperationData = todESDasESD;
-  Setting.FileSettingsOB().LogicControl = flcControlOn;
-  Setting.FileSettingsOB().Add().FileMask = "SIGN*";
-  Setting.FileSettingsOB().Add().FileMask = "";
-  Setting.FileSettingsOB().Add().FileMask = "CERT*";
+  ds->SetTypeOperationData(todESDasESD);
+  Setting->FileSettingsOB().LogicControl = flcControlOn;
+  Setting->FileSettingsOB().Add().FileMask = "SIGN*";
+  Setting->FileSettingsOB().Add().FileMask = "";
+  Setting->FileSettingsOB().Add().FileMask = "CERT*";
   TMDEFileInfo& main = File("doc.xml");
   for (const char* n : {"sign1.bin", "sign2.bin"}) {
     TMDEFileAttributes& a = *main.FilesOB().Add()->Attrs();
     a.SetFullName(Dir.File(n));
     a.SetFileName(n);
   }
-  Control().LogicalIntegrityFiles(Op, nullptr);
-  const auto names = Registrar.Of(errLOGICAL_INTEGRITY_FILES_NAME_OB);
+  Control().LogicalIntegrityFiles(*op, nullptr);
+  const auto names = Of(errLOGICAL_INTEGRITY_FILES_NAME_OB);
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[1].Message, "Не найдено имя обязательного файла, соответствующее описанию формата:\r\n\t\"CERT*\".");
   EXPECT_EQ(names[2].Message,
             "Не соответствует имени обязательного файла ни одно из перечисленных описаний форматов: \r\n\t1. \"CERT*\".");
-  const auto content = Registrar.Of(errLOGICAL_INTEGRITY_FILES_CONTENT_OB);
+  const auto content = Of(errLOGICAL_INTEGRITY_FILES_CONTENT_OB);
   ASSERT_EQ(content.size(), 1u);
   EXPECT_EQ(content[0].Message,
             "В составе электронного документа (информации) нет всех обязательных составляющих (отсутствует 1).");
@@ -307,61 +364,70 @@ TEST_F(ControlIntegrityTest, FieldLinksTypesAndPrecision) {
     enumTypeField ko, ds;
     int32_t koDim, dsDim, widthN;
     TReservedErrorKind kind;  // errNONE: no finding
-    std::string developer;
+    std::string developer;    // its start
   };
   const Case cases[] = {
       {"number to date", tfINT, tfDATE, -999, -999, 0, errLOGICAL_INTEGRITY_TYPES_CONVERT,
        "Отсутствует способ преобразования типа \"число\" в тип \"дата.\""},
       {"date to date-time", tfDATE, tfDATETIME, -999, -999, 0, errNONE, ""},
       {"precision lost", tfREAL, tfREAL, 4, 2, 1, errLOGICAL_INTEGRITY_PRECISION_LOST,
-       "Отсутствует возможность без искажения выполнить преобразование формата \"ko\" в формат \"ds.\""},
+       "Отсутствует возможность без искажения выполнить преобразование формата \""},
       {"precision kept", tfREAL, tfREAL, 4, 2, 2, errNONE, ""},
   };
+  // The report mode compares no file formats; constant links compare no notes.
+  GetAppParams().SetAppMode(apmZAVEKKO);
+  for (int32_t i = 0; i < op->FieldLinks().Count(); ++i) op->FieldLinks().Items(i)->FieldDS->LinkIsConst = true;
+  // The first link: KO_CL.F1 to CLIENTS.ID.
+  TMDODatasetField& dsField = *md->Datasets().Items(0)->Fields().FieldByID("ID");
+  TMDODatasetKOField& koField = *md->DatasetsKO().Items(0)->Fields().FieldByID("F1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Registrar.Records.clear();
-    TIntegrityOperation op;
-    op.DataSets.push_back({"DS1", "Набор", todESDasESD, 1, nullptr, {}, {}});
-    const TIntegrityField ds{"F1", c.ds, c.dsDim, true, "ds"};
-    const TIntegrityKOField ko{"K1", c.ko, c.koDim, c.widthN, "ko"};
-    op.FieldLinks.push_back({"DS1", "F1", "KO1", "K1", "", &ds, true, &ko, false});
-    Control().LogicalIntegrity(op);
+    Forget();
+    op->SetCanExec(true);
+    ds->SetTypeOperationData(todESDasESD);
+    dsField.TypeField = c.ds;
+    dsField.Dimension = c.dsDim;
+    koField.TypeField = c.ko;
+    koField.Dimension = c.koDim;
+    koField.WidthRec.n = c.widthN;
+    Control().LogicalIntegrity(*op);
     if (c.kind == errNONE) {
-      EXPECT_TRUE(Registrar.Records.empty());
-      EXPECT_TRUE(op.CanExec);
-      EXPECT_EQ(op.DataSets[0].TypeOperationData, todESDasESD);
+      EXPECT_TRUE(Records().empty());
+      EXPECT_TRUE(op->CanExec());
+      EXPECT_EQ(ds->TypeOperationData(), todESDasESD);
       continue;
     }
-    ASSERT_EQ(Registrar.Records.size(), 2u);
-    EXPECT_EQ(Registrar.Records[0].Kind, c.kind);
-    EXPECT_EQ(Registrar.Records[0].Prefix, empNesootvS);
-    EXPECT_FALSE(Registrar.Records[0].Critical);
-    EXPECT_EQ(Registrar.Records[1].Level, llDEVELOPER);
-    EXPECT_EQ(Registrar.Records[1].Message, c.developer);
-    EXPECT_FALSE(op.CanExec);
-    EXPECT_EQ(op.DataSets[0].TypeOperationData, todESDasEVI);
+    const std::vector<TRecord> found = Of(c.kind);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].Prefix, empNesootvS);
+    EXPECT_EQ(found[0].File, "ID");
+    EXPECT_EQ(found[1].Level, llDEVELOPER);
+    EXPECT_EQ(found[1].Message.rfind(c.developer, 0), 0u) << found[1].Message;
+    EXPECT_FALSE(op->CanExec());
+    EXPECT_EQ(ds->TypeOperationData(), todESDasEVI) << "the verdict reaches the run-time data set";
   }
 }
 
 TEST_F(ControlIntegrityTest, ObligatoryFieldWithoutLinkOrVariableSwitchesTheOperationOff) {
-  TIntegrityOperation op;
-  op.DataSets.push_back({"DS1", "Набор", todEVIasEVI, 1, nullptr, {}, {"$F2"}});
-  op.DataSets[0].Fields = {{"F1", tfSTRING, -999, false, ""}, {"F2", tfSTRING, -999, false, ""},
-                           {"F3", tfSTRING, -999, true, ""}};
-  Control().LogicalIntegrity(op);
-  const auto found = Registrar.Of(errLOGICAL_INTEGRITY_FIELD_OBLIGATORY_NOT_ASSIGNED);
+  GetAppParams().SetAppMode(apmZAVEKKO);
+  for (int32_t i = 0; i < op->FieldLinks().Count(); ++i) op->FieldLinks().Items(i)->FieldDS->LinkIsConst = true;
+  md->Datasets().Items(0)->Fields().FieldByID("INDB")->EmptyValue = false;
+  Control().LogicalIntegrity(*op);
+  const auto found = Of(errLOGICAL_INTEGRITY_FIELD_OBLIGATORY_NOT_ASSIGNED);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].File, "F1");
+  EXPECT_EQ(found[0].File, "INDB");
   EXPECT_EQ(found[0].Message, "Обязательный параметр не предоставлен.");
-  EXPECT_FALSE(op.CanExec);
+  EXPECT_FALSE(op->CanExec());
 }
 
 TEST_F(ControlIntegrityTest, UnknownDataSetOfALinkFailsTheStage) {
-  TIntegrityOperation op;
-  op.IsJoin = true;
-  op.FieldKeyLinks = {{"KO1", "K1"}};
-  op.FieldLinks.push_back({"NONE", "F1", "KO1", "K1", "", nullptr, false, nullptr, false});
-  EXPECT_EQ(ErrorOf([&] { Control().LogicalIntegrity(op); }),
+  TMDOOperation& model = *md->Operations().Items(0);
+  model.TypeOperation = toJOIN;
+  TMDOFieldKeyLink& key = *model.FieldKeyLinks().Add();
+  key.DatasetKO1Id = "KO_CL";
+  key.DatasetKO1FieldId = "F1";
+  op->FieldLinks().Items(0)->FieldLink->DatasetId = "NONE";
+  EXPECT_EQ(ErrorOf([&] { Control().LogicalIntegrity(*op); }),
             "Сбой выполнения контроля логической целостности описаний электронной информации.\r\nНе найден связанный с "
             "операцией ЗНД с идентификатором \"NONE\".");
 }

@@ -167,8 +167,9 @@ class Program:
         exe = os.path.join(self.prog, "zavek")
         self.out = open(os.path.join(self.work, "artefacts", "zavek.out"), "wb")
         # A person's start opens the work-mode choice at once: the key asks
-        # for it.
-        args = self.args if "-CHOOSE_WINDOW_OPEN" in self.args else ["-CHOOSE_WINDOW_OPEN"] + self.args
+        # for it. A hidden run has no such choice.
+        args = self.args if {"-CHOOSE_WINDOW_OPEN", "-CONSILENS"} & set(self.args) else \
+            ["-CHOOSE_WINDOW_OPEN"] + self.args
         self.proc = subprocess.Popen([exe] + args, cwd=self.prog, env=self.environment(),
                                      stdout=self.out, stderr=subprocess.STDOUT)
         return self

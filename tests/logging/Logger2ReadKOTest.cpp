@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LoggingFakes.h"
-#include "runtime/RecordingShow.h"
+#include "vocabulary/RecordingShow.h"
 #include "TestSupport.h"
 #include "ValueReportFake.h"
 #include "logging/ErrorsReport.h"

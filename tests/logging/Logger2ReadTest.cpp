@@ -4,7 +4,7 @@
 
 #include "LoggingFakes.h"
 #include "TestSupport.h"
-#include "runtime/RecordingShow.h"
+#include "vocabulary/RecordingShow.h"
 #include "logging/ErrorsReport.h"
 #include "logging/Logger2OperInfo.h"
 #include "platform/Cp1251.h"

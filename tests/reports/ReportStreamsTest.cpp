@@ -19,7 +19,7 @@
 #include "reports/ARowErrors.h"
 #include "reports/Report.h"
 #include "reports/TemplateReport.h"
-#include "runtime/RecordingShow.h"
+#include "vocabulary/RecordingShow.h"
 
 namespace zavek::testing {
 namespace {

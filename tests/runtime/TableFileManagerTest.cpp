@@ -8,7 +8,7 @@
 
 #include "Common/kernel/ExtendedX87.h"
 #include "platform/Seam.h"
-#include "runtime/RecordingShow.h"
+#include "vocabulary/RecordingShow.h"
 #include "TableTestSupport.h"
 #include "metadata/cfg/MetadataSeams.h"
 #include "metadata/model/MDODatasetFields.h"

@@ -68,10 +68,11 @@ TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CCla
   OnGet("Text", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Text()); });
 }
 
-TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession, std::function<void(bool Ended)> ProjectChange,
-                                   TMDApplicationInit* App)
+TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession, std::function<TMetadataTAMBRIX*()> ProjectFacade,
+                                   std::function<void(bool Ended)> ProjectChange, TMDApplicationInit* App)
     : TAutoObject("CAppAutoControl"),
       fNewSession(std::move(NewSession)),
+      fProjectFacade(std::move(ProjectFacade)),
       fProjectChange(std::move(ProjectChange)),
       fApp(App) {
   OnCall("AutoTestLoaded", [this](const TAutoArgs& a) { return TAutoValue(AutoTestLoaded(AutoText(a[0]))); });
@@ -120,7 +121,7 @@ void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
         // The hash sums of the result files follow this facade's metadata.
         return StartBoundSession(Facade, Silent, nullptr);
       },
-      nullptr, fApp);
+      nullptr, fProjectFacade ? fProjectFacade() : nullptr, fApp);
   // The client reads where the self-tests wrote their result.
   if (FileExists(TestResultFileName())) fPathToResult = TestResultFileName();
 }

@@ -11,6 +11,7 @@ namespace zavek {
 
 class TAppParams;
 class TMDApplicationInit;
+class TMetadataTAMBRIX;
 
 // IAppParams over the run parameters: 19 properties, each read and written.
 class TCAppParams final : public TAutoObject {
@@ -33,15 +34,19 @@ class TCClassFixedError final : public TAutoObject {
 // IAppAutoControl: a batch description loaded from a parameters file and
 // run as the batch key runs it, the text a client keeps, and the session
 // folder. NewSession: the application object's new session that clears
-// everything; ProjectChange: told before the run cleans the current
-// project (false), so that what shows or wraps its objects lets them go
-// until the run has ended (true); App: the served application object, whose
-// current project the run prepares and runs on (none for an object a class
-// factory made).
+// everything (none for an object a class factory made). ProjectFacade: the
+// metadata facade of the application object's current project, which the
+// run works on so that the client finds the run's metadata and protocols
+// in its project afterwards (none: the run has a facade of its own).
+// ProjectChange: told before the run cleans the current project (false),
+// so that what shows or wraps its objects lets them go until the run has
+// ended (true). App: the served application object, whose current project
+// the set-up loads the CFG into.
 class TCAppAutoControl final : public TAutoObject {
  public:
-  explicit TCAppAutoControl(std::function<void()> NewSession = {}, std::function<void(bool Ended)> ProjectChange = {},
-                            TMDApplicationInit* App = nullptr);
+  explicit TCAppAutoControl(std::function<void()> NewSession = {},
+                            std::function<TMetadataTAMBRIX*()> ProjectFacade = {},
+                            std::function<void(bool Ended)> ProjectChange = {}, TMDApplicationInit* App = nullptr);
   // Prepares the run of the parameters file; true.
   bool AutoTestLoaded(const std::string& fileName);
   // The batch session of the loaded parameters file; ShowWindow shows the
@@ -51,6 +56,7 @@ class TCAppAutoControl final : public TAutoObject {
 
  private:
   std::function<void()> fNewSession;
+  std::function<TMetadataTAMBRIX*()> fProjectFacade;
   std::function<void(bool Ended)> fProjectChange;
   TMDApplicationInit* fApp = nullptr;
   std::string fPathToResult;

@@ -230,6 +230,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   OnCall("AutoTest", [this](const TAutoArgs&) {
     if (!fAutoTest)
       fAutoTest = std::make_shared<TCAppAutoControl>([this] { NewSession(kSpClearAll); },
+                                                     [this] { return ProjectFacade(); },
                                                      [this](bool Ended) { BatchRunChange(Ended); }, &fApp);
     return TAutoValue(TAutoObjectPtr(fAutoTest));
   });
@@ -262,6 +263,11 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     }
     return TAutoValue();
   });
+}
+
+TMetadataTAMBRIX* TCZavekApp::ProjectFacade() {
+  IAppProject* project = fApp.GetCurrProject();
+  return project ? project->MetadataFacade() : nullptr;
 }
 
 std::shared_ptr<TCLogicControl> TCZavekApp::LogicControl() {
@@ -380,7 +386,11 @@ void InstallAutoClasses(TAutoServer& server, std::function<std::shared_ptr<TCZav
     else if (name == "LogicControl") maker = [root] { return TAutoObjectPtr(std::make_shared<TCLogicControl>(*root())); };
     else if (name == "CClassFixedError")
       maker = [root] { return TAutoObjectPtr(std::make_shared<TCClassFixedError>(root()->App().ErrorListFromBD())); };
-    else if (name == "CAppAutoControl") maker = [] { return TAutoObjectPtr(std::make_shared<TCAppAutoControl>()); };
+    else if (name == "CAppAutoControl")
+      maker = [root] {
+        return TAutoObjectPtr(std::make_shared<TCAppAutoControl>(std::function<void()>{},
+                                                                 [root] { return root()->ProjectFacade(); }));
+      };
     else if (MakeAutoMetadataObject(name)) maker = [name] { return MakeAutoMetadataObject(name); };
     else maker = [name] { return TAutoObjectPtr(std::make_shared<TAutoUnavailableObject>(name)); };
     server.SetClassMaker(name, std::move(maker));

@@ -18,6 +18,7 @@
 namespace zavek {
 
 class TMDApplicationInit;
+class TMetadataTAMBRIX;
 class TCZavekApp;
 
 class TCLogicControl final : public TAutoObject {
@@ -41,6 +42,8 @@ class TCZavekApp final : public TAutoObject {
 
   TMDApplicationInit& App() { return fApp; }
   TAutoSeams& Seams() { return fSeams; }
+  // The metadata facade of the current project, none without one.
+  TMetadataTAMBRIX* ProjectFacade();
   // The logic-control object, made on first use and kept until NewSession.
   std::shared_ptr<TCLogicControl> LogicControl();
   // The logic-control object when a client has had it, else null.

@@ -14,6 +14,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/ExitCodes.h"
+#include "app/FileViewer.h"
 #include "automation/core/AutoControlRun.h"
 #include "automation/core/AutoDataSetFaces.h"
 #include "automation/core/AutoDatabaseFaces.h"
@@ -307,11 +308,27 @@ int RunAutomationServer() {
   // The server ends when its clients have left, not when the last window
   // of a run it showed (the progress window) closes.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // Nobody could close a viewer nobody sees: its modal loop would hold the
+  // server for ever. Without a display the file viewer has no window to
+  // open over, as the statistics viewer has none, and the client hears so.
+  struct TNoViewerOwners final : IViewerOwners {
+    uintptr_t MainForm() override { return 0; }
+    uintptr_t ControlProgressWindow() override { return 0; }
+  } noOwners;
+  struct TViewerOwnersScope {
+    IViewerOwners* Before = nullptr;
+    bool Set = false;
+    ~TViewerOwnersScope() {
+      if (Set) ProgramViewer().SetOwners(Before);
+    }
+  } viewerOwners;
   if (QGuiApplication::platformName() == "offscreen") {
     LogMsg("Сервер автоматизации работает без дисплея: окна программы не показываются (offscreen).");
     // Nobody could answer a message box nobody sees: the run would wait for
     // it for ever. Its text goes to the log alone.
     GetAppParams().NoStopMsg = true;
+    viewerOwners.Before = ProgramViewer().SetOwners(&noOwners);
+    viewerOwners.Set = true;
   }
   std::unique_ptr<TMDApplicationInit> app;
   // The main window clients show, hide and drive; it goes before the

@@ -260,6 +260,13 @@ void TMetadataTAMBRIX::GetHashSummForDS(IMDERunOperation& OPI) {
     const std::shared_ptr<ISessionShow>& show = FMetadata->SessionParams().FSessionShow();
     const bool windowed = show && show->GetSessionShowMode() != ssmNo;
     const std::shared_ptr<IMDWaitIndicator> wait = windowed ? MDWaitIndicator() : nullptr;
+    // A hash that fails must not leave the animation running over the window.
+    struct TWaitShown {
+      IMDWaitIndicator* Wait;
+      ~TWaitShown() {
+        if (Wait) Wait->StopWait();
+      }
+    } shown{wait.get()};
     if (wait) wait->StartWait("Выполняется расчет хэш-суммы...");
     const TMDOOperationModes& modes = FMetadata->OperationModes();
     for (int i = 0; i < OPI.DatasetCount(); ++i) {
@@ -275,7 +282,6 @@ void TMetadataTAMBRIX::GetHashSummForDS(IMDERunOperation& OPI) {
                            std::to_string(static_cast<int>(len)));
       LogMsg("Рассчитан ХЭШ для выходного файла \"" + ds.FileNameSave_Log() + "\".");
     }
-    if (wait) wait->StopWait();
   });
 }
 

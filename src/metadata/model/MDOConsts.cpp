@@ -127,16 +127,16 @@ void TMDOConst::SetValueFromTree(int32_t index, std::string_view newText) {
 
 void TMDOConst::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить константу", "Удалить константу", 8);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOConst::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDOConst* added = nullptr;
   if (TMDOConsts* parent = Parent(); menuItem.Command == 0 && parent) {
     added = parent->Add();
-    added->Id = StrFormat("$CONST%d", parent->GetCount());
+    added->Id = parent->AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, added, this, 1, TCommentedAtt::DoPopUpMenuCommand(menuItem));
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 // ---- TMDOConsts
@@ -217,17 +217,12 @@ void TMDOConsts::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 
 std::string TMDOConsts::SetValuesToTree(int32_t column, int32_t) { return column == 0 ? "CONSTS" : std::string(); }
 
-void TMDOConsts::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить константу", "Удалить все константы", 7);
-}
-
 TFormNotices TMDOConsts::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDOConst* added = Add();
-    added->Id = StrFormat("$CONST%d", GetCount());
+    added->Id = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, 11, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

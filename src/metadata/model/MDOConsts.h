@@ -43,6 +43,7 @@ class TMDOConst : public TCommentedAtt {
 
   std::string GetNodeCaption(int32_t index) const;
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcConst); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -80,10 +81,9 @@ class TMDOConsts : public TMDOList<TMDOConst> {
   void SetCountInCFG(int32_t value) override;
   void Renumber() { fItems.Renumber(); }
 
-  std::string GetCaption() const override { return "CONSTS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcConsts); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:

@@ -358,66 +358,66 @@ void TMDODataset::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 
 void TMDODataset::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Удалить датасет", 0, {}, -1});
+  menuItem.Items.push_back({ClassRow()->DeleteCaption, 0, {}, ClassRow()->DeleteImage});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, fVars->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию констант", 11, {}, -1, fConsts->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, fRules->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1, fErrors->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1, fFields->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию экземпляров", 6, {}, -1, fInstances->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию индексов", 7, {}, -1, fIndexes->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию таблиц", 8, {}, -1, fTables->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию переменных", ncVars, {}, -1, fVars->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию констант", ncConsts, {}, -1, fConsts->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию правил", ncRules, {}, -1, fRules->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию сообщений", ncErrors, {}, -1, fErrors->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию полей", ncFields, {}, -1, fFields->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию экземпляров", ncInstances, {}, -1, fInstances->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию индексов", ncIndex, {}, -1, fIndexes->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию таблиц", ncTables, {}, -1, fTables->GetCount() == 0});
 }
 
 TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TFormNotices out;
   const int32_t tag = menuItem.Command;
   switch (tag) {
-    case 0: out.push_back({TFormNotice::kDeleteRequest, this, 0}); break;
-    case 2: {
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, ClassRow()->Notice}); break;
+    case ncVars: {
       auto* added = fVars->Add();
-      added->Id = StrFormat("$VAR%d", fVars->GetCount());
+      added->Id = fVars->AddedItemId();
       break;
     }
-    case 3: {
+    case ncRules: {
       auto* added = fRules->Add();
-      added->ID = StrFormat("RULE%d", fRules->GetCount());
+      added->ID = fRules->AddedItemId();
       break;
     }
-    case 4: {
+    case ncFields: {
       auto* added = fFields->Add();
-      added->Id = StrFormat("FIELD%d", fFields->GetCount());
+      added->Id = fFields->AddedItemId();
       break;
     }
-    case 5: {
+    case ncErrors: {
       const int32_t before = fErrors->GetCount();
       fErrors->Add()->ErrorCode = before;
       break;
     }
-    case 11: {
+    case ncConsts: {
       auto* added = fConsts->Add();
-      added->Id = StrFormat("$CONST%d", fConsts->GetCount());
+      added->Id = fConsts->AddedItemId();
       break;
     }
-    case 7: {
+    case ncIndex: {
       auto* added = fIndexes->Add();
-      added->Id = StrFormat("INDEX%d", fIndexes->GetCount());
+      added->Id = fIndexes->AddedItemId();
       break;
     }
-    case 8: {
+    case ncTables: {
       auto* added = fTables->Add();
-      added->Id = StrFormat("TABLE%d", fTables->GetCount());
+      added->Id = fTables->AddedItemId();
       break;
     }
-    case 6: {
+    case ncInstances: {
       auto* added = fInstances->Add();
-      added->ID = StrFormat("INSTANCE%d", fInstances->GetCount());
+      added->ID = fInstances->AddedItemId();
       break;
     }
     default: break;
   }
-  if ((tag >= 2 && tag <= 8) || tag == 11) out.push_back({TFormNotice::kItemAdded, this, tag});
+  if ((tag >= ncVars && tag <= ncTables) || tag == ncConsts) out.push_back({TFormNotice::kItemAdded, this, tag});
   Append(out, TCommentedAtt::DoPopUpMenuCommand(menuItem));
   return out;
 }
@@ -509,18 +509,13 @@ std::string TMDODatasets::SetValuesToTree(int32_t column, int32_t index) {
   return index == 1 ? root->MetadataVersion() : index == 3 ? root->MetadataMinZavekVersion() : std::string();
 }
 
-void TMDODatasets::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Добавить датасет", 0, {}, 6});
-}
-
 TFormNotices TMDODatasets::DoPopUpMenuCommand(const TMenuItemDescr&) {
   TFormNotices out;
   std::vector<uint8_t> sections;
   if (!gSectionsDialog || !gSectionsDialog->SelectDatasetSections(sections)) return out;
   TMDODataset* ds = Add();
-  ds->Id = StrFormat("DataSet%d", GetCount());
-  out.push_back({TFormNotice::kItemAdded, this, 1});
+  ds->Id = AddedItemId();
+  out.push_back({TFormNotice::kItemAdded, this, ClassRow()->Notice});
   for (uint8_t tag : sections) {
     if (tag == 0) continue;
     TMenuItemDescr item;

@@ -132,6 +132,7 @@ class TMDODataset : public TCommentedAtt {
 
   TMDOErrors* OwnedErrors() override { return fErrors.get(); }
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDataset); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -202,12 +203,11 @@ class TMDODatasets : public TMDOList<TMDODataset> {
   void Prep();
   std::shared_ptr<IMDODataSets> Com();
 
-  std::string GetCaption() const override { return "OLMDATASETMETADATA"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasets); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   // Column 0: "Версия", "DATASETS", "Минимальная версия ЗавеК" for the
   // indexes 1 to 3; column 1 the root's two versions for 1 and 3.
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   // "Добавить датасет": a new data set with the sections the dialog ticks,
   // announced first, then each section in the dialog's order.
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;

@@ -835,19 +835,21 @@ void TMDODatasetField::SetValueFromTree(int32_t index, std::string_view newText)
 
 void TMDODatasetField::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Добавить поле", 1, {}, 6});
+  // Here add is 1 and delete 0.
+  const TModelClassRow& row = *ClassRow();
+  menuItem.Items.push_back({row.AddCaption, 1, {}, TModelClassRow::kAddImage});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Удалить поле", 0, {}, 8});
+  menuItem.Items.push_back({row.DeleteCaption, 0, {}, row.DeleteImage});
 }
 
 TFormNotices TMDODatasetField::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TFormNotices notices;
   if (menuItem.Command == 0) {
-    notices.push_back({TFormNotice::kDeleteRequest, this, 9});
+    notices.push_back({TFormNotice::kDeleteRequest, this, ClassRow()->Notice});
   } else if (TMDODatasetFields* parent = Parent(); menuItem.Command == 1 && parent) {
     TMDODatasetField* added = parent->Add();
-    added->Id = StrFormat("FIELD%d", parent->GetCount());
-    notices.push_back({TFormNotice::kItemAdded, added, 9});
+    added->Id = parent->AddedItemId();
+    notices.push_back({TFormNotice::kItemAdded, added, ClassRow()->Notice});
   }
   TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
   notices.insert(notices.end(), base.begin(), base.end());
@@ -987,24 +989,10 @@ std::string TMDODatasetFields::SetValuesToTree(int32_t column, int32_t) {
   return column == 0 ? "FIELDS" : std::string();
 }
 
-void TMDODatasetFields::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Добавить поле", 0, {}, 6});
-  menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Удалить все поля", 1, {}, 7});
-}
-
 TFormNotices TMDODatasetFields::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
-  TFormNotices notices;
-  if (menuItem.Command == 0) {
-    Add();
-    notices.push_back({TFormNotice::kItemAdded, this, 4});
-  } else if (menuItem.Command == 1) {
-    notices.push_back({TFormNotice::kDeleteRequest, this, 4});
-  }
-  TFormNotices base = TCommentedObject::DoPopUpMenuCommand(menuItem);
-  notices.insert(notices.end(), base.begin(), base.end());
-  return notices;
+  // A new field is named by the editor when it shows it.
+  if (menuItem.Command == 0) Add();
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

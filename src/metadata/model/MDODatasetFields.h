@@ -372,6 +372,7 @@ class TMDODatasetField : public TCommentedAtt {
   std::string GetNodeCaption(int32_t index) const;
 
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetField); }
   // CFG tree editor: the 19 attribute nodes under the field's own node (the
   // list makes that node), their texts and editors, the edited values taken
   // back, and the pop-up commands (add a field after it, delete it).
@@ -407,12 +408,11 @@ class TMDODatasetFields : public TMDOList<TMDODatasetField> {
   // "\"A\",\"B\"".
   std::string GetFieldsName() const;
 
-  std::string GetCaption() const override { return "FIELDS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetFields); }
   // "FIELDS" under the node, and under it "FIELD<position from 0>" for every
   // field with the field's own nodes.
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -360,19 +360,17 @@ std::optional<TEditControlDescr> TMDODatasetKO::AddControlEdit(int32_t index) {
 
 namespace {
 
-// The node kinds the form inserts or deletes for the external data sets.
-constexpr intptr_t kDatasetsKOCode = 22;
-constexpr intptr_t kDatasetKOCode = 21;
-constexpr int32_t kAddFieldsSection = 23;
-constexpr int32_t kAddIndexesSection = 15;
+// The section commands, the codes of the lists they add.
+constexpr int32_t kAddFieldsSection = ncKOFields;
+constexpr int32_t kAddIndexesSection = ncIndexes;
 
 }  // namespace
 
 void TMDODatasetKO::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  // "датсет" is how the editor has always named it here.
-  menuItem.Items.push_back({"Добавить датсет ВНД", 0, {}, 6});
-  menuItem.Items.push_back({"Удалить датсет ВНД", 1, {}, 8});
+  const TModelClassRow& row = *ClassRow();
+  menuItem.Items.push_back({row.AddCaption, 0, {}, TModelClassRow::kAddImage});
+  menuItem.Items.push_back({row.DeleteCaption, 1, {}, row.DeleteImage});
   menuItem.Items.push_back({"-", -1, {}, -1});
   menuItem.Items.push_back({"Добавить секцию полей", kAddFieldsSection, {}, 8, fFields->GetCount() == 0});
   menuItem.Items.push_back({"Добавить секцию индексов", kAddIndexesSection, {}, 8, fIndexes->GetCount() == 0});
@@ -384,23 +382,23 @@ TFormNotices TMDODatasetKO::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
     case 0:
       if (Parent) {
         TMDODatasetKO* added = Parent->Add();
-        added->Id = StrFormat("DataSetKO%d", Parent->GetCount());
-        out.push_back({TFormNotice::kItemAdded, added, kDatasetKOCode});
+        added->Id = Parent->AddedItemId();
+        out.push_back({TFormNotice::kItemAdded, added, ClassRow()->Notice});
       }
       break;
-    case 1: out.push_back({TFormNotice::kDeleteRequest, this, kDatasetKOCode}); break;
+    case 1: out.push_back({TFormNotice::kDeleteRequest, this, ClassRow()->Notice}); break;
     // A section exists once it has an item; a second click adds nothing.
     case kAddFieldsSection:
       if (fFields->GetCount() == 0) {
         TMDODatasetKOField* added = fFields->Add();
-        added->Id = StrFormat("Field%d", fFields->GetCount());
+        added->Id = fFields->AddedItemId();
         out.push_back({TFormNotice::kItemAdded, this, kAddFieldsSection});
       }
       break;
     case kAddIndexesSection:
       if (fIndexes->GetCount() == 0) {
         TMDOIndex* added = fIndexes->Add();
-        added->Id = StrFormat("INDEX%d", fIndexes->GetCount());
+        added->Id = fIndexes->AddedItemId();
         out.push_back({TFormNotice::kItemAdded, this, kAddIndexesSection});
       }
       break;
@@ -411,17 +409,12 @@ TFormNotices TMDODatasetKO::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   return out;
 }
 
-void TMDODatasetsKO::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить датасет ВНД", "Удалить все датасеты", 7);
-}
-
 TFormNotices TMDODatasetsKO::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDODatasetKO* added = Add();
-    added->Id = StrFormat("DataSetKO%d", GetCount());
+    added->Id = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, kDatasetsKOCode, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

@@ -96,6 +96,7 @@ class TMDODatasetKO : public TCommentedAtt {
                       bool checkVO);
 
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetKO); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
@@ -125,12 +126,11 @@ class TMDODatasetsKO : public TMDOList<TMDODatasetKO> {
   // Replaces the list with copies.
   void Assign(const TCommentedObject& source) override;
 
-  std::string GetCaption() const override { return "OLMDATASETKOMETADATA"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetsKO); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t) override {
     return column == 0 ? "DATASETSKO" : std::string();
   }
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -882,29 +882,24 @@ std::string TMDODatasetKOFields::SetValuesToTree(int32_t column, int32_t) {
 
 void TMDODatasetKOField::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить поле", "Удалить поле", 7);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDODatasetKOField::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDODatasetKOField* added = nullptr;
   if (TMDODatasetKOFields* parent = Parent(); menuItem.Command == 0 && parent) {
     added = parent->Add();
-    added->Id = StrFormat("Field%d", parent->GetCount());
+    added->Id = parent->AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, added, this, 24, TCommentedAtt::DoPopUpMenuCommand(menuItem));
-}
-
-void TMDODatasetKOFields::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить поле", "Удалить все поля", 7);
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 TFormNotices TMDODatasetKOFields::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDODatasetKOField* added = Add();
-    added->Id = StrFormat("Field%d", GetCount());
+    added->Id = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, 23, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

@@ -173,6 +173,7 @@ class TMDODatasetKOField : public TCommentedAtt {
   std::string GetFieldsName() const { return std::string(); }
 
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetKOField); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   // The in-place editors of the nodes 1 to 12; the synonyms' right button
@@ -218,10 +219,9 @@ class TMDODatasetKOFields : public TMDOList<TMDODatasetKOField> {
   // "\"A\",\"B\"".
   std::string GetFieldsName() const;
 
-  std::string GetCaption() const override { return "DATASETKOFIELDS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetKOFields); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:

@@ -108,24 +108,18 @@ void TMDOFieldLinks::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 
 void TMDOFieldLink::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  // "свзяь" is how the editor has always spelt it here.
-  AddItemCommands(menuItem, "Добавить связь", "Удалить свзяь", 8);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOFieldLink::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDOFieldLink* added = nullptr;
   if (TMDOFieldLinks* parent = Parent(); menuItem.Command == 0 && parent) added = parent->Add();
-  return ItemCommandNotices(menuItem.Command, added, this, 27, TCommentedAtt::DoPopUpMenuCommand(menuItem));
-}
-
-void TMDOFieldLinks::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить связь", "Удалить все связи", 7);
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 TFormNotices TMDOFieldLinks::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) Add();
-  return ItemCommandNotices(menuItem.Command, this, this, 28, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

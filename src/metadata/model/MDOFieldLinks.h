@@ -40,6 +40,7 @@ class TMDOFieldLink : public TCommentedAtt {
   void Assign(const TCommentedObject& source) override;
 
   std::string GetCaption() const override { return "FIELDLINK"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcFieldLink); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
@@ -60,9 +61,8 @@ class TMDOFieldLinks : public TMDOList<TMDOFieldLink> {
   // own comment lines are not copied.
   void Assign(const TCommentedObject& source) override;
 
-  std::string GetCaption() const override { return "FIELDLINKS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcFieldLinks); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -31,10 +31,6 @@ constexpr const char* kNodeAttributes[21] = {
     attrKey_DFMD_FS_16, attrKey_DFMD_FS_17, attrKey_DFMD_FS_18, attrKey_DFMD_FS_19, attrKey_DFMD_FS_20,
     attrKey_DFMD_FS_21};
 
-// The tree's kind codes of the list and of one file setting.
-constexpr intptr_t kListCode = 25;
-constexpr intptr_t kItemCode = 26;
-
 std::mutex gCfgPathLock;
 std::function<std::string()> gCurrentProjectCfgPath;
 
@@ -472,16 +468,16 @@ void TMDOFileSetting::SetValueFromTree(int32_t index, std::string_view t) {
 
 void TMDOFileSetting::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить идентификатор ВНД", "Удалить идентификатор ВНД", 7);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOFileSetting::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDOFileSetting* added = nullptr;
   if (menuItem.Command == 0 && fParent) {
     added = fParent->Add();
-    added->DatasetKOId = StrFormat("FileSetting%d", fParent->GetCount());
+    added->DatasetKOId = NewItemId(*fParent->ClassRow(), fParent->GetCount());
   }
-  return ItemCommandNotices(menuItem.Command, added, this, kItemCode, TCommentedAtt::DoPopUpMenuCommand(menuItem));
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 // ---- TMDOFileSettings
@@ -556,21 +552,21 @@ void TMDOFileSettings::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 }
 
 std::string TMDOFileSettings::SetValuesToTree(int32_t column, int32_t) {
-  return column == 0 ? std::string("FILESETTINGS") : std::string();
+  return column == 0 ? std::string(ClassRow()->Section) : std::string();
 }
 
 void TMDOFileSettings::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить идентификатор ВНД", "Удалить все идентификаторы ВНД", 7);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOFileSettings::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDOFileSetting* added = Add();
-    added->DatasetKOId = StrFormat("FileSetting%d", GetCount());
+    added->DatasetKOId = NewItemId(*ClassRow(), GetCount());
   }
   // Both commands announce the list itself.
-  return ItemCommandNotices(menuItem.Command, this, this, kListCode, TCommentedAtt::DoPopUpMenuCommand(menuItem));
+  return ItemCommandNotices(menuItem.Command, this, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 }  // namespace zavek

@@ -114,6 +114,7 @@ class TMDOFileSetting : public TCommentedAtt {
   std::string XSDFileNamesList() const;
 
   std::string GetCaption() const override { return DatasetKOId; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcFileSetting); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -153,7 +154,8 @@ class TMDOFileSettings : public TCommentedAtt {
   // "\"A\",\"B\"": the Ids quoted and joined by commas, for a combo box.
   std::string GetFileSettingNames() const;
 
-  std::string GetCaption() const override { return "FILESETTINGS"; }
+  std::string GetCaption() const override { return ClassRow()->Section; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcFileSettings); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;

@@ -173,46 +173,27 @@ void TMDOFieldKeyLinks::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 
 // ---- Pop-up commands
 
-namespace {
-
-constexpr intptr_t kIndexLinksCode = 32;
-constexpr intptr_t kFieldKeyLinksCode = 30;
-
-}  // namespace
-
 void TMDOIndexLink::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить связь", "Удалить связь", 7);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOIndexLink::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   // The form learns of a new link through its list, as for the list's own add.
   TMDOIndexLinks* parent = Parent();
   if (menuItem.Command == 0 && parent) parent->Add();
-  return ItemCommandNotices(menuItem.Command, menuItem.Command == 0 ? parent : nullptr, this, kIndexLinksCode,
+  return ItemCommandNotices(menuItem.Command, menuItem.Command == 0 ? parent : nullptr, this, ClassRow()->Notice,
                             TCommentedAtt::DoPopUpMenuCommand(menuItem));
-}
-
-void TMDOIndexLinks::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить связь", "Удалить все связи", 7);
 }
 
 TFormNotices TMDOIndexLinks::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) Add();
-  return ItemCommandNotices(menuItem.Command, this, this, kIndexLinksCode,
-                            TCommentedObject::DoPopUpMenuCommand(menuItem));
-}
-
-void TMDOFieldKeyLinks::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить связь", "Удалить все связи", 7);
+  return ListCommandNotices(menuItem);
 }
 
 TFormNotices TMDOFieldKeyLinks::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) Add();
-  return ItemCommandNotices(menuItem.Command, this, this, kFieldKeyLinksCode,
-                            TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

@@ -34,6 +34,7 @@ class TMDOIndexLink : public TCommentedAtt {
   void Assign(const TCommentedObject& source) override;
 
   std::string GetCaption() const override { return "INDEXLINK"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcIndexLink); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
@@ -55,9 +56,8 @@ class TMDOIndexLinks : public TMDOList<TMDOIndexLink> {
   // Whether some link names the index on either side (exact bytes).
   bool IsIndexLinkedById(std::string_view indexId) const;
 
-  std::string GetCaption() const override { return "INDEXLINKS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcIndexLinks); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
@@ -77,6 +77,7 @@ class TMDOFieldKeyLink : public TCommentedAtt {
   void Assign(const TCommentedObject& source) override;
 
   std::string GetCaption() const override { return "DATASETKOLINK"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcFieldKeyLink); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
 };
@@ -90,9 +91,8 @@ class TMDOFieldKeyLinks : public TMDOList<TMDOFieldKeyLink> {
   // The first link whose first or second side is exactly this pair; none.
   TMDOFieldKeyLink* FieldKeyLinkById(std::string_view dataSetKOId, std::string_view fieldKOId) const;
 
-  std::string GetCaption() const override { return "DATASETKOLINK"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcFieldKeyLinks); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -120,9 +120,6 @@ namespace zavek {
 
 namespace {
 
-// The editor's kind codes.
-constexpr intptr_t kIndexCode = 7, kIndexesCode = 15, kExpressionCode = 19, kExpressionsCode = 20;
-
 TFormNotices Then(TFormNotices out, const TFormNotices& base) {
   out.insert(out.end(), base.begin(), base.end());
   return out;
@@ -165,12 +162,12 @@ void TMDOIndexKeyExpression::SetValueFromTree(int32_t index, std::string_view ne
 
 void TMDOIndexKeyExpression::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить выражение", "Удалить выражение", 8);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOIndexKeyExpression::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDOIndexKeyExpression* added = menuItem.Command == 0 && Parent() ? Parent()->Add() : nullptr;
-  return ItemCommandNotices(menuItem.Command, added, this, kExpressionCode,
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice,
                             TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
@@ -183,15 +180,9 @@ std::string TMDOIndexKeyExpressions::SetValuesToTree(int32_t column, int32_t) {
   return column == 0 ? std::string("INDEXKEYEXPRESSIONS") : std::string();
 }
 
-void TMDOIndexKeyExpressions::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить выражение", "Удалить все выражения", 7);
-}
-
 TFormNotices TMDOIndexKeyExpressions::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) Add();
-  return ItemCommandNotices(menuItem.Command, this, this, kExpressionsCode,
-                            TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 void TMDOIndex::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
@@ -228,13 +219,15 @@ void TMDOIndex::SetValueFromTree(int32_t index, std::string_view newText) {
 
 void TMDOIndex::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Добавить индекс", -1, {}, 6});
-  menuItem.Items.push_back({"Удалить индекс", 0, {}, 8});
+  // Here add is -1 and delete 0.
+  const TModelClassRow& row = *ClassRow();
+  menuItem.Items.push_back({row.AddCaption, -1, {}, TModelClassRow::kAddImage});
+  menuItem.Items.push_back({row.DeleteCaption, 0, {}, row.DeleteImage});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию выражений", 20, {}, -1, fKeyExpressions->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, fVars->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1, fConsts->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, fRules->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию выражений", ncKeyExpressions, {}, -1, fKeyExpressions->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию переменных", ncVars, {}, -1, fVars->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию констант", ncConst, {}, -1, fConsts->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию правил", ncRules, {}, -1, fRules->GetCount() == 0});
 }
 
 TFormNotices TMDOIndex::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
@@ -243,32 +236,32 @@ TFormNotices TMDOIndex::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
     case -1:
       if (TMDOIndexes* list = Parent()) {
         TMDOIndex* added = list->Add();
-        added->Id = StrFormat("INDEX%d", list->GetCount());
-        out.push_back({TFormNotice::kItemAdded, added, kIndexCode});
+        added->Id = list->AddedItemId();
+        out.push_back({TFormNotice::kItemAdded, added, ClassRow()->Notice});
       }
       break;
-    case 0: out.push_back({TFormNotice::kDeleteRequest, this, kIndexCode}); break;
-    case 1: {
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, ClassRow()->Notice}); break;
+    case ncConst: {
       TMDOConst* added = fConsts->Add();
-      added->Id = StrFormat("$CONST%d", fConsts->GetCount());
-      out.push_back({TFormNotice::kItemAdded, this, 11});
+      added->Id = fConsts->AddedItemId();
+      out.push_back({TFormNotice::kItemAdded, this, ncConsts});
       break;
     }
-    case 2: {
+    case ncVars: {
       TMDOVar* added = fVars->Add();
-      added->Id = StrFormat("$VAR%d", fVars->GetCount());
-      out.push_back({TFormNotice::kItemAdded, this, 2});
+      added->Id = fVars->AddedItemId();
+      out.push_back({TFormNotice::kItemAdded, this, ncVars});
       break;
     }
-    case 3: {
+    case ncRules: {
       TMDORule* added = fRules->Add();
-      added->ID = StrFormat("RULE%d", fRules->GetCount());
-      out.push_back({TFormNotice::kItemAdded, this, 3});
+      added->ID = fRules->AddedItemId();
+      out.push_back({TFormNotice::kItemAdded, this, ncRules});
       break;
     }
-    case 20:
+    case ncKeyExpressions:
       fKeyExpressions->Add();
-      out.push_back({TFormNotice::kItemAdded, this, kExpressionsCode});
+      out.push_back({TFormNotice::kItemAdded, this, ncKeyExpressions});
       break;
     default: break;
   }
@@ -284,17 +277,12 @@ std::string TMDOIndexes::SetValuesToTree(int32_t column, int32_t) {
   return column == 0 ? std::string("INDEXES") : std::string();
 }
 
-void TMDOIndexes::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить индекс", "Удалить все индексы", 7);
-}
-
 TFormNotices TMDOIndexes::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDOIndex* added = Add();
-    added->Id = StrFormat("INDEX%d", GetCount());
+    added->Id = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, kIndexesCode, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

@@ -33,6 +33,7 @@ class TMDOIndexKeyExpression : public TCommentedAtt {
   void Prep() {}
 
   std::string GetCaption() const override { return "KEYEXPRESSION"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcIndexKeyExpression); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -50,10 +51,9 @@ class TMDOIndexKeyExpressions : public TMDOList<TMDOIndexKeyExpression> {
   void Assign(const TCommentedObject& source) override;
   void Prep();
 
-  std::string GetCaption() const override { return "INDEXKEYEXPRESSIONS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcIndexKeyExpressions); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
@@ -76,6 +76,7 @@ class TMDOIndex : public TCommentedAtt {
   void Prep();
 
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcIndex); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -100,10 +101,9 @@ class TMDOIndexes : public TMDOList<TMDOIndex> {
   void Assign(const TCommentedObject& source) override;
   void Prep();
 
-  std::string GetCaption() const override { return "INDEXES"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcIndexes); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -8,8 +8,6 @@ namespace zavek {
 
 namespace {
 
-constexpr intptr_t kInstancesCode = 14;
-
 constexpr const char* kRequestNodes[7] = {attrKey_ODSMD_DS_RQ_02, attrKey_ODSMD_DS_RQ_03, attrKey_ODSMD_DS_RQ_04,
                                           attrKey_ODSMD_DS_RQ_05, attrKey_ODSMD_DS_RQ_06, attrKey_ODSMD_DS_RQ_07,
                                           attrKey_ODSMD_DS_RQ_08};
@@ -201,42 +199,43 @@ void TMDODatasetInstance::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tre
   // A section is made once; its lists are made only when first asked for.
   auto Empty = [](const auto& list) { return !list || list->GetCount() == 0; };
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Удалить экземпляр", 0, {}, -1});
+  menuItem.Items.push_back({ClassRow()->DeleteCaption, 0, {}, ClassRow()->DeleteImage});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, Empty(fVars)});
-  menuItem.Items.push_back({"Добавить секцию констант", 11, {}, -1, Empty(fConsts)});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, Empty(fRules)});
-  menuItem.Items.push_back({"Добавить секцию сообщений", 5, {}, -1, Empty(fErrors)});
+  menuItem.Items.push_back({"Добавить секцию переменных", ncVars, {}, -1, Empty(fVars)});
+  menuItem.Items.push_back({"Добавить секцию констант", ncConsts, {}, -1, Empty(fConsts)});
+  menuItem.Items.push_back({"Добавить секцию правил", ncRules, {}, -1, Empty(fRules)});
+  menuItem.Items.push_back({"Добавить секцию сообщений", ncErrors, {}, -1, Empty(fErrors)});
 }
 
 TFormNotices TMDODatasetInstance::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TFormNotices out;
   const int32_t tag = menuItem.Command;
   switch (tag) {
-    case 0: out.push_back({TFormNotice::kDeleteRequest, this, 0}); break;
-    case 2: {
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, ClassRow()->Notice}); break;
+    case ncVars: {
       TMDOVar* added = Vars().Add();
-      added->Id = StrFormat("$VAR%d", Vars().GetCount());
+      added->Id = Vars().AddedItemId();
       break;
     }
-    case 3: {
+    case ncRules: {
       TMDORule* added = Rules().Add();
-      added->ID = StrFormat("RULE%d", Rules().GetCount());
+      added->ID = Rules().AddedItemId();
       break;
     }
-    case 5: {
+    case ncErrors: {
       const int32_t before = Errors().GetCount();
       Errors().Add()->ErrorCode = before;
       break;
     }
-    case 11: {
+    case ncConsts: {
       TMDOConst* added = Consts().Add();
-      added->Id = StrFormat("$CONST%d", Consts().GetCount());
+      added->Id = Consts().AddedItemId();
       break;
     }
     default: break;
   }
-  if (tag == 2 || tag == 3 || tag == 5 || tag == 11) out.push_back({TFormNotice::kItemAdded, this, tag});
+  if (tag == ncVars || tag == ncRules || tag == ncErrors || tag == ncConsts)
+    out.push_back({TFormNotice::kItemAdded, this, tag});
   TFormNotices base = TCommentedAtt::DoPopUpMenuCommand(menuItem);
   out.insert(out.end(), base.begin(), base.end());
   return out;
@@ -287,19 +286,13 @@ std::string TMDODatasetInstances::SetValuesToTree(int32_t column, int32_t) {
   return column == 0 ? std::string("INSTANCES") : std::string();
 }
 
-void TMDODatasetInstances::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить экземпляр", "Удалить все экземпляры", 7);
-}
-
 TFormNotices TMDODatasetInstances::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDODatasetInstance* added = Add();
-    added->ID = StrFormat("INSTANCE%d", GetCount());
+    added->ID = AddedItemId();
   }
   // Both commands announce the list; the form empties it on a delete request.
-  return ItemCommandNotices(menuItem.Command, this, this, kInstancesCode,
-                            TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

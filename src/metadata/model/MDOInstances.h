@@ -76,6 +76,7 @@ class TMDODatasetInstance : public TCommentedAtt {
 
   TMDOErrors* OwnedErrors() override { return &Errors(); }
   std::string GetCaption() const override { return ID; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetInstance); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -103,10 +104,9 @@ class TMDODatasetInstances : public TMDOList<TMDODatasetInstance> {
   int32_t InstIndexOf(const TMDODatasetInstance* inst) const;
   void Prep();
 
-  std::string GetCaption() const override { return "INSTANCES"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcDatasetInstances); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -126,27 +126,25 @@ void TMDOOperations::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 
 namespace {
 
-constexpr intptr_t kOperationsCode = 17;
-constexpr intptr_t kOperationCode = 18;
-
 // The section commands: each adds the first item of one list of the
 // operation, and the form inserts it under the operation by the command's
-// own number.
+// own number, the code of that list.
 enum : int32_t {
-  kAddVars = 2,
-  kAddRules = 3,
-  kAddConsts = 11,
-  kAddFieldLinks = 28,
-  kAddFieldKeyLinks = 30,
-  kAddIndexLinks = 32,
+  kAddVars = ncVars,
+  kAddRules = ncRules,
+  kAddConsts = ncConsts,
+  kAddFieldLinks = ncFieldLinks,
+  kAddFieldKeyLinks = ncFieldKeyLinks,
+  kAddIndexLinks = ncIndexLinks,
 };
 
 }  // namespace
 
 void TMDOOperation::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Добавить операцию", 0, {}, 6});
-  menuItem.Items.push_back({"Удалить операцию", 1, {}, 8});
+  const TModelClassRow& row = *ClassRow();
+  menuItem.Items.push_back({row.AddCaption, 0, {}, TModelClassRow::kAddImage});
+  menuItem.Items.push_back({row.DeleteCaption, 1, {}, row.DeleteImage});
   menuItem.Items.push_back({"-", -1, {}, -1});
   menuItem.Items.push_back({"Добавить секцию констант", kAddConsts, {}, -1, fConsts->GetCount() == 0});
   menuItem.Items.push_back({"Добавить секцию переменных", kAddVars, {}, -1, fVars->GetCount() == 0});
@@ -164,25 +162,25 @@ TFormNotices TMDOOperation::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   bool sectionAdded = false;
   switch (command) {
     case 0:
-      if (fParent) out.push_back({TFormNotice::kItemAdded, fParent->Add(), kOperationCode});
+      if (fParent) out.push_back({TFormNotice::kItemAdded, fParent->Add(), ClassRow()->Notice});
       break;
-    case 1: out.push_back({TFormNotice::kDeleteRequest, this, kOperationCode}); break;
+    case 1: out.push_back({TFormNotice::kDeleteRequest, this, ClassRow()->Notice}); break;
     case kAddConsts:
       if ((sectionAdded = fConsts->GetCount() == 0)) {
         auto* added = fConsts->Add();
-        added->Id = StrFormat("$CONST%d", fConsts->GetCount());
+        added->Id = fConsts->AddedItemId();
       }
       break;
     case kAddVars:
       if ((sectionAdded = fVars->GetCount() == 0)) {
         auto* added = fVars->Add();
-        added->Id = StrFormat("$VAR%d", fVars->GetCount());
+        added->Id = fVars->AddedItemId();
       }
       break;
     case kAddRules:
       if ((sectionAdded = fRules->GetCount() == 0)) {
         auto* added = fRules->Add();
-        added->ID = StrFormat("RULE%d", fRules->GetCount());
+        added->ID = fRules->AddedItemId();
       }
       break;
     case kAddFieldLinks:
@@ -202,15 +200,9 @@ TFormNotices TMDOOperation::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   return out;
 }
 
-void TMDOOperations::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить операцию", "Удалить все операции", 7);
-}
-
 TFormNotices TMDOOperations::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) Add();
-  return ItemCommandNotices(menuItem.Command, this, this, kOperationsCode,
-                            TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

@@ -68,6 +68,7 @@ class TMDOOperation : public TCommentedAtt {
   void Prep();
 
   std::string GetCaption() const override { return "OPERATIONSONDATASET"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcOperation); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -100,9 +101,8 @@ class TMDOOperations : public TMDOList<TMDOOperation> {
   // Numbers the operations 1..n and prepares each.
   void Prep();
 
-  std::string GetCaption() const override { return "OPERATIONS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcOperations); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

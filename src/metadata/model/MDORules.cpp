@@ -297,16 +297,16 @@ void TMDORule::SetValueFromTree(int32_t index, std::string_view newText) {
 
 void TMDORule::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить правило", "Удалить правило", 8);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDORule::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDORule* added = nullptr;
   if (TMDORules* parent = Parent(); menuItem.Command == 0 && parent) {
     added = parent->Add();
-    added->ID = StrFormat("RULE%d", parent->GetCount());
+    added->ID = parent->AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, added, this, 12, TCommentedAtt::DoPopUpMenuCommand(menuItem));
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 // ---- TMDORules
@@ -409,17 +409,12 @@ void TMDORules::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 
 std::string TMDORules::SetValuesToTree(int32_t column, int32_t) { return column == 0 ? "RULES" : std::string(); }
 
-void TMDORules::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить правило", "Удалить все правила", 7);
-}
-
 TFormNotices TMDORules::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDORule* added = Add();
-    added->ID = StrFormat("RULE%d", GetCount());
+    added->ID = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, 3, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 // ---- TMDERule

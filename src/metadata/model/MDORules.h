@@ -81,6 +81,7 @@ class TMDORule : public TCommentedAtt {
 
   std::string GetNodeCaption(int32_t index) const;
   std::string GetCaption() const override { return ID; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcRule); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -126,10 +127,9 @@ class TMDORules : public TMDOList<TMDORule> {
   // The messages of the owner that the rules register.
   TMDOErrors* OwnedErrors() override;
 
-  std::string GetCaption() const override { return "RULES"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcRules); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:

@@ -101,16 +101,16 @@ void TMDOTableField::SetValueFromTree(int32_t index, std::string_view newText) {
 
 void TMDOTableField::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить поле", "Удалить поле", 8);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOTableField::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDOTableField* added = nullptr;
   if (TMDOTableFields* parent = Parent(); menuItem.Command == 0 && parent) {
     added = parent->Add();
-    added->Id = StrFormat("FIELD%d", parent->GetCount());
+    added->Id = parent->AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, added, this, 16, TCommentedAtt::DoPopUpMenuCommand(menuItem));
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 // ---- TMDOTableFields
@@ -136,17 +136,12 @@ std::string TMDOTableFields::SetValuesToTree(int32_t column, int32_t) {
   return column == 0 ? "TABLEFIEELDS" : std::string();
 }
 
-void TMDOTableFields::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить поле", "Удалить все поля", 7);
-}
-
 TFormNotices TMDOTableFields::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDOTableField* added = Add();
-    added->Id = StrFormat("FIELD%d", GetCount());
+    added->Id = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, 16, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 // ---- TMDOTable
@@ -234,40 +229,40 @@ void TMDOTable::SetValueFromTree(int32_t index, std::string_view newText) {
 
 void TMDOTable::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  menuItem.Items.push_back({"Удалить таблицу", 0, {}, -1});
+  menuItem.Items.push_back({ClassRow()->DeleteCaption, 0, {}, ClassRow()->DeleteImage});
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({"Добавить секцию полей", 4, {}, -1, fFields->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию переменных", 2, {}, -1, fVars->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию констант", 1, {}, -1, fConsts->GetCount() == 0});
-  menuItem.Items.push_back({"Добавить секцию правил", 3, {}, -1, fRules->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию полей", ncFields, {}, -1, fFields->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию переменных", ncVars, {}, -1, fVars->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию констант", ncConst, {}, -1, fConsts->GetCount() == 0});
+  menuItem.Items.push_back({"Добавить секцию правил", ncRules, {}, -1, fRules->GetCount() == 0});
 }
 
 TFormNotices TMDOTable::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TFormNotices out;
   switch (menuItem.Command) {
-    case 0: out.push_back({TFormNotice::kDeleteRequest, this, 0}); break;
-    case 1: {
+    case 0: out.push_back({TFormNotice::kDeleteRequest, this, ClassRow()->Notice}); break;
+    case ncConst: {
       TMDOConst* added = fConsts->Add();
-      added->Id = StrFormat("$CONST%d", fConsts->GetCount());
-      out.push_back({TFormNotice::kItemAdded, this, 11});
+      added->Id = fConsts->AddedItemId();
+      out.push_back({TFormNotice::kItemAdded, this, ncConsts});
       break;
     }
-    case 2: {
+    case ncVars: {
       TMDOVar* added = fVars->Add();
-      added->Id = StrFormat("$VAR%d", fVars->GetCount());
-      out.push_back({TFormNotice::kItemAdded, this, 2});
+      added->Id = fVars->AddedItemId();
+      out.push_back({TFormNotice::kItemAdded, this, ncVars});
       break;
     }
-    case 3: {
+    case ncRules: {
       TMDORule* added = fRules->Add();
-      added->ID = StrFormat("RULE%d", fRules->GetCount());
-      out.push_back({TFormNotice::kItemAdded, this, 3});
+      added->ID = fRules->AddedItemId();
+      out.push_back({TFormNotice::kItemAdded, this, ncRules});
       break;
     }
-    case 4: {
+    case ncFields: {
       TMDOTableField* added = fFields->Add();
-      added->Id = StrFormat("FIELD%d", fFields->GetCount());
-      out.push_back({TFormNotice::kItemAdded, this, 4});
+      added->Id = fFields->AddedItemId();
+      out.push_back({TFormNotice::kItemAdded, this, ncFields});
       break;
     }
     default: break;
@@ -286,17 +281,12 @@ std::string TMDOTables::SetValuesToTree(int32_t column, int32_t) {
   return column == 0 ? std::string("TABLES") : std::string();
 }
 
-void TMDOTables::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить таблицу", "Удалить все таблицы", 7);
-}
-
 TFormNotices TMDOTables::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDOTable* added = Add();
-    added->Id = StrFormat("TABLE%d", GetCount());
+    added->Id = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, 16, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 }  // namespace zavek

@@ -40,6 +40,7 @@ class TMDOTableField : public TCommentedAtt {
 
   std::string GetNodeCaption(int32_t index) const;
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcTableField); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t index, std::string_view newText) override;
@@ -56,12 +57,11 @@ class TMDOTableFields : public TMDOList<TMDOTableField> {
   void Assign(const TCommentedObject& source) override;
   void Prep();
 
-  std::string GetCaption() const override { return "TABLEFIEELDS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcTableFields); }
   // The node is described "TABLEFILEDS" and shows "TABLEFIEELDS": the two
   // spellings are the program's own.
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 
@@ -83,6 +83,7 @@ class TMDOTable : public TCommentedAtt {
   void Prep();
 
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcTable); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -106,10 +107,9 @@ class TMDOTables : public TMDOList<TMDOTable> {
   void Assign(const TCommentedObject& source) override;
   void Prep();
 
-  std::string GetCaption() const override { return "TABLES"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcTables); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -442,16 +442,16 @@ void TMDOVar::SetValueFromTree(int32_t index, std::string_view newText) {
 
 void TMDOVar::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
   TCommentedAtt::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить переменную", "Удалить переменную", 8);
+  AddItemCommands(menuItem, *ClassRow());
 }
 
 TFormNotices TMDOVar::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   TMDOVar* added = nullptr;
   if (TMDOVars* parent = Parent(); menuItem.Command == 0 && parent) {
     added = parent->Add();
-    added->Id = StrFormat("$VAR%d", parent->GetCount());
+    added->Id = parent->AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, added, this, 10, TCommentedAtt::DoPopUpMenuCommand(menuItem));
+  return ItemCommandNotices(menuItem.Command, added, this, ClassRow()->Notice, TCommentedAtt::DoPopUpMenuCommand(menuItem));
 }
 
 // ---- TMDOVars
@@ -530,17 +530,12 @@ void TMDOVars::AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) {
 
 std::string TMDOVars::SetValuesToTree(int32_t column, int32_t) { return column == 0 ? "VARS" : std::string(); }
 
-void TMDOVars::PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) {
-  TCommentedObject::PopUpMenuItems(menuItem, tree, node);
-  AddItemCommands(menuItem, "Добавить переменную", "Удалить все переменные", 7);
-}
-
 TFormNotices TMDOVars::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
   if (menuItem.Command == 0) {
     TMDOVar* added = Add();
-    added->Id = StrFormat("$VAR%d", GetCount());
+    added->Id = AddedItemId();
   }
-  return ItemCommandNotices(menuItem.Command, this, this, 2, TCommentedObject::DoPopUpMenuCommand(menuItem));
+  return ListCommandNotices(menuItem);
 }
 
 void VarRowComplete(TMDOVar* var) {

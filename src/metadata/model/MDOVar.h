@@ -211,6 +211,7 @@ class TMDOVar : public TCommentedAtt {
 
   std::string GetNodeCaption(int32_t index) const;
   std::string GetCaption() const override { return Id; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcVar); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   std::optional<TEditControlDescr> AddControlEdit(int32_t index) override;
@@ -241,11 +242,10 @@ class TMDOVars : public TMDOList<TMDOVar> {
   void Prep();
   std::vector<std::string> IdsAsArray() const;
 
-  std::string GetCaption() const override { return "VARS"; }
+  const TModelClassRow* ClassRow() const override { return &ModelClassRow(mcVars); }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;
   std::string SetValuesToTree(int32_t column, int32_t index) override;
   void SetValueFromTree(int32_t, std::string_view) override {}
-  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override;
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 };
 

@@ -42,15 +42,15 @@ std::string StartDateText() { return StartMomentText("dd.mm.yyyy"); }
 std::string StartTimeText() { return StartMomentText("hh:nn:ss.zzz"); }
 std::string StartDateTimeText() { return StartMomentText("dd.mm.yyyy hh:nn:ss.zzz"); }
 
-void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const char* deleteCaption,
-                     int32_t deleteImage) {
-  menuItem.Items.push_back({addCaption, 0, {}, 6});
+void AddItemCommands(TMenuItemDescr& menuItem, const TModelClassRow& row) {
+  menuItem.Items.push_back({row.AddCaption, 0, {}, TModelClassRow::kAddImage});
+  if (!row.DeleteCaption) return;
   menuItem.Items.push_back({"-", -1, {}, -1});
-  menuItem.Items.push_back({deleteCaption, 1, {}, deleteImage});
+  menuItem.Items.push_back({row.DeleteCaption, 1, {}, row.DeleteImage});
 }
 
 TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
-                                intptr_t code, TFormNotices base) {
+                                TCfgNotice code, TFormNotices base) {
   TFormNotices out;
   if (command == 0 && announced) out.push_back({TFormNotice::kItemAdded, announced, code});
   if (command == 1) out.push_back({TFormNotice::kDeleteRequest, self, code});

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "metadata/model/ModelClassTable.h"
 #include "platform/AsciiCase.h"
 #include "vocabulary/CommentedObject.h"
 #include "vocabulary/EnumSet.h"
@@ -50,15 +51,15 @@ std::string StartDateTimeText();
 // The start moment written by a date-time pattern of a data set.
 std::string StartMomentText(std::string_view pattern);
 
-// The pop-up commands of a model list and of its items: add (0, image 6), a
-// separator, delete (1) with the image of deleting one item (8) or all (7).
-void AddItemCommands(TMenuItemDescr& menuItem, const char* addCaption, const char* deleteCaption,
-                     int32_t deleteImage);
+// The pop-up commands of a model list and of its items as the class's row
+// names them: add (0, image 6), then, when the row has a delete command, a
+// separator and delete (1) with the row's picture.
+void AddItemCommands(TMenuItemDescr& menuItem, const TModelClassRow& row);
 // Their notices: item-added (kItemAdded) announcing the new item or the list
 // that received it, or delete-request (kDeleteRequest) for the object itself,
 // both with the class's code; then the base's notices.
 TFormNotices ItemCommandNotices(int32_t command, TCommentedObject* announced, TCommentedObject* self,
-                                intptr_t code, TFormNotices base);
+                                TCfgNotice code, TFormNotices base);
 
 // Which text of a vocabulary row an editor's selection list shows.
 enum class TRowLabel { Code, Note, CodeAndNote };
@@ -134,8 +135,10 @@ class TMDOItems {
 };
 
 // A model list: a node of the CFG tree that owns its items in CFG order. The
-// accessors are the same for every list; a list adds how a new item is made
-// (Add), how it copies another list (Assign) and what it does with its items.
+// accessors are the same for every list, and so are its section tag and its
+// pop-up menu, both read from its class's row; a list adds how a new item is
+// made (Add), how it copies another list (Assign) and what it does with its
+// items.
 // A list that counts or clears differently declares its own GetCount or
 // Clear; one that renumbers on Delete declares both Delete overloads.
 template <class TItem>
@@ -156,7 +159,23 @@ class TMDOList : public TCommentedObject {
   auto begin() const { return fItems.begin(); }
   auto end() const { return fItems.end(); }
 
+  // The CFG section the list stands for.
+  std::string GetCaption() const override { return ClassRow()->Section; }
+  // The base's menu, then add and delete.
+  void PopUpMenuItems(TMenuItemDescr& menuItem, ICfgTree* tree, TCfgTreeNode node) override {
+    TCommentedObject::PopUpMenuItems(menuItem, tree, node);
+    AddItemCommands(menuItem, *ClassRow());
+  }
+  // The name of the item just added: the row's pattern with the count.
+  std::string AddedItemId() const { return NewItemId(*ClassRow(), GetCount()); }
+
  protected:
+  // Both commands of the list announce the list itself with its code.
+  TFormNotices ListCommandNotices(const TMenuItemDescr& menuItem) {
+    return ItemCommandNotices(menuItem.Command, this, this, ClassRow()->Notice,
+                              TCommentedObject::DoPopUpMenuCommand(menuItem));
+  }
+
   // A new item at the end, owned by this list and numbered by its position
   // from 1.
   TItem* AppendNumbered() {

@@ -1,11 +1,8 @@
 #pragma once
-// The integrity stages of a control session over the session's own objects.
-// The integrity checker works on plain views of an operation; this adapter
-// builds them from the run-time operation before each stage, registers the
-// findings through the session logger's main agent into the current
-// operation's logger files, and hands back what the stages changed: the
-// operation's CanExec and the data sets' presentation variants. The files'
-// Checked need no hand-back: the views point at the run-time files.
+// The integrity stages of a control session, as the session runner calls
+// them: each stage runs on the run-time operation with the session logger
+// the runner opened the operation's logger files in, and shows itself on the
+// session display.
 //
 //   TSessionIntegrity integrity;            // the program's session logger
 //   SessionServices().Integrity = &integrity;

@@ -21,11 +21,11 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOTables.h"
 #include "metadata/model/MDOVar.h"
+#include "metadata/model/ModelClassTable.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/PrivateFolder.h"
-#include "platform/StrFormat.h"
 #include "project/Project.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
@@ -101,59 +101,59 @@ TCommentedObject* CfgOwnerList(TCommentedObject* Obj, intptr_t Code, bool& IsOwn
   IsOwner = true;
   if (auto* ds = dynamic_cast<TMDODataset*>(Obj)) {
     switch (Code) {
-      case 2: return &ds->Vars();
-      case 3: return &ds->Rules();
-      case 4: return &ds->Fields();
-      case 5: return &ds->Errors();
-      case 6: return &ds->Instances();
-      case 7: return &ds->Indexes();
-      case 8: return &ds->Tables();
-      case 11: return &ds->Consts();
+      case ncVars: return &ds->Vars();
+      case ncRules: return &ds->Rules();
+      case ncFields: return &ds->Fields();
+      case ncErrors: return &ds->Errors();
+      case ncInstances: return &ds->Instances();
+      case ncIndex: return &ds->Indexes();
+      case ncTables: return &ds->Tables();
+      case ncConsts: return &ds->Consts();
       default: return nullptr;
     }
   }
   if (auto* ix = dynamic_cast<TMDOIndex*>(Obj)) {
     switch (Code) {
-      case 2: return &ix->Vars();
-      case 3: return &ix->Rules();
-      case 11: return &ix->Consts();
-      case 20: return &ix->KeyExpressions();
+      case ncVars: return &ix->Vars();
+      case ncRules: return &ix->Rules();
+      case ncConsts: return &ix->Consts();
+      case ncKeyExpressions: return &ix->KeyExpressions();
       default: return nullptr;
     }
   }
   if (auto* t = dynamic_cast<TMDOTable*>(Obj)) {
     switch (Code) {
-      case 2: return &t->Vars();
-      case 3: return &t->Rules();
-      case 4: return &t->Fields();
-      case 11: return &t->Consts();
+      case ncVars: return &t->Vars();
+      case ncRules: return &t->Rules();
+      case ncFields: return &t->Fields();
+      case ncConsts: return &t->Consts();
       default: return nullptr;
     }
   }
   if (auto* in = dynamic_cast<TMDODatasetInstance*>(Obj)) {
     switch (Code) {
-      case 2: return &in->Vars();
-      case 3: return &in->Rules();
-      case 5: return &in->Errors();
-      case 11: return &in->Consts();
+      case ncVars: return &in->Vars();
+      case ncRules: return &in->Rules();
+      case ncErrors: return &in->Errors();
+      case ncConsts: return &in->Consts();
       default: return nullptr;
     }
   }
   if (auto* op = dynamic_cast<TMDOOperation*>(Obj)) {
     switch (Code) {
-      case 2: return &op->Vars();
-      case 3: return &op->Rules();
-      case 11: return &op->Consts();
-      case 28: return &op->FieldLinks();
-      case 30: return &op->FieldKeyLinks();
-      case 32: return &op->IndexLinks();
+      case ncVars: return &op->Vars();
+      case ncRules: return &op->Rules();
+      case ncConsts: return &op->Consts();
+      case ncFieldLinks: return &op->FieldLinks();
+      case ncFieldKeyLinks: return &op->FieldKeyLinks();
+      case ncIndexLinks: return &op->IndexLinks();
       default: return nullptr;
     }
   }
   if (auto* ko = dynamic_cast<TMDODatasetKO*>(Obj)) {
     switch (Code) {
-      case 15: return &ko->Indexes();
-      case 23: return &ko->Fields();
+      case ncIndexes: return &ko->Indexes();
+      case ncKOFields: return &ko->Fields();
       default: return nullptr;
     }
   }
@@ -161,73 +161,28 @@ TCommentedObject* CfgOwnerList(TCommentedObject* Obj, intptr_t Code, bool& IsOwn
   return nullptr;
 }
 
-// An owner class whose own item request is the code: a new index next to an
-// index, an operation, an external data set.
-bool CfgOwnerItemRequest(TCommentedObject* Obj, intptr_t Code) {
-  return (dynamic_cast<TMDOIndex*>(Obj) && Code == 7) || (dynamic_cast<TMDOOperation*>(Obj) && Code == 18) ||
-         (dynamic_cast<TMDODatasetKO*>(Obj) && Code == 21);
+// Whether an owner's request is its own add notice (a new index next to an
+// index, an operation, an external data set): the code its row gives its
+// notices. An owner whose notices carry no code of their own adds nothing so.
+bool CfgOwnerItemRequest(const TCommentedObject& Owner, intptr_t Code) {
+  const TModelClassRow* row = Owner.ClassRow();
+  return row && row->Notice != ncNone && Code == row->Notice;
 }
 
 // ---- Deletion
-
-enum TCfgDeleteKind {
-  dkNone,
-  dkSingle,          // the item; its list's section too when it is then empty
-  dkItemKeepList,    // the item; the list's section stays
-  dkListRemoveNode,  // the list emptied, its section removed
-  dkListKeepNode,    // the list emptied, its section stays
-};
 
 struct TCfgDelete {
   TCfgDeleteKind Kind = dkNone;
   std::string Question;
 };
 
-std::string CfgTreeQuestion(const char* format, const std::string& id8) { return StrFormat(format, Cp1251ToUtf8(id8).c_str()); }
-
-TCfgDelete CfgDeleteOf(TCommentedObject* Obj, intptr_t Code) {
-  if (auto* o = dynamic_cast<TMDODataset*>(Obj)) return {dkItemKeepList, CfgTreeQuestion("Удалить датасет \"%s\"?", o->Id)};
-  if (auto* o = dynamic_cast<TMDODatasetFields*>(Obj)) {
-    if (Code != 4) return {};
-    const TMDODataset* ds = o->GetOwnerClass<TMDODataset>();
-    return {dkListRemoveNode, CfgTreeQuestion("Удалить все поля из набора \"%s\"?", ds ? ds->Id : std::string())};
-  }
-  if (auto* o = dynamic_cast<TMDODatasetField*>(Obj))
-    return Code == 9 ? TCfgDelete{dkSingle, CfgTreeQuestion("Удалить поле \"%s\" из набора?", o->Id)} : TCfgDelete{};
-  if (dynamic_cast<TMDOVars*>(Obj)) return {dkListRemoveNode, "Удалить все переменные?"};
-  if (auto* o = dynamic_cast<TMDOVar*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить переменную \"%s\" из набора?", o->Id)};
-  if (dynamic_cast<TMDOConsts*>(Obj)) return {dkListRemoveNode, "Удалить все константы?"};
-  if (auto* o = dynamic_cast<TMDOConst*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить константу \"%s\" из набора?", o->Id)};
-  if (dynamic_cast<TMDORules*>(Obj)) return {dkListRemoveNode, "Удалить все правила из набора?"};
-  if (auto* o = dynamic_cast<TMDORule*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить правило \"%s\" из набора?", o->ID)};
-  if (dynamic_cast<TMDODatasetInstances*>(Obj)) return {dkListRemoveNode, "Удалить все экземпляры из набора?"};
-  if (auto* o = dynamic_cast<TMDODatasetInstance*>(Obj))
-    return {dkSingle, CfgTreeQuestion("Удалить экземпляр \"%s\" из набора?", o->ID)};
-  if (dynamic_cast<TMDOIndexes*>(Obj)) return {dkListRemoveNode, "Удалить все индексы?"};
-  if (auto* o = dynamic_cast<TMDOIndex*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить индекс \"%s\" из набора?", o->Id)};
-  if (dynamic_cast<TMDOTables*>(Obj)) return {dkListRemoveNode, "Удалить все таблицы?"};
-  if (auto* o = dynamic_cast<TMDOTable*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить таблицу \"%s\" из набора?", o->Id)};
-  if (dynamic_cast<TMDOTableFields*>(Obj)) return {dkListRemoveNode, "Удалить все поля из таблицы?"};
-  if (auto* o = dynamic_cast<TMDOTableField*>(Obj)) return {dkSingle, CfgTreeQuestion("Удалить поле \"%s\" из таблицы?", o->Id)};
-  if (dynamic_cast<TMDOIndexKeyExpressions*>(Obj)) return {dkListRemoveNode, "Удалить все выражения из индексов?"};
-  if (auto* o = dynamic_cast<TMDOIndexKeyExpression*>(Obj))
-    return {dkSingle, CfgTreeQuestion("Удалить выражение \"%s\" из индексов?", o->RuleID)};
-  if (dynamic_cast<TMDODatasetsKO*>(Obj)) return {dkListKeepNode, "Удалить все датасеты ВНД?"};
-  if (auto* o = dynamic_cast<TMDODatasetKO*>(Obj)) return {dkItemKeepList, CfgTreeQuestion("Удалить датасет ВНД \"%s\"?", o->Id)};
-  if (dynamic_cast<TMDODatasetKOFields*>(Obj)) return {dkListKeepNode, "Удалить все поля набора ВНД?"};
-  if (auto* o = dynamic_cast<TMDODatasetKOField*>(Obj)) return {dkItemKeepList, CfgTreeQuestion("Удалить поле \"%s\"?", o->Id)};
-  if (dynamic_cast<TMDOFileSettings*>(Obj)) return {dkListKeepNode, "Удалить все идентификаторы ВНД?"};
-  if (auto* o = dynamic_cast<TMDOFileSetting*>(Obj))
-    return {dkItemKeepList, CfgTreeQuestion("Удалить идентификатор ВНД \"%s\"?", o->DatasetKOId)};
-  if (dynamic_cast<TMDOOperations*>(Obj)) return {dkListKeepNode, "Удалить все операции?"};
-  if (dynamic_cast<TMDOOperation*>(Obj)) return {dkSingle, "Удалить операцию?"};
-  if (dynamic_cast<TMDOFieldLinks*>(Obj) || dynamic_cast<TMDOIndexLinks*>(Obj) ||
-      dynamic_cast<TMDOFieldKeyLinks*>(Obj))
-    return {dkListRemoveNode, "Удалить все связи?"};
-  if (auto* o = dynamic_cast<TMDOFieldLink*>(Obj)) return {dkSingle, StrFormat("Удалить связь №%d?", o->NPP)};
-  if (auto* o = dynamic_cast<TMDOIndexLink*>(Obj)) return {dkSingle, StrFormat("Удалить связь №%d?", o->NPP)};
-  if (auto* o = dynamic_cast<TMDOFieldKeyLink*>(Obj)) return {dkSingle, StrFormat("Удалить связь №%d?", o->NPP)};
-  return {};
+// How the object is deleted and what is asked first, as its class's row
+// says; nothing for a class without one.
+TCfgDelete CfgDeleteOf(const TCommentedObject& Obj, intptr_t Code) {
+  const TModelClassRow* row = Obj.ClassRow();
+  if (!row || row->DeleteKind == dkNone) return {};
+  if (row->DeleteNeedsOwnCode && Code != row->Notice) return {};
+  return {row->DeleteKind, DeleteQuestion(*row, Obj)};
 }
 
 constexpr std::array<TRgb, 9> kCfgTreeLevelColours = {0x000000, 0x008000, 0x00FF00, 0x000080, 0x800080,
@@ -549,7 +504,7 @@ void TCfgTreePresenter::AddRequest(TCommentedObject* Obj, intptr_t Code) {
   bool isOwner = false;
   TCommentedObject* list = CfgOwnerList(Obj, Code, isOwner);
   if (isOwner && !list) {
-    if (!CfgOwnerItemRequest(Obj, Code)) return;  // a code not in the owner's row adds nothing
+    if (!CfgOwnerItemRequest(*Obj, Code)) return;  // a code not in the owner's row adds nothing
     list = Obj->Owner();
   } else if (!isOwner) {
     list = CfgListOps(Obj) ? Obj : Obj->Owner();
@@ -565,7 +520,7 @@ void TCfgTreePresenter::AddRequest(TCommentedObject* Obj, intptr_t Code) {
   TCommentedObject* item = ops->Last(list);
   if (!item) return;
   if (auto* fields = dynamic_cast<TMDODatasetFields*>(Obj))
-    static_cast<TMDODatasetField*>(item)->Id = StrFormat("FIELD%d", fields->GetCount());
+    static_cast<TMDODatasetField*>(item)->Id = fields->AddedItemId();
   const TId listNode = ListNode(list);
   if (listNode != TCfgTreeNodes::kRoot) {
     AddItemNode(list, item, listNode);
@@ -617,7 +572,7 @@ void TCfgTreePresenter::RemoveChildren(TId Id) {
 
 void TCfgTreePresenter::DeleteRequest(TCommentedObject* Obj, intptr_t Code) {
   if (!Obj) return;
-  const TCfgDelete del = CfgDeleteOf(Obj, Code);
+  const TCfgDelete del = CfgDeleteOf(*Obj, Code);
   if (del.Kind == dkNone || !Confirm(del.Question)) return;
   // The model first, then the nodes: a model failure leaves the tree as it
   // was. A removed item lives until its nodes are gone.

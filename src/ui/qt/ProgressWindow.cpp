@@ -188,7 +188,9 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
   setMinimumWidth(std::min(kProgressMinWidth, std::max(desktop, 640)));
   setMaximumWidth(std::max(desktop, kProgressMinWidth));
   setFixedHeight(kProgressHeight);
-  resize(std::max(minimumWidth(), kProgressMinWidth), kProgressHeight);
+  // On a desktop narrower than the window's width it opens as wide as the
+  // desktop, so that its buttons at the right stay on the screen.
+  resize(minimumWidth(), kProgressHeight);
   try {
     BuildCpuScopes();
   } catch (...) {

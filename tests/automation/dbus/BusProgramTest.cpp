@@ -353,6 +353,37 @@ TEST_F(BusServed, TheSelfTestObjectRunsAParametersFileAsTheBatchKeyDoes) {
   EXPECT_GT(Log().size(), before) << "nothing reached the log after the run";
 }
 
+// A client's batch run works on the application object's current project,
+// which keeps what the run left: the logic-control object's "ShowProtocol"
+// afterwards opens that run's protocol. A server without a display opens no
+// viewer nobody could close: the client hears which protocol it was.
+TEST_F(BusServed, AClientsBatchRunLeavesItsProtocolInTheCurrentProject) {
+  namespace fs = std::filesystem;
+  TTempFolder dir("bus_autotest_project");
+  for (const char* item : {"Sample.xml", "Sample.cfg", "delivery"})
+    fs::copy(fs::path(ZAVEK_SAMPLE_DIR) / item, dir.File(item), fs::copy_options::recursive);
+  const QString props = "org.freedesktop.DBus.Properties";
+  QDBusMessage made = Call(name, "/ZavekApp", kServerAppIface, "AutoTest");
+  ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+  const QString path = made.arguments().value(0).value<QDBusObjectPath>().path();
+  const QString iface = "org.zavek.ZAVEK.IAppAutoControl";
+  ASSERT_EQ(Call(name, path, iface, "AutoTestLoaded", {QString::fromStdString(dir.File("Sample.xml"))}).type(),
+            QDBusMessage::ReplyMessage);
+  QDBusMessage run = QDBusMessage::createMethodCall(name, path, iface, "AutoTestRun");
+  run.setArguments({false});
+  QDBusMessage ran = CallAndWait(*client, run, 300000);
+  ASSERT_EQ(ran.type(), QDBusMessage::ReplyMessage) << ran.errorMessage().toStdString() << Log();
+  const std::string session = Call(name, path, props, "Get", {iface, QString("PathToSeans")})
+                                  .arguments().value(0).value<QDBusVariant>().variant().toString().toStdString();
+  ASSERT_TRUE(fs::exists(session + "ProtocolDM.txt")) << session << "\n" << Log();
+  QDBusMessage logic = Call(name, "/ZavekApp", props, "Get", {kServerAppIface, QString("LogicControl")});
+  const QString control = logic.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+  QDBusMessage shown = Call(name, control, "org.zavek.ZAVEK.ILogicControl", "ShowProtocol");
+  ASSERT_EQ(shown.type(), QDBusMessage::ErrorMessage) << "no protocol known to the current project";
+  EXPECT_EQ(shown.errorMessage().toStdString(),
+            "Протокол контроля \"" + session + "ProtocolDM.txt\" не открыт в просмотрщике.");
+}
+
 TEST_F(BusServed, TheDatabaseSettingsGiveNoPasswordBack) {
   QDBusMessage made = Call(name, "/ZavekApp", kServerAppIface, "MDBDataBase");
   ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();

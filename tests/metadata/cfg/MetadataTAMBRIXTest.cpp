@@ -13,6 +13,7 @@
 #include "platform/Seam.h"
 #include "rules/ModelEngine.h"
 #include "platform/Hash.h"
+#include "vocabulary/RecordingShow.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -329,6 +330,45 @@ TEST(MetadataTAMBRIX, HashSumsOfOutputFilesComeFromTheInstalledTool) {
   op.KOs[0].Files = {"in1.txt", "in2.txt"};
   f.MD.CheckHashInSession({&op});
   EXPECT_TRUE(f.Log.Has("файл \"in2.txt\" не была посчитана хэш-сумма."));
+}
+
+// Over a window the hashes run under the wait animation, which ends with the
+// hashing whether it succeeded or failed.
+TEST(MetadataTAMBRIX, TheHashWaitAnimationEndsAlsoWhenAHashFails) {
+  struct TWait final : IMDWaitIndicator {
+    std::vector<std::string> Calls;
+    void StartWait(const std::string& text) override { Calls.push_back("start " + text); }
+    void StopWait() override { Calls.push_back("stop"); }
+  };
+  struct TTool final : IFileHashTool {
+    bool Fail = false;
+    std::string CalcFileHashByTool(const std::string&, uint8_t) override {
+      if (Fail) throw Exception("Файл занят.");
+      return "H";
+    }
+  };
+  TFacadeFixture f;
+  f.MD.SetMetadata(std::make_unique<TMDOMetadata>());
+  f.MD.Metadata()->OperationModes().FlagHashSum = fhsSetOn;
+  f.MD.Metadata()->SessionParams().SetFSessionShow(std::make_shared<TRecordingShow>());
+  auto wait = std::make_shared<TWait>();
+  auto tool = std::make_shared<TTool>();
+  TScopedInstall<std::shared_ptr<IMDWaitIndicator>> waiting(&SetMDWaitIndicator, wait);
+  TScopedInstall<std::shared_ptr<IFileHashTool>> installed(&SetMDFileHashTool, tool);
+  TRunOperation op;
+  op.Sets.resize(1);
+  op.Sets[0].File = f.File("out.txt", "data");
+  const std::vector<std::string> oneRun{"start Выполняется расчет хэш-суммы...", "stop"};
+
+  f.MD.GetHashSummForDS(op);
+  EXPECT_EQ(wait->Calls, oneRun);
+
+  wait->Calls.clear();
+  tool->Fail = true;
+  EXPECT_EQ(ErrorOf([&] { f.MD.GetHashSummForDS(op); }),
+            "Сбой расчета хэш суммы для выходных файлов операции.\r\nФайл занят.");
+  EXPECT_EQ(wait->Calls, oneRun);
+  f.MD.Metadata()->SessionParams().SetFSessionShow(nullptr);
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ struct TProgressShot : QObject {
           "cpu2 10 0 10 100 0 0 0 0\ncpu3 10 0 10 100 0 0 0 0\n");
     });
     Window->Presenter().Prepare(nullptr, nullptr);
+    // The picture shows the window as a desktop wide enough for it does.
+    Window->resize(Window->maximumWidth(), Window->height());
   }
   void Operation(ISessionShow& s, int i, int64_t Size) {
     s.SetCurrentOper(Opaque.Op(i));

@@ -395,7 +395,9 @@ TEST_F(InputHashWindow, ARunEndingWithAStatedValueThatDiffersRefusesTheCarrier) 
     Main.ProcessUntil([&] { return !window.Running(); });
     EXPECT_EQ(f.HashCalc(), kComputed);
     EXPECT_EQ(list.EndWork(), c.Refused);
-    if (!c.Refused) EXPECT_TRUE(dialogs.Seen.empty()) << dialogs.Seen.front().Text;
+    if (!c.Refused) {
+      EXPECT_TRUE(dialogs.Seen.empty()) << dialogs.Seen.front().Text;
+    }
   }
 }
 

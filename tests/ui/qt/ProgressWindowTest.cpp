@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -134,6 +136,17 @@ TEST(ProgressWindowQt, TheBarsFollowEveryStepOfTheSession) {
   p.HideAuxProgress();
   EXPECT_TRUE(sub->isHidden());
   EXPECT_FALSE(main->isHidden());
+}
+
+// The test platform's screen is narrower than the window likes to be: the
+// window opens as wide as the screen, its right-hand buttons on it.
+TEST(ProgressWindowQt, OnANarrowDesktopTheWindowOpensAsWideAsTheDesktop) {
+  TFakeProgressSession session;
+  TFakeServices services;
+  TProgressWindow window(session, services.Services, nullptr, [] { return ProcStatOf(2); });
+  const int desktop = QGuiApplication::primaryScreen()->availableGeometry().width();
+  ASSERT_LT(desktop, 1356);
+  EXPECT_EQ(window.width(), desktop);
 }
 
 TEST(ProgressWindowQt, CpuScopesForOneTwoAndEightProcessors) {

@@ -15,7 +15,8 @@ class TRecordingShow final : public ISessionShow {
  public:
   std::vector<std::string> Calls;
   std::vector<std::pair<int64_t, int64_t>> FileProgress;
-  TSessionShowMode GetSessionShowMode() override { return {}; }
+  TSessionShowMode Mode{};
+  TSessionShowMode GetSessionShowMode() override { return Mode; }
   void Prepare(TOperationMetadata*, TLogger2*) override {}
   void SetCaption(const std::string& c) override { Calls.push_back("caption " + c); }
   std::string GetCaption() override { return {}; }
