@@ -44,12 +44,15 @@ bool ParamAsBool(TMDAppINIParamCode code) {
   return AppParamNumber(p->ValS) != 0;
 }
 
-// The application object of the set-up: the published one in an automation
-// start, otherwise one of its own for the time of the set-up.
+// The application object of the set-up: the one a served program gives,
+// else the published one in an automation start, otherwise one of its own
+// for the time of the set-up.
 class TSetUpApplication {
  public:
-  TSetUpApplication() {
-    if (GetAppParams().Embedding && ApplicationInitInstance()) {
+  explicit TSetUpApplication(TMDApplicationInit* App) {
+    if (App) {
+      FApp = App;
+    } else if (GetAppParams().Embedding && ApplicationInitInstance()) {
       FApp = ApplicationInitInstance();
     } else {
       FOwn = std::make_unique<TMDApplicationInit>();
@@ -107,7 +110,7 @@ bool TAppAutoInit::Prepare() {
   // folder named here is refused as a file that is not there.
   if (!RegularFileExists(cfgFile)) throw Exception(StrFormat("Файл не найден \"%s\".", cfgFile.c_str()));
   {
-    TSetUpApplication app;
+    TSetUpApplication app(FApp);
     app->Init(false);
     IAppProject* project = app->GetCurrProject();
     project->Clean();
@@ -285,9 +288,9 @@ TMDEDataSetKO* TAppAutoInit::FindDataSetKO(TMDEOperation& Operation, const std::
   }
 }
 
-bool RunAppAutoInit(TMetadataTAMBRIX& Facade) {
+bool RunAppAutoInit(TMetadataTAMBRIX& Facade, TMDApplicationInit* App) {
   TAppAutoInit init;
-  init.Init(Facade);
+  init.Init(Facade, App);
   return init.AppAutoInit();
 }
 
@@ -299,7 +302,7 @@ void ShowBatchError(const std::string& Text) {
 bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent) { return SessionStart(Facade, Silent, nullptr); }
 
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals,
-                          TMetadataTAMBRIX* Facade) {
+                          TMetadataTAMBRIX* Facade, TMDApplicationInit* App) {
   const TAppParams& p = GetAppParams();
   DiscardTestResult();
   std::unique_ptr<TMetadataTAMBRIX> own;
@@ -321,7 +324,7 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
   try {
     SetOutputDirFromParams();
     CreateSessionDirectory(true);
-    if (RunAppAutoInit(facade)) {
+    if (RunAppAutoInit(facade, App)) {
       running.store(facade.Metadata());
       if (stopRequested()) throw EBatchStopped();
       // A run that is not silent shows its progress in the progress window,

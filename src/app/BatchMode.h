@@ -20,6 +20,7 @@
 namespace zavek {
 
 class IAppProject;
+class TMDApplicationInit;
 class TMDEDataSetKO;
 class TMDEOperation;
 class TMetadataTAMBRIX;
@@ -35,7 +36,12 @@ class EBatchCfgLoad : public Exception {
 class TAppAutoInit {
  public:
   TAppAutoInit() = default;
-  void Init(TMetadataTAMBRIX& MData) { FMD = &MData; }
+  // App: the application object whose current project takes the CFG; none:
+  // in an automation start the process-wide one, else one of its own.
+  void Init(TMetadataTAMBRIX& MData, TMDApplicationInit* App = nullptr) {
+    FMD = &MData;
+    FApp = App;
+  }
   // True when the session is prepared; false when the project refused the
   // CFG. Raises on every other failure, wrapped in "Сбой инициализации
   // пакетного режима." (or, for a CFG that could not be read, "Сбой чтения
@@ -54,11 +60,12 @@ class TAppAutoInit {
   void SetSessionParams();
 
   TMetadataTAMBRIX* FMD = nullptr;
+  TMDApplicationInit* FApp = nullptr;
   std::vector<TMDEDataSetKO*> FDSKOI;
 };
 
 // Runs TAppAutoInit on the facade; exceptions pass through.
-bool RunAppAutoInit(TMetadataTAMBRIX& Facade);
+bool RunAppAutoInit(TMetadataTAMBRIX& Facade, TMDApplicationInit* App = nullptr);
 
 // Logs "%s\r\n%s" with the information line of MER_00016 and the text, and
 // shows the error when final messages are shown at all (never with "-AUTO"
@@ -80,8 +87,12 @@ bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
 // environment runs in every case, after a failed self-test block too.
 // Facade: the one the session runs on and leaves its metadata, protocols
 // and error information in for its caller (an automation client's current
-// project); none gives the run a facade of its own.
+// project); none gives the run a facade of its own. App: the application
+// object whose current project the set-up loads the CFG into (a served
+// program's own, the owner of Facade); none: in an automation start the
+// process-wide one, else one of the set-up's own.
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession,
-                          TStopSignals* Signals = nullptr, TMetadataTAMBRIX* Facade = nullptr);
+                          TStopSignals* Signals = nullptr, TMetadataTAMBRIX* Facade = nullptr,
+                          TMDApplicationInit* App = nullptr);
 
 }  // namespace zavek

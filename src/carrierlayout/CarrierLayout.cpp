@@ -484,7 +484,7 @@ void TMDLocationProjects::CheckFreeSpace(TMDFileForCrasher& F) {
     TMDFile::ReadInfo(F.StoredFullName(), info);
     size = info.Size;
   }
-  if (watch->HasRoomFor(F.UseArchExtrsManager(), size)) return;
+  if (watch->HasRoomFor(F.UseArchExtrsManager(), size, fRootDir)) return;
   LogText(kCarrierNoFreeSpace);
   throw EFreeSpaceException(kCarrierNoFreeSpace);
 }

@@ -83,12 +83,14 @@ class TShellZipCompressor final : public ICarrierCompressor {
 // The program's free-space watch, asked before each file is packed whether
 // its disk can take Size more bytes: of a file outside archives (its size on
 // disk) or of an archive member (ArchiveMember; its size in the archive,
-// which is unpacked and packed again). False: it cannot, and the user gave
-// up freeing space. Called on the layout's worker thread.
+// which is unpacked and packed again), and whether the disk of the run's
+// carriers (CarrierFolder, its root folder) can take the file. False: it
+// cannot, and the user gave up freeing space. Called on the layout's worker
+// thread.
 class ICarrierFreeSpace {
  public:
   virtual ~ICarrierFreeSpace() = default;
-  virtual bool HasRoomFor(bool ArchiveMember, int64_t Size) = 0;
+  virtual bool HasRoomFor(bool ArchiveMember, int64_t Size, const std::string& CarrierFolder) = 0;
 };
 
 // What a run reaches of the application: the compressor, the two inventory

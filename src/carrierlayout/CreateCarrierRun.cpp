@@ -176,14 +176,24 @@ void TCarrierCreateRun::Create() {
       if (TMDLocationItemProjects* item = collect.GetItemProjects(i)) location.LocateProject(*item, 0);
     if (FTerminated.load()) return;
     LogText("Формирование служебных файлов. СТАРТ.", true);
+    bool serviceFiles = true;
     try {
       location.PrepareOutputCatalogWithCarrier(OutFolder);
       LogText("Формирование служебных файлов. ФИНИШ.", true);
     } catch (const std::exception& e) {
       LogText(e.what());
       LogText("Формирование служебных файлов. ОШИБКА ПРИ ФОРМИРОВАНИИ.", true);
+      serviceFiles = false;
     }
     if (FTerminated.load()) LogText("Формирование служебных файлов. Пользователь прервал операцию.", true);
+    if (!serviceFiles) {
+      // A carrier without its inventory, hash list or protocols cannot be
+      // handed over or checked on receipt: the run did not make one.
+      if (DirectoryExists(fRootDir)) DeleteFileOrFolder(ExcludeTrailingPathDelimiter(fRootDir));
+      LogText(StrFormat("При создании носителя произошла ошибка, каталог %s удалён", fRootDir.c_str()));
+      SetStatus(kCarrierProblems);
+      return;
+    }
     SetStatus(kCarrierDone);
   } catch (const ECarrierCreateException&) {
     if (FocusedNode) FlagNameConflicts(*FocusedNode);

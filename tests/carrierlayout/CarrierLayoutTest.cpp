@@ -115,11 +115,13 @@ TEST_F(LayoutTest, CorruptedFilesEndTheRunAndRemoveItsFolder) {
 // the run before that file is packed, and the run's folder goes.
 TEST_F(LayoutTest, AFileTheDiskCannotTakeEndsTheRunBeforeItIsPacked) {
   struct TWatch final : ICarrierFreeSpace {
-    bool HasRoomFor(bool ArchiveMember, int64_t Size) override {
+    bool HasRoomFor(bool ArchiveMember, int64_t Size, const std::string& CarrierFolder) override {
       Asked.emplace_back(ArchiveMember, Size);
+      Folders.push_back(CarrierFolder);
       return Asked.size() < 3;
     }
     std::vector<std::pair<bool, int64_t>> Asked;
+    std::vector<std::string> Folders;
   } watch;
   Host.Space = &watch;
   WriteArchive(Src + "pack.zip", TWriteKind::Zip, {{"m.xml", "<m/>"}});
@@ -141,6 +143,7 @@ TEST_F(LayoutTest, AFileTheDiskCannotTakeEndsTheRunBeforeItIsPacked) {
   }
   using TAsked = std::vector<std::pair<bool, int64_t>>;
   EXPECT_EQ(watch.Asked, (TAsked{{true, 4}, {false, 10}, {false, 25}}));
+  EXPECT_EQ(watch.Folders, std::vector<std::string>(3, Run.RootDir())) << "the carriers' disk is asked too";
   ASSERT_EQ(Host.Zipper.Packed.size(), 2u);
   EXPECT_EQ(Host.Zipper.Packed[1], Src + "a.dat");
   EXPECT_FALSE(std::filesystem::exists(Root));

@@ -8,6 +8,7 @@
 
 #include "carrierlayout/CreateCarrierRun.h"
 #include "project/DataSet.h"
+#include "reports/TemplateReport.h"
 #include "project/ModelFiles.h"
 #include "platform/Path.h"
 #include "project/ProjectTestSupport.h"
@@ -100,6 +101,28 @@ TEST_F(CreateRunTest, LaysOutAndWritesTheServiceFolders) {
   EXPECT_EQ(R.Status(), kCarrierDone);
   EXPECT_TRUE(std::filesystem::exists(R.RootDir() + "CD1/" + Src.substr(1) + "a.dat.zip"));
   EXPECT_EQ(R.RootDir().substr(0, R.OutFolder.size()), R.OutFolder);
+}
+
+// The service folders failing (here the integrity tool, when the hash list
+// of the written inventory is made; a full disk alike) leave no carrier: a
+// carrier without its inventory and hash list is not reported as made, and
+// its run folder goes.
+TEST_F(CreateRunTest, AServiceFolderThatCannotBeWrittenMakesNoCarrier) {
+  struct TFailingTool final : IFileHashTool {
+    std::string CalcFileHashByTool(const std::string&, uint8_t) override {
+      throw std::runtime_error("the integrity tool failed");
+    }
+  } failing;
+  Host.Tool = &failing;
+  TMDReport inventory;
+  inventory.LoadReportText("<html></html>");
+  Host.ED = &inventory;
+  Choose("s1", {{"a.dat", 10}});
+  TCapturedLog log;
+  EXPECT_EQ(R.Execute(), 1);
+  EXPECT_EQ(R.Status(), kCarrierProblems);
+  EXPECT_TRUE(log.Has("Формирование служебных файлов. ОШИБКА ПРИ ФОРМИРОВАНИИ."));
+  EXPECT_TRUE(OutFolderEmpty());
 }
 
 TEST_F(CreateRunTest, StoppingAtTheOverLongPathsLaysOutNothing) {

@@ -68,8 +68,13 @@ TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CCla
   OnGet("Text", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Text()); });
 }
 
-TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession, std::function<TMetadataTAMBRIX*()> ProjectFacade)
-    : TAutoObject("CAppAutoControl"), fNewSession(std::move(NewSession)), fProjectFacade(std::move(ProjectFacade)) {
+TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession, std::function<TMetadataTAMBRIX*()> ProjectFacade,
+                                   std::function<void(bool Ended)> ProjectChange, TMDApplicationInit* App)
+    : TAutoObject("CAppAutoControl"),
+      fNewSession(std::move(NewSession)),
+      fProjectFacade(std::move(ProjectFacade)),
+      fProjectChange(std::move(ProjectChange)),
+      fApp(App) {
   OnCall("AutoTestLoaded", [this](const TAutoArgs& a) { return TAutoValue(AutoTestLoaded(AutoText(a[0]))); });
   OnCall("AutoTestRun", [this](const TAutoArgs& a) {
     AutoTestRun(AutoBool(a[0]));
@@ -98,13 +103,25 @@ bool TCAppAutoControl::AutoTestLoaded(const std::string& fileName) {
 void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
   // The run is the batch key's: its unattended rules hold for it.
   TExecAutoScope batch;
+  // The set-up cleans the current project and loads it anew, and the
+  // session binds its files: a window that drew its old rows meanwhile, or
+  // read the project while the session changes it, would read freed
+  // objects. It lets them go first and shows the project again at the end,
+  // whichever way the run went.
+  if (fProjectChange) fProjectChange(false);
+  struct TShowAgain {
+    const std::function<void(bool)>& Change;
+    ~TShowAgain() {
+      if (Change) Change(true);
+    }
+  } again{fProjectChange};
   RunBatchSession(
       ShowWindow,
       [](TMetadataTAMBRIX& Facade, bool Silent) {
         // The hash sums of the result files follow this facade's metadata.
         return StartBoundSession(Facade, Silent, nullptr);
       },
-      nullptr, fProjectFacade ? fProjectFacade() : nullptr);
+      nullptr, fProjectFacade ? fProjectFacade() : nullptr, fApp);
   // The client reads where the self-tests wrote their result.
   if (FileExists(TestResultFileName())) fPathToResult = TestResultFileName();
 }

@@ -38,10 +38,15 @@ class TCClassFixedError final : public TAutoObject {
 // metadata facade of the application object's current project, which the
 // run works on so that the client finds the run's metadata and protocols
 // in its project afterwards (none: the run has a facade of its own).
+// ProjectChange: told before the run cleans the current project (false),
+// so that what shows or wraps its objects lets them go until the run has
+// ended (true). App: the served application object, whose current project
+// the set-up loads the CFG into.
 class TCAppAutoControl final : public TAutoObject {
  public:
   explicit TCAppAutoControl(std::function<void()> NewSession = {},
-                            std::function<TMetadataTAMBRIX*()> ProjectFacade = {});
+                            std::function<TMetadataTAMBRIX*()> ProjectFacade = {},
+                            std::function<void(bool Ended)> ProjectChange = {}, TMDApplicationInit* App = nullptr);
   // Prepares the run of the parameters file; true.
   bool AutoTestLoaded(const std::string& fileName);
   // The batch session of the loaded parameters file; ShowWindow shows the
@@ -52,6 +57,8 @@ class TCAppAutoControl final : public TAutoObject {
  private:
   std::function<void()> fNewSession;
   std::function<TMetadataTAMBRIX*()> fProjectFacade;
+  std::function<void(bool Ended)> fProjectChange;
+  TMDApplicationInit* fApp = nullptr;
   std::string fPathToResult;
 };
 

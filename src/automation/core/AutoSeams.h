@@ -30,6 +30,9 @@ class IAutoMainWindow {
   // The refresh of the linking page and of the title after a CFG load or an
   // added file.
   virtual void RefreshTrees() = 0;
+  // The linking page shows nothing of the project until the next refresh:
+  // told before a client's run cleans the project under it.
+  virtual void ClearTrees() = 0;
   // The low 32 bits of the native window id; 0 without one.
   virtual uint32_t Handle() = 0;
 };

@@ -112,6 +112,19 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
 
 // ---- IZavekApp
 
+void TCZavekApp::BatchRunChange(bool Ended) {
+  if (fSeams.Project) fSeams.Project->Forget();
+  // While the run goes the window is in an update: it follows no model
+  // event until the end, when it shows the project the run left.
+  if (!Ended) {
+    fApp.BeginUpdate();
+    if (fSeams.MainWindow && fSeams.MainWindow->Visible()) fSeams.MainWindow->ClearTrees();
+    return;
+  }
+  fApp.EndUpdate();
+  if (fSeams.MainWindow && fSeams.MainWindow->Visible()) fSeams.MainWindow->RefreshTrees();
+}
+
 TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     : TAutoObject("ZavekApp"), fApp(app), fSeams(std::move(seams)) {
   OnCall("Show", [this](const TAutoArgs&) { AutoSeam(fSeams.MainWindow, "IZavekApp.Show").Show(); return TAutoValue(); });
@@ -217,7 +230,8 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   OnCall("AutoTest", [this](const TAutoArgs&) {
     if (!fAutoTest)
       fAutoTest = std::make_shared<TCAppAutoControl>([this] { NewSession(kSpClearAll); },
-                                                     [this] { return ProjectFacade(); });
+                                                     [this] { return ProjectFacade(); },
+                                                     [this](bool Ended) { BatchRunChange(Ended); }, &fApp);
     return TAutoValue(TAutoObjectPtr(fAutoTest));
   });
   OnGet("CurrentDir", [](const TAutoArgs&) {
@@ -313,6 +327,10 @@ void TCZavekApp::NewSession(int32_t clearParam) {
       modes.ListRuleChanged.clear();
       modes.ProtocolRuleChangedCount = 0;
     }
+    // The window's rows name the project's links and the carriers' files:
+    // they go before those do, and the window shows the emptied session
+    // below.
+    if (fSeams.MainWindow) fSeams.MainWindow->ClearTrees();
     if (IAppProject* project = fApp.GetCurrProject()) project->Clean();
     if (fSeams.Project) fSeams.Project->Forget();
     // The files added to the carriers go with the project that bound them;
@@ -329,6 +347,7 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     // register in the next one.
     if (TLogger2* logger = GlobalLogger2()) logger->AgentsClear();
     if (fSeams.OnNewSession) fSeams.OnNewSession(!clearAll);
+    if (fSeams.MainWindow && fSeams.MainWindow->Visible()) fSeams.MainWindow->RefreshTrees();
     fApp.SetStatus(soUnknown);
     if (clearAll) {
       const std::string temp = TempDir();

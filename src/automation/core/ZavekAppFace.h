@@ -65,6 +65,11 @@ class TCZavekApp final : public TAutoObject {
   void CalculateHashes();
 
  private:
+  // A self-test object's batch run: before it cleans the project (Ended
+  // false) the project's wrappers go and the window lets go of its rows and
+  // follows no model event; at its end the window shows the project again.
+  void BatchRunChange(bool Ended);
+
   TMDApplicationInit& fApp;
   TAutoSeams fSeams;
   std::shared_ptr<TCLogicControl> fILogic;

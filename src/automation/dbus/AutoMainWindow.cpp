@@ -22,6 +22,7 @@ void TAutoMainWindow::RefreshTrees() {
   FWindow.RefreshTrees();
   FWindow.ShowProjectCaption();
 }
+void TAutoMainWindow::ClearTrees() { FWindow.ClearTrees(); }
 // A window never shown has no native window yet: 0, and none is made for
 // the asking.
 uint32_t TAutoMainWindow::Handle() { return static_cast<uint32_t>(FWindow.internalWinId() & 0xFFFFFFFFu); }

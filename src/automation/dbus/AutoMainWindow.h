@@ -20,6 +20,7 @@ class TAutoMainWindow final : public IAutoMainWindow {
   bool SelectFolder() override;
   void Reinitialise() override;
   void RefreshTrees() override;
+  void ClearTrees() override;
   uint32_t Handle() override;
 
  private:

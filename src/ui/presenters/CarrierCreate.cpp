@@ -143,18 +143,22 @@ void TCarrierCreatePresenter::Changed() {
 namespace {
 
 // The watch's conditions for a carrier's file: 0 for a file outside
-// archives, 2 for an archive member, whose unpacked copy comes first.
+// archives, 2 for an archive member, whose unpacked copy comes first. The
+// carriers' folder may lie on a disk of its own (a mount of its own under
+// the program folder): that disk must take the file as well, at most its
+// size once packed.
 class TMonitorFreeSpace final : public ICarrierFreeSpace {
  public:
   explicit TMonitorFreeSpace(TFreeSpaceMonitor& Monitor) : FMonitor(Monitor) {}
-  bool HasRoomFor(bool ArchiveMember, int64_t Size) override {
+  bool HasRoomFor(bool ArchiveMember, int64_t Size, const std::string& CarrierFolder) override {
     bool room = true;
     RunOnMainThread([&] {
       TSizesForCheck sizes;
       (ArchiveMember ? sizes.ArchFilesSize : sizes.FilesSize) = Size;
       const int condition = ArchiveMember ? fscCarrierArchives : fscCarrier;
       FMonitor.SetCondition(condition, false, sizes, 0.0);
-      room = FMonitor.GetConditionResult(condition) != ccrFalse;
+      room = FMonitor.GetConditionResult(condition) != ccrFalse &&
+             FMonitor.FolderHasRoom(CarrierFolder, static_cast<uint64_t>(std::max<int64_t>(Size, 0)));
     });
     return room;
   }

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include "carriers/CarrierSession.h"
@@ -89,6 +90,18 @@ bool TFreeSpaceMonitor::Allows(int Num, bool CanIgnore, TSizesForCheck Sizes, do
     allowed = GetConditionResult(Num) != ccrFalse;
   });
   return allowed;
+}
+
+bool TFreeSpaceMonitor::FolderHasRoom(const std::string& Folder, uint64_t Bytes) const {
+  if (!FHooks.Probe || Folder.empty()) return true;
+  std::filesystem::path at(Folder);
+  std::error_code ec;
+  while (!std::filesystem::exists(at, ec) && at.has_parent_path() && at.parent_path() != at) at = at.parent_path();
+  const uint64_t free = FHooks.Probe->FreeDiskSpace(at.string());
+  if (free == 0 || free >= Bytes) return true;
+  LogText("На диске " + Folder + " недостаточно свободного места. Требуется освободить не менее " +
+          std::to_string(Bytes - free) + " байт для выполнения операции.");
+  return false;
 }
 
 std::function<bool(const std::string& Folder, uint64_t Bytes)> UnpackRoomCheck(TFreeSpaceMonitor* Monitor,

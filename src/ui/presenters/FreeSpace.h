@@ -101,6 +101,11 @@ class TFreeSpaceMonitor {
   // control run or a hash task asks fscUnpack with the member's size as
   // ArchFilesSize and Multip 1.0.
   bool Allows(int Num, bool CanIgnore, TSizesForCheck Sizes, double Multip);
+  // Whether the disk that holds Folder (or, while it is not made yet, its
+  // nearest existing parent) has Bytes free, for work that writes outside
+  // the watched folder's disk; a disk whose room cannot be read counts as
+  // having it. A shortage is logged with the folder and the bytes missing.
+  bool FolderHasRoom(const std::string& Folder, uint64_t Bytes) const;
 
   // Work that runs on its own (a hash window's operation) is stopped when
   // the program ends for lack of space: the stop is called on the main

@@ -188,6 +188,12 @@ void TInputHashPresenter::RunStopped() {
   if (HashErrorCount >= 1) ShowWarning(FList.Messages.back());
   FStartVisible = !FList.HashesComplete();
   Refresh();
+  // The run's final check, over the window as the run left it: on a
+  // carrier under control, a computed value that its inventory (or the
+  // person) does not confirm refuses the carrier.
+  FList.FinishCalculation();
+  FStartVisible = !FList.HashesComplete();
+  Refresh();
 }
 
 void TInputHashPresenter::ClearList() {

@@ -633,6 +633,13 @@ void TMainWindow4::RefreshTrees() {
   UpdateStepHints();
 }
 
+void TMainWindow4::ClearTrees() {
+  if (!FLinking) return;
+  FLinking->Page().FinishFill();
+  FLinking->Page().Source().Clear();
+  FLinking->Page().Main().Clear();
+}
+
 void TMainWindow4::BindModelEvents() {
   if (TMDProject* project = CurrentProject()) {
     project->OnLoadCFGFile = [this](TMDProject&) { FollowModelLater(); };
@@ -644,11 +651,7 @@ void TMainWindow4::BindModelEvents() {
     // Raised on the GUI thread before the carrier goes, and the rows name
     // it: both trees are emptied at once (as a rebuild begins) and filled
     // again once the change is done.
-    if (FLinking) {
-      FLinking->Page().FinishFill();
-      FLinking->Page().Source().Clear();
-      FLinking->Page().Main().Clear();
-    }
+    ClearTrees();
     FollowModelLater();
   };
 }

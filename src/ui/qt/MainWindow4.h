@@ -99,6 +99,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // The linking page from the current project and carriers; the status
   // texts after it.
   void RefreshTrees();
+  // Both trees of the linking page emptied at once, before the project's
+  // objects they show go (a rebuild follows with RefreshTrees).
+  void ClearTrees();
   // The title names the current project's CFG, as after a load from the
   // window (the carriers' control keeps its own mode).
   void ShowProjectCaption();

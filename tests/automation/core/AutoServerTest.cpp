@@ -39,9 +39,14 @@ class TRecordingWindow final : public IAutoMainWindow {
   bool SelectFolder() override { log += "SelectFolder;"; return true; }
   void Reinitialise() override { log += "Reinitialise;"; }
   void RefreshTrees() override { log += "RefreshTrees;"; }
+  void ClearTrees() override {
+    log += "ClearTrees;";
+    if (onClear) onClear();
+  }
   uint32_t Handle() override { return 0x1234; }
   bool visible = false;
   std::string log;
+  std::function<void()> onClear;
 };
 
 // A run that lets the test look at the server while it goes on, as a
@@ -258,6 +263,67 @@ TEST_F(AutoServerTest, NewSessionClearingAllRunsItsStepsInOrderAndDropsTheSessio
   events.clear();
   ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{1}}).Status, asOk);
   EXPECT_EQ(events, "NewSession(true);");
+}
+
+// A client's new session and its self-test object's batch run clean the
+// project under a window that shows it: the window lets its rows go while
+// the project still holds what they name (they would be drawn from freed
+// objects), follows no model event while the run goes, and shows the
+// project again at the end.
+TEST_F(AutoServerTest, TheWindowLetsItsRowsGoBeforeAClientsSessionCleansTheProject) {
+  TRecordingWindow window;
+  window.visible = true;
+  TAutoSeams seams;
+  seams.MainWindow = &window;
+  TAutoServer& s = Server(seams);
+  const TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  app.NewProject();
+  SetAppProjectFactory(previous);
+  // What the window shows stands for the project's content: the session's
+  // CFG name, which the project's cleaning empties.
+  auto project = [this] { return dynamic_cast<TMDAppProject*>(app.GetCurrProject()); };
+  auto fill = [&] { project()->Project().SessionInfo().CFGName = "shown.cfg"; };
+  auto cfgNamed = [&] { return project() && !project()->Project().SessionInfo().CFGName.empty(); };
+  std::vector<bool> namedWhenCleared;
+  int updatesWhenCleared = -1;
+  window.onClear = [&] {
+    namedWhenCleared.push_back(cfgNamed());
+    updatesWhenCleared = UpdateNestingCount();
+  };
+  for (int32_t clear : {0, 1}) {
+    SCOPED_TRACE(clear);
+    fill();
+    window.log.clear();
+    namedWhenCleared.clear();
+    ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {clear}).Status, asOk);
+    EXPECT_EQ(window.log, "ClearTrees;RefreshTrees;");
+    EXPECT_EQ(namedWhenCleared, std::vector<bool>{true});
+    EXPECT_FALSE(cfgNamed());
+  }
+
+  // The batch run of a CFG that is refused after the project was cleaned.
+  // A program started by hand serves its clients too: the run works on the
+  // served application object's project all the same.
+  TParamsGuard params;
+  TParamsGuard::P().Embedding = false;
+  const std::string refused = dir.File("refused.cfg");
+  WriteFileAtomic(refused, std::string("\x00\x01 not a CFG", 15));
+  TMDAppINIParam& file = *AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
+  file.ValS = refused;
+  file.FIsSetted = true;
+  fill();
+  const std::string autoTest = PathOfCall(kApp, "AutoTest");
+  window.log.clear();
+  namedWhenCleared.clear();
+  events.clear();
+  EXPECT_EQ(s.Call(autoTest, "org.zavek.ZAVEK.IAppAutoControl", "AutoTestRun", {false}).Status, asOk);
+  file.ValS.clear();
+  file.FIsSetted = false;
+  EXPECT_EQ(window.log, "ClearTrees;RefreshTrees;");
+  EXPECT_EQ(namedWhenCleared, std::vector<bool>{true});
+  EXPECT_EQ(updatesWhenCleared, 1) << "the window follows no model event while the run goes";
+  EXPECT_FALSE(cfgNamed()) << "the run cleaned the project";
+  EXPECT_EQ(UpdateNestingCount(), 0);
 }
 
 // ClearEvents takes the main window's handlers off the model, as the

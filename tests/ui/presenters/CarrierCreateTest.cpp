@@ -190,8 +190,47 @@ TEST(CarrierCreateFreeSpace, TheWatchAnswersForEachFileUnderItsCondition) {
     SCOPED_TRACE(c.name);
     TScriptedDialogs dialogs;
     if (c.asks) dialogs.Expect("Недостаточно свободного пространства на диске \"/opt/zavek/\".", mrAbort);
-    EXPECT_EQ(host.FreeSpace()->HasRoomFor(c.member, c.size), c.room);
+    EXPECT_EQ(host.FreeSpace()->HasRoomFor(c.member, c.size, ""), c.room);
   }
+}
+
+// The carriers' folder on a disk of its own: a file that disk cannot take
+// finds no room, however much the program's disk has; the folder not made
+// yet is measured on its nearest existing parent, and a disk whose room
+// cannot be read does not refuse.
+TEST(CarrierCreateFreeSpace, TheCarriersOwnDiskMustTakeTheFileToo) {
+  class TTwoDisks final : public ISystemProbe {
+   public:
+    uint64_t AvailablePhysicalMemory() override { return 0; }
+    uint64_t AvailableAddressSpace() override { return 0; }
+    uint64_t FreeDiskSpace(const std::string& Path) override {
+      Asked.push_back(Path);
+      return Path.rfind(Small, 0) == 0 ? SmallFree : uint64_t(TFreeSpaceMonitor::kMinimum) * 4;
+    }
+    std::vector<std::string> MountPoints() override { return {"/"}; }
+    std::string Small;
+    uint64_t SmallFree = 8192;
+    std::vector<std::string> Asked;
+  } probe;
+  TTempFolder dir("carrier_disk");
+  probe.Small = dir.File("_OutCD");
+  std::filesystem::create_directories(probe.Small);
+  TFreeSpaceMonitor::THooks hooks;
+  hooks.Probe = &probe;
+  hooks.Folder = "/opt/zavek/";
+  hooks.SessionType = [] { return stLvlKO; };
+  TFreeSpaceMonitor monitor(hooks);
+  TProgramCarrierLayoutHost host(&monitor);
+  const std::string run = probe.Small + "/30.12.2026 10.00.00/";
+  TCapturedLog log;
+  EXPECT_TRUE(host.FreeSpace()->HasRoomFor(false, 8192, run));
+  EXPECT_EQ(probe.Asked.back(), probe.Small) << "the run's folder is not made yet";
+  EXPECT_FALSE(host.FreeSpace()->HasRoomFor(false, 24130, run));
+  EXPECT_FALSE(host.FreeSpace()->HasRoomFor(true, 24130, run));
+  EXPECT_TRUE(log.Has("На диске " + run + " недостаточно свободного места. Требуется освободить не менее 15938 байт"));
+  EXPECT_TRUE(host.FreeSpace()->HasRoomFor(false, 24130, dir.File("elsewhere/")));
+  probe.SmallFree = 0;
+  EXPECT_TRUE(host.FreeSpace()->HasRoomFor(false, 24130, run)) << "a disk whose room is unknown";
 }
 
 TEST(CarrierCreateBars, FilesAboveTheBarsLimitCountInThousandsAndNumbersKeepTheirThousandsApart) {

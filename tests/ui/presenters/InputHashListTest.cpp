@@ -364,6 +364,43 @@ TEST_F(InputHashWindow, TheFirstShowingRunsTheCalculationAndTheButtonsFollowItsE
   EXPECT_GT(changes, 2);
 }
 
+// The end of a run from the window checks the values: on a carrier under
+// control a stated value that differs from the computed one refuses the
+// carrier; a check of single files never does, and a matching value passes.
+TEST_F(InputHashWindow, ARunEndingWithAStatedValueThatDiffersRefusesTheCarrier) {
+  constexpr const char* kRefused =
+      "Не совпадают значения хэш-функции для файлов носителя и указанных в описи. Носитель не может быть принят.";
+  constexpr const char* kComputed = "9D151EEFD8590B89DAA6BA6CB74AF9275DD051026BB149A452FD84E5E57B5500";
+  struct Case {
+    enumIHMode Mode;
+    std::string Stated;
+    bool Refused;
+  } cases[] = {
+      {smCheckCarriers, std::string(64, '0'), true},
+      {smCheckCarriers, kComputed, false},
+      {smCheckFiles, std::string(64, '0'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Stated + (c.Mode == smCheckCarriers ? " carriers" : " files"));
+    Files.clear();
+    TMDFile& f = File("a.txt");
+    f.SetHashEntry(c.Stated);
+    TInputHash list({{"/cd1/", {&f}}}, Settings(c.Mode));
+    P window(list, Fakes.Services, {});
+    window.UpdateView(false, 1);
+    test::TScriptedDialogs dialogs;
+    if (c.Refused) dialogs.Expect(kRefused, mrOk);
+    window.Activate();
+    ASSERT_TRUE(window.Running());
+    Main.ProcessUntil([&] { return !window.Running(); });
+    EXPECT_EQ(f.HashCalc(), kComputed);
+    EXPECT_EQ(list.EndWork(), c.Refused);
+    if (!c.Refused) {
+      EXPECT_TRUE(dialogs.Seen.empty()) << dialogs.Seen.front().Text;
+    }
+  }
+}
+
 TEST_F(InputHashWindow, TheRunBarCountsUpToTheManagersTotalAndIsFullAtTheEnd) {
   TMDFile& a = File("a.txt");
   TMDFile& b = File("b.txt");
