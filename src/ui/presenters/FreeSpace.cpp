@@ -2,10 +2,11 @@
 
 #include <cfenv>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 
 #include "carriers/CarrierSession.h"
+#include "platform/Files.h"
+#include "platform/Path.h"
 #include "platform/ProgramLog.h"
 #include "services/Dialogs.h"
 #include "services/SharedHelpers.h"
@@ -94,10 +95,14 @@ bool TFreeSpaceMonitor::Allows(int Num, bool CanIgnore, TSizesForCheck Sizes, do
 
 bool TFreeSpaceMonitor::FolderHasRoom(const std::string& Folder, uint64_t Bytes) const {
   if (!FHooks.Probe || Folder.empty()) return true;
-  std::filesystem::path at(Folder);
-  std::error_code ec;
-  while (!std::filesystem::exists(at, ec) && at.has_parent_path() && at.parent_path() != at) at = at.parent_path();
-  const uint64_t free = FHooks.Probe->FreeDiskSpace(at.string());
+  // The disk is the one of the nearest folder that already exists.
+  std::string at = Folder;
+  while (FilesKindOf(at) == TFileKind::None) {
+    const std::string parent = ExtractFileDir(at);
+    if (parent.empty() || parent == at) break;
+    at = parent;
+  }
+  const uint64_t free = FHooks.Probe->FreeDiskSpace(at);
   if (free == 0 || free >= Bytes) return true;
   LogText("На диске " + Folder + " недостаточно свободного места. Требуется освободить не менее " +
           std::to_string(Bytes - free) + " байт для выполнения операции.");
