@@ -59,12 +59,7 @@ def run_control(p, main, out):
     """The control run from the window: its session folder stands in the
     chosen results folder, none in the program's own."""
     p.press(main, "Продолжить")
-    p.press(main, "Логический контроль. Сформировать протокол контроля")
-    params = p.window("Параметры контроля")
-    p.press(params, "Старт")
-    done = p.window("Протоколы сформированы", timeout=120)
-    p.press(done, "Закрыть")
-    p.no_window("Протоколы сформированы")
+    J.run_control(p, main)
     with p.check("the run's session folder stands in the chosen results folder"):
         made = sessions_in(out)
         if len(made) != 1 or not os.path.exists(os.path.join(out, made[0], "ProtocolDM.txt")):

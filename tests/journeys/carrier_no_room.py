@@ -58,12 +58,7 @@ def ticked_session(p):
     J.compute_hashes(p, main, 1)
 
     p.press(main, "Продолжить")
-    p.press(main, "Логический контроль. Сформировать протокол контроля")
-    params = p.window("Параметры контроля")
-    p.press(params, "Старт")
-    done = p.window("Протоколы сформированы", timeout=120)
-    p.press(done, "Закрыть")
-    p.no_window("Протоколы сформированы")
+    J.run_control(p, main)
 
     p.pick_tab(main, "Просмотр сеансов контроля")
     sessions = p.find(main, "Статистика по сессии", "push button").parent

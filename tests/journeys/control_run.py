@@ -143,9 +143,7 @@ def run_without_warnings(programs):
     p.wait_for(lambda: not J.has_state(warnings, pyatspi.STATE_CHECKED), 10)
     p.screenshot("params")
     p.press(params, "Старт")
-    done = p.window("Протоколы сформированы", timeout=120)
-    p.press(done, "Закрыть")
-    p.no_window("Протоколы сформированы")
+    J.close_finished_run(p)
 
     window_session = pl_day.session_folder(os.path.join(p.prog, "Out"))
     quiet = batch_session(p, "control_run_batch_dw", delivery, ["-DW"])

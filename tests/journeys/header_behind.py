@@ -35,9 +35,7 @@ def run(p, main, read_end):
         p.click(box)
     p.wait_for(lambda: J.has_state(box, pyatspi.STATE_CHECKED) == read_end, 10)
     p.press(params, "Старт")
-    done = p.window("Протоколы сформированы", timeout=120)
-    p.press(done, "Закрыть")
-    p.no_window("Протоколы сформированы")
+    J.close_finished_run(p)
     out = os.path.join(p.prog, "Out")
     newest = sorted(d for d in os.listdir(out) if os.path.isdir(os.path.join(out, d)))[-1]
     return pl_day.findings(os.path.join(out, newest))

@@ -613,6 +613,23 @@ def open_cfg(p, cfg):
     return p.window(re.compile("^Кальвента"))
 
 
+def close_finished_run(p, timeout=120):
+    """The progress window of a control run, once it says the protocols are
+    made, closed with "Закрыть"."""
+    done = p.window("Протоколы сформированы", timeout=timeout)
+    p.press(done, "Закрыть")
+    p.no_window("Протоколы сформированы")
+
+
+def run_control(p, main):
+    """The control page's run with the parameters as they stand: "Старт" in
+    "Параметры контроля", and the progress window closed at its end."""
+    p.press(main, "Логический контроль. Сформировать протокол контроля")
+    params = p.window("Параметры контроля")
+    p.press(params, "Старт")
+    close_finished_run(p)
+
+
 def open_delivery(p, main, folder):
     """"Выбор расположения файлов для контроля" with a folder beside the
     program folder (its name alone), then the automatic linking."""

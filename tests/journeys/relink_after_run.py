@@ -19,15 +19,6 @@ FILES = ("CL_20250301.XML", "ACC_20250301.TXT")
 LINKING = "Связь наборов и файлов данных"
 
 
-def run_control(p, main):
-    p.press(main, "Логический контроль. Сформировать протокол контроля")
-    params = p.window("Параметры контроля")
-    p.press(params, "Старт")
-    done = p.window("Протоколы сформированы", timeout=120)
-    p.press(done, "Закрыть")
-    p.no_window("Протоколы сформированы")
-
-
 def cells(p, tree, text):
     return [c for c in p.find_all(tree, text, "table cell")]
 
@@ -62,7 +53,7 @@ def walk(programs):
     for name in FILES:
         p.row(main, name)
     p.press(main, "Продолжить")
-    run_control(p, main)
+    J.run_control(p, main)
     item = work_end(p, main)
     p.wait_for(lambda: p.enabled(item), 10)
     p.screenshot("after-run")
@@ -89,7 +80,7 @@ def walk(programs):
             raise J.JourneyFailure("\"Завершить работу\" is offered on the control page without a run")
 
     # The next run gives it back.
-    run_control(p, main)
+    J.run_control(p, main)
     p.wait_for(lambda: p.enabled(item), 10)
     p.screenshot("next-run")
 

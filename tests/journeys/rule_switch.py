@@ -83,9 +83,7 @@ def run_once(p, main, on, from_restore=False):
         p.press(params, "Старт")
         # ОЛМ asks whether the data sets sent to the file go there.
         p.answer("OK", timeout=30)
-    done = p.window("Протоколы сформированы", timeout=120)
-    p.press(done, "Закрыть")
-    p.no_window("Протоколы сформированы")
+    J.close_finished_run(p)
     out = os.path.join(p.prog, "Out")
     newest = sorted(d for d in os.listdir(out) if os.path.isdir(os.path.join(out, d)))[-1]
     return os.path.join(out, newest)
