@@ -104,7 +104,8 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
   });
   OnGet("Started", [this](const TAutoArgs&) { return TAutoValue(fStarted); });
   OnSet("Started", [this](const TAutoArgs&, const TAutoValue& v) { fStarted = AutoBool(v); });
-  OnCall("CreateDirectorySession", [](const TAutoArgs&) {
+  OnCall("CreateDirectorySession", [this](const TAutoArgs&) {
+    fApp.RefuseDuringRun("CreateDirectorySession");
     CreateSessionDirectory(false);
     return TAutoValue();
   });
@@ -140,6 +141,9 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     }
   });
   OnCall("LoadCFGFile", [this](const TAutoArgs& a) {
+    // A run waiting at its gate, or showing progress, serves calls: the CFG
+    // and the session folder it works on stay until it ends.
+    RefuseDuringRun("LoadCFGFile");
     const std::string& file = AutoText(a[0]);
     if (file.empty()) return TAutoValue(false);
     IAppProject* project = fApp.GetCurrProject();
@@ -159,6 +163,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     return TAutoValue(AutoSeam(fSeams.MainWindow, "IZavekApp.SelectFolder").SelectFolder());
   });
   OnCall("CalculateHASH", [this](const TAutoArgs& a) {
+    RefuseDuringRun("CalculateHASH");
     if (AutoBool(a[0])) CalculateHashes();
     return TAutoValue();
   });
