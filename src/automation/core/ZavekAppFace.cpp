@@ -141,11 +141,15 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     }
   });
   OnCall("LoadCFGFile", [this](const TAutoArgs& a) {
-    // A run waiting at its gate, or showing progress, serves calls: the CFG
-    // and the session folder it works on stay until it ends.
-    RefuseDuringRun("LoadCFGFile");
     const std::string& file = AutoText(a[0]);
     if (file.empty()) return TAutoValue(false);
+    // A run waiting at its gate, or showing progress, serves calls: the CFG
+    // it works on stays until it ends. The member reports no failure: the
+    // log says why it answered false.
+    if (RunActive()) {
+      LogMsg("Файл CFG не загружен: идёт контроль данных, \"LoadCFGFile\" недоступно до его окончания: " + file);
+      return TAutoValue(false);
+    }
     IAppProject* project = fApp.GetCurrProject();
     if (!project) return TAutoValue(false);
     if (!project->LoadMetadataTambrix(file)) {

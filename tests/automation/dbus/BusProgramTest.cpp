@@ -633,8 +633,26 @@ TEST_F(BusServed, AStartWaitsAtItsGateUntilASecondConnectionSetsStarted) {
   EXPECT_EQ(Get(logic, "ILogicControl", "Status").toInt(), 2);
   EXPECT_EQ(Log().find(Utf8ToCp1251("Контроль файла \"")), std::string::npos) << Log();
   EXPECT_FALSE(Get(logic, "ILogicControl", "PathToReport").toString().isEmpty());
-  QDBusMessage again = Call(name, logic, "org.zavek.ZAVEK.ILogicControl", "Start", {false});
-  EXPECT_EQ(again.errorMessage().toStdString(), "Идёт контроль данных: \"Start\" недоступно до его окончания.");
+  // What would change the CFG, the session folder or the files of the
+  // waiting run is refused.
+  const struct {
+    QString Path, Iface, Member;
+    QVariantList Args;
+  } refused[] = {
+      {logic, "ILogicControl", "Start", {false}},
+      {logic, "ILogicControl", "CreateDirectorySession", {}},
+      {"/ZavekApp", "IZavekApp", "CalculateHASH", {true}},
+      {"/ZavekApp", "IZavekApp", "NewSession", {0}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Member.toStdString());
+    QDBusMessage m = Call(name, c.Path, "org.zavek.ZAVEK." + c.Iface, c.Member, c.Args);
+    EXPECT_EQ(m.errorMessage().toStdString(),
+              "Идёт контроль данных: \"" + c.Member.toStdString() + "\" недоступно до его окончания.");
+  }
+  // A member that reports no failure answers false, and the log says why.
+  EXPECT_FALSE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString(ZAVEK_SAMPLE_DIR "/Sample.cfg")}).toBool());
+  EXPECT_NE(Log().find(Utf8ToCp1251("Файл CFG не загружен: идёт контроль данных")), std::string::npos) << Log();
   {
     const QString second = clientName + "-second";
     QDBusConnection opener = QDBusConnection::connectToBus(QString::fromStdString(address), second);
