@@ -831,14 +831,12 @@ void TOperationMetadata::RunOperations(TMDEOperations& ops, ISessionShow* Form) 
   SplitOptimizationRun(&md);
   ops.CanExecCount += OperationsCanExecCount();
   SetStatus(soLCExecute);
-  if (GetAppParams().Embedding && app) {
-    if (FServices.MainQueue) FServices.MainQueue->ProcessUntil([&] { return app->Started(); });
-  }
+  // A gate that ends without opening breaks the session off before its
+  // first operation, as its stop button would.
+  if (GetAppParams().Embedding && app && !app->WaitStarted([&sp] { return sp.BreakExecSns.load(); }))
+    sp.BreakSession();
   FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount());
-  for (int32_t i = 0; i < ops.Count(); ++i) {
-    RunOneOperation(i, Form);
-    if (sp.BreakRead) break;
-  }
+  for (int32_t i = 0; i < ops.Count() && !sp.BreakRead; ++i) RunOneOperation(i, Form);
   LogMsg(StrFormat("Контроль логической целостности электронной информации. ФИНИШ. %s\r\n", Res().c_str()), true);
 }
 
@@ -881,7 +879,11 @@ void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) 
 void TOperationMetadata::EndFailedSession(const std::string& Inner, bool DatabaseFailure) {
   TMDOSessionParams& sp = MD().SessionParams();
   ISessionApplication* app = FServices.Application;
-  if (app) app->SetStatus(sasSessionFailed);
+  // A failed run ends too: the next one waits at its gate again.
+  if (app) {
+    app->SetStatus(sasSessionFailed);
+    app->SetStarted(false);
+  }
   if (DatabaseFailure) {
     FMDTambrix.FSessionErrInfo = "TOperationMetadata.OperationsRun: " + Inner;
     LogMsg(FMDTambrix.FSessionErrInfo);

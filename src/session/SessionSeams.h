@@ -141,6 +141,11 @@ class ISessionApplication {
   // The automation property that starts the operations of an embedded run.
   virtual bool Started() = 0;
   virtual void SetStarted(bool Value) = 0;
+  // The run gate of an embedded run, on the session's thread: holds the
+  // operations, serving the application's calls meanwhile, until Started is
+  // true or Broken says the session was broken off; false when they are not
+  // to run (broken, or nobody is left who could open the gate).
+  virtual bool WaitStarted(const std::function<bool()>& Broken) = 0;
   virtual void Terminate() = 0;
 };
 

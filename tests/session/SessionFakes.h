@@ -147,6 +147,7 @@ class TFakeApplication final : public ISessionApplication {
   void AddDBError(const std::string& m, const std::string& c) override { DBErrors.push_back(m + "|" + c); }
   bool Started() override { return true; }
   void SetStarted(bool) override {}
+  bool WaitStarted(const std::function<bool()>&) override { return true; }
   void Terminate() override { ++Terminated; }
   std::vector<int> Statuses;
   std::vector<std::string> DBErrors;

@@ -115,7 +115,8 @@ std::string AutoReferenceMarkdown() {
         "by its instance name alone. \"-AUTOMATION\" opens the interactive main window and serves clients "
         "through the same application object; it takes the names the same way and ends when its window is closed.\n\n"
         "How a server (\"-Embedding\") ends: when every client that called has left the bus and no control run "
-        "is going on (a run its clients left goes on to its end first); when the session bus itself goes away "
+        "is going on (a run its clients left goes on to its end first, one still at its gate ends without its "
+        "operations); when the session bus itself goes away "
         "(the bus daemon ends), since no client can reach it any more; and on SIGTERM, SIGINT or SIGHUP. In "
         "the last two cases it ends in order: the program log (\"zavek_<pid>.log\") says \"Сервер автоматизации "
         "завершает работу: получен сигнал остановки.\" or \"… сеансовая шина D-Bus закрыта.\", a control run "
@@ -159,8 +160,9 @@ std::string AutoReferenceMarkdown() {
         "stands for the program's data has nothing behind it, and each of its members fails.\n\n";
   md += "A member whose part of the program a build does not hold answers `org.zavek.ZAVEK.Error.Failed` with "
         "\"Операция \"<Interface>.<Member>\" недоступна в этой сборке программы.\", never a false success. "
-        "A second `Start`, `NewSession` or `WorkMode` while a run goes on fails the same way with "
-        "\"Идёт контроль данных: ...\". A session folder holds one run: a `Start` after a run in the same "
+        "A second `Start`, `NewSession`, `WorkMode`, `ApplyParams`, `CalculateHASH` or "
+        "`CreateDirectorySession` while a run goes on (at its gate too) fails the same way with "
+        "\"Идёт контроль данных: ...\", and `LoadCFGFile` answers false then (the log says why). A session folder holds one run: a `Start` after a run in the same "
         "session fails with \"Контроль данных в сеансе \"...\" уже выполнен: для нового контроля вызовите "
         "NewSession.\" before anything is written.\n\n";
   md += "Registration: `zavek -REGSERVERPERUSER` writes `$XDG_DATA_HOME/dbus-1/services/org.zavek.ZAVEK.service` "

@@ -104,7 +104,8 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
   });
   OnGet("Started", [this](const TAutoArgs&) { return TAutoValue(fStarted); });
   OnSet("Started", [this](const TAutoArgs&, const TAutoValue& v) { fStarted = AutoBool(v); });
-  OnCall("CreateDirectorySession", [](const TAutoArgs&) {
+  OnCall("CreateDirectorySession", [this](const TAutoArgs&) {
+    fApp.RefuseDuringRun("CreateDirectorySession");
     CreateSessionDirectory(false);
     return TAutoValue();
   });
@@ -155,6 +156,13 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   OnCall("LoadCFGFile", [this](const TAutoArgs& a) {
     const std::string& file = AutoText(a[0]);
     if (file.empty()) return TAutoValue(false);
+    // A run waiting at its gate, or showing progress, serves calls: the CFG
+    // it works on stays until it ends. The member reports no failure: the
+    // log says why it answered false.
+    if (RunActive()) {
+      LogMsg("Файл CFG не загружен: идёт контроль данных, \"LoadCFGFile\" недоступно до его окончания: " + file);
+      return TAutoValue(false);
+    }
     IAppProject* project = fApp.GetCurrProject();
     if (!project) return TAutoValue(false);
     if (!project->LoadMetadataTambrix(file)) {
@@ -172,6 +180,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     return TAutoValue(AutoSeam(fSeams.MainWindow, "IZavekApp.SelectFolder").SelectFolder());
   });
   OnCall("CalculateHASH", [this](const TAutoArgs& a) {
+    RefuseDuringRun("CalculateHASH");
     if (AutoBool(a[0])) CalculateHashes();
     return TAutoValue();
   });

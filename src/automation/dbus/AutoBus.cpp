@@ -241,8 +241,12 @@ void TAutoBusService::Received(const QDBusMessage& message) {
     --FPending;
     bool held = true;
     bool* outer = std::exchange(FRunHold, run ? &held : FRunHold);
+    const QString outerCaller = run ? std::exchange(FRunCaller, message.service()) : QString();
     Execute(message, waited);
-    if (run) FRunHold = outer;
+    if (run) {
+      FRunHold = outer;
+      FRunCaller = outerCaller;
+    }
     if (held) --FInFlight;
   };
   if (!FMainQueue.Post(std::move(call))) {
@@ -444,6 +448,12 @@ void TAutoBusService::TellStatus(int status) {
                                                    QString(kAutoBusPrefix) + "ILogicControl", "StatusChanged");
   signal << status;
   FConnection.send(signal);
+}
+
+bool TAutoBusService::RunCallerLeft() const {
+  if (FRunCaller.isEmpty()) return false;
+  std::lock_guard lock(FLock);
+  return FGone.contains(FRunCaller);
 }
 
 void TAutoBusService::EndWhenIdle() {

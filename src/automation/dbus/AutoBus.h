@@ -129,6 +129,9 @@ class TAutoBusService final : public QObject {
   // OnAllClientsLeft is told as soon as no call runs and Idle allows it (at
   // once when that holds now).
   void EndWhenIdle();
+  // Main thread: whether the caller of the control run under way has left
+  // the bus (its news handed to the main queue, which wakes).
+  bool RunCallerLeft() const;
 
  private:
   friend class TAutoBusObject;
@@ -183,6 +186,7 @@ class TAutoBusService final : public QObject {
   // Main thread: the hold of the control run being executed on the count
   // above, let go at its first stage.
   bool* FRunHold = nullptr;
+  QString FRunCaller;  // main thread: who called the control run being executed
   int FDepth = 0;  // main thread: calls run inside one another (a run serves calls)
   bool FEnding = false;  // main thread: EndWhenIdle was asked
 

@@ -48,21 +48,46 @@ class TAutoQtStyles final : public IAutoStyles {
   }
 };
 
+// What the run gate waits on: the main thread's queue, whose calls it
+// serves meanwhile (none: the gate does not hold), and whether nobody is
+// left who waits for the run (none: somebody always is).
+struct TAutoRunGate {
+  TMessageQueue* Queue = nullptr;
+  std::function<bool()> Abandoned;
+};
+
 // What the control session asks of the application object in a run a
 // client started: the status, the database errors and the run gate.
 class TAutoSessionApplication final : public ISessionApplication {
  public:
-  explicit TAutoSessionApplication(TCZavekApp& face) : FFace(face) {}
+  TAutoSessionApplication(TCZavekApp& face, const TAutoRunGate& gate) : FFace(face), FGate(gate) {}
   void SetStatus(TSessionAppStatus Status) override { FFace.App().SetStatus(static_cast<int32_t>(Status)); }
   void AddDBError(const std::string& Message, const std::string& ClassName) override {
     FFace.App().ErrorListFromBD().Add(Message, ClassName);
   }
   bool Started() override { return FFace.LogicControl()->Started(); }
   void SetStarted(bool Value) override { FFace.LogicControl()->SetStarted(Value); }
+  // The gate holds the runs a client started with Start alone: a batch run
+  // (IAppAutoControl) has nobody told to open it. It ends without opening
+  // when the session is broken off (a stop signal, the end of the bus) or
+  // the caller of Start has left the bus; the news of either wakes the
+  // queue.
+  bool WaitStarted(const std::function<bool()>& Broken) override {
+    if (!FGate.Queue || !FFace.RunActive()) return true;
+    const auto abandoned = [this] { return FGate.Abandoned && FGate.Abandoned(); };
+    (void)FGate.Queue->ProcessUntil([&] { return Started() || Broken() || abandoned(); });
+    if (Broken()) return false;
+    if (Started()) return true;
+    LogMsg(abandoned() ? "Операции сеанса контроля не начаты: клиент, запустивший контроль (Start), покинул шину D-Bus, "
+                         "не установив ILogicControl.Started."
+                       : "Операции сеанса контроля не начаты: программа завершает работу.");
+    return false;
+  }
   void Terminate() override { QCoreApplication::quit(); }
 
  private:
   TCZavekApp& FFace;
+  const TAutoRunGate& FGate;
 };
 
 void AutoServerSays(const std::string& text) {
@@ -215,7 +240,7 @@ class TAutoServedProgram {
     seams.ControlRun = FControlRun.get();
     seams.Statistics = &FStatistics;
     FFace = std::make_shared<TCZavekApp>(app, seams);
-    FSessionApp = std::make_unique<TAutoSessionApplication>(*FFace);
+    FSessionApp = std::make_unique<TAutoSessionApplication>(*FFace, FGate);
     SessionServices().Application = FSessionApp.get();
     return FFace;
   }
@@ -225,6 +250,8 @@ class TAutoServedProgram {
   const std::shared_ptr<TCZavekApp>& Face() const { return FFace; }
   // Any thread: what breaks a client's run off from outside its calls.
   TAutoRunStop& RunStop() { return FRunStop; }
+  // Before the first call: what the run gate of a client's run waits on.
+  void HoldRuns(TAutoRunGate gate) { FGate = std::move(gate); }
   // Main thread: a session's stage, which the stop follows.
   void SessionStage(uint8_t stage) {
     if (FControlRun) FControlRun->SessionStage(stage == soLCPrepare, stage == soLCProtStop || stage == soLCUnknown);
@@ -240,6 +267,7 @@ class TAutoServedProgram {
   TAutoQtStyles FStyles;
   TAutoStatistics FStatistics;
   TAutoRunStop FRunStop;
+  TAutoRunGate FGate;
   TMainWindow4* FWindow = nullptr;
   std::unique_ptr<TAutoMainWindow> FMainWindow;
   std::unique_ptr<TAutoProjectModel> FProjectModel;
@@ -266,6 +294,7 @@ class TAutoWindowService {
     FService->WatchLogicStatus([this] {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
+    FProgram.HoldRuns({&mainQueue, [this] { return FService->RunCallerLeft(); }});
     SessionServices().OnStage = [this](uint8_t stage) { FService->TellStatus(stage); };
     // The window is the person's: it stays when the bus goes, without
     // automation (the log is written from any thread).
@@ -381,6 +410,9 @@ int RunAutomationServer(TStopSignals* Signals) {
   service.OnAllClientsLeft = [] { QCoreApplication::quit(); };
   service.WatchLogicStatus(
       [&] { return program.Face() ? TAutoObjectPtr(program.Face()->LogicControlIfMade()) : nullptr; });
+  // A client's run waits at its gate serving the calls that open it; it
+  // never outlasts the client that waits for it.
+  program.HoldRuns({mainQueue, [&service] { return service.RunCallerLeft(); }});
   // A stop signal, and the end of the bus, which leaves the server nobody
   // to serve, end it in order: a client's run under way breaks off as its
   // stop button would break it (the session says so in the log and removes

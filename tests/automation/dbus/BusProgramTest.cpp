@@ -302,7 +302,16 @@ class BusServed : public BusProgram {
   // off as a batch run's does, its client gets the reply of its Start when
   // it can still be reached (replied), the logger files go from "Temp/",
   // the log says why (line) and the status says the run was stopped.
-  void BreakARunUnderWay(const std::function<void()>& stop, const char* line, bool replied);
+  // atGate: the run is stopped while it waits at its gate, Started never
+  // set: it ends without reading a record.
+  void BreakARunUnderWay(const std::function<void()>& stop, const char* line, bool replied, bool atGate = false);
+  // The sample CFG loaded with the sample's accounts copies times over in
+  // its first external data set, so that reading them lasts; the path of
+  // the logic-control object.
+  QString LoadLongRun(const TTempFolder& delivery, int copies);
+  // Start sent asynchronously from the test's client, the run's stage read
+  // until it is stage (or the run has ended).
+  int StatusOnceAt(const QString& logic, int stage, QDBusPendingCallWatcher& run);
 
   std::unique_ptr<TOwnBus> ownBus;
   std::unique_ptr<TServerEnvironment> env;
@@ -504,33 +513,52 @@ TEST_F(BusServed, AStopSignalEndsAnIdleServerInOrder) {
   EXPECT_NE(log.find(Utf8ToCp1251("СТОП.")), std::string::npos) << log;
 }
 
-void BusServed::BreakARunUnderWay(const std::function<void()>& stop, const char* line, bool replied) {
-  namespace fs = std::filesystem;
-  // The sample's accounts many times over, so that reading them lasts long
-  // after the operation has started.
-  TTempFolder delivery("bus_stop");
+QString BusServed::LoadLongRun(const TTempFolder& delivery, int copies) {
   const std::string accounts = delivery.File("ACC_20250301.TXT");
   {
     const std::string sample = ReadWholeFile(ZAVEK_SAMPLE_DIR "/delivery/ACC_20250301.TXT");
     const size_t rows = sample.find('\n') + 1;
     std::ofstream out(accounts, std::ios::binary);
     out << sample.substr(0, rows);
-    for (int i = 0; i < kStopRunCopies; ++i) out << sample.substr(rows);
+    for (int i = 0; i < copies; ++i) out << sample.substr(rows);
   }
-  ASSERT_TRUE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString(ZAVEK_SAMPLE_DIR "/Sample.cfg")}).toBool())
+  EXPECT_TRUE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString(ZAVEK_SAMPLE_DIR "/Sample.cfg")}).toBool())
       << Log();
   const QString ds = PathOf(Invoke("/ZavekApp", "IZavekApp", "ItemDataSet", {0}));
   const QString ko = PathOf(Invoke(ds, "IDataSet", "ItemDataSetKO", {0}));
-  ASSERT_NE(PathOf(Invoke(ko, "IDataSetKO", "AddFile", {QString::fromStdString(accounts), false, QString()})), "/")
+  EXPECT_NE(PathOf(Invoke(ko, "IDataSetKO", "AddFile", {QString::fromStdString(accounts), false, QString()})), "/")
       << Log();
-  const QString logic = PathOf(Get("/ZavekApp", "IZavekApp", "LogicControl"));
+  return PathOf(Get("/ZavekApp", "IZavekApp", "LogicControl"));
+}
+
+int BusServed::StatusOnceAt(const QString& logic, int stage, QDBusPendingCallWatcher& run) {
+  int status = -1;
+  while (!run.isFinished() && !server->WaitFor(50)) {
+    status = Get(logic, "ILogicControl", "Status").toInt();
+    if (status == stage) break;
+  }
+  return status;
+}
+
+void BusServed::BreakARunUnderWay(const std::function<void()>& stop, const char* line, bool replied, bool atGate) {
+  namespace fs = std::filesystem;
+  // The sample's accounts many times over, so that reading them lasts long
+  // after the operation has started.
+  TTempFolder delivery("bus_stop");
+  const QString logic = LoadLongRun(delivery, kStopRunCopies);
+  ASSERT_FALSE(HasFailure());
+  if (!atGate) Set(logic, "ILogicControl", "Started", true);
   QDBusMessage start = QDBusMessage::createMethodCall(name, logic, "org.zavek.ZAVEK.ILogicControl", "Start");
   start.setArguments({false});
   QDBusPendingCallWatcher run(client->asyncCall(start, 600000));
-  // The signal goes once the operation has started reading the file; the
-  // wait is bounded by the run itself.
+  // The signal goes once the operation has started reading the file, or
+  // once the run waits at its gate; the wait is bounded by the run itself.
   const std::string reading = Utf8ToCp1251("Контроль файла \"");
-  while (Log().find(reading) == std::string::npos && !run.isFinished() && !server->WaitFor(50)) {
+  if (atGate) {
+    ASSERT_EQ(StatusOnceAt(logic, 2, run), 2) << Log();
+  } else {
+    while (Log().find(reading) == std::string::npos && !run.isFinished() && !server->WaitFor(50)) {
+    }
   }
   const auto tempFiles = [&] {
     std::vector<std::string> files;
@@ -552,6 +580,9 @@ void BusServed::BreakARunUnderWay(const std::function<void()>& stop, const char*
     EXPECT_NE(log.find(Utf8ToCp1251(text)), std::string::npos) << log;
   }
   EXPECT_EQ(log.find(Utf8ToCp1251("ПРОТОКОЛЫ СФОРМИРОВАНЫ.")), std::string::npos) << log;
+  if (atGate) {
+    EXPECT_EQ(log.find(reading), std::string::npos) << "a run stopped at its gate read its file\n" << log;
+  }
   EXPECT_EQ(tempFiles(), std::vector<std::string>{});
 }
 
@@ -568,6 +599,113 @@ class BusServedOwnBus : public BusServed {
 
 TEST_F(BusServedOwnBus, TheEndOfItsBusBreaksARunUnderWayAndTheServerEndsInOrder) {
   BreakARunUnderWay([&] { ASSERT_TRUE(ownBus->End()); }, kBusClosedLine, false);
+}
+
+// A run whose client has not set Started waits at its gate, whoever could
+// open it: a stop signal or the end of the bus ends the server in order
+// all the same.
+TEST_F(BusServed, AStopSignalEndsARunWaitingAtItsGateInOrder) {
+  BreakARunUnderWay([&] { ASSERT_EQ(::kill(server->Pid(), SIGTERM), 0); }, kStopSignalLine, true, true);
+}
+
+TEST_F(BusServedOwnBus, TheEndOfItsBusEndsARunWaitingAtItsGateInOrder) {
+  BreakARunUnderWay([&] { ASSERT_TRUE(ownBus->End()); }, kBusClosedLine, false, true);
+}
+
+// A client's Start without Started holds the run at its gate after the
+// preparation: Status stays 2, no record is read, the server serves calls
+// (a main-thread property, a refused Start). Started set from a second
+// connection lets the run go on to its protocols, and its end sets Started
+// back.
+TEST_F(BusServed, AStartWaitsAtItsGateUntilASecondConnectionSetsStarted) {
+  TTempFolder delivery("bus_gate");
+  const QString logic = LoadLongRun(delivery, 1);
+  ASSERT_FALSE(HasFailure());
+  QDBusMessage start = QDBusMessage::createMethodCall(name, logic, "org.zavek.ZAVEK.ILogicControl", "Start");
+  start.setArguments({false});
+  QDBusPendingCallWatcher run(client->asyncCall(start, 300000));
+  ASSERT_EQ(StatusOnceAt(logic, 2, run), 2) << Log();
+  // The gate holds for as long as nobody opens it.
+  QElapsedTimer held;
+  held.start();
+  while (held.elapsed() < 1500 && !run.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(run.isFinished()) << run.reply().errorMessage().toStdString() << Log();
+  EXPECT_EQ(Get(logic, "ILogicControl", "Status").toInt(), 2);
+  EXPECT_EQ(Log().find(Utf8ToCp1251("Контроль файла \"")), std::string::npos) << Log();
+  EXPECT_FALSE(Get(logic, "ILogicControl", "PathToReport").toString().isEmpty());
+  // What would change the CFG, the session folder or the files of the
+  // waiting run is refused.
+  const struct {
+    QString Path, Iface, Member;
+    QVariantList Args;
+  } refused[] = {
+      {logic, "ILogicControl", "Start", {false}},
+      {logic, "ILogicControl", "CreateDirectorySession", {}},
+      {"/ZavekApp", "IZavekApp", "CalculateHASH", {true}},
+      {"/ZavekApp", "IZavekApp", "NewSession", {0}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Member.toStdString());
+    QDBusMessage m = Call(name, c.Path, "org.zavek.ZAVEK." + c.Iface, c.Member, c.Args);
+    EXPECT_EQ(m.errorMessage().toStdString(),
+              "Идёт контроль данных: \"" + c.Member.toStdString() + "\" недоступно до его окончания.");
+  }
+  // A member that reports no failure answers false, and the log says why.
+  EXPECT_FALSE(Invoke("/ZavekApp", "IZavekApp", "LoadCFGFile", {QString(ZAVEK_SAMPLE_DIR "/Sample.cfg")}).toBool());
+  EXPECT_NE(Log().find(Utf8ToCp1251("Файл CFG не загружен: идёт контроль данных")), std::string::npos) << Log();
+  {
+    const QString second = clientName + "-second";
+    QDBusConnection opener = QDBusConnection::connectToBus(QString::fromStdString(address), second);
+    QDBusMessage set = QDBusMessage::createMethodCall(name, logic, "org.freedesktop.DBus.Properties", "Set");
+    set.setArguments({QString("org.zavek.ZAVEK.ILogicControl"), QString("Started"), QVariant::fromValue(QDBusVariant(true))});
+    EXPECT_EQ(CallAndWait(opener, set).type(), QDBusMessage::ReplyMessage);
+    QDBusConnection::disconnectFromBus(second);
+  }
+  run.waitForFinished();
+  ASSERT_EQ(run.reply().type(), QDBusMessage::ReplyMessage) << run.reply().errorMessage().toStdString() << Log();
+  EXPECT_TRUE(run.reply().arguments().value(0).toBool()) << Log();
+  EXPECT_EQ(Get(logic, "ILogicControl", "Status").toInt(), 5) << Log();
+  EXPECT_FALSE(Get(logic, "ILogicControl", "Started").toBool());
+  EXPECT_NE(Log().find(Utf8ToCp1251("Контроль файла \"")), std::string::npos) << Log();
+}
+
+// The caller of a Start waiting at its gate leaves the bus: nobody waits
+// for the run any more, its operations do not begin, the session ends as a
+// broken one and the server goes on serving its other client.
+TEST_F(BusServed, AStartWaitingAtItsGateEndsWhenItsCallerLeaves) {
+  TTempFolder delivery("bus_gate_leave");
+  const QString logic = LoadLongRun(delivery, 1);
+  ASSERT_FALSE(HasFailure());
+  TChildProcessOptions options;
+  options.NoInput = true;
+  TChildProcess caller(ZAVEK_GDBUS, {"call", "--address", address, "--dest", name.toStdString(), "--object-path",
+                                 logic.toStdString(), "--timeout", "600", "--method",
+                                 "org.zavek.ZAVEK.ILogicControl.Start", "false"},
+                       options);
+  // The stage read until it is (or is no longer) 2, for at most a minute.
+  const auto statusUntil = [&](bool atTwo, TChildProcess& watched) {
+    QElapsedTimer waited;
+    waited.start();
+    int status = -1;
+    while (waited.elapsed() < 60000 && !watched.WaitFor(50)) {
+      status = Get(logic, "ILogicControl", "Status").toInt();
+      if ((status == 2) == atTwo) break;
+    }
+    return status;
+  };
+  ASSERT_EQ(statusUntil(true, caller), 2) << Log();
+  caller.Kill(1);
+  // The session ends: its stage leaves 2.
+  EXPECT_NE(statusUntil(false, *server), 2) << Log();
+  const std::string log = Log();
+  for (const char* text : {"Операции сеанса контроля не начаты: клиент, запустивший контроль (Start), покинул шину D-Bus",
+                           "Выполнение сеанса контроля ПРЕРВАНО пользователем!"}) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(log.find(Utf8ToCp1251(text)), std::string::npos) << log;
+  }
+  EXPECT_EQ(log.find(Utf8ToCp1251("Контроль файла \"")), std::string::npos) << log;
+  EXPECT_FALSE(server->WaitFor(0)) << "the server left its other client";
+  EXPECT_EQ(Get(logic, "ILogicControl", "Started").toBool(), false);
 }
 
 // When the bus a program serves on goes away: a server is there for its
