@@ -13,6 +13,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/Exceptions.h"
 #include "vocabulary/SessionShow.h"
@@ -55,6 +56,18 @@ bool TFSmartParserOper::ExistsIndexB(const TMDEDataSetKO& DSKOI) {
 
 // ---- Preparation ------------------------------------------------------------------------
 
+namespace {
+
+// A file the visor unpacks before reading: one the archive manager holds,
+// or an archive member (a carrier's packed file) that is not on disk as it
+// stands. Such files have no buffer manager of their own: they are read one
+// after the other as the visor unpacks them.
+bool ReadFromArchive(const TMDEFileAttributes& A) {
+  return A.UseArchExtrsManager || (!A.ArchFileName.empty() && !IsExistingFile(A.FullName()));
+}
+
+}  // namespace
+
 void TFSmartParserOper::OperPrep() {
   try {
     if (!FOPI || !FDSKOI) throw Exception("Парсер не инициализирован.");
@@ -63,7 +76,7 @@ void TFSmartParserOper::OperPrep() {
       TMDOSessionParams& sp = FMetadata->SessionParams();
       if (sp.FileProcessingMode != fpmSequence)
         for (int32_t i = 0; i < FDSKOI->Files.Count(); ++i)
-          if (const TMDEFileAttributes* a = FDSKOI->Files[i]->Attrs(); a && a->UseArchExtrsManager)
+          if (const TMDEFileAttributes* a = FDSKOI->Files[i]->Attrs(); a && ReadFromArchive(*a))
             sp.FileProcessingMode = fpmSequence;
       fSequenceMode = sp.FileProcessingMode == fpmSequence;
     }

@@ -5,7 +5,10 @@ they show the same findings otherwise; a batch run without "-DW" shows the
 warnings that the window run left out. The control page's pop-up menu copies
 the whole list, its "Продолжить" leads on to the sessions page, and a rescan
 there asks about one of two damaged session folders when "Запомнить выбор" is
-ticked.
+ticked. The session's carrier, made from the sessions page and handed over
+as a copy of its folder, is then controlled with its inventory ("Контроль
+носителя с описью"): that session's protocol says its files came on a
+carrier and were checked against the carrier's inventory.
 """
 import os
 import re
@@ -20,6 +23,9 @@ import pl_day
 
 WARNING = "ПРЕДУПРЕЖДЕНИЕ."
 SEVERE = "СУЩЕСТВЕННОЕ НЕСООТВЕТСТВИЕ."
+ON_CARRIER = ("Проверена физическая целостность файлов, записанных на носители информации, и совпадение их "
+              "контрольных сумм с описью носителя.")
+CARRIER_MODE = "Контроль носителя с описью (режим для передачи носителей, сформированных средствами ЗаВеК)"
 
 
 def protocol_lines(session, marker):
@@ -113,6 +119,57 @@ def rescan_damaged_folders(p, main):
     p.no_window("Информация")
 
 
+def protocol_text(session):
+    return open(os.path.join(session, "ProtocolDM.txt"), "rb").read().decode("cp1251").replace("\r\n", " ")
+
+
+def carrier_control(p, main, sessions):
+    """The session ticked, its carrier made on a CD and its folder copied
+    beside the delivery (as it comes to the receiving side); then the work
+    mode of carrier control with that folder, its file's hash and a run."""
+    p.pick_row(sessions, re.compile(r"^KO_CLIENTS -> CLIENTS;"))
+    p.keys("space")
+    p.wait_for(lambda: p.enabled(p.find(sessions, "Создать носитель", "push button")), 10)
+    p.menu(main, "Носители", "Создать носитель", "диск CD (650 Мб)")
+    making = p.window("Создание носителя", timeout=30)
+    p.find(making, "Носитель успешно сформирован.", "label", timeout=60)
+    p.press(making, "Закрыть")
+    p.no_window("Создание носителя")
+    out_cd = os.path.join(p.prog, "_OutCD")
+    runs = os.listdir(out_cd)
+    if len(runs) != 1:
+        raise J.JourneyFailure(f"{out_cd} holds {runs}, not the one carrier made")
+    handed = os.path.join(p.work, "xcarrier")
+    shutil.copytree(os.path.join(out_cd, runs[0], "CD1"), handed)
+    out = os.path.join(p.prog, "Out")
+    before = set(os.listdir(out))
+
+    p.menu(main, "Работа", "Выбор режима работы")
+    modes = p.window("Выбор режима работы")
+    p.press(modes, CARRIER_MODE)
+    folders = p.window("Выбор каталога с носителем (носителями) информации")
+    p.type_to_row(folders, os.path.basename(handed))
+    p.wait_for(lambda: p.enabled(p.find(folders, "Добавить", "push button")), 10)
+    p.screenshot("carrier-chosen")
+    p.press(folders, "Добавить")
+    p.no_window("Выбор каталога с носителем (носителями) информации", timeout=30)
+    J.compute_hashes(p, main, 1)
+    p.press(main, "Продолжить")
+    p.press(main, "Логический контроль. Сформировать протокол контроля")
+    params = p.window("Параметры контроля")
+    p.press(params, "Старт")
+    done = p.window("Протоколы сформированы", timeout=120)
+    p.press(done, "Закрыть")
+    p.no_window("Протоколы сформированы")
+    with p.check("the carrier-control session's protocol says its files came on a carrier"):
+        new = sorted(set(os.listdir(out)) - before)
+        if len(new) != 1:
+            raise J.JourneyFailure(f"the carrier control left {new}, not one session")
+        text = protocol_text(os.path.join(out, new[0]))
+        if ON_CARRIER not in text or "без носителей информации" in text:
+            raise J.JourneyFailure(f"the protocol does not tell the carrier: {text[:1500]}")
+
+
 def sample_linked(p, delivery):
     """The sample CFG from the work-mode dialog and the sample delivery made
     in the folder, linked and hashed; the main window."""
@@ -171,6 +228,7 @@ def run_without_warnings(programs):
     sessions = p.find(main, "Статистика по сессии", "push button").parent
     p.row(sessions, re.compile(r"^KO_CLIENTS -> CLIENTS;"))
     rescan_damaged_folders(p, main)
+    carrier_control(p, main, sessions)
     p.menu(main, "Работа", "Завершить работу")
     status = p.wait_exit(60)
     if status != 0:

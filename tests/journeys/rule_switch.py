@@ -6,7 +6,9 @@ rule R_CL_NAME off, and the run that follows neither finds its message
 on again in the next run, the rule finds its records once more. On the way,
 "Вывод / Настройки" opens "Настройки вывода", whose list folds up by its
 pop-up menu, and the first run starts from there: "Восстановить из CFG"
-with "OK" to the question about the data sets sent to the file.
+with "OK" to the question about the data sets sent to the file. With a CFG
+whose data sets send nothing to "FILE" there is no such question: "Вывод /
+Настройки" opens "Настройки вывода" at once.
 """
 import os
 import re
@@ -123,6 +125,43 @@ def output_settings_fold(p, main):
     p.no_window("Параметры контроля")
 
 
+def without_file_directions(programs):
+    """The sample CFG with its data sets sent to "DB" instead of "FILE", in
+    ОЛМ: "Вывод / Настройки" opens "Настройки вывода" with no question."""
+    p = J.Program("rule_switch_nofile", ["-AUTOMATION"]).make_folder()
+    programs.append(p)
+    text = open(os.path.join(pl_day.SAMPLE, "Sample.cfg"), "rb").read()
+    if text.count(b";FILE;;\r\n") != 3:
+        raise J.JourneyFailure("the sample CFG no longer has its three FILE directions")
+    cfg = os.path.join(p.work, "NoFile.cfg")
+    with open(cfg, "wb") as f:
+        f.write(text.replace(b";FILE;;\r\n", b";DB;;\r\n"))
+    p.start()
+    p.window("Выбор режима работы", timeout=30)
+    client = olm_mode(p)
+    delivery = os.path.join(p.work, "ynofile")
+    pl_day.make_delivery(delivery)
+    main = J.open_cfg(p, cfg)
+    J.open_delivery(p, main, delivery)
+    p.row(main, "CL_20250301.XML")
+    p.press(main, "Продолжить")
+    p.press(main, "Логический контроль. Сформировать протокол контроля")
+    params = p.window("Параметры контроля")
+    p.act(group_button(p, params, "Вывод"))
+    out = p.window("Настройки вывода")
+    with p.check("no question about the data sets sent to the file comes first"):
+        asked = [J.name_of(w) for w in p.windows() if J.name_of(w) == "Предупреждение"]
+        if asked:
+            raise J.JourneyFailure(f"a question came with the settings: {asked}")
+    p.screenshot("output-without-file")
+    p.press(out, "Отмена")
+    p.no_window("Настройки вывода")
+    p.press(params, "Отмена")
+    p.no_window("Параметры контроля")
+    del client
+    p.kill()
+
+
 def walk(programs):
     p = J.Program("rule_switch", ["-AUTOMATION", "-LSIS"]).make_folder()
     programs.append(p)
@@ -153,6 +192,7 @@ def walk(programs):
             raise J.JourneyFailure("the protocol still lists the rule")
     del client
     p.kill()
+    without_file_directions(programs)
 
 
 if __name__ == "__main__":

@@ -254,6 +254,38 @@ TEST(OperPrep, CreatesTheMissingReaderAndFreesOnlyWhatItCreated) {
   rig.Pool.Reset();
 }
 
+// The files the visor unpacks before reading them are read one after the
+// other, without a reader of their own: those the archive manager holds
+// and a carrier's packed members, which name their archive and are not on
+// disk as they stand. A member already on disk keeps its reader.
+TEST(OperPrep, FilesUnpackedBeforeReadingAreReadInSequence) {
+  struct Case {
+    const char* name;
+    bool archiveManager, namesArchive, onDisk, sequence;
+  };
+  const Case cases[] = {
+      {"a file of the archive manager", true, true, false, true},
+      {"a carrier's packed member", false, true, false, true},
+      {"a member already on disk", false, true, true, false},
+      {"a plain file", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPrepRig rig;
+    TMDEFileAttributes& a = *rig.KO->Files[0]->Attrs();
+    a.UseArchExtrsManager = c.archiveManager;
+    if (c.namesArchive) a.ArchFileName = rig.Dir.File("CL_1.zip");
+    if (!c.onDisk) a.SetFullName(rig.Dir.File("[CL_1.zip]/CL_1.TXT"));
+    TFSmartParserOper p(rig.Md.get());
+    p.Pool = &rig.Pool;
+    p.Init(rig.Op, rig.KO, &rig.Agent, false);
+    ASSERT_NO_THROW(p.OperPrep());
+    EXPECT_EQ(p.SequenceMode(), c.sequence);
+    EXPECT_EQ(rig.Pool.Count(), c.sequence ? 0 : 1);
+    p.OperReset();
+  }
+}
+
 TEST(OperPrep, RefusesADrivingSetWithoutReaderUnlessFilesAreReadInSequence) {
   TPassRig rig;  // no files
   TFileBufferManagersWork pool;

@@ -345,7 +345,19 @@ bool RunLogicControlFromWindow(TMainWindow4& Window) {
   TMDProject* project = Window.CurrentProject();
   if (!app || !project) return false;
   TMainWindowRunHost host(*app, *project, MainWindowRunSide(Window));
-  RunLogicControl(host);
+  {
+    // The run holds this thread until it ends: what its reader threads ask
+    // of this thread (the free-space check before an archive member is
+    // unpacked, their dialogs) is served by the session while it waits, or
+    // both would wait for each other for ever.
+    TMessageQueue* main = MainThreadQueue();
+    struct TServedQueue {
+      TMessageQueue* Before = SessionServices().MainQueue;
+      ~TServedQueue() { SessionServices().MainQueue = Before; }
+    } served;
+    if (main && main->IsOwnerThread()) SessionServices().MainQueue = main;
+    RunLogicControl(host);
+  }
   // The run has added its session: the sessions page shows it at once, not
   // only after a rescan.
   if (Window.OnOutputFolderChange) Window.OnOutputFolderChange();

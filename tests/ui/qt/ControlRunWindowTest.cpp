@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <set>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,6 +61,8 @@
 #include "services/ServicesTestSupport.h"
 #include "services/AppParams.h"
 #include "session/SessionSeams.h"
+#include "carriers/CarrierSession.h"
+#include "platform/MessageQueue.h"
 #include "ui/presenters/WorkMode.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
@@ -404,6 +411,41 @@ TEST_F(ControlRunWindowSmoke, TheHashSumsOfARunWithItsWindowComputeUnderTheWaitA
   EXPECT_EQ(Seam.Made, 1);
   EXPECT_TRUE(animation.Captions.count("Выполняется расчет хэш-суммы..."));
   EXPECT_FALSE(IsWorkAnimateRunning());
+  CloseWindow();
+}
+
+// The rates delivered packed: the pipeline's reader thread asks the
+// window's free-space check before it unpacks the member, while the run
+// holds the window's thread. The run ends with the rates read, instead of
+// both threads waiting for each other for ever (a watchdog ends the test
+// program then, as nothing else could).
+TEST_F(ControlRunWindowSmoke, APackedDataFileIsUnpackedAndReadWhileTheRunHoldsTheWindowsThread) {
+  fs::remove(Start.Delivery.File("RT_20250301.DBF"));
+  fs::copy_file(std::string(ZAVEK_TEST_DATA_DIR) + "/ui/linking/rates.zip", Start.Delivery.File("rates.zip"));
+  App.NewProject();
+  OpenLinked();
+  if (HasFatalFailure()) return;
+  Window->ContinueToControl();
+  ASSERT_TRUE(SessionServices().SpaceToExtract);
+  TMessageQueue* const before = SessionServices().MainQueue;
+  std::atomic<bool> ended{false};
+  std::thread watchdog([&ended] {
+    for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ended) return;
+    std::fprintf(stderr, "the run over a packed file did not end in 60 s\n");
+    std::_Exit(1);
+  });
+  TScopedOpenedHook start([](QDialog& d) {
+    if (d.windowTitle() == "Параметры контроля") QTest::mouseClick(Child<QPushButton>(d, "ButtonOk"), Qt::LeftButton);
+  });
+  const bool succeeded = RunLogicControlFromWindow(*Window);
+  ended = true;
+  watchdog.join();
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(Seam.Made, 1);
+  EXPECT_EQ(SessionServices().MainQueue, before);
+  const std::string protocol = Cp1251ToUtf8(ReadWholeFile(OutputDir() + CurrentSessionDir() + "ProtocolDM.txt"));
+  EXPECT_NE(protocol.find("RT_20250302.DBF"), std::string::npos) << protocol.substr(0, 3000);
   CloseWindow();
 }
 
