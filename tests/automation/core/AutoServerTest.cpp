@@ -307,7 +307,7 @@ TEST_F(AutoServerTest, TheWindowLetsItsRowsGoBeforeAClientsSessionCleansTheProje
   TParamsGuard params;
   TParamsGuard::P().Embedding = false;
   const std::string refused = dir.File("refused.cfg");
-  WriteFileAtomic(refused, std::string("\x00\x01 not a CFG", 15));
+  WriteFileAtomic(refused, std::string("\x00\x01 not a CFG", 12));
   TMDAppINIParam& file = *AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
   file.ValS = refused;
   file.FIsSetted = true;
