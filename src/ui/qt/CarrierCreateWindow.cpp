@@ -5,6 +5,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
@@ -87,6 +88,13 @@ TCarrierCreateWindow::~TCarrierCreateWindow() { FPresenter.OnStateChanged = null
 
 void TCarrierCreateWindow::FollowState() {
   FStatus->setText(Qt8(FPresenter.Status()));
+  // A status that wraps onto more lines than the window has room for makes
+  // the window taller, so that none of its lines is cut.
+  if (QLayout* all = layout(); all && all->hasHeightForWidth()) {
+    all->activate();
+    const int needed = all->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
+  }
   FProgress->setRange(0, std::max(1, FPresenter.ProgressMax()));
   FProgress->setValue(std::min(FPresenter.ProgressPosition(), FProgress->maximum()));
   FButton->setText(Qt8(FPresenter.ButtonText()));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
@@ -58,6 +59,20 @@ TEST_F(CarrierCreateWindowRun, ARunWithoutSessionsWarnsAndTheWindowClosesItself)
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
   EXPECT_EQ(presenter.Result(), -1);
   EXPECT_EQ(Child<QLabel>(window, "Label6")->text().toStdString(), kCarrierNoSession);
+}
+
+// A status that wraps onto more lines than the window had room for makes
+// the window taller: every line of it stays readable.
+TEST_F(CarrierCreateWindowRun, AStatusThatWrapsIsShownWhole) {
+  TCarrierCreateWindow window(presenter, nullptr, false);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* status = Child<QLabel>(window, "Label6");
+  presenter.SetStatus(
+      "При формировании носителя возникли проблемы - детальная информация помещена в zavek.log. "
+      "Проверьте свободное место на диске носителя и повторите формирование носителя.");
+  QApplication::processEvents();
+  EXPECT_GE(status->height(), status->heightForWidth(status->width()));
 }
 
 TEST(CarrierCreateWindowSmoke, TheLongPathListShowsTheFilesAndOkStops) {
