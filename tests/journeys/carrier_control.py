@@ -25,17 +25,8 @@ PLANTED = "0" * 64
 def make_carrier(p, main):
     """The ticked session's carrier; a copy of its run folder as the
     receiving side reads it from the disc."""
-    p.menu(main, "Носители", "Создать носитель", "диск CD (650 Мб)")
-    making = p.window("Создание носителя", timeout=30)
-    p.find(making, "Носитель успешно сформирован.", "label", timeout=60)
-    p.press(making, "Закрыть")
-    p.no_window("Создание носителя")
-    out_cd = os.path.join(p.prog, "_OutCD")
-    runs = os.listdir(out_cd)
-    if len(runs) != 1:
-        raise J.JourneyFailure(f"the carrier folder holds {runs}")
     copy = os.path.join(p.work, "xcarrier")
-    shutil.copytree(os.path.join(out_cd, runs[0]), copy)
+    shutil.copytree(J.make_cd_carrier(p, main), copy)
     return copy
 
 

@@ -130,17 +130,8 @@ def carrier_control(p, main, sessions):
     p.pick_row(sessions, re.compile(r"^KO_CLIENTS -> CLIENTS;"))
     p.keys("space")
     p.wait_for(lambda: p.enabled(p.find(sessions, "Создать носитель", "push button")), 10)
-    p.menu(main, "Носители", "Создать носитель", "диск CD (650 Мб)")
-    making = p.window("Создание носителя", timeout=30)
-    p.find(making, "Носитель успешно сформирован.", "label", timeout=60)
-    p.press(making, "Закрыть")
-    p.no_window("Создание носителя")
-    out_cd = os.path.join(p.prog, "_OutCD")
-    runs = os.listdir(out_cd)
-    if len(runs) != 1:
-        raise J.JourneyFailure(f"{out_cd} holds {runs}, not the one carrier made")
     handed = os.path.join(p.work, "xcarrier")
-    shutil.copytree(os.path.join(out_cd, runs[0], "CD1"), handed)
+    shutil.copytree(os.path.join(J.make_cd_carrier(p, main), "CD1"), handed)
     out = os.path.join(p.prog, "Out")
     before = set(os.listdir(out))
 

@@ -613,6 +613,22 @@ def open_cfg(p, cfg):
     return p.window(re.compile("^Кальвента"))
 
 
+def make_cd_carrier(p, main):
+    """"Носители" → "Создать носитель" → "диск CD (650 Мб)" for the ticked
+    sessions, run to its success and closed; the carrier's run folder
+    under the program's "_OutCD", the only one there."""
+    p.menu(main, "Носители", "Создать носитель", "диск CD (650 Мб)")
+    making = p.window("Создание носителя", timeout=30)
+    p.find(making, "Носитель успешно сформирован.", "label", timeout=60)
+    p.press(making, "Закрыть")
+    p.no_window("Создание носителя")
+    out_cd = os.path.join(p.prog, "_OutCD")
+    runs = os.listdir(out_cd)
+    if len(runs) != 1:
+        raise JourneyFailure(f"{out_cd} holds {runs}, not the one carrier made")
+    return os.path.join(out_cd, runs[0])
+
+
 def close_finished_run(p, timeout=120):
     """The progress window of a control run, once it says the protocols are
     made, closed with "Закрыть"."""
