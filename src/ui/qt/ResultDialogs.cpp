@@ -11,7 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "services/AppParams.h"
-#include "ui/presenters/Look.h"
+#include "ui/presenters/common/Look.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/QtLook.h"
