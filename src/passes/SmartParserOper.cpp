@@ -97,11 +97,17 @@ void TFSmartParserOper::OperPrep() {
         own->SetReadMode(fbmReadRundom);
         if (bm->BuffSize() > 0) own->SetBuffSize(bm->BuffSize());
         own->Open();
+        BuffCap.Apply(*own);
         info->Reader->BindReader(nullptr, std::move(own));
       } else {
         info->Reader->BindReader(bm, nullptr);
       }
-      IndexesManager().Open(info->IndexInfo->IndexManHndl, 0);
+      // A tree another worker opened has its cap already and may be read
+      // by that worker now.
+      PIndexManHndl hndl = info->IndexInfo->IndexManHndl;
+      const bool wasOpen = hndl && hndl->IndexBT && hndl->IndexBT->BTMode() != btmClose;
+      IndexesManager().Open(hndl, 0);
+      if (!wasOpen) BuffCap.Apply(*hndl->IndexBT);
     }
 
     if (TFileBufferManager* bm = Pool->ItemByFiles(FDSKOI->Files.FileOSNamesAsStr()))
@@ -133,10 +139,28 @@ void TFSmartParserOper::BuffManPrep() {
       // B look-ups jump around in the files.
       if (ExistsIndexB(*s) && bm->ReadMode() != fbmReadRundom) bm->SetReadMode(fbmReadRundom);
     }
-    for (TFileBufferManager* bm : FBMS) bm->Open();
+    for (TFileBufferManager* bm : FBMS) {
+      bm->Open();
+      BuffCap.Apply(*bm);
+    }
   } catch (...) {
     RaiseWrapped("Сбой подготовки BuffMan-ов для файлов операции.");
   }
+}
+
+int32_t TFSmartParserOper::BReadersOf(TMDEOperation& Op) {
+  int32_t n = 0;
+  for (const auto& s : Op.DataSetsKO())
+    if (const TMDEIndexes* idx = RunIndexes(*s))
+      for (const auto& x : idx->Items)
+        if (x->StateUsing() & isuIndexB) ++n;
+  return n;
+}
+
+int32_t TFSmartParserOper::PoolReadersToAdd(TMDEOperation& Op, const TFileBufferManagersWork& Pool) {
+  std::vector<std::string> sets;
+  for (const auto& s : Op.DataSetsKO()) sets.push_back(s->Files.FileOSNamesAsStr());
+  return Pool.CountMissing(sets);
 }
 
 void TFSmartParserOper::BReadersPrep() {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "passes/FileBufferManagersWork.h"
 #include "passes/SmartParserDataSetKO.h"
 #include "passes/SmartParserOperBReader.h"
 #include "runtime/MDEIndex.h"
@@ -27,7 +28,6 @@
 namespace zavek {
 
 class TFSmartParserOper;
-class TFileBufferManagersWork;
 
 // The per-record processing of an operation pass, filled by the record side.
 class IOperRecordProcess {
@@ -58,6 +58,9 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
   // The pool the readers come from; the program's pool unless a test sets
   // another.
   TFileBufferManagersWork* Pool;
+  // Applied to every reader and index file the preparation opens (a
+  // pipeline worker's); inactive in a single-threaded run.
+  TBuffCap BuffCap;
 
   // Readers, B-readers and index files ready; the sequential mode decided.
   void OperPrep();
@@ -69,6 +72,10 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
   void BReaderAdd(TMDEDataSetKO& DSKOI, TMDEIndex& IndexInfo);
   void BReadersFree();
   static bool ExistsIndexB(const TMDEDataSetKO& DSKOI);
+  // The B-readers the preparation makes for the operation: one per B index.
+  static int32_t BReadersOf(TMDEOperation& Op);
+  // The readers the preparation adds to the pool for the operation's sets.
+  static int32_t PoolReadersToAdd(TMDEOperation& Op, const TFileBufferManagersWork& Pool);
 
   const std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>>& BReaders() const { return FBReaders; }
   const std::vector<TFileBufferManager*>& OwnReaders() const { return FBMS; }

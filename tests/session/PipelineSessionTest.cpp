@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "SessionFakes.h"
+#include "index/IndexesManager.h"
 #include "metadata/model/ExpressionEngine.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Mutex.h"
@@ -217,6 +218,7 @@ class PipelineSession : public ::testing::Test {
     services.MTE = &mte;
     waitCaptions.clear();
     services.WaitAnimation = [this](const std::string& Caption) { waitCaptions.push_back(Caption); };
+    services.FreeAddressSpace = freeAddressSpace;
     TRunKindsProbe kinds(logger, {}, services);
     kinds.BeforeFree = beforeFree;
     services.RunKinds = &kinds;
@@ -349,6 +351,8 @@ class PipelineSession : public ::testing::Test {
   std::string everyThreadLog;
   // What a test does between a pipeline's run and its freeing.
   std::function<void()> beforeFree;
+  // The free address space the pipeline shares out; none: the system's.
+  std::function<uint64_t()> freeAddressSpace;
   // The session of the test ends with a failure, which it reads in
   // sessionErrInfo.
   bool sessionFails = false;
@@ -992,6 +996,8 @@ class TProbedPass final : public IBlockPass {
         FOnBreak(std::move(OnBreak)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
   void PrepareRun(TOperThreadBlockDescriptor& B) override { FInner->PrepareRun(B); }
+  int32_t OwnReaders() override { return FInner->OwnReaders(); }
+  void SetBuffCap(const TBuffCap& Cap) override { FInner->SetBuffCap(Cap); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
     if (FBefore) FBefore(*FInner, FSession);
     if (FOnBlock) FOnBlock(B, R);
@@ -1913,6 +1919,63 @@ TEST_F(PipelineSession, AJoinOverTwinKeysCallsEveryLookUpAmbiguous) {
       }
     }
   }
+}
+
+// The supervisor shares three quarters of the free address space, less
+// 10,000,000 bytes for each worker's block (2 here: A has two files), among
+// the readers and index files of the run: per join the pooled readers of A
+// and B, one B-reader of each of the 8 workers and the B index, 11 in all.
+// Each worker opens its B-reader and, the first of them, the index with its
+// first block: the cap reaches them there.
+TEST_F(PipelineSession, TheBufferCapsReachTheReadersEveryWorkerOpens) {
+  constexpr int64_t kCap = 3'000'000;
+  freeAddressSpace = [] { return uint64_t{2 * 10'000'000 + kCap * 11 * 4 / 3}; };
+  TMutex lock;
+  std::map<int32_t, std::set<const IBlockPass*>> workers;
+  std::set<int64_t> bReaders, indexes;
+  std::set<std::pair<int64_t, int64_t>> pooled;  // buffer and block
+  TProbedParts parts([&](IBlockPass& inner, TMDOSessionParams&) {
+    const auto& pass = dynamic_cast<const TOperBlockPass&>(inner);
+    const TFSmartParserOper& parser = pass.Parser().Parser();
+    std::lock_guard<std::mutex> hold(lock);
+    workers[pass.Copy().NumbInSess].insert(&inner);
+    for (const auto& r : parser.BReaders()) {
+      bReaders.insert(r->Reader->Reader()->BuffSize());
+      if (TBTree* tree = r->IndexInfo->IndexManHndl->IndexBT.get()) indexes.insert(tree->BuffSize());
+    }
+    for (int32_t i = 0; i < parser.Pool->Count(); ++i)
+      pooled.insert({parser.Pool->Items(i)->BuffSize(), parser.Pool->Items(i)->BlockSize()});
+  });
+  std::string log;
+  Run(kRuns[2], "session/join.cfg",
+      {{"KA", "A_1.TXT", JoinA(1, 700)}, {"KA", "A_2.TXT", JoinA(701, 300)}, {"KB", "B_1.TXT", JoinB(1000, 0)}}, log,
+      false);
+  ASSERT_EQ(workers.size(), 2u) << "both joins ran through the workers";
+  for (const auto& [operation, passes] : workers) EXPECT_GT(passes.size(), 1u) << "operation " << operation;
+  // Whole blocks of the readers (983,040 bytes) and pages of the index
+  // (65,536 bytes) within the cap.
+  EXPECT_EQ(bReaders, (std::set<int64_t>{3 * 983'040}));
+  EXPECT_EQ(indexes, (std::set<int64_t>{45 * 65'536}));
+  // A pooled reader keeps at least one block: the sequential reader of A
+  // one of about 10,000,000 bytes.
+  ASSERT_FALSE(pooled.empty());
+  for (const auto& [size, block] : pooled) EXPECT_LE(size, std::max(kCap, block)) << block;
+}
+
+// A cap the readers refuse (the free address space does not even hold the
+// workers' blocks) fails the operation with the cap's text around the
+// reader's own: the run is never a success.
+TEST_F(PipelineSession, ABufferCapTheReadersRefuseFailsTheRun) {
+  freeAddressSpace = [] { return uint64_t{5'000'000}; };
+  sessionFails = true;
+  std::string log;
+  Run(kRuns[2], "session/xmlmapped.cfg", {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)}}, log, false);
+  // The first worker to open the reader of the file meets the refusal.
+  EXPECT_NE(sessionErrInfo.find("Ошибка установки лимитов буферов для текущих BM в "
+                                "TOperThreadSVisor.MemoryBuffSizesSet().\r\nОшибка изменения размера буфера в "
+                                "FileBuffManager.SetBuffSize().\r\nНекорректный размер буфера -"),
+            std::string::npos)
+      << sessionErrInfo;
 }
 
 }  // namespace
