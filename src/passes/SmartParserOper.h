@@ -47,6 +47,9 @@ struct TFSmartParserOperBReaderInfo {
   std::unique_ptr<TFSmartParserOperBReader> Reader;
   TMDEDataSetKO* DSKOI = nullptr;  // the set that holds the B index
   TMDEIndex* IndexInfo = nullptr;
+  // The B set's files are the driving set's: its reader is released with
+  // the driving set's after each file of a sequential pass.
+  bool ReadsDrivingFiles = false;
 };
 
 class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
@@ -66,6 +69,12 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
   void OperPrep();
   // Own readers freed and taken out of the pool, B-readers freed.
   void OperReset();
+  // A file of a sequential pass is done: the reader of the driving set's
+  // files and the B-readers' readers over the same files are closed, which
+  // lets go of every block and file they hold, and opened anew for the next
+  // file, whose reading maps what it needs again. Nothing happens outside
+  // the sequential mode.
+  void FileReadersRelease();
   void BuffInFree();
   void BuffManPrep();
   void BReadersPrep();
@@ -114,6 +123,7 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
                  int32_t RealLen);
   std::vector<TFileBufferManager*> FBMS;  // created here; the pool holds them
   std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>> FBReaders;
+  TFileBufferManager* fDrivingReader = nullptr;  // the pooled reader of the driving set's files
   bool fSequenceMode = false;
 };
 

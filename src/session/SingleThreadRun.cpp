@@ -176,6 +176,7 @@ void TOperSimpleWorker::Run() {
       while (errorText.empty()) {
         if (sp.BreakRead) {
           if (show) show->FileDone(&FOperation, &file);
+          if (sp.FileProcessingMode == fpmSequence) FSP->SequentialFileDone();
           visor->FileBroken(file);
           close();
           return;
@@ -231,6 +232,7 @@ void TOperSimpleWorker::Run() {
       }
       if (!errorText.empty()) RegisterFileFailure(errorText, errorRow);
       if (show) show->FileDone(&FOperation, &file);
+      if (sp.FileProcessingMode == fpmSequence) FSP->SequentialFileDone();
       if (file.Attrs()->UseArchExtrsManager && !file.Attrs()->TempFileName.empty()) {
         DeleteFileOrLog(file.Attrs()->TempFileName);
       }

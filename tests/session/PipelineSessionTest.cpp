@@ -1978,5 +1978,108 @@ TEST_F(PipelineSession, ABufferCapTheReadersRefuseFailsTheRun) {
       << sessionErrInfo;
 }
 
+// The data files among Paths that the process holds open, by the
+// descriptors under /proc/self/fd that name them.
+std::set<std::string> OpenDataFiles(const std::vector<std::string>& Paths) {
+  std::set<std::string> open;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).string();
+    if (ec) continue;
+    for (const std::string& p : Paths)
+      if (target == p || target == p + " (deleted)") open.insert(fs::path(p).filename().string());
+  }
+  return open;
+}
+
+// The visor of the single-threaded run, told when each file is done (after
+// the run has finished with the file's readers).
+class TFileEndVisor final : public ISimpleRunVisor {
+ public:
+  TFileEndVisor(std::unique_ptr<ISimpleRunVisor> Inner, std::function<void(TMDEFileInfo&)> AtEnd)
+      : FInner(std::move(Inner)), FAtEnd(std::move(AtEnd)) {}
+  void Open() override { FInner->Open(); }
+  bool GetBlock(TOperThreadBlockDescriptor& D) override { return FInner->GetBlock(D); }
+  int64_t HeaderLen() const override { return FInner->HeaderLen(); }
+  TFReadHeader* HeaderReader() override { return FInner->HeaderReader(); }
+  TFailedBlockFileWriter* FailedWriter() override { return FInner->FailedWriter(); }
+  void BlockStart(TOperThreadBlockDescriptor& D) override { FInner->BlockStart(D); }
+  void BlockParsed(TMDControlTag* C) override { FInner->BlockParsed(C); }
+  void BlockDone(TOperThreadBlockDescriptor& D, int64_t Records, int64_t Lines) override {
+    FInner->BlockDone(D, Records, Lines);
+  }
+  void FileDone(TMDEFileInfo& F) override {
+    FAtEnd(F);
+    FInner->FileDone(F);
+  }
+  void FileBroken(TMDEFileInfo& F) override { FInner->FileBroken(F); }
+
+ private:
+  std::unique_ptr<ISimpleRunVisor> FInner;
+  std::function<void(TMDEFileInfo&)> FAtEnd;
+};
+
+// Files read one after the other (as those unpacked from archives are) are
+// let go of as each is done, though the second set of the join reads the
+// very same files and each look-up of a file finds its record in another
+// one: record i of the 600 (200 a file) holds key i and, for the second
+// set, the key i + 200 (wrapping), so that key i is found in record i - 200.
+// At each file's end the run holds no data file, and every look-up of the
+// later files still finds its record: the results are those of the
+// pipeline, which reads the files side by side.
+TEST_F(PipelineSession, ASequentialRunLetsGoOfEachFileItHasRead) {
+  constexpr int kFiles = 3, kPerFile = 200, kAll = kFiles * kPerFile;
+  auto wrap = [&](int i) { return (i - 1 + kAll) % kAll + 1; };
+  TDeliveries files;
+  for (int k = 0; k < kFiles; ++k) {
+    std::string text;
+    for (int i = k * kPerFile + 1; i <= (k + 1) * kPerFile; ++i)
+      text += std::to_string(i) + "|" + std::to_string(wrap(i + kPerFile)) + "|1\r\n";
+    const std::string name = "A_" + std::to_string(k + 1) + ".TXT";
+    files.push_back({"KA", name, text});
+    files.push_back({"KB", name, text});
+  }
+  std::vector<std::string> paths;
+  std::vector<std::string> heldAtEnd;
+  const auto savedVisor = SimpleRunParts().VisorNew;
+  SimpleRunParts().VisorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
+    return std::make_unique<TFileEndVisor>(savedVisor(md, op, agent), [&](TMDEFileInfo& f) {
+      std::string held = f.Attrs()->FileName() + ":";
+      for (const std::string& name : OpenDataFiles(paths)) held += " " + name;
+      heldAtEnd.push_back(held);
+    });
+  };
+  std::string log;
+  const TOutputs sequential = Run(kRuns[0], "session/samefilesjoin.cfg", files, log, true, false,
+                                  [&](TMDEOperations& ops) {
+                                    ops.Items(0)->Metadata()->SessionParams().FileProcessingMode = fpmSequence;
+                                    TMDEFileInfos& kaFiles = ops.Items(0)->DataSetsKO().DSKOByDSKOId("KA")->Files;
+                                    for (int32_t f = 0; f < kaFiles.Count(); ++f)
+                                      paths.push_back(kaFiles[f]->Attrs()->FullName());
+                                  });
+  SimpleRunParts().VisorNew = savedVisor;
+  EXPECT_EQ(heldAtEnd, (std::vector<std::string>{"A_1.TXT:", "A_2.TXT:", "A_3.TXT:"})) << log;
+
+  const std::string* rows = Output(sequential, R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(rows, nullptr) << Names(sequential);
+  std::istringstream in(*rows);
+  std::string row;
+  std::getline(in, row);  // the field ids
+  int joined = 0;
+  while (std::getline(in, row)) {
+    const int key = std::stoi(row.substr(0, row.find("#$")));
+    EXPECT_TRUE(row.ends_with("#$" + std::to_string(wrap(key - kPerFile)) + "\r")) << row;
+    ++joined;
+  }
+  EXPECT_EQ(joined, kAll);
+
+  const TOutputs piped = Run(kRuns[2], "session/samefilesjoin.cfg", files, log, true);
+  EXPECT_EQ(Names(piped), Names(sequential));
+  for (const auto& [name, bytes] : sequential) {
+    if (!piped.count(name)) continue;
+    EXPECT_EQ(piped.at(name), bytes) << name;
+  }
+}
+
 }  // namespace
 }  // namespace zavek::testing
