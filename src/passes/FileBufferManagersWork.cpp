@@ -134,10 +134,14 @@ int32_t TFileBufferManagersWork::CountOpenedBM() const {
 }
 
 void TFileBufferManagersWork::MemoryBuffSizesSet() {
+  if (CountOpenedBM() == 0) return;
+  MemoryBuffSizesSet(FreeMemory ? FreeMemory() : 0);
+}
+
+void TFileBufferManagersWork::MemoryBuffSizesSet(uint64_t free) {
   try {
     const int32_t k = CountOpenedBM();
     if (k == 0) return;
-    const uint64_t free = FreeMemory ? FreeMemory() : 0;
     // 3/4 of what is free, truncated, shared among the open readers.
     const int64_t cap = static_cast<int64_t>(free / 4 * 3 + (free % 4) * 3 / 4) / k;
     for (const auto& bm : FBML)

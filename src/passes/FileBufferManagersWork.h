@@ -64,8 +64,10 @@ class TFileBufferManagersWork {
   // Raises when another reader already maps one of BM's files.
   void CheckDupsBM(const TFileBufferManager* BM) const;
   // Caps the buffer of every reader at 3/4 of the free address space shared
-  // among the open readers.
+  // among the open readers; the space is FreeMemory's, or FreeSpace where
+  // the caller tells it.
   void MemoryBuffSizesSet();
+  void MemoryBuffSizesSet(uint64_t FreeSpace);
   // Frees every reader, last first.
   void Reset();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/system/SystemInfo.h"
 #include "logging/Logger2.h"
 #include "logging/Logger2OperInfo.h"
 #include "logging/LoggerAgent.h"
@@ -112,6 +113,7 @@ void TOperSimpleWorker::Run() {
   FSP->Init(FOperation, *FLogger.LAgent, d);
   FSP->Attach(*visor);
   FOperation.BuffOutPrep(FMetadata.OperationModes(), FParts.OutputBufferSize);
+  FSP->PoolBuffersCap(FServices.FreeAddressSpace ? FServices.FreeAddressSpace() : FreeVirtualMemory());
   if (loaded)
     for (TBufferWriter* w : {loaded->BuffWrite.get(), loaded->BuffWriteBad.get(), loaded->BuffWriteExcl.get()})
       if (w) w->FAutoFlushBuffer = false;

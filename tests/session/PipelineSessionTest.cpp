@@ -1978,6 +1978,19 @@ TEST_F(PipelineSession, ABufferCapTheReadersRefuseFailsTheRun) {
       << sessionErrInfo;
 }
 
+// The single-threaded run shares the free address space among the pooled
+// readers once its pass is prepared; none at all refuses every reader.
+TEST_F(PipelineSession, ASingleThreadedRunWithoutSpaceForItsReadersFails) {
+  freeAddressSpace = [] { return uint64_t{0}; };
+  sessionFails = true;
+  std::string log;
+  Run(kRuns[0], "session/xmlmapped.cfg", {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)}}, log, false);
+  EXPECT_NE(sessionErrInfo.find("Сбой определения лимитов буферов для текущих BM.\r\nОшибка изменения размера буфера в "
+                                "FileBuffManager.SetBuffSize().\r\nНекорректный размер буфера 0."),
+            std::string::npos)
+      << sessionErrInfo;
+}
+
 // The data files among Paths that the process holds open, by the
 // descriptors under /proc/self/fd that name them.
 std::set<std::string> OpenDataFiles(const std::vector<std::string>& Paths) {
