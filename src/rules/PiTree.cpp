@@ -115,7 +115,7 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
     *n.UseB = true;
   }
   if (*n.NoneA) return true;
-  if (std::fabs(a) < kPiDoubleOverflow) {
+  if (InScale(std::fabs(a))) {
     // One branch for either side: which side is the data's own choice.
     const bool above = a > n.BandHi;
     if (above || a < n.BandLo) return above ? n.BandAbove : n.BandBelow;

@@ -306,7 +306,11 @@ TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
                                    std::numeric_limits<long double>::quiet_NaN(),
                                    // the edge of the double range: the largest double, the tie above it
                                    static_cast<long double>(std::numeric_limits<double>::max()),
-                                   0x1.fffffffffffff8p1023L, 0x1p1024L};
+                                   0x1.fffffffffffff8p1023L, 0x1p1024L,
+                                   // the doubles the quick tests weigh first, just above the
+                                   // tolerances; a pair one of them apart or less takes the exact test
+                                   kPiAbsoluteToleranceAbove, 1.0L + kPiRelativeToleranceAbove,
+                                   1e10L + 1e10L * kPiRelativeToleranceAbove};
   EXPECT_EQ(kPiAbsoluteTolerance, X87AbsoluteTolerance.Value());
   EXPECT_EQ(kPiRelativeTolerance, X87RelativeTolerance.Value());
   std::vector<long double> values;
