@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "Common/kernel/ExtendedX87.h"
@@ -31,6 +32,23 @@ inline void StoreX87(TExtendedX87& x, long double v) {
 #else
   x.Store(v);
 #endif
+}
+
+// The ten bytes of a whole number, as StoreX87 of its value writes them,
+// made by integer stores: the usual result of STRCOMP, DTDIFF or COPY goes
+// into its function's cell without an x87 store of ten bytes, which costs
+// several times one of eight.
+inline void StoreWholeX87(TExtendedX87& x, int64_t v) {
+  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  uint64_t frac = 0;
+  uint16_t signExp = 0;
+  if (magnitude != 0) {
+    const int shift = __builtin_clzll(magnitude);
+    frac = magnitude << shift;
+    signExp = static_cast<uint16_t>((16383 + 63 - shift) | (v < 0 ? 0x8000 : 0));
+  }
+  std::memcpy(x.AsBytes, &frac, sizeof frac);
+  std::memcpy(x.AsBytes + sizeof frac, &signExp, sizeof signExp);
 }
 
 // The kernel's tolerances (X87AbsoluteTolerance, X87RelativeTolerance) as

@@ -367,7 +367,7 @@ using steps::kNoLength;
 template <bool Marks>
 __attribute__((always_inline)) inline int StrCompSign(const TPiNode& f) {
   const int c = CompareTexts(FixedText(f.Call.Text1, f.Call.Len1), FixedText(f.Call.Text2, f.Call.Len2), false);
-  StoreX87(*f.Call.Rez, static_cast<LD>(c));
+  StoreWholeX87(*f.Call.Rez, c);
   if constexpr (Marks) {
     *f.UseA = true;
     *f.UseB = true;
@@ -396,7 +396,7 @@ bool TruthSignStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
 template <bool Marks, typename TWhole, typename TOther>
 __attribute__((always_inline)) inline auto DtDiffDays(TPiProc& P, const TPiNode& f, TWhole whole, TOther other) {
   if (int64_t r; WholeDaysDiffIn(*f.A, *f.B, f.Call.Count, r)) [[likely]] {
-    StoreX87(*f.Call.Rez, static_cast<LD>(r));
+    StoreWholeX87(*f.Call.Rez, r);
     if constexpr (Marks) {
       *f.UseA = true;
       *f.UseB = true;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -332,6 +333,19 @@ TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
       ASSERT_EQ(CompareValues(x, y), X87CompareValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
       ASSERT_EQ(SameValues(x, y), X87SameValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
     }
+  }
+}
+
+TEST(PiCompare, WholeNumbersStoreAsTheX87StoreDoes) {
+  for (int64_t v : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{2}, int64_t{-3}, int64_t{300}, int64_t{-2000},
+                    int64_t{40817}, int64_t{99999999}, int64_t{1} << 52, (int64_t{1} << 53) + 1,
+                    std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min() + 1,
+                    std::numeric_limits<int64_t>::min()}) {
+    TExtendedX87 byX87, byWords;
+    StoreX87(byX87, static_cast<long double>(v));
+    std::memset(byWords.AsBytes, 0xA5, sizeof byWords.AsBytes);
+    StoreWholeX87(byWords, v);
+    EXPECT_EQ(std::memcmp(byX87.AsBytes, byWords.AsBytes, sizeof byX87.AsBytes), 0) << v;
   }
 }
 
