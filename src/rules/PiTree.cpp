@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -153,10 +154,53 @@ TPiWholeBand WholeBandOf(const TPiNode& n) {
   return w;
 }
 
+// The place of a finite value of ten bytes in the order of the values:
+// its magnitude's exponent and fraction to either side of the zeros, which
+// share one place. A value the hardware keeps with its integer bit (or a
+// zero or denormal, which has none) takes its place by its magnitude.
+constexpr unsigned __int128 kZeroPlace = static_cast<unsigned __int128>(1) << 80;
+inline unsigned __int128 PlaceOf(uint16_t signExp, uint64_t frac) {
+  const unsigned __int128 magnitude = static_cast<unsigned __int128>(signExp & 0x7FFFu) << 64 | frac;
+  return signExp & 0x8000u ? kZeroPlace - magnitude : kZeroPlace + magnitude;
+}
+// Exponents from this one on (magnitudes from 2^1023, infinities, not a
+// number) leave the places to Band, which weighs the scale's end.
+constexpr unsigned kPlacedExponentEnd = 16383 + 1023;
+
+TPiBandKeys BandKeysOf(const TPiNode& n) {
+  const auto place = [](float bound) {
+    const TExtendedX87 x(static_cast<LD>(bound));
+    return PlaceOf(x.AsExtRec80.SignExp, x.AsExtRec80.Frac);
+  };
+  TPiBandKeys k;
+  k.Lo = std::isnan(n.BandLo) ? 0 : place(n.BandLo);
+  k.Hi = std::isnan(n.BandHi) ? ~static_cast<unsigned __int128>(0) : place(n.BandHi);
+  return k;
+}
+
 // ---- The nodes' evaluations, one per shape, chosen when the tree is made.
 
+// A leaf against a constant: the leaf's ten bytes weighed against the
+// bounds' places by integer comparisons, where an x87 load of ten bytes
+// costs several times as much; a leaf within the bounds, or beyond the
+// places' range, takes Band's course.
 template <bool Marks>
 bool TruthBandLeaf(TPiProc&, const TPiNode& n, TStrDll*) {
+  uint64_t frac;
+  uint16_t signExp;
+  std::memcpy(&frac, n.A->AsBytes, sizeof frac);
+  std::memcpy(&signExp, n.A->AsBytes + sizeof frac, sizeof signExp);
+  const unsigned exponent = signExp & 0x7FFFu;
+  if (exponent < kPlacedExponentEnd && (exponent == 0 || frac >> 63)) [[likely]] {
+    if constexpr (Marks) {
+      *n.UseA = true;
+      *n.UseB = true;
+    }
+    if (*n.NoneA) return true;
+    const unsigned __int128 place = PlaceOf(signExp, frac);
+    const bool above = place > n.Keys.Hi;
+    if (above || place < n.Keys.Lo) return above ? n.BandAbove : n.BandBelow;
+  }
   return Band<Marks>(n, LoadX87(*n.A));
 }
 
@@ -573,6 +617,7 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
   if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
   if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false>)
     n.Whole = WholeBandOf(n);
+  if (n.Truth == TruthBandLeaf<true> || n.Truth == TruthBandLeaf<false>) n.Keys = BandKeysOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 

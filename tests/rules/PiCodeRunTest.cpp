@@ -487,6 +487,42 @@ TEST(PiCodeRun, ComparisonsAgainstConstantsAgreeAtTheirBounds) {
   EXPECT_GT(trees, 40);
 }
 
+// A leaf against a constant is weighed by its bytes' place in the order of
+// the values: both zeros, denormals, negative values, the last magnitudes
+// below 2^1023 and the first from it on, the scale's end, the infinities,
+// not a number and a none field give what the interpreter gives.
+TEST(PiCodeRun, LeavesAgainstConstantsAgreeOverEveryClassOfValue) {
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  const long double kDenormal = std::numeric_limits<long double>::denorm_min();
+  const long double kValues[] = {0.0L, -0.0L, kDenormal, -kDenormal * 3, 1e-4940L, -1e-30L, 0.1L, -0.1L, 149.5L,
+                                 150.0L, 150.5L, -150.0L, -149.5L, -151.0L, 3.4e38L, 3.5e38L, -3.5e38L,
+                                 std::nextafter(0x1p1023L, 0.0L), 0x1p1023L, -0x1p1023L,
+                                 static_cast<long double>(std::numeric_limits<double>::max()), 0x1.fffffffffffff8p1023L,
+                                 1e4930L, -1e4930L, kRunInfinity, -kRunInfinity,
+                                 std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kValueCount = sizeof kValues / sizeof kValues[0];
+  int trees = 0;
+  for (const char* constant : {"150", "-150", "0", "0.1", "1E300", "-3.5E38", "3.5E38"})
+    for (const char* shape : {"A > %s", "A < %s", "A >= %s", "A <= %s", "A = %s", "A <> %s", "NOT (A > %s)",
+                              "A > %s AND A < %s", "A < %s OR A > %s"}) {
+      const std::string e = StrFormat(shape, constant, constant);
+      SCOPED_TRACE(e);
+      bool asTree = false;
+      EXPECT_TRUE(RunBothWays(
+          rig, [&] { return rig.Compile(e); }, kValueCount + 1,
+          [&](int r) {
+            if (r == kValueCount)
+              rig.Field("A").SetNone();
+            else
+              rig.Field("A").Set("1", kValues[r]);
+          },
+          &asTree));
+      trees += asTree;
+    }
+  EXPECT_GT(trees, 50);
+}
+
 TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
   TPiRig rig;
   for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
