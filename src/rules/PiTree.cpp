@@ -261,8 +261,60 @@ bool TruthNot(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
 
 LD ValueOfTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Truth(P, n, strDll) ? 1 : 0; }
 
+// A leaf's value as a whole number of magnitude below 2^52, read from its
+// ten bytes; false for any other value (a negative zero among them). Two
+// such numbers add and subtract exactly in either form, so that the sum or
+// difference of two whole leaves needs no x87 load of ten bytes.
+__attribute__((always_inline)) inline bool WholeLeaf(const TExtendedX87& x, int64_t& v) {
+  uint64_t frac;
+  uint16_t signExp;
+  std::memcpy(&frac, x.AsBytes, sizeof frac);
+  std::memcpy(&signExp, x.AsBytes + sizeof frac, sizeof signExp);
+  if (signExp == 0 && frac == 0) {
+    v = 0;
+    return true;
+  }
+  // Exponents below the bias wrap to large powers.
+  const unsigned power = (signExp & 0x7FFFu) - 16383u;
+  if (power > 51 || !(frac >> 63) || (frac << (power + 1)) != 0) return false;
+  const auto magnitude = static_cast<int64_t>(frac >> (63 - power));
+  v = signExp & 0x8000u ? -magnitude : magnitude;
+  return true;
+}
+
+// The sum, difference or product of two whole leaves as a whole number
+// below 2^62 in magnitude, exactly what the x87 arithmetic gives; false
+// where it would not be one (a division, a product beyond that or a zero
+// product of a negative factor, which the x87 gives as a negative zero).
+template <uint8_t Kind>
+__attribute__((always_inline)) inline bool WholeArith(const TPiNode& n, int64_t& r) {
+  if constexpr (Kind == steps::skDiv) {
+    return false;
+  } else {
+    int64_t a, b;
+    if (!WholeLeaf(*n.A, a) || !WholeLeaf(*n.B, b)) return false;
+    if constexpr (Kind == steps::skAdd) {
+      r = a + b;
+    } else if constexpr (Kind == steps::skSub) {
+      r = a - b;
+    } else {
+      constexpr int64_t kFar = int64_t{1} << 62;
+      if (__builtin_mul_overflow(a, b, &r) || r >= kFar || r <= -kFar || (r == 0 && (a < 0 || b < 0)))
+        return false;
+    }
+    return true;
+  }
+}
+
 template <uint8_t Kind, bool Marks>
 __attribute__((always_inline)) inline LD ArithLeaves(const TPiNode& n) {
+  if (int64_t r; WholeArith<Kind>(n, r)) {
+    if constexpr (Marks) {
+      *n.UseA = true;
+      *n.UseB = true;
+    }
+    return static_cast<LD>(r);
+  }
   const LD a = LoadX87(*n.A), b = LoadX87(*n.B);
   if constexpr (Marks) {
     *n.UseA = true;
@@ -307,6 +359,7 @@ LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return StrLen(n); }
 // sets it.
 template <uint8_t Kind>
 bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  if (int64_t r; WholeArith<Kind>(*n.Left, r)) return WholeBand(n, r);
   return Band<false>(n, ArithLeaves<Kind, false>(*n.Left));
 }
 bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return WholeBand(n, StrLenCount(*n.Left)); }
@@ -615,7 +668,9 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     default: n.Value = FunctionEvaluationOf(n, marks, sink); break;
   }
   if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
-  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false>)
+  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false> ||
+      n.Truth == TruthBandArithLeaves<steps::skMul> || n.Truth == TruthBandArithLeaves<steps::skAdd> ||
+      n.Truth == TruthBandArithLeaves<steps::skSub>)
     n.Whole = WholeBandOf(n);
   if (n.Truth == TruthBandLeaf<true> || n.Truth == TruthBandLeaf<false>) n.Keys = BandKeysOf(n);
   if (n.Truth) n.Value = ValueOfTruth;

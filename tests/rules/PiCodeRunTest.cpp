@@ -523,6 +523,35 @@ TEST(PiCodeRun, LeavesAgainstConstantsAgreeOverEveryClassOfValue) {
   EXPECT_GT(trees, 50);
 }
 
+// The sum, difference and product of two whole leaves are made in whole
+// numbers: pairs at the edges of that course (2^52, products near 2^62, a
+// zero product of a negative factor, negative zeros, fractions, the
+// infinities) give what the interpreter gives, alone and against constants.
+TEST(PiCodeRun, ArithmeticOfWholeLeavesAgreesAtItsEdges) {
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  rig.AddField("B", tfINT);
+  const long double kValues[] = {0.0L, -0.0L, 1.0L, -1.0L, 5.0L, -7.0L, 150.0L, 0.5L, -2.25L,
+                                 0x1p52L - 1, 0x1p52L, -0x1p52L, 0x1p31L, 0x1p31L + 1, 3037000499.0L,
+                                 0x1p62L, kRunInfinity, std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kValueCount = sizeof kValues / sizeof kValues[0];
+  int trees = 0;
+  for (const char* shape : {"A + B", "A - B", "A * B", "A * 2 - B", "A + B > 150", "A - B <= -1", "A * B < 0",
+                            "A * B >= 9.2E18", "A + B = 9007199254740991", "A + B + A > 0"}) {
+    SCOPED_TRACE(shape);
+    bool asTree = false;
+    EXPECT_TRUE(RunBothWays(
+        rig, [&] { return rig.Compile(shape); }, kValueCount * kValueCount,
+        [&](int r) {
+          rig.Field("A").Set("1", kValues[r / kValueCount]);
+          rig.Field("B").Set("1", kValues[r % kValueCount]);
+        },
+        &asTree));
+    trees += asTree;
+  }
+  EXPECT_EQ(trees, 10);
+}
+
 TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
   TPiRig rig;
   for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
