@@ -20,6 +20,7 @@
 //                                       // ValueStrSrc and ValueString
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -339,5 +340,18 @@ bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& 
 // The same, giving the place of the point in the text it read (-1 for
 // none); Point is left as it was where it is false.
 bool ReadPointNumberTextAt(const char* P, int32_t Len, TExtendedX87& Value, int32_t& Point);
+
+// Whether std::trunc(V.Value()) == 0 (a zero, a denormal or a normal value
+// below 1 in magnitude; no infinity, NaN or unnormal), read from the
+// exponent and the integer bit: the FPU's truncation changes its rounding
+// twice, and each change waits for the instructions before it.
+inline bool X87TruncatesToZero(const TExtendedX87& V) {
+  uint64_t mantissa;
+  uint16_t se;
+  std::memcpy(&mantissa, V.AsBytes, 8);
+  std::memcpy(&se, V.AsBytes + 8, 2);
+  const uint16_t exp = se & 0x7FFF;
+  return exp == 0 || (exp < 16383 && (mantissa >> 63) != 0);
+}
 
 }  // namespace zavek

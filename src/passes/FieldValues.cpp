@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Common/kernel/DateTimeDecode.h"
 #include "Common/kernel/DateTimeTextA.h"
@@ -18,6 +19,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "passes/FieldConvert.h"
 #include "passes/FieldTextMove.h"
 #include "passes/NumberWords.h"
 #include "passes/TextBytes16.h"
@@ -307,8 +309,10 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   fIsText = true;
   if (!fRemoveDelims) return;
   // Delimiters that start with a control character (line ends, tabs) are
-  // not in a text without one, which most texts are.
-  if (fDelimsStartControl && !HoldsControlByte(F.ValueStrOut.data(), F.ValueStrOutLen)) return;
+  // not in a text without one, which most texts are. The bytes are read
+  // where they came from: the copy's stores, just made, could not hand a
+  // 16-byte load its bytes.
+  if (fDelimsStartControl && !HoldsControlByte(std::as_const(K).ValueString.data(), F.ValueStrOutLen)) return;
   RemoveDelims(F);
 }
 
@@ -478,7 +482,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   // masks to unify, that the one-pass reading takes: the general course
   // copies it as it stands.
   if (K.TypeField != tfSTRING || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
-      K.FieldIsIgnoreVal != 0 || K.ValueStringLen <= 0 || !(std::trunc(K.ValueCurrency.Value()) == 0))
+      K.FieldIsIgnoreVal != 0 || K.ValueStringLen <= 0 || !X87TruncatesToZero(K.ValueCurrency))
     return false;
   const TMDODataset& D = *fEnv.DataSet;
   if (K.FormatConvPos >= 0 && K.PRecDatasetKO && K.PRecDatasetKO->FileSetting && !TableOutput()) return false;

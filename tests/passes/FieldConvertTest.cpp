@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -543,6 +545,51 @@ TEST(ReadPointNumberText, GivesTheGeneralReadersValueBitForBit) {
   TExtendedX87 v;
   for (const char* t : {"", "-", ".", "-.", "+5", " 5", "5 ", "1,5", "1.2.3", "1e5", "12345678901234567"})
     EXPECT_FALSE(ReadPointNumberText(std::string(t).append(16, '0').data(), static_cast<int>(std::strlen(t)), v)) << t;
+}
+
+// The test on the value's bits against the FPU's own truncation, over the
+// values a reading leaves (zeros, fractions, whole numbers, the limits) and
+// the encodings no arithmetic makes but raw bytes can hold (denormals,
+// pseudo-denormals, unnormals, pseudo-infinities, NaNs).
+TEST(X87TruncatesToZero, AgreesWithTheFpusTruncation) {
+  const long double values[] = {0.0L,  -0.0L, 0.5L,  -0.5L, 0.999999999999L, -0.9999999999999999999L,
+                                1.0L,  -1.0L, 1.5L,  2.0L,  45000.25L,       1e4000L,
+                                1e-4000L, -1e-4930L,
+                                std::numeric_limits<long double>::denorm_min(),
+                                std::numeric_limits<long double>::min(),
+                                std::numeric_limits<long double>::max(),
+                                std::nextafter(1.0L, 0.0L),
+                                std::numeric_limits<long double>::infinity(),
+                                -std::numeric_limits<long double>::infinity(),
+                                std::numeric_limits<long double>::quiet_NaN()};
+  std::vector<TExtendedX87> cases(std::begin(values), std::end(values));
+  struct TRaw {
+    uint16_t Se;
+    uint64_t Mantissa;
+  };
+  const TRaw raws[] = {
+      {0x0000, 0x8000000000000000ull},  // pseudo-denormal
+      {0x8000, 0x8000000000000001ull},  // the same, negative
+      {0x3FFE, 0x4000000000000000ull},  // unnormal below one
+      {0x3FFF, 0x0000000000000000ull},  // unnormal of one's exponent
+      {0x4010, 0x1234000000000000ull},  // unnormal above one
+      {0x7FFF, 0x0000000000000000ull},  // pseudo-infinity
+      {0x7FFF, 0x4000000000000000ull},  // pseudo-NaN
+      {0x3FFE, 0xFFFFFFFFFFFFFFFFull},  // the largest value below one
+      {0x3FFF, 0x8000000000000000ull},  // one
+  };
+  for (const TRaw& r : raws) {
+    TExtendedX87 v;
+    std::memcpy(v.AsBytes, &r.Mantissa, 8);
+    std::memcpy(v.AsBytes + 8, &r.Se, 2);
+    cases.push_back(v);
+  }
+  for (const TExtendedX87& v : cases) {
+    uint16_t se;
+    std::memcpy(&se, v.AsBytes + 8, 2);
+    SCOPED_TRACE(::testing::Message() << std::hex << se);
+    EXPECT_EQ(X87TruncatesToZero(v), std::trunc(v.Value()) == 0);
+  }
 }
 
 }  // namespace
