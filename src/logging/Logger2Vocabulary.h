@@ -49,6 +49,8 @@ class TPrefix599Error {
   void AddError(enumErrorMsgPrefix Prefix, const std::string& VarName);
   void AttachError(enumErrorMsgPrefix Prefix, const std::string& VarName);
   void Clear();
+  // Whether a message was counted since the last Clear.
+  bool Counted() const { return fCounted; }
 
   const TLoggerStat02InfoError599Prfx& Prefixes(enumErrorMsgPrefix Prefix) const { return fPrefixes[Prefix]; }
   // The low halves of the counters, as the protocols show them.

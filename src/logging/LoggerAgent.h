@@ -301,6 +301,14 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   // failing rule took up leave the statistics.
   void FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNumber, TBufferWriter* BuffDS,
                               TBufferWriter* BuffKO, TBufferWriter* BuffST);
+  // Whether FlushGreyBuffersIfNeed would change anything for the record of
+  // CurrRowNumber: a kept-back message, a counted variable message, a
+  // record marked by its findings. Most records have none, and the caller
+  // need not look up the views it would hand over.
+  bool GreyPending(int64_t CurrRowNumber) const {
+    return CurrRowNumber == -1 || FDSRowErrCurr != -1 || FDSKORowErrCurr != -1 || FSTRowErrCurr != -1 ||
+           FGreyVarErrExist || F599Counter.Counted() || (FGrey[gkDS].Len | FGrey[gkKO].Len | FGrey[gkST].Len) != 0;
+  }
 
   // The values behind the 6DS groups; none until the run-time sets them.
   ILoggerDSValues* DSValues = nullptr;

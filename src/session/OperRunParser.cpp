@@ -16,6 +16,9 @@
 namespace zavek {
 
 void TAgentRecordBookkeeping::FlushGreyBuffersIfNeed(TMDEDataSet& DS, TMDEDataSetKO& KO, int64_t RowNumber) {
+  // A record that left nothing behind (most records) needs none of the
+  // views below.
+  if (!fAgent.GreyPending(RowNumber)) return;
   ILoggerOperation* op = fAgent.OPI();
   if (!op) return;
   ILoggerDataSet* ds = op->DataSetViewOf(&DS);
