@@ -427,6 +427,26 @@ class DSMessages : public AgentFixture {
   }
 };
 
+// What the record bookkeeping asks before it flushes (most records leave
+// nothing, and it then skips the flush): a counted variable message, a
+// kept-back text or a record marked by its findings needs the flush, and
+// the flush leaves nothing for the next record.
+TEST_F(DSMessages, GreyPendingWhileARecordLeftSomethingBehind) {
+  EXPECT_FALSE(agent->GreyPending(2));  // record 1 was flushed
+  Var(2);
+  EXPECT_TRUE(agent->GreyPending(2));
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 2, &dsW, &koW, &stW);
+  EXPECT_FALSE(agent->GreyPending(3));
+  KO(empNesootv, "within of 3", nullptr, 3);
+  EXPECT_TRUE(agent->GreyPending(3));
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 3, &dsW, &koW, &stW);
+  KO(empNesootv, "grey of 4", nullptr, 4);
+  KO(empNesootv, "grey of 4 again", nullptr, 4);
+  EXPECT_TRUE(agent->GreyPending(4));
+  agent->FlushGreyBuffersIfNeed(*op.DS[0], 4, &dsW, &koW, &stW);
+  EXPECT_FALSE(agent->GreyPending(5));
+}
+
 TEST_F(DSMessages, VariableMessagesAloneOverTheLimitLeaveNothing) {
   Var(2);
   agent->FlushGreyBuffersIfNeed(*op.DS[0], 2, &dsW, &koW, &stW);
