@@ -35,6 +35,7 @@ class TShellNotification;
 class TLinkingPageWidget;
 class TMDCarrierSession;
 class TMDOSessionParams;
+class TMessageQueue;
 
 // The window is the program's project application while it lives: the
 // current project is the application object's, the carrier session the
@@ -210,6 +211,14 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   void keyPressEvent(QKeyEvent* Event) override;
 
  private:
+  // The steps of the window's making: the first page with its hooks, the
+  // folder watches and queue, the status bar, the progress of the
+  // application object and the free-space guard.
+  void MakeLinkingPage();
+  void FollowQueue(TMessageQueue& Queue);
+  void MakeStatusBar();
+  void FollowApplicationProgress();
+  void StartFreeSpaceMonitor();
   // The caption for the mode with the carrier or the CFG of the project.
   void ShowCaption(TMainWindowMode Mode, const std::string& Cfg);
   // The session parameters of the current project's metadata, which a
