@@ -4,7 +4,11 @@
 
 #include "platform/StrFormat.h"
 #include "services/AppINI.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
 #include "ui/presenters/MainWindow.h"
+#include "ui/presenters/WorkMode.h"
+#include "ui/presenters/run/ControlParams.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -176,6 +180,18 @@ bool TMainWindowCommands::RunCfgEditorMode() {
 
 int TMainWindowCommands::DatePrefixMode(bool FlagDateAddToTime, TAppMode Mode) {
   return FlagDateAddToTime && Mode != apmZAVEKTORV ? 0 : 2;
+}
+
+void TMainWindowCommands::ApplyDatePrefixMode(TMDProject& Project, const TAppParams& Params) {
+  ControlParamsDatePrefixMode() =
+      static_cast<uint8_t>(DatePrefixMode(Project.OperationModes().FlagDateAddToTime, Params.AppMode()));
+}
+
+void TMainWindowCommands::ApplyWorkModeChoice(int Code, TMDProject* Project, const TAppParams& Params) {
+  if (Code != wmrChapterCfg && Code != wmrRequestCfg && Code != wmrCarrierControl) return;
+  if (!Project) return;
+  ApplyDatePrefixMode(*Project, Params);
+  Project->OperationModes().ProtocolInformOn = Params.ProtocolInformationOn;
 }
 
 }  // namespace zavek

@@ -323,9 +323,8 @@ void ShowCfgTree(const std::string& FileName, QWidget* Owner) {
   while (alive && window.isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-TCfgEditorStart::TCfgEditorStart() {
-  TAppParams& params = GetAppParams();
-  params.SetAppMode(apmZAVEKTORV);
+TCfgEditorStart::TCfgEditorStart(TAppParams& Params) {
+  Params.SetAppMode(apmZAVEKTORV);
   // The editor keeps a log of its own beside the program.
   LogStop();
   FLogBefore = TZavekLog::Program().MainFileName();
@@ -333,7 +332,7 @@ TCfgEditorStart::TCfgEditorStart() {
   LogStart();
   FWindow = std::make_unique<TCfgTreeWindow>(ProgramCfgTreeServices(false), true);
   FWindow->show();
-  FWindow->Open(params.CfgNameToEdit);
+  FWindow->Open(Params.CfgNameToEdit);
 }
 
 TCfgEditorStart::~TCfgEditorStart() {
@@ -342,8 +341,8 @@ TCfgEditorStart::~TCfgEditorStart() {
   TZavekLog::Program().SetMainFileName(FLogBefore);
 }
 
-int RunCfgEditorMode() {
-  TCfgEditorStart start;
+int RunCfgEditorMode(TAppParams& Params) {
+  TCfgEditorStart start(Params);
   QApplication::exec();
   return ecSuccess;
 }

@@ -85,7 +85,8 @@ bool MainWindowShown() {
 }
 }  // namespace
 
-TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) : QMainWindow(Parent) {
+TMainWindow4::TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks, QWidget* Parent)
+    : QMainWindow(Parent), FParams(Params) {
   setObjectName("uwMainWindow4");
   FShownProbeBefore = SetMainFormShownProbe(&MainWindowShown);
   if (!Hooks.ShowWorkModeDialog) Hooks = OwnHooks();
@@ -101,7 +102,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   FPages = new QTabWidget(this);
   FPages->setObjectName("PageControl1");
   MakeLinkingPage();
-  FAddFolder = std::make_unique<TAddFolderWindowInstall>();
+  FAddFolder = std::make_unique<TAddFolderWindowInstall>(FParams);
 
   if (TMessageQueue* queue = MainThreadQueue()) FollowQueue(*queue);
   FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
@@ -179,7 +180,7 @@ void TMainWindow4::MakeLinkingPage() {
       },
       [this] {
         const TMDApplicationInit* app = ApplicationInitInstance();
-        const TAppMode mode = GetAppParams().AppMode();
+        const TAppMode mode = FParams.AppMode();
         const enumSessionType session = app                    ? app->SessionType()
                                         : mode == apmZAVEKTORV ? stLvlTORV
                                         : mode == apmZAVEKOLM  ? stLvlOLM
@@ -904,7 +905,9 @@ int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
 
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
-  h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen, &FWorkModeMemory); };
+  h.ShowWorkModeDialog = [this](std::string& Chosen) {
+    return ShowWorkModeDialog(this, FParams, Chosen, &FWorkModeMemory);
+  };
   h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
     if (LoadCfgCommand) {
       if (!LoadCfgCommand(Cfg)) return false;
@@ -1031,14 +1034,11 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
   // nothing and keeps nothing.
   const bool forced = FClosingForced;
   if (!forced) {
-    // An automation client owns the program's end, and the work-mode loop
-    // holds the run parameters in an update until it is done.
-    const TAppParams& params = GetAppParams();
-    const bool allowed = !params.Embedding && params.IsZerro();
+    const mainwindow_close::TUserClose asked = mainwindow_close::UserClose(FParams);
     // From the sessions page on, the user has gone past the control.
-    if (!allowed) {
+    if (!asked.Allowed) {
       // The client learns that the user wanted to close (CloseReqFlag).
-      if (params.Embedding)
+      if (asked.TellClient)
         if (TMDApplicationInit* app = ApplicationInitInstance()) app->SetCloseRequest(true);
       FWorkDone = false;
       Event->ignore();
@@ -1062,15 +1062,9 @@ void TMainWindow4::CloseWorkDone() {
 void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
   TMDApplicationInit* app = ApplicationInitInstance();
   if (!app) return;
-  const TAppParams& params = GetAppParams();
   TMDProject* project = CurrentProject();
-  mainwindow_close::TCloseState state;
-  state.Confirmed = Confirmed;
-  state.Automation = params.Embedding;
-  state.AutoFile = params.AutoFile;
-  state.WorkAsKO = params.AppMode() == apmZAVEKKO;
-  state.CarrierControl = project && project->MasterStep().IsWorkWithCarrier();
-  if (!mainwindow_close::KeepsParameters(state)) return;
+  const bool carrierControl = project && project->MasterStep().IsWorkWithCarrier();
+  if (!mainwindow_close::KeepsParameters(mainwindow_close::CloseStateOf(FParams, Confirmed, carrierControl))) return;
   // The fill threads and a scan read the carriers that are sorted and saved.
   WaitTreeFill();
   WaitCarrierScan();
@@ -1110,7 +1104,7 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params) {
   return ShowMemoryAvailable();
 }
 
-int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
+int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
                   const std::function<void()>& startUpDone) {
   // The start-up has made the application object; a host without one (a
   // test) gets its own here.
@@ -1127,7 +1121,7 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   } catch (const std::exception& e) {
     LogText(e.what());
   }
-  TMainWindow4 window;
+  TMainWindow4 window(Params);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;
@@ -1139,13 +1133,12 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   InstallSessionPages(window);
   InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
   window.SetBindStatisticsAtFirstShow(true);
-  const TAppParams& params = GetAppParams();
-  window.SetCfgAtFirstShow(params.ConfigFileToLoad);
+  window.SetCfgAtFirstShow(Params.ConfigFileToLoad);
   // The work-mode choice opens by itself only when the start asks for it.
-  window.SetWorkModeAtFirstShow(params.choose_window_open && !params.Embedding);
+  window.SetWorkModeAtFirstShow(Params.choose_window_open && !Params.Embedding);
   window.Init();
   window.show();
-  ShowStartDebugWindows(params);
+  ShowStartDebugWindows(Params);
   // A second start from this folder brings this window forward.
   TRunningInstanceBeacon beacon(window, ProgramFolder());
   std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;

@@ -45,11 +45,14 @@ class TMessageQueue;
 class TMainWindow4 final : public QMainWindow, public IProjectApplication, public IScanApplication {
  public:
   // Without hooks the window's own: the dialog, the current project's
-  // loader, the CFG editor and the message configurator.
-  explicit TMainWindow4(TMainWindowPresenter::THooks Hooks = {}, QWidget* Parent = nullptr);
+  // loader, the CFG editor and the message configurator. Params: the run's
+  // parameters, which must outlive the window.
+  explicit TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks = {}, QWidget* Parent = nullptr);
   ~TMainWindow4() override;
 
   TMainWindowPresenter& Presenter() { return *FPresenter; }
+  // The run's parameters, for the window's parts and its dialogs.
+  TAppParams& Params() const { return FParams; }
   // The work-mode command; the caption follows the loaded CFG.
   int RunWorkModeCommand();
   // Whether the work-mode command opens once the window has first shown.
@@ -235,6 +238,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // (the application object's SaveAppParam), when the run parameters allow.
   void KeepParametersOnClose(bool Confirmed);
 
+  TAppParams& FParams;
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;
   std::array<QLabel*, 5> FStatus{};
@@ -288,7 +292,7 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params);
 // the main window until it closes; the exit status.
 // whileShown: runs once the window is shown (the automation service of
 // "-AUTOMATION"); what it returns lives until the loop has ended.
-int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
+int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
                   const std::function<void()>& startUpDone = {});
 
 }  // namespace zavek

@@ -33,7 +33,7 @@
 
 namespace zavek {
 
-bool TQtMainWindowCommandsHost::ConfigLoaded() { return GetAppParams().ConfigLoaded; }
+bool TQtMainWindowCommandsHost::ConfigLoaded() { return FWindow.Params().ConfigLoaded; }
 
 bool TQtMainWindowCommandsHost::HasLoadedFiles() { return FWindow.CarrierSessionHasFiles(); }
 

@@ -258,7 +258,7 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
 
   // The debug start: the work-mode button drops down the CFGs of the
   // metadata folder and the latest loads.
-  if (GetAppParams().Debug) {
+  if (Window.Params().Debug) {
     FCfgMenu = new QMenu(&Window);
     FCfgMenu->setObjectName("CfgDropDown");
     connect(FCfgMenu, &QMenu::aboutToShow, this, [this] { RebuildCfgDropDown(); });
@@ -343,7 +343,7 @@ TMDDatasetURL* TMainWindowMenus::FocusedRequest(bool* TopLevel) const {
 
 TMainWindowState TMainWindowMenus::ReadState() const {
   TMainWindowState s;
-  const TAppParams& params = GetAppParams();
+  const TAppParams& params = FWindow.Params();
   s.Updating = !params.IsZerro();
   s.Automation = params.Embedding;
   s.DatabaseConnected = params.isConnectedToDB();
@@ -608,14 +608,14 @@ TMainWindowMenus* InstallMainWindowMenus(TMainWindow4& Window, TMainWindowComman
 }
 
 TWorkModeLoopGuard::TWorkModeLoopGuard(TMainWindow4& Window) : FWindow(Window), FWatches(Window.FolderWatchesOn()) {
-  GetAppParams().BeginUpdate();
+  FWindow.Params().BeginUpdate();
   FWindow.SetFolderWatches(false);
 }
 
 TWorkModeLoopGuard::~TWorkModeLoopGuard() {
   FWindow.SetFolderWatches(FWatches);
   try {
-    GetAppParams().EndUpdate();
+    FWindow.Params().EndUpdate();
   } catch (const std::exception& e) {
     LogText(e.what());
   }
@@ -623,17 +623,11 @@ TWorkModeLoopGuard::~TWorkModeLoopGuard() {
 }
 
 void ApplyWorkModeChoice(TMainWindow4& Window, int Code) {
-  if (Code != wmrChapterCfg && Code != wmrRequestCfg && Code != wmrCarrierControl) return;
-  ApplyDatePrefixMode(Window);
-  if (TMDProject* project = Window.CurrentProject())
-    project->OperationModes().ProtocolInformOn = GetAppParams().ProtocolInformationOn;
+  TMainWindowCommands::ApplyWorkModeChoice(Code, Window.CurrentProject(), Window.Params());
 }
 
 void ApplyDatePrefixMode(TMainWindow4& Window) {
-  TMDProject* project = Window.CurrentProject();
-  if (!project) return;
-  ControlParamsDatePrefixMode() = static_cast<uint8_t>(
-      TMainWindowCommands::DatePrefixMode(project->OperationModes().FlagDateAddToTime, GetAppParams().AppMode()));
+  if (TMDProject* project = Window.CurrentProject()) TMainWindowCommands::ApplyDatePrefixMode(*project, Window.Params());
 }
 
 }  // namespace zavek

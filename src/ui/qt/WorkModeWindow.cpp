@@ -282,20 +282,20 @@ std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& I
   return name.empty() && !Initial.empty() ? Initial : name;
 }
 
-int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen, TWorkModeMemory* Memory) {
+int ShowWorkModeDialog(QWidget* Owner, const TAppParams& Params, std::string& Chosen, TWorkModeMemory* Memory) {
   if (GWorkModeOpen) return wmrAlreadyOpen;
   GWorkModeOpen = true;
   struct TOpenGuard {
     ~TOpenGuard() { GWorkModeOpen = false; }
   } guard;
   TQtFileChooser files;
-  TAppParams& p = GetAppParams();
   const TMDApplicationInit* app = ApplicationInitInstance();
-  const enumSessionType session = app                             ? app->SessionType()
-                                  : p.AppMode() == apmZAVEKTORV ? stLvlTORV
-                                  : p.AppMode() == apmZAVEKOLM  ? stLvlOLM
-                                                                : stLvlKO;
-  TWorkModeWindow window(ProgramFolder(), p.AppMode(), session, files, Owner);
+  const TAppMode mode = Params.AppMode();
+  const enumSessionType session = app                    ? app->SessionType()
+                                  : mode == apmZAVEKTORV ? stLvlTORV
+                                  : mode == apmZAVEKOLM  ? stLvlOLM
+                                                         : stLvlKO;
+  TWorkModeWindow window(ProgramFolder(), mode, session, files, Owner);
   // The start folder of "Добавить..." is kept between runs, the tab and its
   // lines within the run.
   ISettings* settings = nullptr;
