@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/Hash.h"
 #include "platform/StrFormat.h"
 #include "services/AppINI.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "ui/presenters/MainWindow.h"
 #include "ui/presenters/WorkMode.h"
 #include "ui/presenters/run/ControlParams.h"
@@ -176,6 +178,15 @@ bool TMainWindowCommands::RunCfgEditorMode() {
   FHost.Log(mainwindow_show::UnhandledFailureText(failure));
   FHost.ShowError(failure);
   return false;
+}
+
+void RecordLoadedCfg(TMDProject& Project, const std::string& Path) {
+  TMDSessionInfo& info = Project.SessionInfo();
+  info.CFGName = Path;
+  std::string hex, error;
+  info.HashValue = HashFileHex(Path, THashAlgorithm::Sha512, hex, error) ? hex : std::string();
+  Project.MasterStep().StartMode = smDefault3462;
+  Project.MasterStep().NumberOfCompletedTasks = 0;
 }
 
 int TMainWindowCommands::DatePrefixMode(bool FlagDateAddToTime, TAppMode Mode) {

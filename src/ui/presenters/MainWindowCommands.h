@@ -80,6 +80,12 @@ class IMainWindowCommandsHost {
   virtual void Log(const std::string& Text) = 0;
 };
 
+// What a load records in the project: the session information names the
+// CFG with its SHA-512 hash (empty when the file does not read), and the
+// wizard status starts the ordinary work (smDefault3462) with no task done
+// yet.
+void RecordLoadedCfg(TMDProject& Project, const std::string& Path);
+
 class TMainWindowCommands {
  public:
   static constexpr size_t kRecentCfgs = 5;

@@ -1,12 +1,16 @@
 // What the main window decides from the run's parameters it is given: its
 // close, the parameters a close keeps, the session set up by a work-mode
-// choice, the protocols an automation client asks for, and the upload
-// result of a run.
+// choice, the protocols an automation client asks for, the upload result
+// of a run; and what a CFG load records in the project.
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 #include "app/ApplicationInit.h"
 #include "project/OperationModes.h"
+#include "platform/FileIO.h"
 #include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "services/AppParams.h"
 #include "ui/presenters/MainWindow.h"
 #include "ui/presenters/MainWindowCommands.h"
@@ -144,6 +148,24 @@ TEST(MainWindowRunParams, TheUploadResultShowsOnlyWithADatabaseConnection) {
     host.ShowUploadResult();
     EXPECT_EQ(shown, connected ? 1 : 0);
   }
+}
+
+TEST(MainWindowRunParams, ALoadedCfgIsNamedWithItsHashAndStartsTheOrdinaryWork) {
+  TTempFolder folder;
+  const std::string cfg = folder.File("a.cfg");
+  WriteFileAtomic(cfg, "abc");
+  TMDProject project;
+  project.MasterStep().StartMode = smAddFolder;
+  project.MasterStep().NumberOfCompletedTasks = 3;
+  RecordLoadedCfg(project, cfg);
+  EXPECT_EQ(project.SessionInfo().CFGName, cfg);
+  // SHA-512 of "abc".
+  EXPECT_EQ(project.SessionInfo().HashValue.substr(0, 16), "ddaf35a193617aba");
+  EXPECT_EQ(project.MasterStep().StartMode, smDefault3462);
+  EXPECT_EQ(project.MasterStep().NumberOfCompletedTasks, 0);
+  // A file that does not read leaves no stale hash.
+  RecordLoadedCfg(project, folder.File("missing.cfg"));
+  EXPECT_EQ(project.SessionInfo().HashValue, "");
 }
 
 }  // namespace
