@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QSplitter>
@@ -35,6 +36,7 @@ bool ApplySetting(QLayout& Layout, const TItem::TWhat& What) {
 
 TItem::TItem(const TBox& Box) : FWhat(static_cast<QLayout*>(Box.Make())) {}
 TItem::TItem(const TGrid& Grid) : FWhat(static_cast<QLayout*>(Grid.Make())) {}
+TItem::TItem(const TForm& Form) : FWhat(static_cast<QLayout*>(Form.Make())) {}
 
 QBoxLayout* TBox::Make() const {
   QBoxLayout* box = FVertical ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
@@ -96,6 +98,37 @@ QGridLayout* TGrid::AttachTo(QWidget* Widget) const {
   QGridLayout* grid = Make();
   Widget->setLayout(grid);
   return grid;
+}
+
+QFormLayout* TForm::Make() const {
+  auto* form = new QFormLayout;
+  for (const TEntry& e : FEntries) {
+    const TItem::TWhat& what = e.Row ? e.Row->Item.What() : e.Item.What();
+    if (!e.Row && ApplySetting(*form, what)) continue;
+    const auto* widget = std::get_if<QWidget*>(&what);
+    const auto* layout = std::get_if<QLayout*>(&what);
+    assert((widget || layout) && "a form row holds a widget or a layout");
+    if (!e.Row) {
+      if (widget) form->addRow(*widget);
+      else if (layout) form->addRow(*layout);
+      continue;
+    }
+    if (const auto* text = std::get_if<QString>(&e.Row->Caption)) {
+      if (widget) form->addRow(*text, *widget);
+      else if (layout) form->addRow(*text, *layout);
+    } else {
+      QWidget* label = std::get<QWidget*>(e.Row->Caption);
+      if (widget) form->addRow(label, *widget);
+      else if (layout) form->addRow(label, *layout);
+    }
+  }
+  return form;
+}
+
+QFormLayout* TForm::AttachTo(QWidget* Widget) const {
+  QFormLayout* form = Make();
+  Widget->setLayout(form);
+  return form;
 }
 
 QWidget* Widget(const char* ObjectName, const TBox& Box) {

@@ -19,7 +19,13 @@
 // lets an item take more than one cell:
 //
 //   Grid{name, Span{file, 2}, Br{}, ok, cancel, ColumnStretch{1, 1}}.AttachTo(page);
+//
+// Forms are rows of a caption and its field; an item alone takes the whole
+// row:
+//
+//   Form{heading, Field{"Кодировка", codePage}, Field{rowsLabel, rows}}.Make();
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -30,6 +36,7 @@
 #include <QtCore/Qt>
 
 class QBoxLayout;
+class QFormLayout;
 class QGridLayout;
 class QGroupBox;
 class QLayout;
@@ -91,6 +98,7 @@ struct Br {};
 
 class TBox;
 class TGrid;
+class TForm;
 
 // One entry of a layout: a widget, a layout made elsewhere or nested here,
 // an item without a widget, or one of the layout's settings.
@@ -100,6 +108,7 @@ class TItem {
   TItem(QLayout* Layout) : FWhat(Layout) {}
   TItem(const TBox& Box);
   TItem(const TGrid& Grid);
+  TItem(const TForm& Form);
   TItem(Stretch S) : FWhat(S) {}
   TItem(Space S) : FWhat(S) {}
   TItem(Br B) : FWhat(B) {}
@@ -186,6 +195,37 @@ class TGrid {
 
 struct Grid : TGrid {
   Grid(std::initializer_list<TEntry> Entries) : TGrid(Entries) {}
+};
+
+// A row of a form: its caption (a text, for which the form makes the label,
+// or a label of the caller's) and its field.
+struct Field {
+  std::variant<QString, QWidget*> Caption;
+  TItem Item;
+  Field(const char* Text, TItem I) : Caption(QString::fromUtf8(Text)), Item(std::move(I)) {}
+  Field(QWidget* Label, TItem I) : Caption(Label), Item(std::move(I)) {}
+};
+
+class TForm {
+ public:
+  struct TEntry {
+    std::optional<Field> Row;
+    TItem Item = TItem(Stretch{});
+    TEntry(Field F) : Row(std::move(F)) {}
+    template <class T>
+      requires std::is_constructible_v<TItem, const T&>
+    TEntry(const T& Any) : Item(Any) {}
+  };
+  explicit TForm(std::initializer_list<TEntry> Entries) : FEntries(Entries) {}
+  QFormLayout* Make() const;
+  QFormLayout* AttachTo(QWidget* Widget) const;
+
+ private:
+  std::vector<TEntry> FEntries;
+};
+
+struct Form : TForm {
+  Form(std::initializer_list<TEntry> Entries) : TForm(Entries) {}
 };
 
 // A plain widget holding the layout (a page, a panel of a splitter).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -99,6 +100,24 @@ TEST(LayoutBuilder, FillsGridCellsRowByRowWithSpansAndGaps) {
   EXPECT_EQ(grid->verticalSpacing(), 5);
   EXPECT_EQ(grid->rowStretch(2), 1);
   EXPECT_EQ(grid->columnStretch(1), 4);
+}
+
+TEST(LayoutBuilder, PutsFormRowsAsCaptionAndFieldOrAsOneWholeRow) {
+  QWidget host;
+  auto* heading = new QLabel("<b>Формат файла</b>");
+  auto* codePage = new QLineEdit;
+  auto* rowsLabel = new QLabel("Количество");
+  auto* rows = new QLineEdit;
+  QFormLayout* form = Form{heading, Field{"Кодировка", codePage}, Field{rowsLabel, rows}}.AttachTo(&host);
+  ASSERT_EQ(form->rowCount(), 3);
+  EXPECT_EQ(form->itemAt(0, QFormLayout::SpanningRole)->widget(), heading);
+  auto* made = qobject_cast<QLabel*>(form->itemAt(1, QFormLayout::LabelRole)->widget());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->text(), "Кодировка");
+  EXPECT_EQ(made->buddy(), codePage);
+  EXPECT_EQ(form->itemAt(1, QFormLayout::FieldRole)->widget(), codePage);
+  EXPECT_EQ(form->itemAt(2, QFormLayout::LabelRole)->widget(), rowsLabel);
+  EXPECT_EQ(form->itemAt(2, QFormLayout::FieldRole)->widget(), rows);
 }
 
 TEST(LayoutBuilder, MakesGroupsTabsAndSplittersWithTheirNamesAndOrder) {
