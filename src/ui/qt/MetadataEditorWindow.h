@@ -23,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,7 @@ class TMetadataEditorWindow final : public QDialog {
 
  private:
   QWidget* BuildGeneralPage();
+  QFormLayout* BuildGeneralEdits(QWidget* Panel);
   QTreeView* BuildList(TEditorObjectRows& Rows, TEditorObjectRows::TKind Kind, const char* Name);
   void Run(TEditorAction Action);
   void UpdateActions();
