@@ -9,7 +9,7 @@
 //   using namespace zavek::layout;
 //   Column{
 //       Bind(FTitle, New<QLabel>("cxLabel1", "Диаграмма")),
-//       Row{Stretch{}, New<QPushButton>("Button2", "Создать"), Space{6}, cancel},
+//       Row{Stretch{1}, New<QPushButton>("Button2", "Создать"), Space{6}, cancel},
 //       Grow{list, 1},
 //       Group("Panel2", "Перед записью", Column{recreate, append}),
 //       NoMargins, Spacing{4},
@@ -89,7 +89,7 @@ struct ColumnStretch {
 // Items that take no widget: a stretch with its factor, a fixed space, the
 // start of a grid's next row.
 struct Stretch {
-  int Factor = 1;
+  int Factor = 0;  // as QBoxLayout::addStretch: a stretch of factor 0 still takes the free room
 };
 struct Space {
   int Size;

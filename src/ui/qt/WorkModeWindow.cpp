@@ -22,6 +22,7 @@
 #include "ui/qt/DropFilesFilter.h"
 #include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/QtServices.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -54,39 +55,30 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   FPresenter = std::make_unique<TWorkModePresenter>(
       std::move(ProgramFolder), Mode, Files, [this](const std::string& Initial) { return InputChapterName(this, Initial); });
 
-  auto* root = new QVBoxLayout(this);
-  root->addWidget(new QLabel(Qt8(TWorkModePresenter::kListLabel), this));
-  auto* centre = new QHBoxLayout;
-  FTabs = new QTabWidget(this);
-  FTabs->setObjectName("cxPageControl1");
+  using namespace layout;
+  auto* listLabel = new QLabel(Qt8(TWorkModePresenter::kListLabel), this);
+  FTabs = New<QTabWidget>("cxPageControl1", this);
   FTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
-  centre->addWidget(FTabs, 1);
-  auto* side = new QVBoxLayout;
   FChoose = WorkModeButton("ButtonChoose", "Выбрать", this);
   FChoose->setDefault(true);
   FAdd = WorkModeButton("ButtonAddNew", "Добавить...", this);
   FExclude = WorkModeButton("ButtonDelFromList", "Исключить", this);
   auto* reset = WorkModeButton("ButtonReset", "Исходное состояние...", this);
-  for (QPushButton* b : {FChoose, FAdd, FExclude, reset}) side->addWidget(b);
-  side->addStretch();
-  centre->addLayout(side);
-  root->addLayout(centre, 1);
-
   FEditors = new QWidget(this);
   FEditors->setObjectName("Panel3");
-  auto* editors = new QHBoxLayout(FEditors);
-  editors->setContentsMargins(0, 0, 0, 0);
   auto* cfgEdit = WorkModeButton("ButtonCFGEdit", "Редактор CFG", FEditors);
   auto* errors = WorkModeButton("ButtonEditErrors", "Конфигуратор сообщений", FEditors);
-  editors->addWidget(cfgEdit);
-  editors->addWidget(errors);
-  editors->addStretch();
+  Row{cfgEdit, errors, Stretch{}, NoMargins}.AttachTo(FEditors);
   FEditors->setVisible(FPresenter->EditorsVisible(FSession));
-  root->addWidget(FEditors);
   auto* request = WorkModeButton("Button2", TWorkModePresenter::kRequestButton, this);
   auto* carrier = WorkModeButton("Button3", TWorkModePresenter::kCarrierButton, this);
-  root->addWidget(request);
-  root->addWidget(carrier);
+  Column{
+      listLabel,
+      Grow{Row{Grow{FTabs, 1}, Column{FChoose, FAdd, FExclude, reset, Stretch{}}}, 1},
+      FEditors,
+      request,
+      carrier,
+  }.AttachTo(this);
 
   const struct {
     const char* Text;
