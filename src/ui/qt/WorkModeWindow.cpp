@@ -80,27 +80,7 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
       carrier,
   }.AttachTo(this);
 
-  const struct {
-    const char* Text;
-    std::function<void()> Run;
-  } menu[] = {
-      {"Выбрать", [this] { CloseWith(FPresenter->Choose()); }},
-      {"Добавить...", [this] { FPresenter->AddNew(); }},
-      {"Исключить", [this] { FPresenter->Exclude(); }},
-      {"Исходное состояние...", [this] { FPresenter->Reset(); }},
-      {"Добавить раздел...", [this] { FPresenter->AddChapter(); }},
-      {"Удалить раздел", [this] { FPresenter->DeleteChapter(); }},
-      {"Переименовать раздел", [this] { FPresenter->RenameChapter(); }},
-  };
-  for (const auto& m : menu) {
-    auto* a = new QAction(Qt8(m.Text), FTabs);
-    connect(a, &QAction::triggered, this, [this, run = m.Run] {
-      QuietWatch();
-      run();
-      FollowPresenter();
-    });
-    FTabs->addAction(a);
-  }
+  AddTabMenu();
   connect(reset, &QPushButton::clicked, this, [this] {
     QuietWatch();
     FPresenter->Reset();
@@ -151,6 +131,32 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   FollowPresenter();
   WatchMetadata();
   if (FPresenter->MustClose()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+// The chapters' pop-up menu: the buttons' commands and those of the
+// chapters themselves.
+void TWorkModeWindow::AddTabMenu() {
+  const struct {
+    const char* Text;
+    std::function<void()> Run;
+  } menu[] = {
+      {"Выбрать", [this] { CloseWith(FPresenter->Choose()); }},
+      {"Добавить...", [this] { FPresenter->AddNew(); }},
+      {"Исключить", [this] { FPresenter->Exclude(); }},
+      {"Исходное состояние...", [this] { FPresenter->Reset(); }},
+      {"Добавить раздел...", [this] { FPresenter->AddChapter(); }},
+      {"Удалить раздел", [this] { FPresenter->DeleteChapter(); }},
+      {"Переименовать раздел", [this] { FPresenter->RenameChapter(); }},
+  };
+  for (const auto& m : menu) {
+    auto* a = new QAction(Qt8(m.Text), FTabs);
+    connect(a, &QAction::triggered, this, [this, run = m.Run] {
+      QuietWatch();
+      run();
+      FollowPresenter();
+    });
+    FTabs->addAction(a);
+  }
 }
 
 TWorkModeWindow::~TWorkModeWindow() = default;

@@ -43,6 +43,7 @@ class TWorkModeWindow final : public QDialog {
   void FollowPresenter();
 
  private:
+  void AddTabMenu();
   void UpdateButtons();
   void CloseWith(bool Closes);
   // The watch of "Metadata": what changes there outside the dialog shows.
