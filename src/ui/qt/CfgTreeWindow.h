@@ -54,6 +54,8 @@ class TCfgTreeWindow final : public QMainWindow {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  void BuildTree();
+  void MakeCommands(bool CfgEditOnly);
   void ShowNodeMenu(const QPoint& At);
   void FillWorkMenu();
   void Clicked(const QModelIndex& Index);
