@@ -161,7 +161,44 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
     FActions[id] = action;
   }
 
-  // The quick-access bar and the application menu above the ribbon.
+  QToolBar* quick = BuildQuickAccess();
+
+  BuildRibbon();
+
+  // The pages, their own tabs hidden: the ribbon selects them.
+  FPages = new QStackedWidget(this);
+  FPages->setObjectName("cxPageControlProjectStatus");
+  FPages->addWidget(BuildGeneralPage());
+  FPages->addWidget(BuildList(FPresenter.ListDS(), TEditorObjectRows::rkDataSets, "cxListDS"));
+  FPages->addWidget(BuildList(FPresenter.ListDSKO(), TEditorObjectRows::rkDataSetsKO, "cxListDSKO"));
+  FPages->addWidget(BuildList(FPresenter.ListLink(), TEditorObjectRows::rkOperations, "cxListLink"));
+  if (auto* tab = dynamic_cast<TDBTabPresenter*>(&FPresenter.DBTab())) {
+    FDBPage = new TDBTabWidget(*tab, FPresenter.SessionLevel(), this);
+    auto* bar = static_cast<QToolBar*>(FToolBars->widget(4));
+    for (QAction* a : {FDBPage->CreateAction(), FDBPage->SaveAction(), FDBPage->DeleteAction()}) bar->addAction(a);
+    FPages->addWidget(FDBPage);
+  } else {
+    auto* db = new QLabel("Работа с БД: настройки подключения задаются в файле настроек проекта.", this);
+    db->setObjectName("DBTabSheet");
+    db->setAlignment(Qt::AlignCenter);
+    FPages->addWidget(db);
+  }
+
+  auto* close = new QPushButton(Qt8(TMetadataEditorPresenter::kCloseText), this);
+  close->setObjectName("cxButton2");
+  connect(close, &QPushButton::clicked, this, &TMetadataEditorWindow::reject);
+  using namespace layout;
+  Column{quick, FTabs, FToolBars, Grow{FPages, 1}, Row{Stretch{1}, close}, Spacing{2}}.AttachTo(this);
+
+  GiveEditMenus(*this);
+  ShowPageValues();
+  SelectTab(0);
+  ShowCaption();
+  resize(1060, 720);
+}
+
+// The quick-access bar and the application menu above the ribbon.
+QToolBar* TMetadataEditorWindow::BuildQuickAccess() {
   auto* quick = new QToolBar(this);
   quick->setObjectName("QuickAccess");
   quick->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -187,8 +224,11 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
     else
       quick->addAction(FActions[a]);
   }
+  return quick;
+}
 
-  // The ribbon: a tab bar over one tool bar per tab.
+// The ribbon: a tab bar over one tool bar per tab.
+void TMetadataEditorWindow::BuildRibbon() {
   FTabs = new QTabBar(this);
   FTabs->setObjectName("dxRibbon1");
   FTabs->setExpanding(false);
@@ -206,46 +246,6 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
   connect(FTabs, &QTabBar::tabBarClicked, this, [this](int tab) {
     if (tab >= 0) SelectTab(tab);
   });
-
-  // The pages, their own tabs hidden: the ribbon selects them.
-  FPages = new QStackedWidget(this);
-  FPages->setObjectName("cxPageControlProjectStatus");
-  FPages->addWidget(BuildGeneralPage());
-  FPages->addWidget(BuildList(FPresenter.ListDS(), TEditorObjectRows::rkDataSets, "cxListDS"));
-  FPages->addWidget(BuildList(FPresenter.ListDSKO(), TEditorObjectRows::rkDataSetsKO, "cxListDSKO"));
-  FPages->addWidget(BuildList(FPresenter.ListLink(), TEditorObjectRows::rkOperations, "cxListLink"));
-  if (auto* tab = dynamic_cast<TDBTabPresenter*>(&FPresenter.DBTab())) {
-    FDBPage = new TDBTabWidget(*tab, FPresenter.SessionLevel(), this);
-    auto* bar = static_cast<QToolBar*>(FToolBars->widget(4));
-    for (QAction* a : {FDBPage->CreateAction(), FDBPage->SaveAction(), FDBPage->DeleteAction()}) bar->addAction(a);
-    FPages->addWidget(FDBPage);
-  } else {
-    auto* db = new QLabel("Работа с БД: настройки подключения задаются в файле настроек проекта.", this);
-    db->setObjectName("DBTabSheet");
-    db->setAlignment(Qt::AlignCenter);
-    FPages->addWidget(db);
-  }
-
-  auto* close = new QPushButton(Qt8(TMetadataEditorPresenter::kCloseText), this);
-  close->setObjectName("cxButton2");
-  connect(close, &QPushButton::clicked, this, &TMetadataEditorWindow::reject);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  bottom->addWidget(close);
-
-  auto* all = new QVBoxLayout(this);
-  all->setSpacing(2);
-  all->addWidget(quick);
-  all->addWidget(FTabs);
-  all->addWidget(FToolBars);
-  all->addWidget(FPages, 1);
-  all->addLayout(bottom);
-
-  GiveEditMenus(*this);
-  ShowPageValues();
-  SelectTab(0);
-  ShowCaption();
-  resize(1060, 720);
 }
 
 TMetadataEditorWindow::~TMetadataEditorWindow() = default;

@@ -32,6 +32,7 @@ class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
+class QToolBar;
 class QTreeView;
 
 namespace zavek {
@@ -59,6 +60,8 @@ class TMetadataEditorWindow final : public QDialog {
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  QToolBar* BuildQuickAccess();
+  void BuildRibbon();
   QWidget* BuildGeneralPage();
   QFormLayout* BuildGeneralEdits(QWidget* Panel);
   QTreeView* BuildList(TEditorObjectRows& Rows, TEditorObjectRows::TKind Kind, const char* Name);
