@@ -1,11 +1,16 @@
 # One static library per area: every .cpp of the area's folder (not its
-# subfolders, which are areas of their own). DEPS are the targets below it
-# that its headers expose to its users (PUBLIC); PRIVATE_DEPS serve its sources
-# alone, outside libraries above all. What an area may link at all is the
-# layering table's (cmake/Layering.txt), checked at the end of configuring.
+# subfolders, which are areas of their own, except the SUBDIRS named: the
+# area's own files grouped in folders). DEPS are the targets below it that its
+# headers expose to its users (PUBLIC); PRIVATE_DEPS serve its sources alone,
+# outside libraries above all. What an area may link at all is the layering
+# table's (cmake/Layering.txt), checked at the end of configuring.
 function(zavek_area_library name)
-  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;SUBDIRS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS A_SUBDIRS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(NOT srcs)
     # An area whose first sources have not landed yet.
     add_library(${name} INTERFACE)
@@ -27,9 +32,10 @@ endfunction()
 # starts, a live database for one; they get LIVE_PROPERTIES besides (the
 # fixture they require, their label). TIMEOUT: the seconds after which the
 # test command fails a test of the area instead of waiting for it (one that
-# deadlocks would otherwise hang the whole run).
+# deadlocks would otherwise hang the whole run). SUBDIRS: folders of
+# tests/<area> whose tests go into the same executable.
 function(zavek_area_tests area)
-  cmake_parse_arguments(A "" "MAIN;LIVE_FILTER;TIMEOUT" "DEPS;RUN_ENV;LIVE_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "MAIN;LIVE_FILTER;TIMEOUT" "DEPS;RUN_ENV;LIVE_PROPERTIES;SUBDIRS" ${ARGN})
   if(NOT A_MAIN)
     set(A_MAIN zavek_test_main)
   endif()
@@ -37,7 +43,11 @@ function(zavek_area_tests area)
     return()
   endif()
   string(REPLACE "/" "_" tname "test_${area}")
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${area}/*.cpp)
+  set(globs ${CMAKE_SOURCE_DIR}/tests/${area}/*.cpp)
+  foreach(sub IN LISTS A_SUBDIRS)
+    list(APPEND globs ${CMAKE_SOURCE_DIR}/tests/${area}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(NOT srcs)
     return()
   endif()

@@ -38,7 +38,7 @@
 #include "platform/StrFormat.h"
 #include "project/Project.h"
 #include "services/ZavekLog.h"
-#include "ui/presenters/CfgTree.h"
+#include "ui/presenters/cfgtree/CfgTree.h"
 
 extern char** environ;
 

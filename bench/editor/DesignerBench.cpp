@@ -18,7 +18,7 @@
 #include "project/FieldAttribute.h"
 #include "project/InstanceList.h"
 #include "project/ModelFiles.h"
-#include "ui/presenters/DesignerDatasetBase.h"
+#include "ui/presenters/designer/DesignerDatasetBase.h"
 
 namespace {
 

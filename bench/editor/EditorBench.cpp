@@ -25,9 +25,9 @@
 #include "platform/FileIO.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
-#include "ui/presenters/MetadataEditor.h"
-#include "ui/presenters/OperationDesigner.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/editor/MetadataEditor.h"
+#include "ui/presenters/operation/OperationDesigner.h"
+#include "ui/presenters/common/PresenterServices.h"
 
 namespace {
 

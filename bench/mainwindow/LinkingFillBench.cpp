@@ -43,7 +43,7 @@
 #include "project/DatasetURL.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
-#include "ui/presenters/Look.h"
+#include "ui/presenters/common/Look.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/QtLook.h"
 

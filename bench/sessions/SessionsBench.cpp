@@ -33,7 +33,7 @@
 #include "reports/SessionFolders.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
-#include "ui/presenters/SessionsPage.h"
+#include "ui/presenters/integrity/SessionsPage.h"
 
 namespace zavek {
 namespace {

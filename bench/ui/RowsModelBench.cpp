@@ -21,7 +21,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeView>
 
-#include "ui/presenters/Look.h"
+#include "ui/presenters/common/Look.h"
 #include "ui/qt/QtLook.h"
 #include "ui/qt/RowsModel.h"
 

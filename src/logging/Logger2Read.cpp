@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "Common/format/FormatA.h"
 #include "Common/kernel/NumTextA.h"
@@ -44,6 +46,13 @@ std::string MessagesOf(const Items& Arr, const std::string& FileName) {
     first = false;
   }
   return out;
+}
+
+// The failed copy of a field into its buffer, with the field's text.
+std::string CopyFailure(int32_t FieldNo, const char* Value, int32_t Len) {
+  const std::string text = Value && Len > 0 ? Cp1251ToUtf8(std::string_view(Value, static_cast<size_t>(Len))) : "";
+  return StrFormat("Сбой передачи даных из буфера в список значений: BuffLen=%d, NumbField=%d, BuffStr^=%s", Len,
+                   FieldNo, text.c_str());
 }
 
 }  // namespace
@@ -337,6 +346,16 @@ void TLogger2Read_ControlServiceTags::Init(const std::string& LogFileName, ILogg
 }
 
 void TLogger2Read_ControlServiceTags::Execute() { ParseFile(FLogFileName); }
+
+void TLogger2Read_ControlServiceTags::FieldStore(int32_t FieldNo, const char* Value, int32_t Len) {
+  try {
+    FFldVals.Store(FieldNo, Value, Len);
+  } catch (const std::bad_alloc&) {
+    RaiseWrapped(CopyFailure(FieldNo, Value, Len));
+  } catch (const std::length_error&) {
+    RaiseWrapped(CopyFailure(FieldNo, Value, Len));
+  }
+}
 
 bool ReservedKindCounted(TLogger2& L2, ILoggerOperation* Op, ILoggerDataSet* DS, TReservedErrorKind Kind) {
   const TLoggerStatsInfos& stats = L2.StatsInfos;

@@ -242,6 +242,9 @@ class TLogger2Read_ControlServiceTags : public TLogger2ReadBase {
   // The file's header holds a duplicate-element finding in file rows.
   bool Has608InFileHeader() const { return f608inHeader; }
   int64_t TotalRowsInProt() const { return FTotalRowsInProt; }
+  // A field whose buffer cannot be had (no memory for a long field) fails
+  // with its length, number and text.
+  void FieldStore(int32_t FieldNo, const char* Value, int32_t Len) override;
   void RowRead(int64_t RowNumber, int32_t FieldCount, int64_t RecOffset) override;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Common/system/SystemInfo.h"
+#include "index/BTree.h"
 #include "platform/AsciiCase.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
@@ -34,6 +35,28 @@ std::string SortedFileKey(const std::string& Files) {
 }
 
 }  // namespace
+
+namespace {
+const char* const kCapFailure = "Ошибка установки лимитов буферов для текущих BM в TOperThreadSVisor.MemoryBuffSizesSet().";
+}  // namespace
+
+void TBuffCap::Apply(TFileBufferManager& BM) const {
+  if (!Active || BM.BuffSize() <= Limit) return;
+  try {
+    BM.SetBuffSize(Limit);
+  } catch (...) {
+    RaiseWrapped(kCapFailure);
+  }
+}
+
+void TBuffCap::Apply(TBTree& Tree) const {
+  if (!Active || Tree.BuffSize() <= Limit) return;
+  try {
+    Tree.SetBuffSize(Limit);
+  } catch (...) {
+    RaiseWrapped(kCapFailure);
+  }
+}
 
 TFileBufferManagersWork::TFileBufferManagersWork() : FreeMemory([] { return FreeVirtualMemory(); }) {}
 
@@ -83,6 +106,16 @@ TFileBufferManager* TFileBufferManagersWork::ItemByFiles(const std::string& File
   return nullptr;
 }
 
+int32_t TFileBufferManagersWork::CountMissing(const std::vector<std::string>& FileSets) const {
+  std::vector<std::string> added;
+  for (const std::string& files : FileSets) {
+    if (files.empty() || ItemByFiles(files)) continue;
+    const std::string key = SortedFileKey(files);
+    if (std::find(added.begin(), added.end(), key) == added.end()) added.push_back(key);
+  }
+  return static_cast<int32_t>(added.size());
+}
+
 void TFileBufferManagersWork::CheckDupsBM(const TFileBufferManager* BM) const {
   if (!BM) return;
   for (const auto& m : FBML) {
@@ -101,10 +134,14 @@ int32_t TFileBufferManagersWork::CountOpenedBM() const {
 }
 
 void TFileBufferManagersWork::MemoryBuffSizesSet() {
+  if (CountOpenedBM() == 0) return;
+  MemoryBuffSizesSet(FreeMemory ? FreeMemory() : 0);
+}
+
+void TFileBufferManagersWork::MemoryBuffSizesSet(uint64_t free) {
   try {
     const int32_t k = CountOpenedBM();
     if (k == 0) return;
-    const uint64_t free = FreeMemory ? FreeMemory() : 0;
     // 3/4 of what is free, truncated, shared among the open readers.
     const int64_t cap = static_cast<int64_t>(free / 4 * 3 + (free % 4) * 3 / 4) / k;
     for (const auto& bm : FBML)

@@ -23,6 +23,22 @@
 
 namespace zavek {
 
+class TBTree;
+
+// The cap a multi-threaded run puts on the buffer of every reader and index
+// file that shares the process's address space; inactive: no cap.
+struct TBuffCap {
+  bool Active = false;
+  // May be 0 or less when the space is short: every buffer is then refused.
+  int64_t Limit = 0;
+  // A buffer larger than the limit is set to it. The reader's refusal fails
+  // with "Ошибка установки лимитов буферов для текущих BM в
+  // TOperThreadSVisor.MemoryBuffSizesSet()." around its cause, wherever
+  // the cap is applied.
+  void Apply(TFileBufferManager& BM) const;
+  void Apply(TBTree& Tree) const;
+};
+
 class TFileBufferManagersWork {
  public:
   // The free address space of the process; replaceable for tests.
@@ -42,11 +58,16 @@ class TFileBufferManagersWork {
   // The reader whose file set has the same names, in any order and letter
   // case; Files are CR LF separated. Null for an empty text or no match.
   TFileBufferManager* ItemByFiles(const std::string& Files) const;
+  // How many readers the file sets (CR LF separated names each) would add:
+  // one per set that neither the pool nor a set before it has.
+  int32_t CountMissing(const std::vector<std::string>& FileSets) const;
   // Raises when another reader already maps one of BM's files.
   void CheckDupsBM(const TFileBufferManager* BM) const;
   // Caps the buffer of every reader at 3/4 of the free address space shared
-  // among the open readers.
+  // among the open readers; the space is FreeMemory's, or FreeSpace where
+  // the caller tells it.
   void MemoryBuffSizesSet();
+  void MemoryBuffSizesSet(uint64_t FreeSpace);
   // Frees every reader, last first.
   void Reset();
 

@@ -83,29 +83,35 @@ void TFSmartParserOper::OperPrep() {
     BReadersPrep();
     BuffManPrep();
 
+    fDrivingReader = Pool->ItemByFiles(FDSKOI->Files.FileOSNamesAsStr());
     for (const auto& info : FBReaders) {
       TMDEDataSetKO* bSet = info->IndexInfo->PDataSetKOInfo ? info->IndexInfo->PDataSetKOInfo : info->DSKOI;
       info->Reader->Init(FOPI, bSet, 0, fFLAgent);
       TFileBufferManager* bm = Pool->ItemByFiles(info->DSKOI->Files.FileOSNamesAsStr());
       if (!bm) throw Exception(StrFormat("Не найден BM для файлов набора \"%s\".", SetId(*info->DSKOI).c_str()));
-      if (FOPI->IsThreadMode()) {
-        // A reader serves one thread, and replacing a block unmaps it: a
-        // worker's B-reader never shares the pooled reader with the other
-        // workers.
-        std::unique_ptr<TFileBufferManager> own = NewFileBufferManager(bm->FileInfos.GetAsString(), fbomRead);
-        own->LogMsgAdd = ProgramLogMsgAdd;
-        own->SetReadMode(fbmReadRundom);
-        if (bm->BuffSize() > 0) own->SetBuffSize(bm->BuffSize());
-        own->Open();
-        info->Reader->BindReader(nullptr, std::move(own));
-      } else {
-        info->Reader->BindReader(bm, nullptr);
-      }
-      IndexesManager().Open(info->IndexInfo->IndexManHndl, 0);
+      // A B-reader reads through a reader of its own, in a worker and in
+      // the single-threaded run alike: a reader serves one thread, replacing
+      // a block unmaps it under whoever else reads there, and the pooled
+      // reader of the driving set's files (the same one where a B set reads
+      // those files) is closed after each file of a sequential pass.
+      std::unique_ptr<TFileBufferManager> own = NewFileBufferManager(bm->FileInfos.GetAsString(), fbomRead);
+      own->LogMsgAdd = ProgramLogMsgAdd;
+      own->SetReadMode(fbmReadRundom);
+      if (bm->BuffSize() > 0) own->SetBuffSize(bm->BuffSize());
+      own->Open();
+      BuffCap.Apply(*own);
+      info->Reader->BindReader(nullptr, std::move(own));
+      info->ReadsDrivingFiles = bm == fDrivingReader;
+      // A tree another worker opened has its cap already and may be read
+      // by that worker now.
+      PIndexManHndl hndl = info->IndexInfo->IndexManHndl;
+      const bool wasOpen = hndl && hndl->IndexBT && hndl->IndexBT->BTMode() != btmClose;
+      IndexesManager().Open(hndl, 0);
+      if (!wasOpen) BuffCap.Apply(*hndl->IndexBT);
     }
 
-    if (TFileBufferManager* bm = Pool->ItemByFiles(FDSKOI->Files.FileOSNamesAsStr()))
-      OpenBuffMan(bm);
+    if (fDrivingReader)
+      OpenBuffMan(fDrivingReader);
     else if (!fSequenceMode)
       throw Exception(StrFormat("Не найден BM для файлов набора \"%s\".", SetId(*FDSKOI).c_str()));
     if (fSequenceMode) {
@@ -133,10 +139,28 @@ void TFSmartParserOper::BuffManPrep() {
       // B look-ups jump around in the files.
       if (ExistsIndexB(*s) && bm->ReadMode() != fbmReadRundom) bm->SetReadMode(fbmReadRundom);
     }
-    for (TFileBufferManager* bm : FBMS) bm->Open();
+    for (TFileBufferManager* bm : FBMS) {
+      bm->Open();
+      BuffCap.Apply(*bm);
+    }
   } catch (...) {
     RaiseWrapped("Сбой подготовки BuffMan-ов для файлов операции.");
   }
+}
+
+int32_t TFSmartParserOper::BReadersOf(TMDEOperation& Op) {
+  int32_t n = 0;
+  for (const auto& s : Op.DataSetsKO())
+    if (const TMDEIndexes* idx = RunIndexes(*s))
+      for (const auto& x : idx->Items)
+        if (x->StateUsing() & isuIndexB) ++n;
+  return n;
+}
+
+int32_t TFSmartParserOper::PoolReadersToAdd(TMDEOperation& Op, const TFileBufferManagersWork& Pool) {
+  std::vector<std::string> sets;
+  for (const auto& s : Op.DataSetsKO()) sets.push_back(s->Files.FileOSNamesAsStr());
+  return Pool.CountMissing(sets);
 }
 
 void TFSmartParserOper::BReadersPrep() {
@@ -200,10 +224,29 @@ void TFSmartParserOper::BuffInFree() {
   }
 }
 
+// Closing releases a reader's blocks and files; opening marks it open again
+// (a closed reader reads nothing) without mapping anything, so the next
+// file's reading maps what it needs anew.
+void TFSmartParserOper::FileReadersRelease() {
+  if (!fSequenceMode) return;
+  try {
+    auto release = [](TFileBufferManager& R) {
+      R.Close();
+      R.Open();
+    };
+    if (fDrivingReader) release(*fDrivingReader);
+    for (const auto& info : FBReaders)
+      if (info->ReadsDrivingFiles && info->Reader && info->Reader->Reader()) release(*info->Reader->Reader());
+  } catch (...) {
+    RaiseWrapped("Сбой освобождения файловых буферов набора после файла.");
+  }
+}
+
 void TFSmartParserOper::OperReset() {
   try {
     // The B-readers read through the readers freed below.
     BReadersFree();
+    fDrivingReader = nullptr;
     BuffInFree();
     Reset();
   } catch (...) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "passes/FileBufferManagersWork.h"
 #include "passes/SmartParserDataSetKO.h"
 #include "passes/SmartParserOperBReader.h"
 #include "runtime/MDEIndex.h"
@@ -27,7 +28,6 @@
 namespace zavek {
 
 class TFSmartParserOper;
-class TFileBufferManagersWork;
 
 // The per-record processing of an operation pass, filled by the record side.
 class IOperRecordProcess {
@@ -47,6 +47,9 @@ struct TFSmartParserOperBReaderInfo {
   std::unique_ptr<TFSmartParserOperBReader> Reader;
   TMDEDataSetKO* DSKOI = nullptr;  // the set that holds the B index
   TMDEIndex* IndexInfo = nullptr;
+  // The B set's files are the driving set's: its reader is released with
+  // the driving set's after each file of a sequential pass.
+  bool ReadsDrivingFiles = false;
 };
 
 class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
@@ -58,17 +61,30 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
   // The pool the readers come from; the program's pool unless a test sets
   // another.
   TFileBufferManagersWork* Pool;
+  // Applied to every reader and index file the preparation opens (a
+  // pipeline worker's); inactive in a single-threaded run.
+  TBuffCap BuffCap;
 
   // Readers, B-readers and index files ready; the sequential mode decided.
   void OperPrep();
   // Own readers freed and taken out of the pool, B-readers freed.
   void OperReset();
+  // A file of a sequential pass is done: the reader of the driving set's
+  // files and the B-readers' readers over the same files are closed, which
+  // lets go of every block and file they hold, and opened anew for the next
+  // file, whose reading maps what it needs again. Nothing happens outside
+  // the sequential mode.
+  void FileReadersRelease();
   void BuffInFree();
   void BuffManPrep();
   void BReadersPrep();
   void BReaderAdd(TMDEDataSetKO& DSKOI, TMDEIndex& IndexInfo);
   void BReadersFree();
   static bool ExistsIndexB(const TMDEDataSetKO& DSKOI);
+  // The B-readers the preparation makes for the operation: one per B index.
+  static int32_t BReadersOf(TMDEOperation& Op);
+  // The readers the preparation adds to the pool for the operation's sets.
+  static int32_t PoolReadersToAdd(TMDEOperation& Op, const TFileBufferManagersWork& Pool);
 
   const std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>>& BReaders() const { return FBReaders; }
   const std::vector<TFileBufferManager*>& OwnReaders() const { return FBMS; }
@@ -107,6 +123,7 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
                  int32_t RealLen);
   std::vector<TFileBufferManager*> FBMS;  // created here; the pool holds them
   std::vector<std::unique_ptr<TFSmartParserOperBReaderInfo>> FBReaders;
+  TFileBufferManager* fDrivingReader = nullptr;  // the pooled reader of the driving set's files
   bool fSequenceMode = false;
 };
 

@@ -27,8 +27,8 @@ class TFSmartParserOperBReader : public TFSmartParserDataSetKO, public IJoinBRea
   // One record per read, random reading; BfSize > 0 sets the reader's
   // buffer size once a reader is bound.
   void Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, int64_t BfSize, IParserAgent* PLAgent);
-  // Reads through BM (a reader of this thread's own, or the pooled one in a
-  // single-threaded run); OwnBM makes the B-reader free it.
+  // Reads through BM, or through OwnBM, which the B-reader then frees (the
+  // operation pass gives every B-reader a reader of its own).
   void BindReader(TFileBufferManager* BM, std::unique_ptr<TFileBufferManager> OwnBM);
   TFileBufferManager* Reader() const { return fBM; }
 

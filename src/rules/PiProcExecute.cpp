@@ -472,12 +472,16 @@ __attribute__((always_inline)) inline LD CopyOf(TPiProc& P, TLexema& L, bool abs
   if (P.SignStrExpression) return Resolved || L.rez ? LoadX87(*L.rez) : 0;
   // The usual part, one to eight digits, is the whole number they read as
   // by any decimal point: one word, no sign or point to look for.
-  LD r;
   if (uint64_t digits; EightDigitsA(part.data(), static_cast<int>(part.size()), digits)) [[likely]] {
-    r = static_cast<LD>(digits);
-  } else {
-    r = CopyNumber(part);
+    // Below 10^8: a whole number in either form.
+    const auto whole = static_cast<int64_t>(digits);
+    if constexpr (Resolved)
+      StoreWholeX87(*L.rez, whole);
+    else
+      Put(L.rez, static_cast<LD>(whole));
+    return static_cast<LD>(whole);
   }
+  const LD r = CopyNumber(part);
   put(r);
   return r;
 }

@@ -223,20 +223,18 @@ enum : uint8_t { kJumpOnZero = 1, kJumpOnOne = 2, kJumpOnNeither = 3 };
 constexpr int8_t kUndecided = -2;
 __attribute__((always_inline)) inline int8_t CompareQuick(LD a, LD b) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
-  if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
+  if (InScale(fa) && InScale(fb)) {
     if (a == b) return 0;
-    const LD d = std::fabs(a - b);
-    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return a > b ? 1 : -1;
+    if (BeyondTolerances(std::fabs(a - b), std::max(fa, fb))) return a > b ? 1 : -1;
   }
   return kUndecided;
 }
 // 1 the same, 0 not, kUndecided for the kernel.
 __attribute__((always_inline)) inline int8_t SameQuick(LD a, LD b) {
   const LD fa = std::fabs(a), fb = std::fabs(b);
-  if (fa < kPiDoubleOverflow && fb < kPiDoubleOverflow) {
+  if (InScale(fa) && InScale(fb)) {
     if (a == b) return 1;
-    const LD d = std::fabs(a - b);
-    if (d > kPiAbsoluteTolerance && d > std::max(fa, fb) * kPiRelativeTolerance) return 0;
+    if (BeyondTolerances(std::fabs(a - b), std::max(fa, fb))) return 0;
   }
   return kUndecided;
 }
@@ -275,7 +273,7 @@ __attribute__((always_inline)) inline bool StepCompare(const TPiStep& S, LD a, L
 __attribute__((always_inline)) inline bool StepCompareCell(const TPiStep& S, LD a) {
   if (S.Band) {
     if (*S.NoneA) return true;
-    if (std::fabs(a) < kPiDoubleOverflow) {
+    if (InScale(std::fabs(a))) {
       if (a > S.BandHi) return S.BandAbove;
       if (a < S.BandLo) return S.BandBelow;
     }

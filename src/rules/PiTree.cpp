@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -115,7 +116,7 @@ __attribute__((always_inline)) inline bool Band(const TPiNode& n, LD a) {
     *n.UseB = true;
   }
   if (*n.NoneA) return true;
-  if (std::fabs(a) < kPiDoubleOverflow) {
+  if (InScale(std::fabs(a))) {
     // One branch for either side: which side is the data's own choice.
     const bool above = a > n.BandHi;
     if (above || a < n.BandLo) return above ? n.BandAbove : n.BandBelow;
@@ -153,10 +154,53 @@ TPiWholeBand WholeBandOf(const TPiNode& n) {
   return w;
 }
 
+// The place of a finite value of ten bytes in the order of the values:
+// its magnitude's exponent and fraction to either side of the zeros, which
+// share one place. A value the hardware keeps with its integer bit (or a
+// zero or denormal, which has none) takes its place by its magnitude.
+constexpr unsigned __int128 kZeroPlace = static_cast<unsigned __int128>(1) << 80;
+inline unsigned __int128 PlaceOf(uint16_t signExp, uint64_t frac) {
+  const unsigned __int128 magnitude = static_cast<unsigned __int128>(signExp & 0x7FFFu) << 64 | frac;
+  return signExp & 0x8000u ? kZeroPlace - magnitude : kZeroPlace + magnitude;
+}
+// Exponents from this one on (magnitudes from 2^1023, infinities, not a
+// number) leave the places to Band, which weighs the scale's end.
+constexpr unsigned kPlacedExponentEnd = 16383 + 1023;
+
+TPiBandKeys BandKeysOf(const TPiNode& n) {
+  const auto place = [](float bound) {
+    const TExtendedX87 x(static_cast<LD>(bound));
+    return PlaceOf(x.AsExtRec80.SignExp, x.AsExtRec80.Frac);
+  };
+  TPiBandKeys k;
+  k.Lo = std::isnan(n.BandLo) ? 0 : place(n.BandLo);
+  k.Hi = std::isnan(n.BandHi) ? ~static_cast<unsigned __int128>(0) : place(n.BandHi);
+  return k;
+}
+
 // ---- The nodes' evaluations, one per shape, chosen when the tree is made.
 
+// A leaf against a constant: the leaf's ten bytes weighed against the
+// bounds' places by integer comparisons, where an x87 load of ten bytes
+// costs several times as much; a leaf within the bounds, or beyond the
+// places' range, takes Band's course.
 template <bool Marks>
 bool TruthBandLeaf(TPiProc&, const TPiNode& n, TStrDll*) {
+  uint64_t frac;
+  uint16_t signExp;
+  std::memcpy(&frac, n.A->AsBytes, sizeof frac);
+  std::memcpy(&signExp, n.A->AsBytes + sizeof frac, sizeof signExp);
+  const unsigned exponent = signExp & 0x7FFFu;
+  if (exponent < kPlacedExponentEnd && (exponent == 0 || frac >> 63)) [[likely]] {
+    if constexpr (Marks) {
+      *n.UseA = true;
+      *n.UseB = true;
+    }
+    if (*n.NoneA) return true;
+    const unsigned __int128 place = PlaceOf(signExp, frac);
+    const bool above = place > n.Keys.Hi;
+    if (above || place < n.Keys.Lo) return above ? n.BandAbove : n.BandBelow;
+  }
   return Band<Marks>(n, LoadX87(*n.A));
 }
 
@@ -217,8 +261,60 @@ bool TruthNot(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
 
 LD ValueOfTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Truth(P, n, strDll) ? 1 : 0; }
 
+// A leaf's value as a whole number of magnitude below 2^52, read from its
+// ten bytes; false for any other value (a negative zero among them). Two
+// such numbers add and subtract exactly in either form, so that the sum or
+// difference of two whole leaves needs no x87 load of ten bytes.
+__attribute__((always_inline)) inline bool WholeLeaf(const TExtendedX87& x, int64_t& v) {
+  uint64_t frac;
+  uint16_t signExp;
+  std::memcpy(&frac, x.AsBytes, sizeof frac);
+  std::memcpy(&signExp, x.AsBytes + sizeof frac, sizeof signExp);
+  if (signExp == 0 && frac == 0) {
+    v = 0;
+    return true;
+  }
+  // Exponents below the bias wrap to large powers.
+  const unsigned power = (signExp & 0x7FFFu) - 16383u;
+  if (power > 51 || !(frac >> 63) || (frac << (power + 1)) != 0) return false;
+  const auto magnitude = static_cast<int64_t>(frac >> (63 - power));
+  v = signExp & 0x8000u ? -magnitude : magnitude;
+  return true;
+}
+
+// The sum, difference or product of two whole leaves as a whole number
+// below 2^62 in magnitude, exactly what the x87 arithmetic gives; false
+// where it would not be one (a division, a product beyond that or a zero
+// product of a negative factor, which the x87 gives as a negative zero).
+template <uint8_t Kind>
+__attribute__((always_inline)) inline bool WholeArith(const TPiNode& n, int64_t& r) {
+  if constexpr (Kind == steps::skDiv) {
+    return false;
+  } else {
+    int64_t a, b;
+    if (!WholeLeaf(*n.A, a) || !WholeLeaf(*n.B, b)) return false;
+    if constexpr (Kind == steps::skAdd) {
+      r = a + b;
+    } else if constexpr (Kind == steps::skSub) {
+      r = a - b;
+    } else {
+      constexpr int64_t kFar = int64_t{1} << 62;
+      if (__builtin_mul_overflow(a, b, &r) || r >= kFar || r <= -kFar || (r == 0 && (a < 0 || b < 0)))
+        return false;
+    }
+    return true;
+  }
+}
+
 template <uint8_t Kind, bool Marks>
 __attribute__((always_inline)) inline LD ArithLeaves(const TPiNode& n) {
+  if (int64_t r; WholeArith<Kind>(n, r)) {
+    if constexpr (Marks) {
+      *n.UseA = true;
+      *n.UseB = true;
+    }
+    return static_cast<LD>(r);
+  }
   const LD a = LoadX87(*n.A), b = LoadX87(*n.B);
   if constexpr (Marks) {
     *n.UseA = true;
@@ -263,6 +359,7 @@ LD ValueStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return StrLen(n); }
 // sets it.
 template <uint8_t Kind>
 bool TruthBandArithLeaves(TPiProc&, const TPiNode& n, TStrDll*) {
+  if (int64_t r; WholeArith<Kind>(*n.Left, r)) return WholeBand(n, r);
   return Band<false>(n, ArithLeaves<Kind, false>(*n.Left));
 }
 bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return WholeBand(n, StrLenCount(*n.Left)); }
@@ -367,7 +464,7 @@ using steps::kNoLength;
 template <bool Marks>
 __attribute__((always_inline)) inline int StrCompSign(const TPiNode& f) {
   const int c = CompareTexts(FixedText(f.Call.Text1, f.Call.Len1), FixedText(f.Call.Text2, f.Call.Len2), false);
-  StoreX87(*f.Call.Rez, static_cast<LD>(c));
+  StoreWholeX87(*f.Call.Rez, c);
   if constexpr (Marks) {
     *f.UseA = true;
     *f.UseB = true;
@@ -396,7 +493,7 @@ bool TruthSignStrComp(TPiProc&, const TPiNode& n, TStrDll*) {
 template <bool Marks, typename TWhole, typename TOther>
 __attribute__((always_inline)) inline auto DtDiffDays(TPiProc& P, const TPiNode& f, TWhole whole, TOther other) {
   if (int64_t r; WholeDaysDiffIn(*f.A, *f.B, f.Call.Count, r)) [[likely]] {
-    StoreX87(*f.Call.Rez, static_cast<LD>(r));
+    StoreWholeX87(*f.Call.Rez, r);
     if constexpr (Marks) {
       *f.UseA = true;
       *f.UseB = true;
@@ -571,8 +668,11 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     default: n.Value = FunctionEvaluationOf(n, marks, sink); break;
   }
   if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
-  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false>)
+  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false> ||
+      n.Truth == TruthBandArithLeaves<steps::skMul> || n.Truth == TruthBandArithLeaves<steps::skAdd> ||
+      n.Truth == TruthBandArithLeaves<steps::skSub>)
     n.Whole = WholeBandOf(n);
+  if (n.Truth == TruthBandLeaf<true> || n.Truth == TruthBandLeaf<false>) n.Keys = BandKeysOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 

@@ -55,6 +55,15 @@ struct TPiWholeBand {
   bool HasEqual = false;
 };
 
+// A comparison against a constant over a leaf: its bounds (BandLo,
+// BandHi) as places in the order of the values of ten bytes (see
+// TruthBandLeaf), so that a leaf beyond them is told by integer
+// comparisons of its bytes; a bound that is not a number as a place no
+// value passes.
+struct TPiBandKeys {
+  unsigned __int128 Lo = 0, Hi = 0;
+};
+
 // The operands a node reads in place are the step's (TPiOperands): a
 // node's operand given by a node below (Left, Right) leaves A or B unread.
 // A node is three cache lines: what a comparison against a constant, a
@@ -100,10 +109,11 @@ struct alignas(64) TPiNode {
   uint8_t SignTruths = 0;
 
   // The last line: a function's operands, or a comparison's bounds in
-  // whole numbers.
+  // whole numbers or as places in the order of the values.
   union {
     TPiCallOperands Call;
     TPiWholeBand Whole;
+    TPiBandKeys Keys;
   };
 
   TPiNode() : Call() {}

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "parsing/BlockDescriptor.h"
+#include "passes/FileBufferManagersWork.h"
 #include "datafiles/BufferWriter.h"
 #include "platform/Mutex.h"
 #include "session/FailedBlocks.h"
@@ -45,6 +46,12 @@ class IBlockPass {
   // failure here is kept and raised by the first PrepareBlock, where the
   // preparation fails without this call.
   virtual void PrepareRun(TOperThreadBlockDescriptor& Block) { (void)Block; }
+  // The readers the pass opens for itself with its first block, beside
+  // those of the process's pool: they share the run's buffer memory.
+  virtual int32_t OwnReaders() { return 0; }
+  // The cap on the buffer of every reader and index file the pass opens
+  // (told before its first block).
+  virtual void SetBuffCap(const TBuffCap& Cap) { (void)Cap; }
   // Parses the block into the worker's buffers; runs on a computing thread.
   // Rejected fragments go to the writer.
   virtual void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) = 0;

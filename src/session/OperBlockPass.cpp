@@ -162,6 +162,10 @@ void TOperBlockPass::PrepareRun(TOperThreadBlockDescriptor& Block) {
   }
 }
 
+int32_t TOperBlockPass::OwnReaders() { return TFSmartParserOper::BReadersOf(*fOp); }
+
+void TOperBlockPass::SetBuffCap(const TBuffCap& Cap) { fParser->Parser().BuffCap = Cap; }
+
 void TOperBlockPass::PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) {
   // The failure of the preparation ahead comes where the preparation would
   // have failed itself; a later block prepares again, as it would have.

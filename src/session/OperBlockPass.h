@@ -41,6 +41,9 @@ class TOperBlockPass final : public IBlockPass {
   void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) override;
   // The parser's own part of its preparation (TOperRunParser::InitOwn).
   void PrepareRun(TOperThreadBlockDescriptor& Block) override;
+  // The B-readers: each worker reads the B files through readers of its own.
+  int32_t OwnReaders() override;
+  void SetBuffCap(const TBuffCap& Cap) override;
   void ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBlockFileWriter& Rejected) override;
   int64_t RowNumber() const override { return fParser->RowNumber(); }
   void SetRowNumber(int64_t Value) override { fParser->SetRowNumber(Value); }

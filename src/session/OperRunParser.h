@@ -62,6 +62,8 @@ class TOperRunParser final : public ISimpleRunParser {
   void SetFileOffset(int64_t Offset) override;
   void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) override;
   void OperReset() override;
+  void SequentialFileDone() override { fParser.FileReadersRelease(); }
+  void PoolBuffersCap(uint64_t FreeSpace) override { fParser.Pool->MemoryBuffSizesSet(FreeSpace); }
 
   TFSmartParserOper& Parser() { return fParser; }
   int64_t TakeJoinRows() override;

@@ -4,8 +4,11 @@
 #include <thread>
 #include <utility>
 
+#include "Common/system/SystemInfo.h"
+#include "index/IndexesManager.h"
 #include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOSession.h"
+#include "passes/SmartParserOper.h"
 #include "platform/Calendar.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
@@ -22,6 +25,10 @@
 namespace zavek {
 
 namespace {
+
+// The address space kept for each worker's block when the buffer caps are
+// shared out.
+constexpr int64_t kBlockReserve = 10'000'000;
 
 uint64_t SplitNumber(const TMessage& m) { return m.Data.has_value() ? m.Get<uint64_t>() : 0; }
 
@@ -97,6 +104,7 @@ void TOperThreadSVisor::Init() {
     FOTWPool.Init(std::move(list));
     FOTHPool.Init(std::max(1, FSettings.Threads), FTWWriter ? &FTWWriter->Queue() : nullptr, FOTWPool,
                   FControl.DBWriterNew);
+    MemoryBuffSizesSet();
   } catch (...) {
     RaiseWrapped("Сбой подготовки операции к выполнению.");
   }
@@ -122,6 +130,28 @@ void TOperThreadSVisor::PrepareWorkers() {
     }
   }
   for (std::thread& t : threads) t.join();
+}
+
+// The workers open their readers and index files with their first block,
+// after this preparation: the count takes them in beside what is open now,
+// and each worker applies the cap to what it opens.
+void TOperThreadSVisor::MemoryBuffSizesSet() {
+  TFileBufferManagersWork& pool = FileBufferManagers();
+  TIndexesManager& indexes = IndexesManager();
+  int64_t n = pool.Count() + indexes.Count() + OpenBTrees().Count();
+  if (FControl.Operation) n += TFSmartParserOper::PoolReadersToAdd(*FControl.Operation, pool);
+  for (auto& w : FWorkers) n += w->Pass().OwnReaders();
+  if (n == 0) return;
+  const int64_t k = std::min<int64_t>(FFiles.Count(), static_cast<int64_t>(FWorkers.size()));
+  const uint64_t free = FControl.FreeAddressSpace ? FControl.FreeAddressSpace() : FreeVirtualMemory();
+  const int64_t space = static_cast<int64_t>(std::min<uint64_t>(free, uint64_t{1} << 62));
+  FBuffCap.Active = true;
+  FBuffCap.Limit = ScaleTrunc(space - k * kBlockReserve, 0.75) / n;
+  for (int32_t i = 0; i < pool.Count(); ++i) FBuffCap.Apply(*pool.Items(i));
+  for (int32_t i = 0; i < indexes.Count(); ++i)
+    if (TBTree* tree = indexes.GetItems(i)->IndexBT.get()) FBuffCap.Apply(*tree);
+  for (TBTree* tree : OpenBTrees().Items()) FBuffCap.Apply(*tree);
+  for (auto& w : FWorkers) w->Pass().SetBuffCap(FBuffCap);
 }
 
 TMDEFileInfo* TOperThreadSVisor::File(int32_t Index) {
@@ -687,6 +717,7 @@ void TPipelineRunKinds::SVisorInit() {
   control.Operation = &op;
   control.MainQueue = FServices.MainQueue;
   control.WaitAnimation = FServices.WaitAnimation;
+  control.FreeAddressSpace = FServices.FreeAddressSpace;
   IDBUpload& upload = DBUploadOf(FServices);
   control.DBWriterNew = [&upload, &md, &op] { return NewThreadDBWriter(upload, md, op); };
   TPipelineParts& parts = FParts;

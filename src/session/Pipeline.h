@@ -69,6 +69,8 @@ struct TPipelineControl {
   TDBWriterNew DBWriterNew;
   // The wait animation while the workers are made (TSessionServices).
   std::function<void(const std::string& Caption)> WaitAnimation;
+  // The free address space (TSessionServices); none: the system's.
+  std::function<uint64_t()> FreeAddressSpace;
 };
 
 using TBlockPassNew = std::function<std::unique_ptr<IBlockPass>(int32_t WorkerIndex)>;
@@ -81,9 +83,12 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   TOperThreadSVisor(const TOperThreadSVisor&) = delete;
   TOperThreadSVisor& operator=(const TOperThreadSVisor&) = delete;
 
-  // Makes the workers and the threads. Failures come as "Сбой подготовки
-  // операции к выполнению." with the inner text.
+  // Makes the workers and the threads, then sets the buffer caps. Failures
+  // come as "Сбой подготовки операции к выполнению." with the inner text.
   void Init();
+  // The cap on the buffers of the run's readers and index files, set by
+  // Init (inactive when nothing shares the memory).
+  const TBuffCap& BuffCap() const { return FBuffCap; }
   // EZavekException passes; any other failure comes wrapped in the loop's
   // text. An EZavekException met while a block is cut (a finding that stops
   // the operation, such as an unreadable file header) stops the cutting:
@@ -123,6 +128,11 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
 
  private:
   void PrepareWorkers();
+  // Shares three quarters of the free address space, less what the workers'
+  // blocks take, among the readers and index files of the run: those open
+  // now get the cap at once, the workers' with their first block, when they
+  // open them.
+  void MemoryBuffSizesSet();
   void Handle(TMessage& Message);
   bool IsAbandonedLocked(int32_t FileIndex) const;
   void RejectAbandonedBlock(TOperThreadWorker& W);
@@ -191,6 +201,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   bool FIsDatabaseException = false;  // the critical failure is a block load's on the writer's thread
   std::string FExceptionMessage;
   bool fFIsSkipBlockException = false;
+  TBuffCap FBuffCap;
 };
 
 // The parts of the pipeline the session installs: the pass of each worker,

@@ -193,6 +193,9 @@ struct TSessionServices {
   // FileSize bytes is unpacked from an archive of ArchiveSize bytes; false:
   // the drive has no room. None: not checked.
   std::function<bool(int64_t FileSize, int64_t ArchiveSize)> SpaceToExtract;
+  // The free address space of the process, which the pipeline shares out
+  // among the buffers of its readers and index files; none: the system's.
+  std::function<uint64_t()> FreeAddressSpace;
 };
 
 // The services of the program; the areas above fill them at start-up.

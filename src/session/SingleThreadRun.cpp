@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/system/SystemInfo.h"
 #include "logging/Logger2.h"
 #include "logging/Logger2OperInfo.h"
 #include "logging/LoggerAgent.h"
@@ -112,6 +113,7 @@ void TOperSimpleWorker::Run() {
   FSP->Init(FOperation, *FLogger.LAgent, d);
   FSP->Attach(*visor);
   FOperation.BuffOutPrep(FMetadata.OperationModes(), FParts.OutputBufferSize);
+  FSP->PoolBuffersCap(FServices.FreeAddressSpace ? FServices.FreeAddressSpace() : FreeVirtualMemory());
   if (loaded)
     for (TBufferWriter* w : {loaded->BuffWrite.get(), loaded->BuffWriteBad.get(), loaded->BuffWriteExcl.get()})
       if (w) w->FAutoFlushBuffer = false;
@@ -176,6 +178,7 @@ void TOperSimpleWorker::Run() {
       while (errorText.empty()) {
         if (sp.BreakRead) {
           if (show) show->FileDone(&FOperation, &file);
+          if (sp.FileProcessingMode == fpmSequence) FSP->SequentialFileDone();
           visor->FileBroken(file);
           close();
           return;
@@ -231,6 +234,7 @@ void TOperSimpleWorker::Run() {
       }
       if (!errorText.empty()) RegisterFileFailure(errorText, errorRow);
       if (show) show->FileDone(&FOperation, &file);
+      if (sp.FileProcessingMode == fpmSequence) FSP->SequentialFileDone();
       if (file.Attrs()->UseArchExtrsManager && !file.Attrs()->TempFileName.empty()) {
         DeleteFileOrLog(file.Attrs()->TempFileName);
       }

@@ -71,6 +71,13 @@ class ISimpleRunParser {
   virtual void SetFileOffset(int64_t Offset) = 0;
   virtual void ExecuteBlock(const char* Buff, int32_t Len, int64_t Offset, bool IsLast) = 0;
   virtual void OperReset() = 0;
+  // A file of a sequential run is done (files read one after the other,
+  // as those unpacked from archives are): the readers over the set's files
+  // let go of them; the next file's reading opens them anew.
+  virtual void SequentialFileDone() {}
+  // The operation's readers are prepared: the pooled readers share three
+  // quarters of the free address space (FreeSpace) among those open.
+  virtual void PoolBuffersCap(uint64_t FreeSpace) { (void)FreeSpace; }
   // The visor of the run is made: the parser takes what it shares with it
   // (the header reader, the rejected-block writer).
   virtual void Attach(ISimpleRunVisor& Visor) { (void)Visor; }

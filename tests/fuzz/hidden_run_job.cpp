@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/AsciiCase.h"
-#include "ui/presenters/HiddenRunJob.h"
+#include "ui/presenters/run/HiddenRunJob.h"
 
 using namespace zavek;
 

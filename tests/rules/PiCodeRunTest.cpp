@@ -487,6 +487,71 @@ TEST(PiCodeRun, ComparisonsAgainstConstantsAgreeAtTheirBounds) {
   EXPECT_GT(trees, 40);
 }
 
+// A leaf against a constant is weighed by its bytes' place in the order of
+// the values: both zeros, denormals, negative values, the last magnitudes
+// below 2^1023 and the first from it on, the scale's end, the infinities,
+// not a number and a none field give what the interpreter gives.
+TEST(PiCodeRun, LeavesAgainstConstantsAgreeOverEveryClassOfValue) {
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  const long double kDenormal = std::numeric_limits<long double>::denorm_min();
+  const long double kValues[] = {0.0L, -0.0L, kDenormal, -kDenormal * 3, 1e-4940L, -1e-30L, 0.1L, -0.1L, 149.5L,
+                                 150.0L, 150.5L, -150.0L, -149.5L, -151.0L, 3.4e38L, 3.5e38L, -3.5e38L,
+                                 std::nextafter(0x1p1023L, 0.0L), 0x1p1023L, -0x1p1023L,
+                                 static_cast<long double>(std::numeric_limits<double>::max()), 0x1.fffffffffffff8p1023L,
+                                 1e4930L, -1e4930L, kRunInfinity, -kRunInfinity,
+                                 std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kValueCount = sizeof kValues / sizeof kValues[0];
+  int trees = 0;
+  for (const char* constant : {"150", "-150", "0", "0.1", "1E300", "-3.5E38", "3.5E38"})
+    for (const char* shape : {"A > %s", "A < %s", "A >= %s", "A <= %s", "A = %s", "A <> %s", "NOT (A > %s)",
+                              "A > %s AND A < %s", "A < %s OR A > %s"}) {
+      const std::string e = StrFormat(shape, constant, constant);
+      SCOPED_TRACE(e);
+      bool asTree = false;
+      EXPECT_TRUE(RunBothWays(
+          rig, [&] { return rig.Compile(e); }, kValueCount + 1,
+          [&](int r) {
+            if (r == kValueCount)
+              rig.Field("A").SetNone();
+            else
+              rig.Field("A").Set("1", kValues[r]);
+          },
+          &asTree));
+      trees += asTree;
+    }
+  EXPECT_GT(trees, 50);
+}
+
+// The sum, difference and product of two whole leaves are made in whole
+// numbers: pairs at the edges of that course (2^52, products near 2^62, a
+// zero product of a negative factor, negative zeros, fractions, the
+// infinities) give what the interpreter gives, alone and against constants.
+TEST(PiCodeRun, ArithmeticOfWholeLeavesAgreesAtItsEdges) {
+  TPiRig rig;
+  rig.AddField("A", tfINT);
+  rig.AddField("B", tfINT);
+  const long double kValues[] = {0.0L, -0.0L, 1.0L, -1.0L, 5.0L, -7.0L, 150.0L, 0.5L, -2.25L,
+                                 0x1p52L - 1, 0x1p52L, -0x1p52L, 0x1p31L, 0x1p31L + 1, 3037000499.0L,
+                                 0x1p62L, kRunInfinity, std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kValueCount = sizeof kValues / sizeof kValues[0];
+  int trees = 0;
+  for (const char* shape : {"A + B", "A - B", "A * B", "A * 2 - B", "A + B > 150", "A - B <= -1", "A * B < 0",
+                            "A * B >= 9.2E18", "A + B = 9007199254740991", "A + B + A > 0"}) {
+    SCOPED_TRACE(shape);
+    bool asTree = false;
+    EXPECT_TRUE(RunBothWays(
+        rig, [&] { return rig.Compile(shape); }, kValueCount * kValueCount,
+        [&](int r) {
+          rig.Field("A").Set("1", kValues[r / kValueCount]);
+          rig.Field("B").Set("1", kValues[r % kValueCount]);
+        },
+        &asTree));
+    trees += asTree;
+  }
+  EXPECT_EQ(trees, 10);
+}
+
 TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
   TPiRig rig;
   for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -306,7 +307,11 @@ TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
                                    std::numeric_limits<long double>::quiet_NaN(),
                                    // the edge of the double range: the largest double, the tie above it
                                    static_cast<long double>(std::numeric_limits<double>::max()),
-                                   0x1.fffffffffffff8p1023L, 0x1p1024L};
+                                   0x1.fffffffffffff8p1023L, 0x1p1024L,
+                                   // the doubles the quick tests weigh first, just above the
+                                   // tolerances; a pair one of them apart or less takes the exact test
+                                   kPiAbsoluteToleranceAbove, 1.0L + kPiRelativeToleranceAbove,
+                                   1e10L + 1e10L * kPiRelativeToleranceAbove};
   EXPECT_EQ(kPiAbsoluteTolerance, X87AbsoluteTolerance.Value());
   EXPECT_EQ(kPiRelativeTolerance, X87RelativeTolerance.Value());
   std::vector<long double> values;
@@ -328,6 +333,19 @@ TEST(PiCompare, InlineAnswersAgreeWithTheKernel) {
       ASSERT_EQ(CompareValues(x, y), X87CompareValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
       ASSERT_EQ(SameValues(x, y), X87SameValue(x, y)) << static_cast<double>(a) << " " << static_cast<double>(b);
     }
+  }
+}
+
+TEST(PiCompare, WholeNumbersStoreAsTheX87StoreDoes) {
+  for (int64_t v : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{2}, int64_t{-3}, int64_t{300}, int64_t{-2000},
+                    int64_t{40817}, int64_t{99999999}, int64_t{1} << 52, (int64_t{1} << 53) + 1,
+                    std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min() + 1,
+                    std::numeric_limits<int64_t>::min()}) {
+    TExtendedX87 byX87, byWords;
+    StoreX87(byX87, static_cast<long double>(v));
+    std::memset(byWords.AsBytes, 0xA5, sizeof byWords.AsBytes);
+    StoreWholeX87(byWords, v);
+    EXPECT_EQ(std::memcmp(byX87.AsBytes, byWords.AsBytes, sizeof byX87.AsBytes), 0) << v;
   }
 }
 

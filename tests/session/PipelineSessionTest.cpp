@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "SessionFakes.h"
+#include "index/IndexesManager.h"
 #include "metadata/model/ExpressionEngine.h"
 #include "metadata/model/MDOVar.h"
 #include "platform/Mutex.h"
@@ -217,6 +218,7 @@ class PipelineSession : public ::testing::Test {
     services.MTE = &mte;
     waitCaptions.clear();
     services.WaitAnimation = [this](const std::string& Caption) { waitCaptions.push_back(Caption); };
+    services.FreeAddressSpace = freeAddressSpace;
     TRunKindsProbe kinds(logger, {}, services);
     kinds.BeforeFree = beforeFree;
     services.RunKinds = &kinds;
@@ -349,6 +351,8 @@ class PipelineSession : public ::testing::Test {
   std::string everyThreadLog;
   // What a test does between a pipeline's run and its freeing.
   std::function<void()> beforeFree;
+  // The free address space the pipeline shares out; none: the system's.
+  std::function<uint64_t()> freeAddressSpace;
   // The session of the test ends with a failure, which it reads in
   // sessionErrInfo.
   bool sessionFails = false;
@@ -992,6 +996,8 @@ class TProbedPass final : public IBlockPass {
         FOnBreak(std::move(OnBreak)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
   void PrepareRun(TOperThreadBlockDescriptor& B) override { FInner->PrepareRun(B); }
+  int32_t OwnReaders() override { return FInner->OwnReaders(); }
+  void SetBuffCap(const TBuffCap& Cap) override { FInner->SetBuffCap(Cap); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
     if (FBefore) FBefore(*FInner, FSession);
     if (FOnBlock) FOnBlock(B, R);
@@ -1912,6 +1918,179 @@ TEST_F(PipelineSession, AJoinOverTwinKeysCallsEveryLookUpAmbiguous) {
         EXPECT_EQ(rows->find(Utf8ToCp1251("значение")), std::string::npos) << "a record joined to one of two";
       }
     }
+  }
+}
+
+// The supervisor shares three quarters of the free address space, less
+// 10,000,000 bytes for each worker's block (2 here: A has two files), among
+// the readers and index files of the run: per join the pooled readers of A
+// and B, one B-reader of each of the 8 workers and the B index, 11 in all.
+// Each worker opens its B-reader and, the first of them, the index with its
+// first block: the cap reaches them there.
+TEST_F(PipelineSession, TheBufferCapsReachTheReadersEveryWorkerOpens) {
+  constexpr int64_t kCap = 3'000'000;
+  freeAddressSpace = [] { return uint64_t{2 * 10'000'000 + kCap * 11 * 4 / 3}; };
+  TMutex lock;
+  std::map<int32_t, std::set<const IBlockPass*>> workers;
+  std::set<int64_t> bReaders, indexes;
+  std::set<std::pair<int64_t, int64_t>> pooled;  // buffer and block
+  TProbedParts parts([&](IBlockPass& inner, TMDOSessionParams&) {
+    const auto& pass = dynamic_cast<const TOperBlockPass&>(inner);
+    const TFSmartParserOper& parser = pass.Parser().Parser();
+    std::lock_guard<std::mutex> hold(lock);
+    workers[pass.Copy().NumbInSess].insert(&inner);
+    for (const auto& r : parser.BReaders()) {
+      bReaders.insert(r->Reader->Reader()->BuffSize());
+      if (TBTree* tree = r->IndexInfo->IndexManHndl->IndexBT.get()) indexes.insert(tree->BuffSize());
+    }
+    for (int32_t i = 0; i < parser.Pool->Count(); ++i)
+      pooled.insert({parser.Pool->Items(i)->BuffSize(), parser.Pool->Items(i)->BlockSize()});
+  });
+  std::string log;
+  Run(kRuns[2], "session/join.cfg",
+      {{"KA", "A_1.TXT", JoinA(1, 700)}, {"KA", "A_2.TXT", JoinA(701, 300)}, {"KB", "B_1.TXT", JoinB(1000, 0)}}, log,
+      false);
+  ASSERT_EQ(workers.size(), 2u) << "both joins ran through the workers";
+  for (const auto& [operation, passes] : workers) EXPECT_GT(passes.size(), 1u) << "operation " << operation;
+  // Whole blocks of the readers (983,040 bytes) and pages of the index
+  // (65,536 bytes) within the cap.
+  EXPECT_EQ(bReaders, (std::set<int64_t>{3 * 983'040}));
+  EXPECT_EQ(indexes, (std::set<int64_t>{45 * 65'536}));
+  // A pooled reader keeps at least one block: the sequential reader of A
+  // one of about 10,000,000 bytes.
+  ASSERT_FALSE(pooled.empty());
+  for (const auto& [size, block] : pooled) EXPECT_LE(size, std::max(kCap, block)) << block;
+}
+
+// A cap the readers refuse (the free address space does not even hold the
+// workers' blocks) fails the operation with the cap's text around the
+// reader's own: the run is never a success.
+TEST_F(PipelineSession, ABufferCapTheReadersRefuseFailsTheRun) {
+  freeAddressSpace = [] { return uint64_t{5'000'000}; };
+  sessionFails = true;
+  std::string log;
+  Run(kRuns[2], "session/xmlmapped.cfg", {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)}}, log, false);
+  // The first worker to open the reader of the file meets the refusal.
+  EXPECT_NE(sessionErrInfo.find("Ошибка установки лимитов буферов для текущих BM в "
+                                "TOperThreadSVisor.MemoryBuffSizesSet().\r\nОшибка изменения размера буфера в "
+                                "FileBuffManager.SetBuffSize().\r\nНекорректный размер буфера -"),
+            std::string::npos)
+      << sessionErrInfo;
+}
+
+// The single-threaded run shares the free address space among the pooled
+// readers once its pass is prepared; none at all refuses every reader.
+TEST_F(PipelineSession, ASingleThreadedRunWithoutSpaceForItsReadersFails) {
+  freeAddressSpace = [] { return uint64_t{0}; };
+  sessionFails = true;
+  std::string log;
+  Run(kRuns[0], "session/xmlmapped.cfg", {{"KO_X", "a.xml", XmlRecordsOfFile("a.xml", "b.xml", 300)}}, log, false);
+  EXPECT_NE(sessionErrInfo.find("Сбой определения лимитов буферов для текущих BM.\r\nОшибка изменения размера буфера в "
+                                "FileBuffManager.SetBuffSize().\r\nНекорректный размер буфера 0."),
+            std::string::npos)
+      << sessionErrInfo;
+}
+
+// The data files among Paths that the process holds open, by the
+// descriptors under /proc/self/fd that name them.
+std::set<std::string> OpenDataFiles(const std::vector<std::string>& Paths) {
+  std::set<std::string> open;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).string();
+    if (ec) continue;
+    for (const std::string& p : Paths)
+      if (target == p || target == p + " (deleted)") open.insert(fs::path(p).filename().string());
+  }
+  return open;
+}
+
+// The visor of the single-threaded run, told when each file is done (after
+// the run has finished with the file's readers).
+class TFileEndVisor final : public ISimpleRunVisor {
+ public:
+  TFileEndVisor(std::unique_ptr<ISimpleRunVisor> Inner, std::function<void(TMDEFileInfo&)> AtEnd)
+      : FInner(std::move(Inner)), FAtEnd(std::move(AtEnd)) {}
+  void Open() override { FInner->Open(); }
+  bool GetBlock(TOperThreadBlockDescriptor& D) override { return FInner->GetBlock(D); }
+  int64_t HeaderLen() const override { return FInner->HeaderLen(); }
+  TFReadHeader* HeaderReader() override { return FInner->HeaderReader(); }
+  TFailedBlockFileWriter* FailedWriter() override { return FInner->FailedWriter(); }
+  void BlockStart(TOperThreadBlockDescriptor& D) override { FInner->BlockStart(D); }
+  void BlockParsed(TMDControlTag* C) override { FInner->BlockParsed(C); }
+  void BlockDone(TOperThreadBlockDescriptor& D, int64_t Records, int64_t Lines) override {
+    FInner->BlockDone(D, Records, Lines);
+  }
+  void FileDone(TMDEFileInfo& F) override {
+    FAtEnd(F);
+    FInner->FileDone(F);
+  }
+  void FileBroken(TMDEFileInfo& F) override { FInner->FileBroken(F); }
+
+ private:
+  std::unique_ptr<ISimpleRunVisor> FInner;
+  std::function<void(TMDEFileInfo&)> FAtEnd;
+};
+
+// Files read one after the other (as those unpacked from archives are) are
+// let go of as each is done, though the second set of the join reads the
+// very same files and each look-up of a file finds its record in another
+// one: record i of the 600 (200 a file) holds key i and, for the second
+// set, the key i + 200 (wrapping), so that key i is found in record i - 200.
+// At each file's end the run holds no data file, and every look-up of the
+// later files still finds its record: the results are those of the
+// pipeline, which reads the files side by side.
+TEST_F(PipelineSession, ASequentialRunLetsGoOfEachFileItHasRead) {
+  constexpr int kFiles = 3, kPerFile = 200, kAll = kFiles * kPerFile;
+  auto wrap = [&](int i) { return (i - 1 + kAll) % kAll + 1; };
+  TDeliveries files;
+  for (int k = 0; k < kFiles; ++k) {
+    std::string text;
+    for (int i = k * kPerFile + 1; i <= (k + 1) * kPerFile; ++i)
+      text += std::to_string(i) + "|" + std::to_string(wrap(i + kPerFile)) + "|1\r\n";
+    const std::string name = "A_" + std::to_string(k + 1) + ".TXT";
+    files.push_back({"KA", name, text});
+    files.push_back({"KB", name, text});
+  }
+  std::vector<std::string> paths;
+  std::vector<std::string> heldAtEnd;
+  const auto savedVisor = SimpleRunParts().VisorNew;
+  SimpleRunParts().VisorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
+    return std::make_unique<TFileEndVisor>(savedVisor(md, op, agent), [&](TMDEFileInfo& f) {
+      std::string held = f.Attrs()->FileName() + ":";
+      for (const std::string& name : OpenDataFiles(paths)) held += " " + name;
+      heldAtEnd.push_back(held);
+    });
+  };
+  std::string log;
+  const TOutputs sequential = Run(kRuns[0], "session/samefilesjoin.cfg", files, log, true, false,
+                                  [&](TMDEOperations& ops) {
+                                    ops.Items(0)->Metadata()->SessionParams().FileProcessingMode = fpmSequence;
+                                    TMDEFileInfos& kaFiles = ops.Items(0)->DataSetsKO().DSKOByDSKOId("KA")->Files;
+                                    for (int32_t f = 0; f < kaFiles.Count(); ++f)
+                                      paths.push_back(kaFiles[f]->Attrs()->FullName());
+                                  });
+  SimpleRunParts().VisorNew = savedVisor;
+  EXPECT_EQ(heldAtEnd, (std::vector<std::string>{"A_1.TXT:", "A_2.TXT:", "A_3.TXT:"})) << log;
+
+  const std::string* rows = Output(sequential, R"(<stamp>_D_JOIN_0(_[a-z0-9]+)?\.TXT)");
+  ASSERT_NE(rows, nullptr) << Names(sequential);
+  std::istringstream in(*rows);
+  std::string row;
+  std::getline(in, row);  // the field ids
+  int joined = 0;
+  while (std::getline(in, row)) {
+    const int key = std::stoi(row.substr(0, row.find("#$")));
+    EXPECT_TRUE(row.ends_with("#$" + std::to_string(wrap(key - kPerFile)) + "\r")) << row;
+    ++joined;
+  }
+  EXPECT_EQ(joined, kAll);
+
+  const TOutputs piped = Run(kRuns[2], "session/samefilesjoin.cfg", files, log, true);
+  EXPECT_EQ(Names(piped), Names(sequential));
+  for (const auto& [name, bytes] : sequential) {
+    if (!piped.count(name)) continue;
+    EXPECT_EQ(piped.at(name), bytes) << name;
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include "TestSupport.h"
 #include "datafiles/BufferLibrary.h"
+#include "index/IndexesManager.h"
+#include "passes/FileBufferManagersWork.h"
 #include "platform/Event.h"
 #include "platform/Mutex.h"
 #include "vocabulary/Exceptions.h"
@@ -55,6 +57,9 @@ struct TRunLog {
   TMutex Lock;
   std::vector<std::string> Registered;  // format violations: full text | detail
   int Counted = 0;
+  // The readers each pass says it opens itself, and the caps it is told.
+  int32_t OwnReaders = 0;
+  std::vector<TBuffCap> Caps;
 };
 
 // A record is "id;value;tag": a numeric value goes to the result, any other
@@ -143,6 +148,11 @@ class TCheckPass final : public IBlockPass {
   void CountFormatViolation() override {
     std::lock_guard<std::mutex> g(FLog.Lock);
     ++FLog.Counted;
+  }
+  int32_t OwnReaders() override { return FLog.OwnReaders; }
+  void SetBuffCap(const TBuffCap& Cap) override {
+    std::lock_guard<std::mutex> g(FLog.Lock);
+    FLog.Caps.push_back(Cap);
   }
 
  private:
@@ -437,6 +447,46 @@ TEST_F(Pipeline, CriticalFailurePassesUnwrapped) {
       }
     }
   }
+}
+
+// The preparation shares three quarters of the free address space, less
+// 10,000,000 bytes for each worker's block (one file: one block), among the
+// readers and index files: the pooled reader that is open already and the
+// two readers each of the two workers will open, 5 in all. The open reader
+// takes the cap at once (whole blocks of 983,040 bytes), every pass is told
+// it for what it opens.
+TEST_F(Pipeline, ThePreparationCapsTheBuffersOfTheReadersOpenAndTellsEveryWorker) {
+  AddFile("a.txt", Records(10));
+  IndexesManager().Init();
+  OpenBTrees().Clear();
+  FileBufferManagers().Reset();
+  std::unique_ptr<TFileBufferManager> bm = NewFileBufferManager(dir.File("a.txt"), fbomRead);
+  bm->SetReadMode(fbmReadRundom);
+  bm->Open();
+  TFileBufferManager* open = bm.get();
+  FileBufferManagers().ItemAdd(std::move(bm));
+  ASSERT_GT(open->BuffSize(), 3'000'000);
+  TSessionOut out;
+  out.Result = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("res.txt"), true);
+  out.Bad = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("bad.txt"), true);
+  out.Log = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("log.txt"), true);
+  TRunLog log;
+  log.OwnReaders = 2;
+  TPipelineSettings settings;
+  settings.Workers = 2;
+  TPipelineControl control;
+  control.FreeAddressSpace = [] { return uint64_t{10'000'000 + 20'000'000}; };
+  {
+    TOperThreadSVisor sv(
+        files, host, [&](int32_t) { return std::make_unique<TCheckPass>(out, log); }, settings, control);
+    sv.Init();
+    EXPECT_TRUE(sv.BuffCap().Active);
+    EXPECT_EQ(sv.BuffCap().Limit, 3'000'000);
+  }
+  EXPECT_EQ(open->BuffSize(), 3 * 983'040);
+  ASSERT_EQ(log.Caps.size(), 2u);
+  for (const TBuffCap& cap : log.Caps) EXPECT_EQ(cap.Limit, 3'000'000);
+  FileBufferManagers().Reset();
 }
 
 // A worker's fresh buffer is touched for no more than its first block can

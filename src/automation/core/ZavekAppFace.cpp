@@ -25,7 +25,7 @@
 #include "services/ZavekLog.h"
 #include "session/ControlSession.h"
 #include "session/MTEParams.h"
-#include "ui/presenters/CarrierHashCommand.h"
+#include "ui/presenters/integrity/CarrierHashCommand.h"
 
 namespace zavek {
 namespace {

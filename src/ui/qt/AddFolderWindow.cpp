@@ -21,7 +21,7 @@
 #include "platform/Path.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/QtText.h"

@@ -7,7 +7,7 @@
 // still for 500 ms.
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/AddFolder.h"
+#include "ui/presenters/mainwindow/AddFolder.h"
 
 class QCheckBox;
 class QFileSystemModel;

@@ -6,7 +6,7 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/CarrierCreate.h"
+#include "ui/presenters/integrity/CarrierCreate.h"
 
 class QLabel;
 class QProgressBar;

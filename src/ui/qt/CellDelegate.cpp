@@ -20,7 +20,7 @@
 
 #include "Common/kernel/DateTimeTextA.h"
 #include "platform/FormatSettings.h"
-#include "ui/presenters/DateEditor.h"
+#include "ui/presenters/common/DateEditor.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 

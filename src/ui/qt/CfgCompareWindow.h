@@ -4,7 +4,7 @@
 // verdict and the export button.
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/CfgCompare.h"
+#include "ui/presenters/editor/CfgCompare.h"
 
 class QLabel;
 class QTableWidget;

@@ -25,7 +25,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/MenuBuilder.h"

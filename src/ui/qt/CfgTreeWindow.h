@@ -11,7 +11,7 @@
 
 #include <QtWidgets/QMainWindow>
 
-#include "ui/presenters/CfgTree.h"
+#include "ui/presenters/cfgtree/CfgTree.h"
 
 class QAction;
 class QMenu;

@@ -21,7 +21,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "services/FileRoutines.h"
-#include "ui/presenters/DBTab.h"
+#include "ui/presenters/editor/DBTab.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/EditorStylesQt.h"

@@ -11,7 +11,7 @@
 //   frame.OpenAt(cellBottomLeft);
 #include <QtWidgets/QFrame>
 
-#include "ui/presenters/DataTypeFrame.h"
+#include "ui/presenters/designer/DataTypeFrame.h"
 
 class QLineEdit;
 class QListWidget;

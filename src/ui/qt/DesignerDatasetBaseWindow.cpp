@@ -25,7 +25,7 @@
 #include "project/TableList.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"

@@ -10,9 +10,9 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/DesignerDatasetBase.h"
-#include "ui/presenters/DropForm.h"
-#include "ui/presenters/EditorSeams.h"
+#include "ui/presenters/designer/DesignerDatasetBase.h"
+#include "ui/presenters/common/DropForm.h"
+#include "ui/presenters/editor/EditorSeams.h"
 
 class QKeyEvent;
 class QPushButton;

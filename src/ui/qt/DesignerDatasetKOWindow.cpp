@@ -25,7 +25,7 @@
 #include "platform/Path.h"
 #include "project/DataSetKO.h"
 #include "project/IndexList.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"

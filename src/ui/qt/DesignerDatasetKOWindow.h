@@ -19,8 +19,8 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/DesignerDatasetKO.h"
-#include "ui/presenters/EditorSeams.h"
+#include "ui/presenters/designer/DesignerDatasetKO.h"
+#include "ui/presenters/editor/EditorSeams.h"
 
 class QKeyEvent;
 class QPoint;

@@ -1,5 +1,5 @@
 #pragma once
-// A view over one shared designer list (ui/presenters/DesignerLists.h): its
+// A view over one shared designer list (ui/presenters/designer/DesignerLists.h): its
 // columns under their bands, the in-place editors, and the pop-up menu
 // "Добавить", "Удалить", "Подвинуть вверх", "Подвинуть вниз" whose commands
 // act on this list only. The focused row goes to the list, so a command of
@@ -14,8 +14,8 @@
 
 #include <QtWidgets/QTreeView>
 
-#include "ui/presenters/DesignerDatasetBase.h"  // TPropertyEditStart
-#include "ui/presenters/DesignerLists.h"
+#include "ui/presenters/designer/DesignerDatasetBase.h"  // TPropertyEditStart
+#include "ui/presenters/designer/DesignerLists.h"
 
 class QKeyEvent;
 class QLineEdit;

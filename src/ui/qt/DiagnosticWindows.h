@@ -13,8 +13,8 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/MemoryAvailable.h"
-#include "ui/presenters/SelectFileDB.h"
+#include "ui/presenters/mainwindow/MemoryAvailable.h"
+#include "ui/presenters/cfgtree/SelectFileDB.h"
 
 class QLabel;
 class QLineEdit;

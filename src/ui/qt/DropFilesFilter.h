@@ -13,7 +13,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include "ui/presenters/DropFiles.h"
+#include "ui/presenters/mainwindow/DropFiles.h"
 
 class QMimeData;
 

@@ -4,7 +4,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
-#include "ui/presenters/Look.h"
+#include "ui/presenters/common/Look.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {

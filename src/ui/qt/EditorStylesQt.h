@@ -1,7 +1,7 @@
 #pragma once
 // The shared styles of the editor's windows in Qt terms: the font of a cell
 // style and the pictures of the operations list and the designers' state
-// columns (ui/presenters/EditorStyles.h), which we draw ourselves.
+// columns (ui/presenters/editor/EditorStyles.h), which we draw ourselves.
 //
 //   model.SetIcons(ArrowPictures());          // icon id n: picture item n
 //   item->setFont(CellStyleFont(CellStyle(csErrorNode), view->font()));
@@ -10,7 +10,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QIcon>
 
-#include "ui/presenters/EditorStyles.h"
+#include "ui/presenters/editor/EditorStyles.h"
 
 namespace zavek {
 

@@ -8,8 +8,8 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/SynonymEdit.h"
-#include "ui/presenters/VarsCalcOrder.h"
+#include "ui/presenters/designer/SynonymEdit.h"
+#include "ui/presenters/designer/VarsCalcOrder.h"
 #include "vocabulary/CommentedObject.h"
 
 class QStatusBar;

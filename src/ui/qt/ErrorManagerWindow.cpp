@@ -18,7 +18,7 @@
 
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"

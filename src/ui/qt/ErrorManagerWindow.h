@@ -14,7 +14,7 @@
 #include <QtCore/QPersistentModelIndex>
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/ErrorManager.h"
+#include "ui/presenters/common/ErrorManager.h"
 
 class QAction;
 class QToolBar;

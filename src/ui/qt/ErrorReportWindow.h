@@ -10,7 +10,7 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/ErrorReport.h"
+#include "ui/presenters/common/ErrorReport.h"
 
 class QLabel;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include "services/ZavekLog.h"
-#include "ui/presenters/FormPlacement.h"
+#include "ui/presenters/common/FormPlacement.h"
 
 namespace zavek {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The form-placement store of a window: it opens where the user left it
-// (ui/presenters/FormPlacement.h) and its place is kept each time it hides.
+// (ui/presenters/common/FormPlacement.h) and its place is kept each time it hides.
 // A place on no screen of this desktop is not taken.
 //
 //   InstallFormPlacement(*this, "TFormMemoryAvailable");   // in the constructor

@@ -9,7 +9,7 @@
 #include "services/IniStore.h"
 #include "reports/FillStatisticsError.h"
 #include "services/LibraryLoad.h"
-#include "ui/presenters/Look.h"
+#include "ui/presenters/common/Look.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/OperationDesignerWindow.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"

@@ -18,7 +18,7 @@
 #include "app/FileViewer.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "services/LibraryLoad.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/QtDialogPresenter.h"
 #include "ui/qt/QtServices.h"
 #include "ui/qt/WorkAnimatePanel.h"

@@ -10,7 +10,7 @@
 
 #include <QtWidgets/QWidget>
 
-#include "ui/presenters/InplaceEditorComboBox.h"
+#include "ui/presenters/common/InplaceEditorComboBox.h"
 
 class QPushButton;
 class QTreeView;

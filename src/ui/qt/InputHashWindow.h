@@ -6,7 +6,7 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/InputHashList.h"
+#include "ui/presenters/integrity/InputHashList.h"
 
 class QAction;
 class QMenu;

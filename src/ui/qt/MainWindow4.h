@@ -19,9 +19,9 @@
 #include "integrity/ScanSeams.h"
 #include "project/ProjectApplication.h"
 #include "services/StatusedEvent.h"
-#include "ui/presenters/FreeSpace.h"
-#include "ui/presenters/WorkMode.h"
-#include "ui/presenters/MainWindow.h"
+#include "ui/presenters/common/FreeSpace.h"
+#include "ui/presenters/mainwindow/WorkMode.h"
+#include "ui/presenters/mainwindow/MainWindow.h"
 
 class QLabel;
 class QProgressBar;

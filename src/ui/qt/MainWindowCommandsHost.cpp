@@ -20,7 +20,7 @@
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ZavekLog.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/CfgCompareWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"

@@ -15,7 +15,7 @@
 
 #include <QtCore/QObject>
 
-#include "ui/presenters/MainWindowCommands.h"
+#include "ui/presenters/mainwindow/MainWindowCommands.h"
 
 namespace zavek {
 

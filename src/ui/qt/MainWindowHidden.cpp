@@ -6,7 +6,7 @@
 #include "platform/Path.h"
 #include "services/AppParams.h"
 #include "services/ZavekLog.h"
-#include "ui/presenters/MainWindowHiddenHost.h"
+#include "ui/presenters/run/MainWindowHiddenHost.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/RunControlPage.h"

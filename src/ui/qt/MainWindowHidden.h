@@ -1,6 +1,6 @@
 #pragma once
 // "-CONSILENS -INI job.xml": the main window made but never shown, its
-// project and carriers driven by the job (ui/presenters/HiddenRunJob.h); the
+// project and carriers driven by the job (ui/presenters/run/HiddenRunJob.h); the
 // exit status of the run.
 #include <string>
 

@@ -15,9 +15,9 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
 
-#include "ui/presenters/MainWindowActions.h"
-#include "ui/presenters/DropFiles.h"
-#include "ui/presenters/MainWindowLinking.h"
+#include "ui/presenters/mainwindow/MainWindowActions.h"
+#include "ui/presenters/mainwindow/DropFiles.h"
+#include "ui/presenters/mainwindow/MainWindowLinking.h"
 
 class QHBoxLayout;
 class QPushButton;

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu bar and tool bar over its commands
-// (ui/presenters/MainWindowActions.h): every command in its menu, the most
+// (ui/presenters/mainwindow/MainWindowActions.h): every command in its menu, the most
 // used ones on the tool bar "ToolBarMain", enabled and shown as the window's
 // state allows (checked every quarter second and whenever a menu opens).
 // The commands not installed elsewhere live here: the work mode, the CFG
@@ -17,7 +17,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
-#include "ui/presenters/MainWindowActions.h"
+#include "ui/presenters/mainwindow/MainWindowActions.h"
 
 class QAbstractButton;
 class QAction;

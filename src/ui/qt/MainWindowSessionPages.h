@@ -16,10 +16,10 @@
 
 #include "carrierlayout/CreateCarrierRun.h"
 #include "reports/SessionFolders.h"
-#include "ui/presenters/FreeSpace.h"
-#include "ui/presenters/CarriersPage.h"
-#include "ui/presenters/InputHashList.h"
-#include "ui/presenters/SessionsPage.h"
+#include "ui/presenters/common/FreeSpace.h"
+#include "ui/presenters/integrity/CarriersPage.h"
+#include "ui/presenters/integrity/InputHashList.h"
+#include "ui/presenters/integrity/SessionsPage.h"
 
 namespace zavek {
 

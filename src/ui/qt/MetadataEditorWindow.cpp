@@ -31,9 +31,9 @@
 
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
-#include "ui/presenters/DBTab.h"
-#include "ui/presenters/DesignerShared.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/editor/DBTab.h"
+#include "ui/presenters/designer/DesignerShared.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DBTabWidget.h"
 #include "ui/qt/DialogHost.h"

@@ -16,9 +16,9 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/LoadMetaData.h"
-#include "ui/presenters/MetadataEditor.h"
-#include "ui/presenters/NewFieldsName.h"
+#include "ui/presenters/editor/LoadMetaData.h"
+#include "ui/presenters/editor/MetadataEditor.h"
+#include "ui/presenters/editor/NewFieldsName.h"
 
 class QAction;
 class QCheckBox;

@@ -8,8 +8,8 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/ErrorInfo.h"
-#include "ui/presenters/MsgBox.h"
+#include "ui/presenters/common/ErrorInfo.h"
+#include "ui/presenters/common/MsgBox.h"
 
 class QPlainTextEdit;
 

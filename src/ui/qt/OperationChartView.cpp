@@ -15,7 +15,7 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsTextItem>
 
-#include "ui/presenters/OperationDrag.h"
+#include "ui/presenters/operation/OperationDrag.h"
 #include "ui/qt/GuardedSlot.h"
 #include "ui/qt/QtText.h"
 

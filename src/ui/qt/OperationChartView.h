@@ -8,7 +8,7 @@
 
 #include <QtWidgets/QGraphicsView>
 
-#include "ui/presenters/OperationChart.h"
+#include "ui/presenters/operation/OperationChart.h"
 
 class QComboBox;
 class QGraphicsScene;

@@ -15,9 +15,9 @@
 #include <QtCore/QPoint>
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/EditorSeams.h"
-#include "ui/presenters/OperationDesigner.h"
-#include "ui/presenters/OperationTableRows.h"
+#include "ui/presenters/editor/EditorSeams.h"
+#include "ui/presenters/operation/OperationDesigner.h"
+#include "ui/presenters/operation/OperationTableRows.h"
 
 class QModelIndex;
 class QPushButton;

@@ -15,8 +15,8 @@
 #include <QtCore/QRect>
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/OperationTableRows.h"
-#include "ui/presenters/OperationPicker.h"
+#include "ui/presenters/operation/OperationTableRows.h"
+#include "ui/presenters/operation/OperationPicker.h"
 
 class QTreeView;
 class QHBoxLayout;

@@ -18,8 +18,8 @@
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
-#include "ui/presenters/CarrierCreate.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/integrity/CarrierCreate.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 

@@ -7,8 +7,8 @@
 
 #include <QtWidgets/QWidget>
 
-#include "ui/presenters/CarriersPage.h"
-#include "ui/presenters/SessionsPage.h"
+#include "ui/presenters/integrity/CarriersPage.h"
+#include "ui/presenters/integrity/SessionsPage.h"
 
 class QAction;
 class QMenu;

@@ -11,10 +11,10 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/CheckedList.h"
-#include "ui/presenters/ChooseNDbyCFG.h"
-#include "ui/presenters/DropForm.h"
-#include "ui/presenters/SelectSection.h"
+#include "ui/presenters/common/CheckedList.h"
+#include "ui/presenters/common/ChooseNDbyCFG.h"
+#include "ui/presenters/common/DropForm.h"
+#include "ui/presenters/common/SelectSection.h"
 
 class QListWidget;
 class QPushButton;

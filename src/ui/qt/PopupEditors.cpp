@@ -18,7 +18,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/Calendar.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/QtText.h"
 

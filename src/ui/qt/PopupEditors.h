@@ -15,8 +15,8 @@
 #include <QtCore/QPoint>
 #include <QtWidgets/QWidget>
 
-#include "ui/presenters/DateEditor.h"
-#include "ui/presenters/TextEditor.h"
+#include "ui/presenters/common/DateEditor.h"
+#include "ui/presenters/common/TextEditor.h"
 
 class QCalendarWidget;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
 
-#include "ui/presenters/Look.h"
+#include "ui/presenters/common/Look.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {

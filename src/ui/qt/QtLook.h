@@ -1,7 +1,7 @@
 #pragma once
 // The look of every window: the Fusion style, DejaVu in place of the
 // original's Tahoma and Courier New, and the palettes of the visual styles
-// (ui/presenters/Look.h) the user chooses from.
+// (ui/presenters/common/Look.h) the user chooses from.
 #include <string>
 #include <string_view>
 

@@ -6,7 +6,7 @@
 
 #include <QtCore/QTimer>
 
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 
 namespace zavek {
 

@@ -6,7 +6,7 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/RequestInfo.h"
+#include "ui/presenters/mainwindow/RequestInfo.h"
 
 class QDateEdit;
 class QLineEdit;

@@ -9,7 +9,7 @@
 //   TRequestSink::Deliver(object->DoPopUpMenuCommand(item));
 #include <QtWidgets/QWidget>
 
-#include "ui/presenters/FormNotices.h"
+#include "ui/presenters/common/FormNotices.h"
 
 namespace zavek {
 

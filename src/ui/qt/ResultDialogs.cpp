@@ -10,7 +10,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
-#include "ui/presenters/Look.h"
+#include "ui/presenters/common/Look.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/QtLook.h"

@@ -7,8 +7,8 @@
 // "bCancel".
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/UploadResult.h"
-#include "ui/presenters/VisualStyle.h"
+#include "ui/presenters/run/UploadResult.h"
+#include "ui/presenters/common/VisualStyle.h"
 
 class QListWidget;
 

@@ -18,7 +18,7 @@
 #include <QtCore/QAbstractItemModel>
 #include <QtGui/QIcon>
 
-#include "ui/presenters/ViewRows.h"
+#include "ui/presenters/common/ViewRows.h"
 
 namespace zavek {
 

@@ -7,7 +7,7 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/SettingsArchivers.h"
+#include "ui/presenters/mainwindow/SettingsArchivers.h"
 
 class QPushButton;
 class QTreeView;

@@ -16,7 +16,7 @@
 
 #include "platform/FileIO.h"
 #include "project/ProjectApplication.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/SettingsArchiversWindow.h"

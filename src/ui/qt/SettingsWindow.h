@@ -8,7 +8,7 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/Settings.h"
+#include "ui/presenters/mainwindow/Settings.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -17,7 +17,7 @@
 #include "platform/ShellNotification.h"
 #include "platform/ProgramLog.h"
 #include "services/AppParams.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/DropFilesFilter.h"
 #include "ui/qt/FormPlacementFilter.h"

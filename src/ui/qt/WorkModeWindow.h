@@ -14,8 +14,8 @@
 
 #include <QtWidgets/QDialog>
 
-#include "ui/presenters/DropFiles.h"
-#include "ui/presenters/WorkMode.h"
+#include "ui/presenters/mainwindow/DropFiles.h"
+#include "ui/presenters/mainwindow/WorkMode.h"
 
 class QTimer;
 

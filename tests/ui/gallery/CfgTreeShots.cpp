@@ -13,7 +13,7 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/DialogPresenter.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "TestSupport.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/ErrorManagerWindow.h"

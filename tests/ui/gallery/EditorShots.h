@@ -14,7 +14,7 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "project/Project.h"
-#include "ui/presenters/PresenterServices.h"
+#include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/MetadataEditorWindow.h"
 
 namespace zavek::gallery {

@@ -20,7 +20,7 @@
 #include "ui/qt/PagesView.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowSessionPages.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "services/FileRoutines.h"
 #include <QtWidgets/QTabWidget>
 #include "reports/OutInfo.h"

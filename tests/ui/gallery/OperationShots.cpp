@@ -12,7 +12,7 @@
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/RuleList.h"
-#include "ui/presenters/OperationDesigner.h"
+#include "ui/presenters/operation/OperationDesigner.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/OperationDesignerWindow.h"
 #include "ui/qt/OperationDialogWindows.h"

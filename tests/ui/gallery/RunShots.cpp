@@ -4,10 +4,10 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 
-#include "ui/presenters/FakeControlParamsModel.h"
-#include "ui/presenters/FakeOutDirectModel.h"
-#include "ui/presenters/FakeProgressSession.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/run/FakeControlParamsModel.h"
+#include "ui/presenters/run/FakeOutDirectModel.h"
+#include "ui/presenters/run/FakeProgressSession.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/ControlParamsWindow.h"
 #include "ui/qt/OutDirectWindow.h"
 #include "ui/qt/RuleActivityWindow.h"

@@ -8,7 +8,7 @@
 
 #include "QtTestSupport.h"
 #include "platform/Cp1251.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/CfgCompareWindow.h"
 
 namespace zavek {

@@ -27,7 +27,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/CfgTreeWindow.h"
 #include "ui/qt/RowsModel.h"
 

@@ -11,7 +11,7 @@
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
-#include "ui/presenters/FakeControlParamsModel.h"
+#include "ui/presenters/run/FakeControlParamsModel.h"
 #include "ui/qt/ControlParamsWindow.h"
 #include "ui/qt/DialogHost.h"
 

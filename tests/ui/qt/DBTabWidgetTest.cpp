@@ -22,7 +22,7 @@
 #include "project/FieldAttribute.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
-#include "ui/presenters/DBTab.h"
+#include "ui/presenters/editor/DBTab.h"
 #include "ui/qt/DBTabWidget.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 

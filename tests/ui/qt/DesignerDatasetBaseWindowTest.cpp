@@ -34,7 +34,7 @@
 #include "project/InstanceList.h"
 #include "project/RuleList.h"
 #include "project/TableList.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/DesignerDatasetBaseWindow.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"

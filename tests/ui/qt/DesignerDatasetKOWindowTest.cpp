@@ -26,7 +26,7 @@
 #include "project/Project.h"
 #include "project/IndexList.h"
 #include "project/VarList.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/DesignerListView.h"

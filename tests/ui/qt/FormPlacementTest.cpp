@@ -6,7 +6,7 @@
 
 #include "QtTestSupport.h"
 #include "platform/Seam.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/AddFolderWindow.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/DiagnosticWindows.h"

@@ -12,7 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "carriers/MDFile.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/InputHashWindow.h"
 #include "ui/qt/RowsModel.h"

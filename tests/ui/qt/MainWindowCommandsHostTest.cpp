@@ -20,7 +20,7 @@
 #include "services/ProgramIdentity.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/MainWindow4.h"
 #include "ui/qt/MainWindowCommandsHost.h"

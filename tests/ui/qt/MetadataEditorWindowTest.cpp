@@ -29,7 +29,7 @@
 #include "metadata/cfg/MetadataSeams.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "database/MetaDBInfo.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"

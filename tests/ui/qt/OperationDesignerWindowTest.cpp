@@ -33,9 +33,9 @@
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
-#include "../presenters/OperationFixtures.h"
+#include "ui/presenters/operation/OperationFixtures.h"
 #include "platform/DialogPresenter.h"
-#include "ui/presenters/OperationDrag.h"
+#include "ui/presenters/operation/OperationDrag.h"
 #include "project/DataSet.h"
 #include "project/InstanceList.h"
 #include "project/RuleList.h"

@@ -19,13 +19,13 @@
 #include <QtWidgets/QTreeView>
 #include <QtTest/QTest>
 
-#include "../presenters/OperationFixtures.h"
+#include "ui/presenters/operation/OperationFixtures.h"
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "project/IndexList.h"
-#include "ui/presenters/JoinLinkDialogs.h"
-#include "ui/presenters/KeyExpressionBuilder.h"
-#include "ui/presenters/OperationDialogs.h"
+#include "ui/presenters/operation/JoinLinkDialogs.h"
+#include "ui/presenters/operation/KeyExpressionBuilder.h"
+#include "ui/presenters/operation/OperationDialogs.h"
 #include "ui/qt/OperationDialogWindows.h"
 #include "ui/qt/PopupEditors.h"
 

@@ -9,7 +9,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "QtTestSupport.h"
-#include "ui/presenters/FakeOutDirectModel.h"
+#include "ui/presenters/run/FakeOutDirectModel.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/OutDirectWindow.h"
 

@@ -15,7 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/PagesView.h"
 
 namespace zavek {

@@ -17,8 +17,8 @@
 
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
-#include "ui/presenters/FakeProgressSession.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/run/FakeProgressSession.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/ProgressWindow.h"
 

@@ -22,7 +22,7 @@
 #include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
 #include "services/FileRoutines.h"
-#include "ui/presenters/FakeServices.h"
+#include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/SettingsWindow.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/presenters/ViewRows.h"
+#include "ui/presenters/common/ViewRows.h"
 
 namespace zavek {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/presenters/FreeSpace.h"
+#include "ui/presenters/common/FreeSpace.h"
 #include "ui/presenters/run/ControlRun.h"
 
 namespace zavek {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "services/AppParams.h"
-#include "ui/presenters/ViewRows.h"
+#include "ui/presenters/common/ViewRows.h"
 #include "vocabulary/RunVocabulary.h"
 
 namespace zavek {

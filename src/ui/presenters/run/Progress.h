@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/presenters/PresenterServices.h"
-#include "ui/presenters/ViewRows.h"
+#include "ui/presenters/common/PresenterServices.h"
+#include "ui/presenters/common/ViewRows.h"
 #include "ui/presenters/run/ProgressSession.h"
 
 namespace zavek {

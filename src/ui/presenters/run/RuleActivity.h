@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/presenters/ViewRows.h"
+#include "ui/presenters/common/ViewRows.h"
 
 namespace zavek {
 
