@@ -45,8 +45,11 @@ class IWindowProgram {
   // so that the window's commands and its close are offered. A mode that
   // does not call it keeps the hold until it returns. Signals: the
   // program's stop signals, for a mode that ends in order on one (none: the
-  // signal takes its default course).
-  virtual int Run(TWindowMode Mode, const std::function<void()>& StartUpDone, TStopSignals* Signals) = 0;
+  // signal takes its default course). Params: the run's parameters, which
+  // the windows read and the modes that change them (the CFG editor's)
+  // write.
+  virtual int Run(TWindowMode Mode, TAppParams& Params, const std::function<void()>& StartUpDone,
+                  TStopSignals* Signals) = 0;
   // The start-up's messages before any window (a second start, a folder
   // another user holds) become windows when a display is there to show
   // them; without one they stay console answers.

@@ -34,22 +34,25 @@ int main(int argc, char** argv) {
   // The main window and the automation server wait for a person or a
   // client: the start-up's hold ends before their event loop. The CFG editor
   // and the hidden run keep it while they run.
-  windows.SetModeWindows(zavek::wmInteractive, [automation](const std::function<void()>& startUpDone,
+  windows.SetModeWindows(zavek::wmInteractive, [automation](zavek::TAppParams& params,
+                                                            const std::function<void()>& startUpDone,
                                                             zavek::TStopSignals*) {
-    return zavek::RunMainWindow(automation ? zavek::ServeClientsBesideMainWindow : nullptr, startUpDone);
+    return zavek::RunMainWindow(params, automation ? zavek::ServeClientsBesideMainWindow : nullptr, startUpDone);
   });
-  windows.SetModeWindows(zavek::wmCfgEdit,
-                         [](const std::function<void()>&, zavek::TStopSignals*) { return zavek::RunCfgEditorMode(); });
+  windows.SetModeWindows(zavek::wmCfgEdit, [](zavek::TAppParams& params, const std::function<void()>&,
+                                              zavek::TStopSignals*) { return zavek::RunCfgEditorMode(params); });
   // The automation server ends in order on a stop signal; the other modes
   // leave it its default course.
   windows.SetModeWindows(zavek::wmEmbedding,
-                         [](const std::function<void()>& startUpDone, zavek::TStopSignals* stopSignals) {
+                         [](zavek::TAppParams& params, const std::function<void()>& startUpDone,
+                            zavek::TStopSignals* stopSignals) {
                            startUpDone();
-                           return zavek::RunAutomationServer(stopSignals);
+                           return zavek::RunAutomationServer(params, stopSignals);
                          });
-  windows.SetModeWindows(zavek::wmConsilens, [](const std::function<void()>&, zavek::TStopSignals*) {
-    return zavek::RunMainWindowHidden();
-  });
+  windows.SetModeWindows(zavek::wmConsilens,
+                         [](zavek::TAppParams& params, const std::function<void()>&, zavek::TStopSignals*) {
+                           return zavek::RunMainWindowHidden(params);
+                         });
   zavek::SetWindowProgram(&windows);
   // A second start, and a start that finds the log held, bring the program
   // that runs from this folder forward.

@@ -91,10 +91,11 @@ std::string LogDeveloperInfo(const std::string& message, const std::string& text
     // The block is written as far as it came.
   }
   std::string captured = log.EndLogCapture();
-  if (show) {
+  // A run that suppresses messages shows neither the report nor the error.
+  if (show && GetAppParams().AlwaysShowSignMsgs()) {
     if (TErrorReportHook report = gErrorReport.load())
       report(textToShow, "Ошибка");
-    else if (GetAppParams().AlwaysShowSignMsgs())
+    else
       ShowError(textToShow, false);
   }
   return captured;

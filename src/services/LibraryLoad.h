@@ -58,8 +58,8 @@ std::string LogDeveloperInfo(const std::string& message, const std::string& text
                              const TDeveloperCfg* cfg = nullptr);
 
 // The error report for support (text, caption) that LogDeveloperInfo shows:
-// the window program installs it, and it shows nothing in the runs that
-// suppress messages. Returns the one replaced (nullptr: none).
+// the window program installs it; LogDeveloperInfo calls it only in runs
+// that do not suppress messages. Returns the one replaced (nullptr: none).
 using TErrorReportHook = void (*)(const std::string& text, const std::string& caption);
 TErrorReportHook SetErrorReportHook(TErrorReportHook hook);
 // The system part of the developer block: our libraries with their versions,

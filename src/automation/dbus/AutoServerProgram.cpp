@@ -340,7 +340,7 @@ std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window) {
   return service;
 }
 
-int RunAutomationServer(TStopSignals* Signals) {
+int RunAutomationServer(TAppParams& Params, TStopSignals* Signals) {
   QDBusConnection bus = AutoServerBus();
   if (!bus.isConnected()) {
     AutoServerSays("Сервер автоматизации не запущен: нет сеансовой шины D-Bus (" +
@@ -368,7 +368,7 @@ int RunAutomationServer(TStopSignals* Signals) {
     LogMsg("Сервер автоматизации работает без дисплея: окна программы не показываются (offscreen).");
     // Nobody could answer a message box nobody sees: the run would wait for
     // it for ever. Its text goes to the log alone.
-    GetAppParams().NoStopMsg = true;
+    Params.NoStopMsg = true;
     viewerOwners.Before = ProgramViewer().SetOwners(&noOwners);
     viewerOwners.Set = true;
   }
@@ -383,7 +383,7 @@ int RunAutomationServer(TStopSignals* Signals) {
     // with, as the main window's initialisation restores them; the
     // session's project comes from the client, not from "Project.xml".
     app->Init(false);
-    window = std::make_unique<TMainWindow4>();
+    window = std::make_unique<TMainWindow4>(Params);
     // Under automation the work mode is the client's to choose.
     window->SetWorkModeAtFirstShow(false);
     return program.Bind(*app, *window);

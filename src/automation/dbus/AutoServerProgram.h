@@ -8,6 +8,7 @@
 
 namespace zavek {
 
+class TAppParams;
 class TMainWindow4;
 class TStopSignals;
 
@@ -15,7 +16,8 @@ class TStopSignals;
 // exit status (ExitCodes.h): 0, or ecStopped when a stop broke a run off.
 // Without a session bus it ends with our message and status 1. Signals:
 // the program's stop signals (none: a signal takes its default course).
-int RunAutomationServer(TStopSignals* Signals);
+// Params: the run's parameters, which the served main window reads.
+int RunAutomationServer(TAppParams& Params, TStopSignals* Signals);
 
 // "-AUTOMATION": the interactive start's main window also serves clients on
 // the session bus, through the start's application object. What it returns

@@ -199,10 +199,10 @@ std::vector<std::string> TAddFolderWindow::ChosenCarriers() const {
   return chosen;
 }
 
-TAddFolderWindowInstall::TAddFolderWindowInstall() {
-  FBefore = SetAddFileWindow([](std::string& Folder, bool& IncludeArchContents) {
+TAddFolderWindowInstall::TAddFolderWindowInstall(const TAppParams& Params) {
+  FBefore = SetAddFileWindow([&Params](std::string& Folder, bool& IncludeArchContents) {
     const TMDApplicationInit* app = ApplicationInitInstance();
-    TAddFolderPresenter presenter({smFiles, app ? app->SessionType() : stLvlKO, GetAppParams().AppMode(),
+    TAddFolderPresenter presenter({smFiles, app ? app->SessionType() : stLvlKO, Params.AppMode(),
                                    ProgramFolder(), Folder});
     TAddFolderWindow window(presenter, TDialogHost::Owner());
     const bool ok = TDialogHost::Run(window) == QDialog::Accepted;
@@ -212,9 +212,9 @@ TAddFolderWindowInstall::TAddFolderWindowInstall() {
     }
     return ok ? static_cast<int>(mrOk) : static_cast<int>(mrCancel);
   });
-  FCarriersBefore = SetAddCarrierWindow([](std::string& Folder, std::vector<std::string>& Carriers) {
+  FCarriersBefore = SetAddCarrierWindow([&Params](std::string& Folder, std::vector<std::string>& Carriers) {
     const TMDApplicationInit* app = ApplicationInitInstance();
-    TAddFolderPresenter presenter({smCarriers, app ? app->SessionType() : stLvlKO, GetAppParams().AppMode(),
+    TAddFolderPresenter presenter({smCarriers, app ? app->SessionType() : stLvlKO, Params.AppMode(),
                                    ProgramFolder(), Folder});
     TAddFolderWindow window(presenter, TDialogHost::Owner());
     if (TDialogHost::Run(window) != QDialog::Accepted) return static_cast<int>(mrCancel);

@@ -20,6 +20,8 @@ class QTreeView;
 
 namespace zavek {
 
+class TAppParams;
+
 class TAddFolderWindow final : public QDialog {
  public:
   explicit TAddFolderWindow(TAddFolderPresenter& Presenter, QWidget* Parent = nullptr);
@@ -63,10 +65,12 @@ class TAddFolderWindow final : public QDialog {
 };
 
 // Installs the window as the one the open-folder command shows; the one
-// installed before comes back when the returned object goes.
+// installed before comes back when the returned object goes. The window
+// opens for the work mode of the run's parameters at the time it is asked
+// for (they must outlive the install).
 class TAddFolderWindowInstall {
  public:
-  TAddFolderWindowInstall();
+  explicit TAddFolderWindowInstall(const TAppParams& Params);
   ~TAddFolderWindowInstall();
   TAddFolderWindowInstall(const TAddFolderWindowInstall&) = delete;
   TAddFolderWindowInstall& operator=(const TAddFolderWindowInstall&) = delete;

@@ -30,6 +30,7 @@
 #include "ui/qt/DiagnosticWindows.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/QtLook.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RequestSink.h"
 #include "ui/qt/RowsModel.h"
@@ -74,6 +75,41 @@ TCfgTreeWindow::TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWid
   setMinimumSize(150, 230);
   FModel = std::make_unique<TRowsModel>(*FPresenter);
 
+  BuildTree();
+
+  FComment = new QPlainTextEdit;
+  FComment->setObjectName("Memo2");
+  connect(FComment, &QPlainTextEdit::textChanged, this, [this] {
+    if (!FSettingComment) FPresenter->SetCommentText(Std8(FComment->toPlainText()));
+  });
+  FErrors = new QPlainTextEdit;
+  FErrors->setObjectName("Memo1");
+  FErrors->setReadOnly(true);
+  FErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  FInner = layout::Splitter("Splitter2", Qt::Vertical, {FTree, FComment});
+  FOuter = layout::Splitter("Splitter1", Qt::Horizontal, {FInner, FErrors});
+  FOuter->setCollapsible(1, true);
+  setCentralWidget(FOuter);
+  statusBar();
+
+  MakeCommands(CfgEditOnly);
+
+  const TCfgTreePresenter::TPlacement p = FPresenter->LoadPlacement();
+  resize(p.Width, p.Height);
+  if (p.Left >= 0 && p.Top >= 0) move(p.Left, p.Top);
+  FInner->setStretchFactor(0, 1);
+  FInner->setStretchFactor(1, 0);
+  FInner->setSizes({p.TreeHeight, std::max(60, p.Height - p.TreeHeight - 120)});
+  // The stored style applies only where the editor is the whole program; an
+  // unknown name changes nothing.
+  if (CfgEditOnly && !p.StyleName.empty()) ApplyVisualStyle(p.StyleName);
+  TRequestSink::Register(this, FPresenter.get());
+  qApp->installEventFilter(this);
+  FollowPresenter();
+}
+
+void TCfgTreeWindow::BuildTree() {
   FTree = new QTreeView;
   FTree->setObjectName("VS1");
   FTree->setModel(FModel.get());
@@ -92,29 +128,10 @@ TCfgTreeWindow::TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWid
   auto fit = [this] { FitFirstColumn(); };
   connect(FTree, &QTreeView::expanded, this, fit);
   connect(FTree, &QTreeView::collapsed, this, fit);
+}
 
-  FComment = new QPlainTextEdit;
-  FComment->setObjectName("Memo2");
-  connect(FComment, &QPlainTextEdit::textChanged, this, [this] {
-    if (!FSettingComment) FPresenter->SetCommentText(Std8(FComment->toPlainText()));
-  });
-  FErrors = new QPlainTextEdit;
-  FErrors->setObjectName("Memo1");
-  FErrors->setReadOnly(true);
-  FErrors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-  FInner = new QSplitter(Qt::Vertical);
-  FInner->setObjectName("Splitter2");
-  FInner->addWidget(FTree);
-  FInner->addWidget(FComment);
-  FOuter = new QSplitter(Qt::Horizontal);
-  FOuter->setObjectName("Splitter1");
-  FOuter->addWidget(FInner);
-  FOuter->addWidget(FErrors);
-  FOuter->setCollapsible(1, true);
-  setCentralWidget(FOuter);
-  statusBar();
-
+// The editor's commands in its menus and on its tool bar.
+void TCfgTreeWindow::MakeCommands(bool CfgEditOnly) {
   QAction* newFile = CfgTreeAction(this, TCfgTreePresenter::kNewFile);
   QAction* load = CfgTreeAction(this, TCfgTreePresenter::kLoad);
   QAction* save = CfgTreeAction(this, TCfgTreePresenter::kSave);
@@ -157,19 +174,6 @@ TCfgTreeWindow::TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWid
   bar->addActions({addDB, addInfo});
   bar->addSeparator();
   bar->addAction(check);
-
-  const TCfgTreePresenter::TPlacement p = FPresenter->LoadPlacement();
-  resize(p.Width, p.Height);
-  if (p.Left >= 0 && p.Top >= 0) move(p.Left, p.Top);
-  FInner->setStretchFactor(0, 1);
-  FInner->setStretchFactor(1, 0);
-  FInner->setSizes({p.TreeHeight, std::max(60, p.Height - p.TreeHeight - 120)});
-  // The stored style applies only where the editor is the whole program; an
-  // unknown name changes nothing.
-  if (CfgEditOnly && !p.StyleName.empty()) ApplyVisualStyle(p.StyleName);
-  TRequestSink::Register(this, FPresenter.get());
-  qApp->installEventFilter(this);
-  FollowPresenter();
 }
 
 TCfgTreeWindow::~TCfgTreeWindow() {
@@ -323,9 +327,8 @@ void ShowCfgTree(const std::string& FileName, QWidget* Owner) {
   while (alive && window.isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-TCfgEditorStart::TCfgEditorStart() {
-  TAppParams& params = GetAppParams();
-  params.SetAppMode(apmZAVEKTORV);
+TCfgEditorStart::TCfgEditorStart(TAppParams& Params) {
+  Params.SetAppMode(apmZAVEKTORV);
   // The editor keeps a log of its own beside the program.
   LogStop();
   FLogBefore = TZavekLog::Program().MainFileName();
@@ -333,7 +336,7 @@ TCfgEditorStart::TCfgEditorStart() {
   LogStart();
   FWindow = std::make_unique<TCfgTreeWindow>(ProgramCfgTreeServices(false), true);
   FWindow->show();
-  FWindow->Open(params.CfgNameToEdit);
+  FWindow->Open(Params.CfgNameToEdit);
 }
 
 TCfgEditorStart::~TCfgEditorStart() {
@@ -342,8 +345,8 @@ TCfgEditorStart::~TCfgEditorStart() {
   TZavekLog::Program().SetMainFileName(FLogBefore);
 }
 
-int RunCfgEditorMode() {
-  TCfgEditorStart start;
+int RunCfgEditorMode(TAppParams& Params) {
+  TCfgEditorStart start(Params);
   QApplication::exec();
   return ecSuccess;
 }

@@ -21,6 +21,8 @@ class QTreeView;
 
 namespace zavek {
 
+class TAppParams;
+
 class TRowsModel;
 
 class TCfgTreeWindow final : public QMainWindow {
@@ -52,6 +54,8 @@ class TCfgTreeWindow final : public QMainWindow {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  void BuildTree();
+  void MakeCommands(bool CfgEditOnly);
   void ShowNodeMenu(const QPoint& At);
   void FillWorkMenu();
   void Clicked(const QModelIndex& Index);
@@ -76,7 +80,7 @@ void ShowCfgTree(const std::string& FileName, QWidget* Owner);
 // The log stops when it goes.
 class TCfgEditorStart {
  public:
-  TCfgEditorStart();
+  explicit TCfgEditorStart(TAppParams& Params);
   ~TCfgEditorStart();
   TCfgEditorStart(const TCfgEditorStart&) = delete;
   TCfgEditorStart& operator=(const TCfgEditorStart&) = delete;
@@ -87,6 +91,6 @@ class TCfgEditorStart {
   std::string FLogBefore;
 };
 // The "-LCE" start: the editor is the program's window until it closes.
-int RunCfgEditorMode();
+int RunCfgEditorMode(TAppParams& Params);
 
 }  // namespace zavek

@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/DialogPresenter.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -39,8 +40,34 @@ TControlParamsWindow::TControlParamsWindow(TControlParamsPresenter& Presenter, Q
       FPresenter(Presenter) {
   setObjectName("uwDialogStartLogicControl");
   setWindowTitle(Qt8(TControlParamsPresenter::kCaption));
-  const TControlParamsPresenter::TLayout& layout = FPresenter.Layout();
+  const TControlParamsPresenter::TLayout& shown = FPresenter.Layout();
+  QGroupBox* protocol = BuildProtocolGroup();
+  auto* header = new QGroupBox(Qt8("Правила чтения заголовков XML"), this);
+  header->setObjectName("gbHeaderRules");
+  FHeaderEnd = ControlParamsBox(header, "cbReadHeaderEnd", "Дочитывать заголовок после секции данных");
+  layout::Column{FHeaderEnd}.AttachTo(header);
 
+  BuildDatePrefixGroup(shown);
+  BuildSettingsGroups(shown);
+  FBadFile = ControlParamsBox(this, "cbCreateBadFile", "Включить формирование файла с отклонёнными записями");
+
+  FStart = new QPushButton(Qt8("Старт"), this);
+  FStart->setObjectName("ButtonOk");
+  FStart->setDefault(true);
+  connect(FStart, &QPushButton::clicked, this, [this] { StartPressed(); });
+  FCancel = new QPushButton(Qt8("Отмена"), this);
+  FCancel->setObjectName("ButtonCancel");
+  connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* all = layout::Column{
+      protocol, header, FDateGroup, FRules, FOutput, FBadFile,
+      layout::Row{layout::Stretch{1}, FStart, FCancel},
+  }.AttachTo(this);
+  all->setSizeConstraint(QLayout::SetFixedSize);
+  ShowControls();
+  FStart->setFocus();
+}
+
+QGroupBox* TControlParamsWindow::BuildProtocolGroup() {
   auto* protocol = new QGroupBox(Qt8("Протоколирование"), this);
   protocol->setObjectName("GroupBox1");
   FAll = ControlParamsRadio(protocol, "RadioButtonAllMessage", "Показывать все сообщения каждого вида");
@@ -58,11 +85,6 @@ TControlParamsWindow::TControlParamsWindow(TControlParamsPresenter& Presenter, Q
     FAll->setChecked(false);
     FSpin->setFocus();
   });
-  auto* countRow = new QHBoxLayout;
-  countRow->addWidget(FCount);
-  countRow->addWidget(FSpin);
-  countRow->addWidget(new QLabel(Qt8("сообщений каждого вида"), protocol));
-  countRow->addStretch(1);
   FExtended = ControlParamsBox(protocol, "cbShowExtendedStatMessages", "Статистика в разрезе полей данных");
   FNesootv = ControlParamsBox(protocol, "CheckBoxNesootv", "Выводить в протокол несоответствия");
   FWarning = ControlParamsBox(protocol, "CheckBoxWarning", "Выводить в протокол предупреждения");
@@ -70,20 +92,27 @@ TControlParamsWindow::TControlParamsWindow(TControlParamsPresenter& Presenter, Q
   FLevels[0] = ControlParamsBox(protocol, "DetailMainProtokol", "Формировать протоколы 1-го уровня (DM)");
   FLevels[1] = ControlParamsBox(protocol, "DetailSP", "Формировать протоколы 2-го уровня (SP)");
   FLevels[2] = ControlParamsBox(protocol, "DetailDeveloper", "Формировать протоколы 3-го уровня (DV)");
-  auto* p = new QVBoxLayout(protocol);
-  p->addWidget(FAll);
-  p->addLayout(countRow);
-  for (QCheckBox* b : {FExtended, FNesootv, FWarning, FInformation}) p->addWidget(b);
-  for (QCheckBox* b : FLevels) p->addWidget(b);
+  using namespace layout;
+  Column{
+      FAll,
+      Row{FCount, FSpin, new QLabel(Qt8("сообщений каждого вида"), protocol), Stretch{1}},
+      FExtended,
+      FNesootv,
+      FWarning,
+      FInformation,
+      FLevels[0],
+      FLevels[1],
+      FLevels[2],
+  }.AttachTo(protocol);
+  return protocol;
 
-  auto* header = new QGroupBox(Qt8("Правила чтения заголовков XML"), this);
-  header->setObjectName("gbHeaderRules");
-  FHeaderEnd = ControlParamsBox(header, "cbReadHeaderEnd", "Дочитывать заголовок после секции данных");
-  (new QVBoxLayout(header))->addWidget(FHeaderEnd);
+}
 
+// The date prefix of TIME fields: the default, an alternative date or none.
+QGroupBox* TControlParamsWindow::BuildDatePrefixGroup(const TControlParamsPresenter::TLayout& Shown) {
   FDateGroup = new QGroupBox(Qt8("Префикс составляющей даты для полей типа TIME"), this);
   FDateGroup->setObjectName("GroupBoxDatePrefix4TimeVal");
-  FDate[0] = ControlParamsRadio(FDateGroup, "RadioButtonUseDefDatePrefix4TimeVal", layout.DefaultPrefixCaption.c_str());
+  FDate[0] = ControlParamsRadio(FDateGroup, "RadioButtonUseDefDatePrefix4TimeVal", Shown.DefaultPrefixCaption.c_str());
   FDate[1] = ControlParamsRadio(FDateGroup, "RadioButtonUseAltDatePrefix4TimeVal", "Использовать альтернативный префикс");
   FDate[2] = ControlParamsRadio(FDateGroup, "RadioButtonNonePrefix4TimeVal", "Не использовать префикс");
   FDateEdit = new QLineEdit(FDateGroup);
@@ -106,57 +135,34 @@ TControlParamsWindow::TControlParamsWindow(TControlParamsPresenter& Presenter, Q
     const bool other = towards == FDate[0] || towards == FDate[2] || towards == FCancel;
     if (!FPresenter.LeaveDate(other)) FDateEdit->setFocus();
   });
-  auto* d = new QVBoxLayout(FDateGroup);
-  d->addWidget(FDate[0]);
-  auto* altRow = new QHBoxLayout;
-  altRow->addWidget(FDate[1]);
-  altRow->addWidget(FDateEdit);
-  altRow->addStretch(1);
-  d->addLayout(altRow);
-  d->addWidget(FDate[2]);
+  using namespace layout;
+  Column{FDate[0], Row{FDate[1], FDateEdit, Stretch{1}}, FDate[2]}.AttachTo(FDateGroup);
+  return FDateGroup;
 
+}
+
+// The rules' and the output's settings, each a dialog of its own.
+void TControlParamsWindow::BuildSettingsGroups(const TControlParamsPresenter::TLayout& Shown) {
   FRules = new QGroupBox(Qt8("Правила контроля"), this);
   FRules->setObjectName("GroupBoxRulesParams");
   auto* rules = new QPushButton(Qt8("Настройки"), FRules);
   rules->setObjectName("btRules");
-  rules->setEnabled(layout.RulesEnabled);
+  rules->setEnabled(Shown.RulesEnabled);
   connect(rules, &QPushButton::clicked, this, [this] { FPresenter.RulesSettings(); });
-  (new QHBoxLayout(FRules))->addWidget(rules, 0, Qt::AlignLeft);
+  layout::Row{layout::Grow{rules, 0, Qt::AlignLeft}}.AttachTo(FRules);
 
   FOutput = new QGroupBox(Qt8("Вывод"), this);
   FOutput->setObjectName("GroupBox2");
   auto* output = new QPushButton(Qt8("Настройки"), FOutput);
   output->setObjectName("Button1");
-  output->setEnabled(layout.OutputEnabled);
+  output->setEnabled(Shown.OutputEnabled);
   connect(output, &QPushButton::clicked, this, [this] {
     TakeControls();
     const int result = FPresenter.OutputSettings();
     if (result == mrOk || result == mrAbort) done(result);
   });
-  (new QHBoxLayout(FOutput))->addWidget(output, 0, Qt::AlignLeft);
+  layout::Row{layout::Grow{output, 0, Qt::AlignLeft}}.AttachTo(FOutput);
 
-  FBadFile = ControlParamsBox(this, "cbCreateBadFile", "Включить формирование файла с отклонёнными записями");
-
-  FStart = new QPushButton(Qt8("Старт"), this);
-  FStart->setObjectName("ButtonOk");
-  FStart->setDefault(true);
-  connect(FStart, &QPushButton::clicked, this, [this] { StartPressed(); });
-  FCancel = new QPushButton(Qt8("Отмена"), this);
-  FCancel->setObjectName("ButtonCancel");
-  connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(FStart);
-  buttons->addWidget(FCancel);
-
-  auto* all = new QVBoxLayout(this);
-  for (QWidget* w : {static_cast<QWidget*>(protocol), static_cast<QWidget*>(header), static_cast<QWidget*>(FDateGroup),
-                     static_cast<QWidget*>(FRules), static_cast<QWidget*>(FOutput), static_cast<QWidget*>(FBadFile)})
-    all->addWidget(w);
-  all->addLayout(buttons);
-  all->setSizeConstraint(QLayout::SetFixedSize);
-  ShowControls();
-  FStart->setFocus();
 }
 
 void TControlParamsWindow::ShowControls() {

@@ -39,6 +39,11 @@ class TControlParamsWindow final : public QDialog {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // The groups of the dialog: the protocols, the date prefix of TIME
+  // fields, and the rules' and output's settings.
+  QGroupBox* BuildProtocolGroup();
+  QGroupBox* BuildDatePrefixGroup(const TControlParamsPresenter::TLayout& Shown);
+  void BuildSettingsGroups(const TControlParamsPresenter::TLayout& Shown);
   void TakeControls();
   TControlParamsPresenter& FPresenter;
   QRadioButton* FAll = nullptr;

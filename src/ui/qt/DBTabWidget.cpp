@@ -26,6 +26,7 @@
 #include "ui/qt/DataTypeFrameWidget.h"
 #include "ui/qt/EditorStylesQt.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -58,14 +59,10 @@ QPlainTextEdit* DBTabMemo(const char* Name, QWidget* Parent) {
 
 QWidget* DBTabLabelled(const char* Caption, QWidget* Control, QWidget* Parent) {
   auto* box = new QWidget(Parent);
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(1);
   // The caption names its control, also to a screen reader.
   auto* label = new QLabel(Qt8(Caption), box);
   label->setBuddy(Control);
-  l->addWidget(label);
-  l->addWidget(Control, 1);
+  layout::Column{label, layout::Grow{Control, 1}, layout::NoMargins, layout::Spacing{1}}.AttachTo(box);
   return box;
 }
 
@@ -90,6 +87,32 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QW
   // "Предупреждения" flags a column named otherwise than its field with
   // one of the shared arrow pictures.
   FLinks->SetIcons(ArrowPictures());
+  MakeActions();
+  QGroupBox* settings = BuildSettingsPanel();
+  // The table pages: a tab per data set over one set of table controls.
+  FPageTables = new QTabBar(this);
+  FPageTables->setObjectName("PageTables");
+  FPageTables->setExpanding(false);
+  connect(FPageTables, &QTabBar::currentChanged, this, [this](int page) {
+    if (!FFilling && page >= 0) SelectTablePage(page);
+  });
+  FTablePanel = new QWidget(this);
+  auto* sub = new QTabWidget(FTablePanel);
+  sub->setObjectName("PageControl1");
+  sub->addTab(BuildTablePage(sub), "Таблица");
+  sub->addTab(BuildOperationsPage(sub), "Операции");
+  layout::Column{sub, layout::NoMargins}.AttachTo(FTablePanel);
+  connect(FLinks.get(), &QAbstractItemModel::dataChanged, this, [this] {
+    FFilling = true;
+    FCreateSQL->setPlainText(Qt8(FPresenter.Table().CreateSQL));
+    FFilling = false;
+  });
+
+  layout::Column{settings, FPageTables, layout::Grow{FTablePanel, 1}}.AttachTo(this);
+  ShowValues();
+}
+
+void TDBTabWidget::MakeActions() {
   FCreate = new QAction("Создать SQL запрос", this);
   FCreate->setObjectName("ActionCreateSQL");
   FSave = new QAction("Сохранить SQL запрос", this);
@@ -110,12 +133,11 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QW
     FPresenter.DeleteSQL();
     ShowValues();
   });
+}
 
-  // The settings panel.
+QGroupBox* TDBTabWidget::BuildSettingsPanel() {
   auto* settings = new QGroupBox(this);
   settings->setObjectName("Panel2");
-  auto* grid = new QGridLayout(settings);
-  grid->setHorizontalSpacing(10);
   FFileName = DBTabEdit("FileName", settings);
   FFileName->installEventFilter(new TDBFileNameFilter(FFileName));
   connect(FFileName, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -152,6 +174,8 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QW
                {"База данных", FDataBase},     {"Адрес сервера", FServer},       {"Максимум ошибок", FMaxErrors},
                {"Строк в файле", FRowsPerBatch}, {"Формат даты", FDateFormat},   {"Формат времени", FTimeFormat},
                {"Формат даты времени", FDateTimeFormat}};
+  // Four controls a row, the two switches after the fields.
+  QGridLayout* grid = layout::Grid{layout::HSpacing{10}}.AttachTo(settings);
   int at = 0;
   for (const auto& c : cells) {
     grid->addWidget(DBTabLabelled(c.Caption, c.Control, settings), at / 4, at % 4);
@@ -160,18 +184,12 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QW
   grid->addWidget(FKeepNulls, at / 4, at % 4);
   ++at;
   grid->addWidget(FTabLock, at / 4, at % 4);
+  return settings;
+}
 
-  // The table pages: a tab per data set over one set of table controls.
-  FPageTables = new QTabBar(this);
-  FPageTables->setObjectName("PageTables");
-  FPageTables->setExpanding(false);
-  connect(FPageTables, &QTabBar::currentChanged, this, [this](int page) {
-    if (!FFilling && page >= 0) SelectTablePage(page);
-  });
-  FTablePanel = new QWidget(this);
-  auto* sub = new QTabWidget(FTablePanel);
-  sub->setObjectName("PageControl1");
-  auto* tablePage = new QWidget(sub);
+QWidget* TDBTabWidget::BuildTablePage(QTabWidget* Pages) {
+  using namespace layout;
+  auto* tablePage = new QWidget(Pages);
   FTableId = DBTabEdit("TableId", tablePage);
   FTableName = DBTabEdit("TableName", tablePage);
   FBadLen = DBTabSpin("TableBadFieldsLen", 100000, tablePage);
@@ -181,9 +199,7 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QW
   FAppend = new QRadioButton("Не очищать таблицу(дописывать)", mode);
   FRecreate->setObjectName("RadioRecreate");
   FAppend->setObjectName("RadioAppend");
-  auto* modeLayout = new QVBoxLayout(mode);
-  modeLayout->addWidget(FRecreate);
-  modeLayout->addWidget(FAppend);
+  Column{FRecreate, FAppend}.AttachTo(mode);
   FDropIfEmpty = new QCheckBox("Удалить пустую таблицу", tablePage);
   FDropIfEmpty->setObjectName("DropIfEmpty");
   FBefore = DBTabMemo("BeforeCommand", tablePage);
@@ -192,21 +208,27 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QW
   FAfter = DBTabMemo("AfterCommand", tablePage);
   FBefore->setMaximumHeight(4 * FBefore->fontMetrics().height());
   FAfter->setMaximumHeight(4 * FAfter->fontMetrics().height());
-  auto* tableGrid = new QGridLayout(tablePage);
-  tableGrid->addWidget(DBTabLabelled("Префикс таблицы", FTableId, tablePage), 0, 0);
-  tableGrid->addWidget(DBTabLabelled("Имя таблицы", FTableName, tablePage), 0, 1);
-  tableGrid->addWidget(DBTabLabelled("Количество плохих записей", FBadLen, tablePage), 0, 2);
-  tableGrid->addWidget(mode, 1, 0, 1, 2);
-  tableGrid->addWidget(FDropIfEmpty, 1, 2);
   // The commands around creation side by side, the script below them with
   // the room.
-  tableGrid->addWidget(DBTabLabelled("Команда до создания таблицы", FBefore, tablePage), 2, 0);
-  tableGrid->addWidget(DBTabLabelled("Команда после создания таблицы", FAfter, tablePage), 2, 1, 1, 2);
-  tableGrid->addWidget(DBTabLabelled("Команда создания таблицы", FCreateSQL, tablePage), 3, 0, 1, 3);
-  tableGrid->setRowStretch(3, 1);
-  sub->addTab(tablePage, "Таблица");
+  Grid{
+      DBTabLabelled("Префикс таблицы", FTableId, tablePage),
+      DBTabLabelled("Имя таблицы", FTableName, tablePage),
+      DBTabLabelled("Количество плохих записей", FBadLen, tablePage),
+      Br{},
+      Span{mode, 2},
+      FDropIfEmpty,
+      Br{},
+      DBTabLabelled("Команда до создания таблицы", FBefore, tablePage),
+      Span{DBTabLabelled("Команда после создания таблицы", FAfter, tablePage), 2},
+      Br{},
+      Span{DBTabLabelled("Команда создания таблицы", FCreateSQL, tablePage), 3},
+      RowStretch{3, 1},
+  }.AttachTo(tablePage);
+  return tablePage;
+}
 
-  auto* opPage = new QWidget(sub);
+QWidget* TDBTabWidget::BuildOperationsPage(QTabWidget* Pages) {
+  auto* opPage = new QWidget(Pages);
   FTree = new QTreeView(opPage);
   FTree->setObjectName("cxTreeList1");
   FTree->setRootIsDecorated(false);
@@ -240,25 +262,13 @@ TDBTabWidget::TDBTabWidget(TDBTabPresenter& Presenter, enumSessionType Level, QW
   });
   FBeforeAppend = DBTabMemo("BeforeAppendData", opPage);
   FAfterAppend = DBTabMemo("AfterAppendData", opPage);
-  auto* opLayout = new QVBoxLayout(opPage);
-  opLayout->addWidget(DBTabLabelled("Команда загрузки данных", FTree, opPage), 3);
-  opLayout->addWidget(DBTabLabelled("Команда до загрузки данных", FBeforeAppend, opPage), 1);
-  opLayout->addWidget(DBTabLabelled("Команда после загрузки данных", FAfterAppend, opPage), 1);
-  sub->addTab(opPage, "Операции");
-  auto* panelLayout = new QVBoxLayout(FTablePanel);
-  panelLayout->setContentsMargins(0, 0, 0, 0);
-  panelLayout->addWidget(sub);
-  connect(FLinks.get(), &QAbstractItemModel::dataChanged, this, [this] {
-    FFilling = true;
-    FCreateSQL->setPlainText(Qt8(FPresenter.Table().CreateSQL));
-    FFilling = false;
-  });
-
-  auto* all = new QVBoxLayout(this);
-  all->addWidget(settings);
-  all->addWidget(FPageTables);
-  all->addWidget(FTablePanel, 1);
-  ShowValues();
+  using namespace layout;
+  Column{
+      Grow{DBTabLabelled("Команда загрузки данных", FTree, opPage), 3},
+      Grow{DBTabLabelled("Команда до загрузки данных", FBeforeAppend, opPage), 1},
+      Grow{DBTabLabelled("Команда после загрузки данных", FAfterAppend, opPage), 1},
+  }.AttachTo(opPage);
+  return opPage;
 }
 
 TDBTabWidget::~TDBTabWidget() {

@@ -22,6 +22,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -55,6 +56,12 @@ class TDBTabWidget final : public QWidget {
   void ReadValues();
 
  private:
+  // The parts of the sheet: its SQL commands, the settings panel, and the
+  // two pages of a table.
+  void MakeActions();
+  QGroupBox* BuildSettingsPanel();
+  QWidget* BuildTablePage(QTabWidget* Pages);
+  QWidget* BuildOperationsPage(QTabWidget* Pages);
   void SelectTablePage(int Page);
   void UpdateActions();
 

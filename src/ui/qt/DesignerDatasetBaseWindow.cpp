@@ -33,6 +33,7 @@
 #include "ui/qt/EditorWindows.h"
 #include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/PickerWindows.h"
 #include "ui/qt/PopupEditors.h"
@@ -116,8 +117,45 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   setObjectName("TuwDesignerDatasetBase");
   FPages = new QTabWidget;
   FPages->setObjectName("cxPageControlMain");
+  FPages->addTab(BuildPropertyGrid(), "Свойства");
+  FPages->addTab(BuildFieldGrid(), "Поля");
+  FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
+  FPages->addTab(BuildTablesPage(), "Подготовка аналитической информации");
+  // The index page is filled but not offered in this window.
+  FPages->addTab(BuildIndexesPage(), "Правила получения групп записей");
+  FPages->setTabVisible(4, false);
+  FPages->tabBar()->setVisible(Presenter.ShowTabs());
+  connect(FPages, &QTabWidget::currentChanged, this, Guarded([this](int Index) { FPresenter.SetCurrentPage(Index); }));
+  FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
+  FTypeFrame->hide();
+  FPresenter.TypeFrame().OnClose = [this] {
+    FPresenter.EndTypeEdit();
+    FTypeFrame->hide();
+  };
+  InstallPopUps();
 
-  FPropertyModel = std::make_unique<TRowsModel>(Presenter.Properties());
+  using namespace layout;
+  FSave = New<QPushButton>("bSave", "Сохранить");
+  FSave->setDefault(false);
+  FSave->setAutoDefault(false);
+  FCancel = New<QPushButton>("bCancel", "Отмена");
+  FCancel->setAutoDefault(false);
+  connect(FSave, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
+  connect(FCancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
+  connect(FPropertyGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          Guarded([this](const QModelIndex& Current) {
+            FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)),
+                                       FPresenter.KeyboardLanguage());
+          }));
+  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, Guarded([this] { UpdateCaption(); }));
+  Column{Grow{FPages, 1}, Row{Stretch{1}, FSave, FCancel}}.AttachTo(this);
+  resize(980, 560);
+  UpdateCaption();
+}
+
+
+QTreeView* TDesignerDatasetBaseWindow::BuildPropertyGrid() {
+  FPropertyModel = std::make_unique<TRowsModel>(FPresenter.Properties());
   FPropertyGrid = new QTreeView;
   FPropertyGrid->setObjectName("VS1");
   FPropertyGrid->setModel(FPropertyModel.get());
@@ -129,8 +167,8 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   FPropertyGrid->installEventFilter(this);
   FPropertyGrid->setItemsExpandable(false);
   FPropertyGrid->setAlternatingRowColors(true);
-  for (int c = 0; c < Presenter.Properties().ColumnCount(); ++c)
-    FPropertyGrid->header()->resizeSection(c, Presenter.Properties().Column(c).Width);
+  for (int c = 0; c < FPresenter.Properties().ColumnCount(); ++c)
+    FPropertyGrid->header()->resizeSection(c, FPresenter.Properties().Column(c).Width);
   // A group's caption runs across the row, as it names the rows below it.
   for (int g = 0; g < FPropertyModel->rowCount(); ++g) FPropertyGrid->setFirstColumnSpanned(g, {}, true);
   FPropertyGrid->expandAll();
@@ -144,9 +182,11 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
             if (auto* line = qobject_cast<QLineEdit*>(FPropertyGrid->indexWidget(At)); line && property == 1)
               line->installEventFilter(this);
           }));
-  FPages->addTab(FPropertyGrid, "Свойства");
+  return FPropertyGrid;
+}
 
-  FFieldModel = std::make_unique<TRowsModel>(Presenter.Fields());
+QTreeView* TDesignerDatasetBaseWindow::BuildFieldGrid() {
+  FFieldModel = std::make_unique<TRowsModel>(FPresenter.Fields());
   FFieldGrid = new QTreeView;
   FFieldGrid->setObjectName("cxTreeEditDSBase");
   FFieldGrid->setHeader(new THeaderView(FFieldGrid));
@@ -168,8 +208,8 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
   connect(FFieldGrid, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& I) {
     if (I.column() == TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolType)) OpenTypeFrame(I.row());
   }));
-  for (int c = 0; c < Presenter.Fields().ColumnCount(); ++c)
-    FFieldGrid->header()->resizeSection(c, Presenter.Fields().Column(c).Width);
+  for (int c = 0; c < FPresenter.Fields().ColumnCount(); ++c)
+    FFieldGrid->header()->resizeSection(c, FPresenter.Fields().Column(c).Width);
   // A header click sorts the rows, a second one on the column turns them.
   FFieldGrid->header()->setSectionsClickable(true);
   FFieldGrid->header()->setSortIndicatorShown(true);
@@ -185,95 +225,57 @@ TDesignerDatasetBaseWindow::TDesignerDatasetBaseWindow(TDesignerDatasetBasePrese
               if (field >= 0 && rows.FieldAt(r) == field) FFieldGrid->setCurrentIndex(FFieldModel->index(r, 0));
           }));
   FFieldGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FFieldGrid, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
-    const int focused = FocusedField();
-    TMenuItemDescr root;
-    root.Items = {DesignerMenuItem("Добавить", fmAdd, true), DesignerMenuItem("Удалить", fmDelete, focused >= 0),
-                  DesignerMenuItem("Подвинуть вверх", fmUp, FPresenter.CanMoveField(focused, -1)),
-                  DesignerMenuItem("Подвинуть вниз", fmDown, FPresenter.CanMoveField(focused, +1))};
-    QMenu menu(this);
-    menu.setObjectName("PopupMenuFields");
-    // A cell to type into once the menu has gone, which would close an
-    // editor opened while it is still up.
-    QModelIndex typeInto;
-    BuildMenu(menu, root, [this, focused, &typeInto](const TMenuItemDescr& Item) {
-      switch (Item.Command) {
-        case fmAdd: {
-          FPresenter.AddField();
-          // The new field's identifier opens for typing, wherever a sort
-          // put its row.
-          TDesignerFieldRows& rows = FPresenter.Fields();
-          const int added = FPresenter.DataSet().CountField() - 1;
-          for (int r = 0; r < rows.FlatCount(); ++r)
-            if (rows.FieldAt(r) == added) {
-              const QModelIndex id = FFieldModel->index(r, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolId));
-              FFieldGrid->setCurrentIndex(id);
-              FFieldGrid->scrollTo(id);
-              typeInto = id;
-            }
-          break;
-        }
-        case fmDelete: {
-          std::vector<int> rows;
-          for (const QModelIndex& i : FFieldGrid->selectionModel()->selectedRows()) rows.push_back(i.row());
-          if (rows.empty()) rows.push_back(focused);
-          FPresenter.DeleteFields(rows);
-          break;
-        }
-        case fmUp:
-        case fmDown: {
-          const int delta = Item.Command == fmUp ? -1 : +1;
-          if (FPresenter.MoveField(focused, delta))
-            FFieldGrid->setCurrentIndex(FFieldModel->index(focused + delta, 0));
-          break;
-        }
-        default: break;
+  connect(FFieldGrid, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) { ShowFieldMenu(At); }));
+  return FFieldGrid;
+}
+
+void TDesignerDatasetBaseWindow::ShowFieldMenu(const QPoint& At) {
+  const int focused = FocusedField();
+  TMenuItemDescr root;
+  root.Items = {DesignerMenuItem("Добавить", fmAdd, true), DesignerMenuItem("Удалить", fmDelete, focused >= 0),
+                DesignerMenuItem("Подвинуть вверх", fmUp, FPresenter.CanMoveField(focused, -1)),
+                DesignerMenuItem("Подвинуть вниз", fmDown, FPresenter.CanMoveField(focused, +1))};
+  QMenu menu(this);
+  menu.setObjectName("PopupMenuFields");
+  // A cell to type into once the menu has gone, which would close an
+  // editor opened while it is still up.
+  QModelIndex typeInto;
+  BuildMenu(menu, root, [this, focused, &typeInto](const TMenuItemDescr& Item) {
+    switch (Item.Command) {
+      case fmAdd: {
+        FPresenter.AddField();
+        // The new field's identifier opens for typing, wherever a sort
+        // put its row.
+        TDesignerFieldRows& rows = FPresenter.Fields();
+        const int added = FPresenter.DataSet().CountField() - 1;
+        for (int r = 0; r < rows.FlatCount(); ++r)
+          if (rows.FieldAt(r) == added) {
+            const QModelIndex id = FFieldModel->index(r, TDesignerFieldRows::ColumnOf(TDesignerFieldRows::fcolId));
+            FFieldGrid->setCurrentIndex(id);
+            FFieldGrid->scrollTo(id);
+            typeInto = id;
+          }
+        break;
       }
-    });
-    menu.exec(FFieldGrid->viewport()->mapToGlobal(At));
-    if (typeInto.isValid()) FFieldGrid->edit(typeInto);
-  }));
-  FPages->addTab(FFieldGrid, "Поля");
-  FPages->addTab(BuildInstancesPage(), "Экземпляры правил контроля");
-  FPages->addTab(BuildTablesPage(), "Подготовка аналитической информации");
-  // The index page is filled but not offered in this window.
-  FPages->addTab(BuildIndexesPage(), "Правила получения групп записей");
-  FPages->setTabVisible(4, false);
-  FPages->tabBar()->setVisible(Presenter.ShowTabs());
-  connect(FPages, &QTabWidget::currentChanged, this, Guarded([this](int Index) { FPresenter.SetCurrentPage(Index); }));
-  FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
-  FTypeFrame->hide();
-  FPresenter.TypeFrame().OnClose = [this] {
-    FPresenter.EndTypeEdit();
-    FTypeFrame->hide();
-  };
-  InstallPopUps();
-
-  auto* save = FSave = new QPushButton("Сохранить");
-  save->setObjectName("bSave");
-  save->setDefault(false);
-  save->setAutoDefault(false);
-  auto* cancel = FCancel = new QPushButton("Отмена");
-  cancel->setObjectName("bCancel");
-  cancel->setAutoDefault(false);
-  connect(save, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
-  connect(cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
-  connect(FPropertyGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          Guarded([this](const QModelIndex& Current) {
-            FPresenter.PropertyFocused(TDesignerPropertyRows::PropertyOf(FPropertyModel->KeyOf(Current)),
-                                       FPresenter.KeyboardLanguage());
-          }));
-  connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, Guarded([this] { UpdateCaption(); }));
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(FPages, 1);
-  layout->addLayout(buttons);
-  resize(980, 560);
-  UpdateCaption();
+      case fmDelete: {
+        std::vector<int> rows;
+        for (const QModelIndex& i : FFieldGrid->selectionModel()->selectedRows()) rows.push_back(i.row());
+        if (rows.empty()) rows.push_back(focused);
+        FPresenter.DeleteFields(rows);
+        break;
+      }
+      case fmUp:
+      case fmDown: {
+        const int delta = Item.Command == fmUp ? -1 : +1;
+        if (FPresenter.MoveField(focused, delta))
+          FFieldGrid->setCurrentIndex(FFieldModel->index(focused + delta, 0));
+        break;
+      }
+      default: break;
+    }
+  });
+  menu.exec(FFieldGrid->viewport()->mapToGlobal(At));
+  if (typeInto.isValid()) FFieldGrid->edit(typeInto);
 }
 
 TDesignerDatasetBaseWindow::~TDesignerDatasetBaseWindow() = default;
@@ -323,53 +325,38 @@ QWidget* TDesignerDatasetBaseWindow::BuildInstancesPage() {
   FInstancePages->addTab(FInstanceParams, "Свойства экземпляра");
   FInstancePages->addTab(new TDesignerListView(page.Consts(), "cxTLConsts"), "Константы");
 
-  auto* vars = new QWidget;
-  auto* calc = new QPushButton("Определить порядок расчета");
-  calc->setObjectName("cxButton2");
+  using namespace layout;
+  auto* calc = New<QPushButton>("cxButton2", "Определить порядок расчета");
   calc->setAutoDefault(false);
   connect(calc, &QPushButton::clicked, this, Guarded([this] {
     FPresenter.InstancesPage().EditCalcOrder([this](TMDCollectVars& Vars) { EditVarsCalcOrder(this, &Vars); });
   }));
-  auto* varPages = new QTabWidget;
-  varPages->setObjectName("cxPageControl2");
-  varPages->addTab(new TDesignerListView(page.VarExpression(), "cxTLVarRuleExpression"),
-                   "Получение значения параметра по выражению");
-  varPages->addTab(new TDesignerListView(page.VarMask(), "cxTLVarRuleMask"), "Получение значения параметра по маске");
-  varPages->addTab(new TDesignerListView(page.VarLibrary(), "cxTLVarRuleLibrary"),
-                   "Получение значения параметра по справочнику");
-  auto* varsLayout = new QVBoxLayout(vars);
-  auto* calcRow = new QHBoxLayout;
-  calcRow->addWidget(calc);
-  calcRow->addStretch(1);
-  varsLayout->addLayout(calcRow);
-  varsLayout->addWidget(varPages, 1);
+  QTabWidget* varPages =
+      Tabs("cxPageControl2",
+           {{"Получение значения параметра по выражению",
+             new TDesignerListView(page.VarExpression(), "cxTLVarRuleExpression")},
+            {"Получение значения параметра по маске", new TDesignerListView(page.VarMask(), "cxTLVarRuleMask")},
+            {"Получение значения параметра по справочнику",
+             new TDesignerListView(page.VarLibrary(), "cxTLVarRuleLibrary")}});
+  QWidget* vars = Widget("", Column{Row{calc, Stretch{1}}, Grow{varPages, 1}});
   FInstancePages->addTab(vars, "Переменные");
   FInstancePages->addTab(new TDesignerListView(page.Rules(), "cxTLRules"), "Правила");
 
-  auto* errors = new QWidget;
-  auto* filterRow = new QHBoxLayout;
-  auto* label = new QLabel("Фильтр по полям:");
-  label->setObjectName("cxLabel1");
-  FFilter = new QToolButton;
-  FFilter->setObjectName("cxCheckComboBoxFilterListError");
+  FFilter = New<QToolButton>("cxCheckComboBoxFilterListError");
   FFilter->setMinimumWidth(260);
   FFilter->setArrowType(Qt::DownArrow);
   FFilter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   connect(FFilter, &QToolButton::clicked, this, Guarded([this] { DropFilterList(); }));
-  auto* clear = new QPushButton("Очистить");
-  clear->setObjectName("cxButton3");
+  auto* clear = New<QPushButton>("cxButton3", "Очистить");
   clear->setAutoDefault(false);
   connect(clear, &QPushButton::clicked, this, Guarded([this] {
     FPresenter.InstancesPage().ClearFilter();
     RenewFilterButton();
   }));
-  filterRow->addWidget(label);
-  filterRow->addWidget(FFilter);
-  filterRow->addWidget(clear);
-  filterRow->addStretch(1);
-  auto* errorsLayout = new QVBoxLayout(errors);
-  errorsLayout->addLayout(filterRow);
-  errorsLayout->addWidget(new TDesignerListView(page.Errors(), "cxTLErrors"), 1);
+  QWidget* errors = Widget("", Column{
+                                   Row{New<QLabel>("cxLabel1", "Фильтр по полям:"), FFilter, clear, Stretch{1}},
+                                   Grow{new TDesignerListView(page.Errors(), "cxTLErrors"), 1},
+                               });
   FInstancePages->addTab(errors, "Сообщения");
   RenewFilterButton();
 

@@ -61,6 +61,10 @@ class TDesignerDatasetBaseWindow final : public QDialog {
   void ShowFailedProperty();
   void UpdateCaption();
   int FocusedField() const;
+  // The property grid and the field grid with its pop-up menu.
+  QTreeView* BuildPropertyGrid();
+  QTreeView* BuildFieldGrid();
+  void ShowFieldMenu(const QPoint& At);
   QWidget* BuildInstancesPage();
   QWidget* BuildTablesPage();
   QWidget* BuildIndexesPage();

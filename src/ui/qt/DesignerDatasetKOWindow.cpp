@@ -33,6 +33,7 @@
 #include "ui/qt/GuardedSlot.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/MenuBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -70,71 +71,9 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   FPages = new QTabWidget(this);
   FPages->setObjectName("cxPageControl1");
 
-  FGrid = KODesignerList("VS1", *FPropertyModel, Presenter.Properties(), FPages);
-  FGrid->setEditTriggers(Presenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
-                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                                    QAbstractItemView::SelectedClicked);
-  SpanGroupRows();
-  FGrid->installEventFilter(this);
-  connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, Guarded([this](const QModelIndex& i) {
-    FPresenter.PropertyFocused(TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(i)));
-  }));
-  FPages->addTab(FGrid, "Свойства");
+  FPages->addTab(BuildPropertyGrid(), "Свойства");
 
-  FFields = KODesignerList("cxTreeListFields", *FFieldModel, Presenter.Fields(), FPages);
-  FFields->setRootIsDecorated(false);
-  FFields->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  // Text cells edit through the pop-up text editor; the type cell opens
-  // the type frame; a picker only chooses.
-  FFields->setEditTriggers(Presenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
-                                                : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  connect(FFields, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& i) {
-    if (auto r = FPresenter.DoubleClickField(i.row())) {
-      Finish(r);
-      return;
-    }
-    if (!FPresenter.ReadOnly() && i.column() == TDesignerKOFieldRows::kType) OpenTypeFrame(i.row());
-  }));
-  FTypeFrame = new TDataTypeFrameWidget(Presenter.TypeFrame(), this);
-  FTypeFrame->hide();
-  Presenter.TypeFrame().OnClose = [this] {
-    FPresenter.EndTypeEdit();
-    FTypeFrame->hide();
-  };
-  Presenter.Fields().OnPopUp = [this](int Row, int Column, const std::string& Current) {
-    // The confirmation writes into the field the row showed when the editor
-    // opened, and only while the set still holds it.
-    TMDField* field = FPresenter.DataSet().GetField(Row);
-    OpenPopUp(Current, [this, field, Column](const std::string& Text) {
-      for (int i = 0; i < FPresenter.DataSet().CountField(); ++i)
-        if (FPresenter.DataSet().GetField(i) == field) FPresenter.Fields().SetText(static_cast<TRowKey>(i) + 1, Column, Text);
-    });
-    return std::optional<std::string>();
-  };
-  connect(FFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          Guarded([this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); }));
-  connect(FFields->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-          Guarded([this](const QModelIndex& i) { FPresenter.FieldColumnFocused(i.column()); }));
-  if (!Presenter.ReadOnly()) {
-    // Fields are reordered by dragging one onto another, and through the
-    // list's menu.
-    new TRowDragFilter(*FFields, [this](int From, int Target) {
-      if (FPresenter.DropField(From, Target)) FocusField(DropPlace(From, Target));
-    });
-    FFields->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FFields, &QWidget::customContextMenuRequested, this,
-            Guarded([this](const QPoint& At) { ShowFieldMenu(At); }));
-    // Ctrl+Up and Ctrl+Down move the focused field as the menu's moves do.
-    for (const bool up : {true, false}) {
-      auto* move = new QShortcut(QKeySequence(up ? "Ctrl+Up" : "Ctrl+Down"), FFields, nullptr, nullptr,
-                                 Qt::WidgetWithChildrenShortcut);
-      connect(move, &QShortcut::activated, this, Guarded([this, up] {
-                const int row = FFields->currentIndex().isValid() ? FFields->currentIndex().row() : -1;
-                if (row >= 0 && FPresenter.MoveField(row, up ? -1 : +1)) FocusField(row + (up ? -1 : +1));
-              }));
-    }
-  }
-  FPages->addTab(FFields, "Поля");
+  FPages->addTab(BuildFieldList(), "Поля");
 
   FPages->addTab(BuildIndexPage(), "Критерии выделения групп записей (индексы)");
   // Another page: the layout follows the cell focused there.
@@ -188,17 +127,81 @@ TDesignerDatasetKOWindow::TDesignerDatasetKOWindow(TDesignerDatasetKOPresenter& 
   }));
   connect(FPropertyModel.get(), &QAbstractItemModel::dataChanged, this, Guarded([this] { UpdateCaption(); }));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(import);
-  buttons->addStretch(1);
-  buttons->addWidget(select);
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  auto* all = new QVBoxLayout(this);
-  all->addWidget(FPages, 1);
-  all->addLayout(buttons);
+  using namespace layout;
+  Column{Grow{FPages, 1}, Row{import, Stretch{1}, select, save, cancel}}.AttachTo(this);
   resize(1040, 680);
   UpdateCaption();
+}
+
+
+QTreeView* TDesignerDatasetKOWindow::BuildPropertyGrid() {
+  FGrid = KODesignerList("VS1", *FPropertyModel, FPresenter.Properties(), FPages);
+  FGrid->setEditTriggers(FPresenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
+                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                    QAbstractItemView::SelectedClicked);
+  SpanGroupRows();
+  FGrid->installEventFilter(this);
+  connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, Guarded([this](const QModelIndex& i) {
+    FPresenter.PropertyFocused(TDesignerKOPropertyRows::CodeOf(FPropertyModel->KeyOf(i)));
+  }));
+  return FGrid;
+}
+
+QTreeView* TDesignerDatasetKOWindow::BuildFieldList() {
+  FFields = KODesignerList("cxTreeListFields", *FFieldModel, FPresenter.Fields(), FPages);
+  FFields->setRootIsDecorated(false);
+  FFields->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Text cells edit through the pop-up text editor; the type cell opens
+  // the type frame; a picker only chooses.
+  FFields->setEditTriggers(FPresenter.ReadOnly() ? QAbstractItemView::NoEditTriggers
+                                                : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  connect(FFields, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& i) {
+    if (auto r = FPresenter.DoubleClickField(i.row())) {
+      Finish(r);
+      return;
+    }
+    if (!FPresenter.ReadOnly() && i.column() == TDesignerKOFieldRows::kType) OpenTypeFrame(i.row());
+  }));
+  FTypeFrame = new TDataTypeFrameWidget(FPresenter.TypeFrame(), this);
+  FTypeFrame->hide();
+  FPresenter.TypeFrame().OnClose = [this] {
+    FPresenter.EndTypeEdit();
+    FTypeFrame->hide();
+  };
+  FPresenter.Fields().OnPopUp = [this](int Row, int Column, const std::string& Current) {
+    // The confirmation writes into the field the row showed when the editor
+    // opened, and only while the set still holds it.
+    TMDField* field = FPresenter.DataSet().GetField(Row);
+    OpenPopUp(Current, [this, field, Column](const std::string& Text) {
+      for (int i = 0; i < FPresenter.DataSet().CountField(); ++i)
+        if (FPresenter.DataSet().GetField(i) == field) FPresenter.Fields().SetText(static_cast<TRowKey>(i) + 1, Column, Text);
+    });
+    return std::optional<std::string>();
+  };
+  connect(FFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          Guarded([this](const QModelIndex& i) { FPresenter.SetFocusedField(i.isValid() ? i.row() : -1); }));
+  connect(FFields->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+          Guarded([this](const QModelIndex& i) { FPresenter.FieldColumnFocused(i.column()); }));
+  if (!FPresenter.ReadOnly()) {
+    // Fields are reordered by dragging one onto another, and through the
+    // list's menu.
+    new TRowDragFilter(*FFields, [this](int From, int Target) {
+      if (FPresenter.DropField(From, Target)) FocusField(DropPlace(From, Target));
+    });
+    FFields->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FFields, &QWidget::customContextMenuRequested, this,
+            Guarded([this](const QPoint& At) { ShowFieldMenu(At); }));
+    // Ctrl+Up and Ctrl+Down move the focused field as the menu's moves do.
+    for (const bool up : {true, false}) {
+      auto* move = new QShortcut(QKeySequence(up ? "Ctrl+Up" : "Ctrl+Down"), FFields, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+      connect(move, &QShortcut::activated, this, Guarded([this, up] {
+                const int row = FFields->currentIndex().isValid() ? FFields->currentIndex().row() : -1;
+                if (row >= 0 && FPresenter.MoveField(row, up ? -1 : +1)) FocusField(row + (up ? -1 : +1));
+              }));
+    }
+  }
+  return FFields;
 }
 
 TDesignerDatasetKOWindow::~TDesignerDatasetKOWindow() {

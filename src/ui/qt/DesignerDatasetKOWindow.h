@@ -55,6 +55,9 @@ class TDesignerDatasetKOWindow final : public QDialog {
   bool focusNextPrevChild(bool Next) override;
 
  private:
+  // The pages of the set's properties and of its fields.
+  QTreeView* BuildPropertyGrid();
+  QTreeView* BuildFieldList();
   void Finish(std::optional<int> Result);
   void UpdateCaption();
   void SpanGroupRows();

@@ -22,6 +22,7 @@
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/PopupEditors.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
@@ -102,6 +103,40 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   FVariantModel = std::make_unique<TRowsModel>(*FVariants);
   FPartModel = std::make_unique<TRowsModel>(*FParts);
 
+  BuildList();
+  QToolBar* bar = MakeActions();
+  FVariantView = ErrorManagerDetailView(*FVariantModel, "cxVariant", this);
+  FPartView = ErrorManagerDetailView(*FPartModel, "cxDescrPart", this);
+  using namespace layout;
+  QSplitter* lower = layout::Splitter("", Qt::Horizontal, {FVariantView, FPartView});
+  lower->setChildrenCollapsible(false);
+  FVariantView->setMinimumWidth(200);
+  FPartView->setMinimumWidth(200);
+  QSplitter* split =
+      layout::Splitter("", Qt::Vertical, {Widget("", Column{Grow{FList, 1}, bar, NoMargins}), lower});
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  split->setChildrenCollapsible(false);
+  // The list never takes more than 90 % of the height, the lower pane never
+  // less than 10 %.
+  connect(split, &QSplitter::splitterMoved, this, [split] {
+    QList<int> sizes = split->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || sizes.value(1) * 10 >= total) return;
+    sizes[1] = (total + 9) / 10;
+    sizes[0] = total - sizes[1];
+    split->setSizes(sizes);
+  });
+  auto* close = New<QPushButton>("btnClose", Qt8("Закрыть"));
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  Column{Grow{split, 1}, Row{Stretch{1}, close}}.AttachTo(this);
+  resize(1290, 759);
+  if (FModel->rowCount() > 0) FList->setCurrentIndex(FModel->index(0, 0));
+  Follow();
+}
+
+
+void TErrorManagerWindow::BuildList() {
   FList = new QTreeView;
   FList->setObjectName("cxTreeList1");
   FList->setHeader(new THeaderView(FList));
@@ -155,6 +190,11 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   });
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] { Follow(); });
 
+}
+
+// The list's commands on the tool bar, and the row commands, which are the
+// buttons of the focused row's "Действия" cell.
+QToolBar* TErrorManagerWindow::MakeActions() {
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   auto action = [this, bar](const char* Name, const char* Text, const char* Hint,
@@ -172,7 +212,6 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
                  &TErrorManagerPresenter::SaveAll);
   FLoad = action("actErrorsLoad", "Восстановить исходный список зарезервированных сообщений",
                  "Восстановить исходный список зарезервированных сообщений", &TErrorManagerPresenter::RestoreAll);
-  // The row commands are the buttons of the focused row's "Действия" cell.
   auto rowAction = [this](const char* Name, const char* Text, const char* Hint, QStyle::StandardPixmap Icon,
                           void (TErrorManagerPresenter::*Command)()) {
     auto* a = new QAction(style()->standardIcon(Icon), Qt8(Text), this);
@@ -191,48 +230,7 @@ TErrorManagerWindow::TErrorManagerWindow(TReservedErrorsArr& Live, const std::st
   FRowDelete = rowAction("actENodeDelete", "Удалить", "Удалить сообщение", QStyle::SP_TrashIcon,
                          &TErrorManagerPresenter::Delete);
 
-  FVariantView = ErrorManagerDetailView(*FVariantModel, "cxVariant", this);
-  FPartView = ErrorManagerDetailView(*FPartModel, "cxDescrPart", this);
-  auto* lower = new QSplitter(Qt::Horizontal);
-  lower->addWidget(FVariantView);
-  lower->addWidget(FPartView);
-  lower->setChildrenCollapsible(false);
-  FVariantView->setMinimumWidth(200);
-  FPartView->setMinimumWidth(200);
-  auto* upper = new QWidget;
-  auto* upperLayout = new QVBoxLayout(upper);
-  upperLayout->setContentsMargins(0, 0, 0, 0);
-  upperLayout->addWidget(FList, 1);
-  upperLayout->addWidget(bar);
-  auto* split = new QSplitter(Qt::Vertical);
-  split->addWidget(upper);
-  split->addWidget(lower);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 1);
-  split->setChildrenCollapsible(false);
-  // The list never takes more than 90 % of the height, the lower pane never
-  // less than 10 %.
-  connect(split, &QSplitter::splitterMoved, this, [split] {
-    QList<int> sizes = split->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= 0 || sizes.value(1) * 10 >= total) return;
-    sizes[1] = (total + 9) / 10;
-    sizes[0] = total - sizes[1];
-    split->setSizes(sizes);
-  });
-
-  auto* close = new QPushButton(Qt8("Закрыть"));
-  close->setObjectName("btnClose");
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(close);
-  auto* all = new QVBoxLayout(this);
-  all->addWidget(split, 1);
-  all->addLayout(buttons);
-  resize(1290, 759);
-  if (FModel->rowCount() > 0) FList->setCurrentIndex(FModel->index(0, 0));
-  Follow();
+  return bar;
 }
 
 TErrorManagerWindow::~TErrorManagerWindow() {

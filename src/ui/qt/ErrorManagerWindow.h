@@ -17,6 +17,7 @@
 #include "ui/presenters/common/ErrorManager.h"
 
 class QAction;
+class QToolBar;
 class QTreeView;
 
 namespace zavek {
@@ -43,6 +44,9 @@ class TErrorManagerWindow final : public QDialog {
   void done(int Result) override;
 
  private:
+  // The message list with the presenter's hooks, and the window's actions.
+  void BuildList();
+  QToolBar* MakeActions();
   void FocusIndex(const QModelIndex& Index);
   // The four row buttons into the focused row's "Действия" cell.
   void PlaceRowButtons();

@@ -11,7 +11,6 @@
 
 #include "carriers/CarrierSession.h"
 #include "platform/MessageQueue.h"
-#include "services/AppParams.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/QtText.h"
 
@@ -116,7 +115,6 @@ std::unique_ptr<TErrorReportOfRun> gErrorReport;
 }  // namespace
 
 void ShowMsgErrorReport(const std::string& Text, const std::string& Caption) {
-  if (!GetAppParams().AlwaysShowSignMsgs()) return;
   if (!qApp) return;
   if (QThread::currentThread() != qApp->thread()) {
     TMessageQueue* main = MainThreadQueue();

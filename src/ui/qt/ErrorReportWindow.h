@@ -35,9 +35,10 @@ class TMsgErrorReportWindow final : public QDialog {
   bool FHovered = false;
 };
 
-// The error with its caption, modally, with the report button; nothing in a
-// run that suppresses messages. From a worker thread it is shown on the
-// windows' thread, which the worker waits for.
+// The error with its caption, modally, with the report button (the
+// developer block asks for it only in runs that show messages). From a
+// worker thread it is shown on the windows' thread, which the worker waits
+// for.
 void ShowMsgErrorReport(const std::string& Text, const std::string& Caption);
 // The window of the run goes (before the GUI application does).
 void ReleaseMsgErrorReport();

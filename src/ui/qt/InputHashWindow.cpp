@@ -20,6 +20,7 @@
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -36,54 +37,7 @@ TInputHashWindow::TInputHashWindow(TInputHashPresenter& Presenter, QWidget* Pare
   setMinimumSize(640, 500);
   resize(826, 623);
 
-  FTree = new QTreeView(this);
-  FTree->setObjectName("VirtualStringTree1");
-  FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::AnyKeyPressed);
-  FTree->setUniformRowHeights(true);
-  auto* header = new THeaderView(FTree);
-  FTree->setHeader(header);
-  FTree->setModel(FModel.get());
-  FTree->setItemDelegate(new TCellDelegate(FTree));
-  header->setStretchLastSection(true);
-  for (int c = 0; c < P::icColumnCount; ++c) {
-    header->resizeSection(c, Presenter.Column(c).Width);
-    FTree->setColumnHidden(c, !Presenter.ColumnVisible(c));
-  }
-  if (!Presenter.ColumnVisible(P::icConfirm)) {
-    // Without the stated values the computed one takes the room.
-    header->resizeSection(P::icName, 285);
-    header->resizeSection(P::icHashCalc, 420);
-  }
-  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FTree, &QWidget::customContextMenuRequested, this, &TInputHashWindow::ShowPopup);
-  auto* copy = new QAction(Qt8("Копировать"), FTree);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  connect(copy, &QAction::triggered, this, &TInputHashWindow::CopySelection);
-  FTree->addAction(copy);
-  // The list's commands answer their short cuts in the tree, and its
-  // pop-up menu shows the same actions.
-  auto command = [this](const char* Name, const char* Text, QKeySequence Keys, std::function<void()> Run) {
-    auto* a = new QAction(Qt8(Text), FTree);
-    a->setObjectName(Name);
-    a->setShortcut(Keys);
-    a->setShortcutContext(Qt::WidgetShortcut);
-    connect(a, &QAction::triggered, this, std::move(Run));
-    FTree->addAction(a);
-    return a;
-  };
-  FClearList = command("ActionClearList", "Очистить список", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
-                       [this] { FPresenter.ClearList(); });
-  FConfirmAll = command("ActionConfirmAll", "Установить все соответствия", QKeySequence(Qt::CTRL | Qt::Key_A),
-                        [this] { FPresenter.ConfirmAll(); });
-  FConfirmAll->setEnabled(Presenter.ConfirmAllOffered());
-  FConfirmAll->setVisible(Presenter.ConfirmAllOffered());
-  FExpand = command("ActionExpand", "Развернуть", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FTree->expandAll(); });
-  FCollapse =
-      command("ActionCollapse", "Свернуть", QKeySequence(Qt::CTRL | Qt::Key_2), [this] { FTree->collapseAll(); });
+  BuildTree();
 
   FStart = new QPushButton(Qt8(P::kStartText), this);
   FStart->setObjectName("ButtonStartHASHCalc");
@@ -113,21 +67,17 @@ TInputHashWindow::TInputHashWindow(TInputHashPresenter& Presenter, QWidget* Pare
   FArchiveBar->setMaximumWidth(200);
   status->addWidget(FArchiveBar);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(FStart);
-  buttons->addWidget(FExport);
-  buttons->addWidget(FProgress, 3);
-  buttons->addStretch(1);
-  buttons->addWidget(FClose);
   for (QPushButton* b : {FStart, FExport, FClose}) {
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setMinimumWidth(140);
   }
-  auto* all = new QVBoxLayout(this);
-  all->setContentsMargins(4, 4, 4, 0);
-  all->addWidget(FTree, 1);
-  all->addLayout(buttons);
-  all->addWidget(status);
+  using namespace layout;
+  Column{
+      Grow{FTree, 1},
+      Row{FStart, FExport, Grow{FProgress, 3}, Stretch{1}, FClose},
+      status,
+      Margins{QMargins(4, 4, 4, 0)},
+  }.AttachTo(this);
 
   // The window opens where the user left it; the first time, over its
   // owner.
@@ -135,6 +85,57 @@ TInputHashWindow::TInputHashWindow(TInputHashPresenter& Presenter, QWidget* Pare
   FPresenter.OnStateChanged = [this] { FollowState(); };
   FTree->expandAll();
   FollowState();
+}
+
+// The list with its commands, which answer their short cuts in the tree
+// and show in its pop-up menu.
+void TInputHashWindow::BuildTree() {
+  FTree = new QTreeView(this);
+  FTree->setObjectName("VirtualStringTree1");
+  FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+  FTree->setUniformRowHeights(true);
+  auto* header = new THeaderView(FTree);
+  FTree->setHeader(header);
+  FTree->setModel(FModel.get());
+  FTree->setItemDelegate(new TCellDelegate(FTree));
+  header->setStretchLastSection(true);
+  for (int c = 0; c < P::icColumnCount; ++c) {
+    header->resizeSection(c, FPresenter.Column(c).Width);
+    FTree->setColumnHidden(c, !FPresenter.ColumnVisible(c));
+  }
+  if (!FPresenter.ColumnVisible(P::icConfirm)) {
+    // Without the stated values the computed one takes the room.
+    header->resizeSection(P::icName, 285);
+    header->resizeSection(P::icHashCalc, 420);
+  }
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTree, &QWidget::customContextMenuRequested, this, &TInputHashWindow::ShowPopup);
+  auto* copy = new QAction(Qt8("Копировать"), FTree);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &TInputHashWindow::CopySelection);
+  FTree->addAction(copy);
+  auto command = [this](const char* Name, const char* Text, QKeySequence Keys, std::function<void()> Run) {
+    auto* a = new QAction(Qt8(Text), FTree);
+    a->setObjectName(Name);
+    a->setShortcut(Keys);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, std::move(Run));
+    FTree->addAction(a);
+    return a;
+  };
+  FClearList = command("ActionClearList", "Очистить список", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
+                       [this] { FPresenter.ClearList(); });
+  FConfirmAll = command("ActionConfirmAll", "Установить все соответствия", QKeySequence(Qt::CTRL | Qt::Key_A),
+                        [this] { FPresenter.ConfirmAll(); });
+  FConfirmAll->setEnabled(FPresenter.ConfirmAllOffered());
+  FConfirmAll->setVisible(FPresenter.ConfirmAllOffered());
+  FExpand = command("ActionExpand", "Развернуть", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FTree->expandAll(); });
+  FCollapse =
+      command("ActionCollapse", "Свернуть", QKeySequence(Qt::CTRL | Qt::Key_2), [this] { FTree->collapseAll(); });
 }
 
 TInputHashWindow::~TInputHashWindow() { FPresenter.OnStateChanged = nullptr; }

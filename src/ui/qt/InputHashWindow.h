@@ -32,6 +32,7 @@ class TInputHashWindow final : public QDialog {
   void reject() override;
 
  private:
+  void BuildTree();
   void FollowState();
   void CopySelection();
   void ShowPopup(const QPoint& At);

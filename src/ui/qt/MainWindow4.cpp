@@ -85,7 +85,8 @@ bool MainWindowShown() {
 }
 }  // namespace
 
-TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) : QMainWindow(Parent) {
+TMainWindow4::TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks, QWidget* Parent)
+    : QMainWindow(Parent), FParams(Params) {
   setObjectName("uwMainWindow4");
   FShownProbeBefore = SetMainFormShownProbe(&MainWindowShown);
   if (!Hooks.ShowWorkModeDialog) Hooks = OwnHooks();
@@ -100,6 +101,37 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
 
   FPages = new QTabWidget(this);
   FPages->setObjectName("PageControl1");
+  MakeLinkingPage();
+  FAddFolder = std::make_unique<TAddFolderWindowInstall>(FParams);
+
+  if (TMessageQueue* queue = MainThreadQueue()) FollowQueue(*queue);
+  FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
+  // The trees' context menus (their own file).
+  InstallLinkingCommands(*this);
+  // The control page with the run button (its own file).
+  auto* control = new TControlPageWidget(*this, FPages);
+  FPages->addTab(control, Qt8(TMainWindowPresenter::kPages[1]));
+  if (!ContinueToControl) ContinueToControl = [control] { control->Refill(); };
+  for (size_t i = 2; i < TMainWindowPresenter::kPages.size(); ++i)
+    FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
+  setCentralWidget(FPages);
+  // The other pages read the carriers too: a scan under way ends first.
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) {
+    WaitCarrierScan();
+    // The control page shows the links as they are now.
+    if (Index == 1)
+      if (auto* control = dynamic_cast<TControlPageWidget*>(FPages->widget(1))) control->Refill();
+    UpdateStepHints();
+  });
+
+  MakeStatusBar();
+  FScanBefore = SetScanApplication(this);
+  FollowApplicationProgress();
+  StartFreeSpaceMonitor();
+  BindModelEvents();
+}
+
+void TMainWindow4::MakeLinkingPage() {
   TLinkingPage::THooks linking;
   linking.CheckFreeSpace = [this](const TSizesForCheck& Sizes, int64_t MaxArch) {
     if (!FFreeSpace) return true;
@@ -148,7 +180,7 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
       },
       [this] {
         const TMDApplicationInit* app = ApplicationInitInstance();
-        const TAppMode mode = GetAppParams().AppMode();
+        const TAppMode mode = FParams.AppMode();
         const enumSessionType session = app                    ? app->SessionType()
                                         : mode == apmZAVEKTORV ? stLvlTORV
                                         : mode == apmZAVEKOLM  ? stLvlOLM
@@ -176,89 +208,74 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FLinking->SourceTree()->clearSelection();
     FPages->setCurrentIndex(1);
   };
-  FAddFolder = std::make_unique<TAddFolderWindowInstall>();
+}
 
-  if (TMessageQueue* queue = MainThreadQueue()) {
-    auto watch = [queue](const std::string& Folder) {
-      auto w = std::make_unique<TShellNotification>(*queue);
-      w->SetPath(Folder);
-      return w;
-    };
-    FWatchOutCD = watch(ProgramFolder() + "_OutCD/");
-    FWatchOut = watch(IncludeTrailingPathDelimiter(OutputDir()));
-    FWatchProgram = watch(ProgramFolder());
-    auto carriers = [this](TShellNotification&, const std::string&) {
-      if (OnCarriersFolderChange) OnCarriersFolderChange();
-    };
-    FWatchOutCD->OnDirCreate = carriers;
-    FWatchOutCD->OnFolderRemove = carriers;
-    FWatchOutCD->OnFolderRename = [carriers](TShellNotification& w, const std::string& a, const std::string&) {
-      carriers(w, a);
-    };
-    auto output = [this](TShellNotification&, const std::string&) {
-      if (OnOutputFolderChange) OnOutputFolderChange();
-    };
-    FWatchOut->OnFolderRemove = output;
-    FWatchOut->OnDirCreate = output;
-    FWatchOut->OnFolderRename = [output](TShellNotification& w, const std::string& a, const std::string&) {
-      output(w, a);
-    };
-    auto program = [this](TShellNotification&, const std::string& Path) {
-      if (OnProgramFileChange) OnProgramFileChange(Path);
-    };
-    FWatchProgram->OnFileDelete = program;
-    FWatchProgram->OnFileUpdate = program;
-    SetFolderWatches(true);
+// The folders the pages show are watched, and the main queue's messages
+// are this window's to handle.
+void TMainWindow4::FollowQueue(TMessageQueue& Queue) {
+  auto watch = [&Queue](const std::string& Folder) {
+    auto w = std::make_unique<TShellNotification>(Queue);
+    w->SetPath(Folder);
+    return w;
+  };
+  FWatchOutCD = watch(ProgramFolder() + "_OutCD/");
+  FWatchOut = watch(IncludeTrailingPathDelimiter(OutputDir()));
+  FWatchProgram = watch(ProgramFolder());
+  auto carriers = [this](TShellNotification&, const std::string&) {
+    if (OnCarriersFolderChange) OnCarriersFolderChange();
+  };
+  FWatchOutCD->OnDirCreate = carriers;
+  FWatchOutCD->OnFolderRemove = carriers;
+  FWatchOutCD->OnFolderRename = [carriers](TShellNotification& w, const std::string& a, const std::string&) {
+    carriers(w, a);
+  };
+  auto output = [this](TShellNotification&, const std::string&) {
+    if (OnOutputFolderChange) OnOutputFolderChange();
+  };
+  FWatchOut->OnFolderRemove = output;
+  FWatchOut->OnDirCreate = output;
+  FWatchOut->OnFolderRename = [output](TShellNotification& w, const std::string& a, const std::string&) {
+    output(w, a);
+  };
+  auto program = [this](TShellNotification&, const std::string& Path) {
+    if (OnProgramFileChange) OnProgramFileChange(Path);
+  };
+  FWatchProgram->OnFileDelete = program;
+  FWatchProgram->OnFileUpdate = program;
+  SetFolderWatches(true);
 
-    TMainWindowMessages::THooks messages;
-    // An archive extraction shows the wait cursor with its animation, nested
-    // in whatever bracket already shows one.
-    messages.StartWaitAnimation = [this](const std::string& Caption) {
-      if (!std::exchange(FExtractCursor, true)) QApplication::setOverrideCursor(Qt::WaitCursor);
-      StartWait(Caption);
-    };
-    messages.StopWaitAnimation = [this] {
-      StopWait();
-      if (std::exchange(FExtractCursor, false)) QApplication::restoreOverrideCursor();
-    };
-    messages.CloseActiveModal = [this] {
-      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
-    };
-    // After the closed modal's own loop has ended.
-    messages.RunWorkModeCommand = [this] { QTimer::singleShot(0, this, [this] { RunWorkModeCommand(); }); };
-    messages.ReloadCfg = [this] {
-      WaitTreeFill();
-      if (FPresenter->ReloadCfg()) RefreshTrees();
-    };
-    FMessages = std::make_unique<TMainWindowMessages>(std::move(messages));
-    queue->SetHandler([this](TMessage& Message) {
-      try {
-        FMessages->Handle(Message);
-      } catch (const std::exception& e) {
-        LogText(mainwindow_show::UnhandledFailureText(e.what()));
-      }
-    });
-    FHandledQueue = queue;
-  }
-  FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
-  // The trees' context menus (their own file).
-  InstallLinkingCommands(*this);
-  // The control page with the run button (its own file).
-  auto* control = new TControlPageWidget(*this, FPages);
-  FPages->addTab(control, Qt8(TMainWindowPresenter::kPages[1]));
-  if (!ContinueToControl) ContinueToControl = [control] { control->Refill(); };
-  for (size_t i = 2; i < TMainWindowPresenter::kPages.size(); ++i)
-    FPages->addTab(new QWidget(FPages), Qt8(TMainWindowPresenter::kPages[i]));
-  setCentralWidget(FPages);
-  // The other pages read the carriers too: a scan under way ends first.
-  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) {
-    WaitCarrierScan();
-    // The control page shows the links as they are now.
-    if (Index == 1)
-      if (auto* control = dynamic_cast<TControlPageWidget*>(FPages->widget(1))) control->Refill();
-    UpdateStepHints();
+  TMainWindowMessages::THooks messages;
+  // An archive extraction shows the wait cursor with its animation, nested
+  // in whatever bracket already shows one.
+  messages.StartWaitAnimation = [this](const std::string& Caption) {
+    if (!std::exchange(FExtractCursor, true)) QApplication::setOverrideCursor(Qt::WaitCursor);
+    StartWait(Caption);
+  };
+  messages.StopWaitAnimation = [this] {
+    StopWait();
+    if (std::exchange(FExtractCursor, false)) QApplication::restoreOverrideCursor();
+  };
+  messages.CloseActiveModal = [this] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+  };
+  // After the closed modal's own loop has ended.
+  messages.RunWorkModeCommand = [this] { QTimer::singleShot(0, this, [this] { RunWorkModeCommand(); }); };
+  messages.ReloadCfg = [this] {
+    WaitTreeFill();
+    if (FPresenter->ReloadCfg()) RefreshTrees();
+  };
+  FMessages = std::make_unique<TMainWindowMessages>(std::move(messages));
+  Queue.SetHandler([this](TMessage& Message) {
+    try {
+      FMessages->Handle(Message);
+    } catch (const std::exception& e) {
+      LogText(mainwindow_show::UnhandledFailureText(e.what()));
+    }
   });
+  FHandledQueue = &Queue;
+}
 
+void TMainWindow4::MakeStatusBar() {
   for (size_t i = 0; i < FStatus.size(); ++i) {
     FStatus[i] = new QLabel(this);
     FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -282,7 +299,9 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   for (QWidget* w : {static_cast<QWidget*>(FProgressCaption), static_cast<QWidget*>(FProgress),
                      static_cast<QWidget*>(FCancel)})
     w->hide();
-  FScanBefore = SetScanApplication(this);
+}
+
+void TMainWindow4::FollowApplicationProgress() {
   // The application object's long work shows in the same place.
   if (TMDApplicationInit* app = ApplicationInitInstance()) {
     app->OnBeginProgress = [this](int32_t Max, const std::string& Caption) { BeginProgress(Max, Caption, nullptr); };
@@ -307,6 +326,9 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
     FProgressOf = app;
   }
 
+}
+
+void TMainWindow4::StartFreeSpaceMonitor() {
   try {
     TPresenterServices& services = ProgramPresenterServices();
     TFreeSpaceMonitor::THooks free;
@@ -344,7 +366,6 @@ TMainWindow4::TMainWindow4(TMainWindowPresenter::THooks Hooks, QWidget* Parent) 
   } catch (const std::exception&) {
     // A host without the program's services (a test) has no guard.
   }
-  BindModelEvents();
 }
 
 TMDOSessionParams* TMainWindow4::RunningSessionParams() {
@@ -884,7 +905,9 @@ int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
 
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
-  h.ShowWorkModeDialog = [this](std::string& Chosen) { return ShowWorkModeDialog(this, Chosen, &FWorkModeMemory); };
+  h.ShowWorkModeDialog = [this](std::string& Chosen) {
+    return ShowWorkModeDialog(this, FParams, Chosen, &FWorkModeMemory);
+  };
   h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
     if (LoadCfgCommand) {
       if (!LoadCfgCommand(Cfg)) return false;
@@ -1011,14 +1034,11 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
   // nothing and keeps nothing.
   const bool forced = FClosingForced;
   if (!forced) {
-    // An automation client owns the program's end, and the work-mode loop
-    // holds the run parameters in an update until it is done.
-    const TAppParams& params = GetAppParams();
-    const bool allowed = !params.Embedding && params.IsZerro();
+    const mainwindow_close::TUserClose asked = mainwindow_close::UserClose(FParams);
     // From the sessions page on, the user has gone past the control.
-    if (!allowed) {
+    if (!asked.Allowed) {
       // The client learns that the user wanted to close (CloseReqFlag).
-      if (params.Embedding)
+      if (asked.TellClient)
         if (TMDApplicationInit* app = ApplicationInitInstance()) app->SetCloseRequest(true);
       FWorkDone = false;
       Event->ignore();
@@ -1042,15 +1062,9 @@ void TMainWindow4::CloseWorkDone() {
 void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
   TMDApplicationInit* app = ApplicationInitInstance();
   if (!app) return;
-  const TAppParams& params = GetAppParams();
   TMDProject* project = CurrentProject();
-  mainwindow_close::TCloseState state;
-  state.Confirmed = Confirmed;
-  state.Automation = params.Embedding;
-  state.AutoFile = params.AutoFile;
-  state.WorkAsKO = params.AppMode() == apmZAVEKKO;
-  state.CarrierControl = project && project->MasterStep().IsWorkWithCarrier();
-  if (!mainwindow_close::KeepsParameters(state)) return;
+  const bool carrierControl = project && project->MasterStep().IsWorkWithCarrier();
+  if (!mainwindow_close::KeepsParameters(mainwindow_close::CloseStateOf(FParams, Confirmed, carrierControl))) return;
   // The fill threads and a scan read the carriers that are sorted and saved.
   WaitTreeFill();
   WaitCarrierScan();
@@ -1090,7 +1104,7 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params) {
   return ShowMemoryAvailable();
 }
 
-int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
+int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
                   const std::function<void()>& startUpDone) {
   // The start-up has made the application object; a host without one (a
   // test) gets its own here.
@@ -1107,7 +1121,7 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   } catch (const std::exception& e) {
     LogText(e.what());
   }
-  TMainWindow4 window;
+  TMainWindow4 window(Params);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;
@@ -1119,13 +1133,12 @@ int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whi
   InstallSessionPages(window);
   InstallMainWindowMenus(window, InstallMainWindowCommands(window));  // menus, tool bar (MainWindowMenus)
   window.SetBindStatisticsAtFirstShow(true);
-  const TAppParams& params = GetAppParams();
-  window.SetCfgAtFirstShow(params.ConfigFileToLoad);
+  window.SetCfgAtFirstShow(Params.ConfigFileToLoad);
   // The work-mode choice opens by itself only when the start asks for it.
-  window.SetWorkModeAtFirstShow(params.choose_window_open && !params.Embedding);
+  window.SetWorkModeAtFirstShow(Params.choose_window_open && !Params.Embedding);
   window.Init();
   window.show();
-  ShowStartDebugWindows(params);
+  ShowStartDebugWindows(Params);
   // A second start from this folder brings this window forward.
   TRunningInstanceBeacon beacon(window, ProgramFolder());
   std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;

@@ -35,6 +35,7 @@ class TShellNotification;
 class TLinkingPageWidget;
 class TMDCarrierSession;
 class TMDOSessionParams;
+class TMessageQueue;
 
 // The window is the program's project application while it lives: the
 // current project is the application object's, the carrier session the
@@ -44,11 +45,14 @@ class TMDOSessionParams;
 class TMainWindow4 final : public QMainWindow, public IProjectApplication, public IScanApplication {
  public:
   // Without hooks the window's own: the dialog, the current project's
-  // loader, the CFG editor and the message configurator.
-  explicit TMainWindow4(TMainWindowPresenter::THooks Hooks = {}, QWidget* Parent = nullptr);
+  // loader, the CFG editor and the message configurator. Params: the run's
+  // parameters, which must outlive the window.
+  explicit TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks = {}, QWidget* Parent = nullptr);
   ~TMainWindow4() override;
 
   TMainWindowPresenter& Presenter() { return *FPresenter; }
+  // The run's parameters, for the window's parts and its dialogs.
+  TAppParams& Params() const { return FParams; }
   // The work-mode command; the caption follows the loaded CFG.
   int RunWorkModeCommand();
   // Whether the work-mode command opens once the window has first shown.
@@ -210,6 +214,14 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   void keyPressEvent(QKeyEvent* Event) override;
 
  private:
+  // The steps of the window's making: the first page with its hooks, the
+  // folder watches and queue, the status bar, the progress of the
+  // application object and the free-space guard.
+  void MakeLinkingPage();
+  void FollowQueue(TMessageQueue& Queue);
+  void MakeStatusBar();
+  void FollowApplicationProgress();
+  void StartFreeSpaceMonitor();
   // The caption for the mode with the carrier or the CFG of the project.
   void ShowCaption(TMainWindowMode Mode, const std::string& Cfg);
   // The session parameters of the current project's metadata, which a
@@ -226,6 +238,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // (the application object's SaveAppParam), when the run parameters allow.
   void KeepParametersOnClose(bool Confirmed);
 
+  TAppParams& FParams;
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;
   std::array<QLabel*, 5> FStatus{};
@@ -279,7 +292,7 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params);
 // the main window until it closes; the exit status.
 // whileShown: runs once the window is shown (the automation service of
 // "-AUTOMATION"); what it returns lives until the loop has ended.
-int RunMainWindow(const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
+int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
                   const std::function<void()>& startUpDone = {});
 
 }  // namespace zavek

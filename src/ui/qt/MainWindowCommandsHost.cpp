@@ -14,11 +14,9 @@
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
-#include "platform/Hash.h"
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "project/Project.h"
-#include "project/SessionInfo.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ZavekLog.h"
@@ -33,7 +31,7 @@
 
 namespace zavek {
 
-bool TQtMainWindowCommandsHost::ConfigLoaded() { return GetAppParams().ConfigLoaded; }
+bool TQtMainWindowCommandsHost::ConfigLoaded() { return FWindow.Params().ConfigLoaded; }
 
 bool TQtMainWindowCommandsHost::HasLoadedFiles() { return FWindow.CarrierSessionHasFiles(); }
 
@@ -84,14 +82,7 @@ void TQtMainWindowCommandsHost::SetWizardCfgPath(const std::string& Path) {
 }
 
 void TQtMainWindowCommandsHost::RecordLoadedCfg(const std::string& Path) {
-  TMDProject* project = FWindow.CurrentProject();
-  if (!project) return;
-  TMDSessionInfo& info = project->SessionInfo();
-  info.CFGName = Path;
-  std::string hex, error;
-  info.HashValue = HashFileHex(Path, THashAlgorithm::Sha512, hex, error) ? hex : std::string();
-  project->MasterStep().StartMode = smDefault3462;
-  project->MasterStep().NumberOfCompletedTasks = 0;
+  if (TMDProject* project = FWindow.CurrentProject()) zavek::RecordLoadedCfg(*project, Path);
 }
 
 void TQtMainWindowCommandsHost::ProjectChanged() {

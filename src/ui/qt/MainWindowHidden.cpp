@@ -13,7 +13,7 @@
 
 namespace zavek {
 
-int RunMainWindowHidden(const std::string& JobFile) {
+int RunMainWindowHidden(TAppParams& Params, const std::string& JobFile) {
   // The start-up leaves the application object to the window's mode; a host
   // that made one keeps it.
   std::unique_ptr<TMDApplicationInit> own;
@@ -24,7 +24,7 @@ int RunMainWindowHidden(const std::string& JobFile) {
   int status = 0;
   {
     // Never shown: no work-mode dialog, no start-up questions.
-    TMainWindow4 window;
+    TMainWindow4 window(Params);
     window.SetWorkModeAtFirstShow(false);
     TMainWindowHiddenHost::THooks hooks;
     hooks.ShowHashErrors = [](TInputHash& List) { return ShowInputHashWindow(List, {}, false, 1); };
@@ -37,6 +37,6 @@ int RunMainWindowHidden(const std::string& JobFile) {
   return status;
 }
 
-int RunMainWindowHidden() { return RunMainWindowHidden(GetAppParams().ZavekINIFile); }
+int RunMainWindowHidden(TAppParams& Params) { return RunMainWindowHidden(Params, Params.ZavekINIFile); }
 
 }  // namespace zavek

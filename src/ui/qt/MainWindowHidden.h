@@ -6,9 +6,11 @@
 
 namespace zavek {
 
+class TAppParams;
+
 // The job file of the run parameters ("-INI"); the exit status.
-int RunMainWindowHidden();
+int RunMainWindowHidden(TAppParams& Params);
 // The same for a job file of its own (tests).
-int RunMainWindowHidden(const std::string& JobFile);
+int RunMainWindowHidden(TAppParams& Params, const std::string& JobFile);
 
 }  // namespace zavek

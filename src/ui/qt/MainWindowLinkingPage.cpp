@@ -24,6 +24,7 @@
 #include "platform/MessageQueue.h"
 #include "project/DatasetURL.h"
 #include "ui/qt/DropFilesFilter.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -191,6 +192,14 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   FSourceModel = std::make_unique<TRowsModel>(FPage->Source());
   FMainModel = std::make_unique<TRowsModel>(FPage->Main());
 
+  QSplitter* splitter = BuildTrees();
+  QHBoxLayout* commands = BuildCommands();
+  layout::Column{layout::Grow{splitter, 1}, commands, layout::Margins{QMargins(0, 0, 0, 4)}}.AttachTo(this);
+  WireTrees();
+}
+
+
+QSplitter* TLinkingPageWidget::BuildTrees() {
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   splitter->setObjectName("Splitter1");
   FSource = new TLinkingTreeView(TLinkingTreeView::lsSource, *FSourceModel, splitter);
@@ -225,6 +234,11 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
   splitter->setChildrenCollapsible(false);
   FSource->setMinimumWidth(kMinTreeWidth);
   FMain->setMinimumWidth(kMinTreeWidth);
+  return splitter;
+}
+
+// The page's commands under the trees, "Продолжить" at the right.
+QHBoxLayout* TLinkingPageWidget::BuildCommands() {
   auto* commands = new QHBoxLayout;
   struct TCommand {
     const char* Name;
@@ -255,11 +269,10 @@ TLinkingPageWidget::TLinkingPageWidget(TLinkingPage::THooks Hooks, QWidget* Pare
     if (std::string(c.Name) == "ButtonNext3") commands->addStretch();
     commands->addWidget(button);
   }
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 4);
-  layout->addWidget(splitter, 1);
-  layout->addLayout(commands);
+  return commands;
+}
 
+void TLinkingPageWidget::WireTrees() {
   connect(FSendRight, &QPushButton::clicked, this, [this] { SendRight(); });
   connect(FSendLeft, &QPushButton::clicked, this, [this] { SendLeft(); });
   connect(FSource->header(), &QHeaderView::sectionClicked, this, [this](int c) {

@@ -19,7 +19,9 @@
 #include "ui/presenters/mainwindow/DropFiles.h"
 #include "ui/presenters/mainwindow/MainWindowLinking.h"
 
+class QHBoxLayout;
 class QPushButton;
+class QSplitter;
 
 namespace zavek {
 
@@ -116,6 +118,11 @@ class TLinkingPageWidget final : public QWidget {
   void SetCommandStates(const TLinkingButtonStates& States);
 
  private:
+  // The two trees with the link buttons between them, the commands row,
+  // and the trees' signals.
+  QSplitter* BuildTrees();
+  QHBoxLayout* BuildCommands();
+  void WireTrees();
   std::vector<TMDFile*> SelectedFiles() const;
   std::vector<TMDMasterFileLink*> SelectedLinks() const;
   std::vector<TMDFile*> AllFreeFiles() const;

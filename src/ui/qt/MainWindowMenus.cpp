@@ -161,6 +161,21 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
     : QObject(&Window), FWindow(Window), FCommands(Commands) {
   ShowRequestInfo = [](TMDItemInstance& Instance) { return ShowRequestInfoEdit(Instance); };
   Confirm = [](const std::string& Question) { return AskConfirmation(Question); };
+  MakeOwnActions();
+  BuildMenusAndToolBar();
+  // The debug start: the work-mode button drops down the CFGs of the
+  // metadata folder and the latest loads.
+  if (Window.Params().Debug) AddDebugDropDowns();
+
+  connect(&FUpdate, &QTimer::timeout, this, [this] { UpdateActions(); });
+  FUpdate.start(250);
+  Window.UpdateCommandStates = [this] { UpdateActions(); };
+  Window.PageSteps = [this](int Page) { return ApplyPageSteps(Page, ReadState()); };
+  UpdateActions();
+}
+
+// The commands of this file's own, those the window has not installed.
+void TMainWindowMenus::MakeOwnActions() {
   using TRun = std::function<void(TMainWindowMenus&)>;
   const struct {
     TMainWindowActionId Id;
@@ -174,9 +189,9 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
   };
   auto make = [&](TMainWindowActionId Id) {
     const TMainWindowAction& a = MainWindowAction(Id);
-    auto* action = new QAction(Qt8(a.Caption), &Window);
+    auto* action = new QAction(Qt8(a.Caption), &FWindow);
     action->setObjectName(a.Name);
-    Window.addAction(action);
+    FWindow.addAction(action);
     return action;
   };
   if (!Action(mwaWorkMode))
@@ -196,7 +211,7 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
   // button does.
   if (!Action(mwaCreateCarrier)) {
     QAction* create = make(mwaCreateCarrier);
-    auto* sizes = new QMenu(&Window);
+    auto* sizes = new QMenu(&FWindow);
     sizes->setObjectName("CarrierMediaMenu");
     for (const TCarrierMediaItem& m : kCarrierMedia)
       sizes->addAction(Qt8(m.Caption), this, [this, type = int(m.MediaType)] { CreateCarrier(type); });
@@ -215,6 +230,9 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
       }
     });
   }
+}
+
+void TMainWindowMenus::BuildMenusAndToolBar() {
   // Captions, hints and icons as the window shows them, also for the
   // commands installed elsewhere.
   for (const TMainWindowAction& a : MainWindowActions())
@@ -225,8 +243,8 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
     }
 
   for (const TMainWindowMenu& m : MainWindowMenus()) {
-    QMenu* menu = Window.menuBar()->addMenu(Qt8(m.Caption));
-    menu->setObjectName(QStringLiteral("Menu%1").arg(Window.menuBar()->actions().size()));
+    QMenu* menu = FWindow.menuBar()->addMenu(Qt8(m.Caption));
+    menu->setObjectName(QStringLiteral("Menu%1").arg(FWindow.menuBar()->actions().size()));
     for (const auto& entry : m.Entries) {
       if (!entry) {
         menu->addSeparator();
@@ -238,14 +256,14 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
   }
   // The request commands also in the right tree's own menu, where the
   // request is.
-  if (TLinkingPageWidget* page = Window.LinkingPage()) {
+  if (TLinkingPageWidget* page = FWindow.LinkingPage()) {
     auto* line = new QAction(page->MainTree());
     line->setSeparator(true);
     page->MainTree()->addAction(line);
     for (TMainWindowActionId id : {mwaRequestAdd, mwaRequestEdit, mwaRequestDelete, mwaRequestDuplicate})
       if (QAction* action = Action(id)) page->MainTree()->addAction(action);
   }
-  FToolBar = Window.addToolBar(Qt8("Команды"));
+  FToolBar = FWindow.addToolBar(Qt8("Команды"));
   FToolBar->setObjectName("ToolBarMain");
   FToolBar->setMovable(false);
   FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -255,48 +273,42 @@ TMainWindowMenus::TMainWindowMenus(TMainWindow4& Window, TMainWindowCommandsInst
     else if (QAction* action = Action(*entry))
       FToolBar->addAction(action);
   }
+}
 
-  // The debug start: the work-mode button drops down the CFGs of the
-  // metadata folder and the latest loads.
-  if (GetAppParams().Debug) {
-    FCfgMenu = new QMenu(&Window);
-    FCfgMenu->setObjectName("CfgDropDown");
-    connect(FCfgMenu, &QMenu::aboutToShow, this, [this] { RebuildCfgDropDown(); });
-    RebuildCfgDropDown();
-    if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(mwaWorkMode)))) {
-      button->setMenu(FCfgMenu);
-      button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
-    // The folder button of the first page drops the recent folders down
-    // from an arrow of its own beside it.
-    if (TLinkingPageWidget* page = Window.LinkingPage())
-      if (auto* open = page->findChild<QAbstractButton*>("ButtonOpenDir"))
-        for (QLayout* row : page->findChildren<QLayout*>())
-          if (const int at = row->indexOf(open); at >= 0) {
-            if (auto* box = qobject_cast<QBoxLayout*>(row)) {
-              FDirMenu = new QMenu(&Window);
-              FDirMenu->setObjectName("DirDropDown");
-              connect(FDirMenu, &QMenu::aboutToShow, this, [this] { RebuildDirDropDown(); });
-              auto* arrow = new QToolButton(page);
-              arrow->setObjectName("ButtonOpenDirDropDown");
-              arrow->setArrowType(Qt::DownArrow);
-              arrow->setPopupMode(QToolButton::InstantPopup);
-              arrow->setMenu(FDirMenu);
-              arrow->setMinimumHeight(open->minimumHeight());
-              box->insertWidget(at + 1, arrow);
-              FDirArrow = arrow;
-              FDirButton = open;
-              RebuildDirDropDown();
-            }
-            break;
-          }
+// The work-mode button's drop-down of CFGs, and the recent folders from an
+// arrow beside the first page's folder button.
+void TMainWindowMenus::AddDebugDropDowns() {
+  FCfgMenu = new QMenu(&FWindow);
+  FCfgMenu->setObjectName("CfgDropDown");
+  connect(FCfgMenu, &QMenu::aboutToShow, this, [this] { RebuildCfgDropDown(); });
+  RebuildCfgDropDown();
+  if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(Action(mwaWorkMode)))) {
+    button->setMenu(FCfgMenu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
   }
-
-  connect(&FUpdate, &QTimer::timeout, this, [this] { UpdateActions(); });
-  FUpdate.start(250);
-  Window.UpdateCommandStates = [this] { UpdateActions(); };
-  Window.PageSteps = [this](int Page) { return ApplyPageSteps(Page, ReadState()); };
-  UpdateActions();
+  // The folder button of the first page drops the recent folders down
+  // from an arrow of its own beside it.
+  if (TLinkingPageWidget* page = FWindow.LinkingPage())
+    if (auto* open = page->findChild<QAbstractButton*>("ButtonOpenDir"))
+      for (QLayout* row : page->findChildren<QLayout*>())
+        if (const int at = row->indexOf(open); at >= 0) {
+          if (auto* box = qobject_cast<QBoxLayout*>(row)) {
+            FDirMenu = new QMenu(&FWindow);
+            FDirMenu->setObjectName("DirDropDown");
+            connect(FDirMenu, &QMenu::aboutToShow, this, [this] { RebuildDirDropDown(); });
+            auto* arrow = new QToolButton(page);
+            arrow->setObjectName("ButtonOpenDirDropDown");
+            arrow->setArrowType(Qt::DownArrow);
+            arrow->setPopupMode(QToolButton::InstantPopup);
+            arrow->setMenu(FDirMenu);
+            arrow->setMinimumHeight(open->minimumHeight());
+            box->insertWidget(at + 1, arrow);
+            FDirArrow = arrow;
+            FDirButton = open;
+            RebuildDirDropDown();
+          }
+          break;
+        }
 }
 
 TMainWindowMenus::~TMainWindowMenus() {
@@ -343,7 +355,7 @@ TMDDatasetURL* TMainWindowMenus::FocusedRequest(bool* TopLevel) const {
 
 TMainWindowState TMainWindowMenus::ReadState() const {
   TMainWindowState s;
-  const TAppParams& params = GetAppParams();
+  const TAppParams& params = FWindow.Params();
   s.Updating = !params.IsZerro();
   s.Automation = params.Embedding;
   s.DatabaseConnected = params.isConnectedToDB();
@@ -608,14 +620,14 @@ TMainWindowMenus* InstallMainWindowMenus(TMainWindow4& Window, TMainWindowComman
 }
 
 TWorkModeLoopGuard::TWorkModeLoopGuard(TMainWindow4& Window) : FWindow(Window), FWatches(Window.FolderWatchesOn()) {
-  GetAppParams().BeginUpdate();
+  FWindow.Params().BeginUpdate();
   FWindow.SetFolderWatches(false);
 }
 
 TWorkModeLoopGuard::~TWorkModeLoopGuard() {
   FWindow.SetFolderWatches(FWatches);
   try {
-    GetAppParams().EndUpdate();
+    FWindow.Params().EndUpdate();
   } catch (const std::exception& e) {
     LogText(e.what());
   }
@@ -623,17 +635,11 @@ TWorkModeLoopGuard::~TWorkModeLoopGuard() {
 }
 
 void ApplyWorkModeChoice(TMainWindow4& Window, int Code) {
-  if (Code != wmrChapterCfg && Code != wmrRequestCfg && Code != wmrCarrierControl) return;
-  ApplyDatePrefixMode(Window);
-  if (TMDProject* project = Window.CurrentProject())
-    project->OperationModes().ProtocolInformOn = GetAppParams().ProtocolInformationOn;
+  TMainWindowCommands::ApplyWorkModeChoice(Code, Window.CurrentProject(), Window.Params());
 }
 
 void ApplyDatePrefixMode(TMainWindow4& Window) {
-  TMDProject* project = Window.CurrentProject();
-  if (!project) return;
-  ControlParamsDatePrefixMode() = static_cast<uint8_t>(
-      TMainWindowCommands::DatePrefixMode(project->OperationModes().FlagDateAddToTime, GetAppParams().AppMode()));
+  if (TMDProject* project = Window.CurrentProject()) TMainWindowCommands::ApplyDatePrefixMode(*project, Window.Params());
 }
 
 }  // namespace zavek

@@ -73,6 +73,9 @@ class TMainWindowMenus final : public QObject {
   int CreateCarrier(int MediaType);
 
  private:
+  void MakeOwnActions();
+  void BuildMenusAndToolBar();
+  void AddDebugDropDowns();
   void AddRequest();
   void EditRequest();
   void DeleteRequest();

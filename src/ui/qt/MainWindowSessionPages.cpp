@@ -214,7 +214,7 @@ void TQtSessionsHost::EndProgress() { FWindow.EndProgress(); }
 TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresenterServices& Services,
                                                  std::string ServiceFile)
     : QObject(&Window), FWindow(Window), FServices(Services) {
-  TAppParams& params = GetAppParams();
+  TAppParams& params = Window.Params();
   FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, params, std::move(ServiceFile));
   FCarriersHost = std::make_unique<TQtCarriersHost>(
       Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); },

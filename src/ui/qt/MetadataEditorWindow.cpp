@@ -39,6 +39,7 @@
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/MsgBoxWindow.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -160,7 +161,44 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
     FActions[id] = action;
   }
 
-  // The quick-access bar and the application menu above the ribbon.
+  QToolBar* quick = BuildQuickAccess();
+
+  BuildRibbon();
+
+  // The pages, their own tabs hidden: the ribbon selects them.
+  FPages = new QStackedWidget(this);
+  FPages->setObjectName("cxPageControlProjectStatus");
+  FPages->addWidget(BuildGeneralPage());
+  FPages->addWidget(BuildList(FPresenter.ListDS(), TEditorObjectRows::rkDataSets, "cxListDS"));
+  FPages->addWidget(BuildList(FPresenter.ListDSKO(), TEditorObjectRows::rkDataSetsKO, "cxListDSKO"));
+  FPages->addWidget(BuildList(FPresenter.ListLink(), TEditorObjectRows::rkOperations, "cxListLink"));
+  if (auto* tab = dynamic_cast<TDBTabPresenter*>(&FPresenter.DBTab())) {
+    FDBPage = new TDBTabWidget(*tab, FPresenter.SessionLevel(), this);
+    auto* bar = static_cast<QToolBar*>(FToolBars->widget(4));
+    for (QAction* a : {FDBPage->CreateAction(), FDBPage->SaveAction(), FDBPage->DeleteAction()}) bar->addAction(a);
+    FPages->addWidget(FDBPage);
+  } else {
+    auto* db = new QLabel("Работа с БД: настройки подключения задаются в файле настроек проекта.", this);
+    db->setObjectName("DBTabSheet");
+    db->setAlignment(Qt::AlignCenter);
+    FPages->addWidget(db);
+  }
+
+  auto* close = new QPushButton(Qt8(TMetadataEditorPresenter::kCloseText), this);
+  close->setObjectName("cxButton2");
+  connect(close, &QPushButton::clicked, this, &TMetadataEditorWindow::reject);
+  using namespace layout;
+  Column{quick, FTabs, FToolBars, Grow{FPages, 1}, Row{Stretch{1}, close}, Spacing{2}}.AttachTo(this);
+
+  GiveEditMenus(*this);
+  ShowPageValues();
+  SelectTab(0);
+  ShowCaption();
+  resize(1060, 720);
+}
+
+// The quick-access bar and the application menu above the ribbon.
+QToolBar* TMetadataEditorWindow::BuildQuickAccess() {
   auto* quick = new QToolBar(this);
   quick->setObjectName("QuickAccess");
   quick->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -186,8 +224,11 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
     else
       quick->addAction(FActions[a]);
   }
+  return quick;
+}
 
-  // The ribbon: a tab bar over one tool bar per tab.
+// The ribbon: a tab bar over one tool bar per tab.
+void TMetadataEditorWindow::BuildRibbon() {
   FTabs = new QTabBar(this);
   FTabs->setObjectName("dxRibbon1");
   FTabs->setExpanding(false);
@@ -205,46 +246,6 @@ TMetadataEditorWindow::TMetadataEditorWindow(TMetadataEditorPresenter& Presenter
   connect(FTabs, &QTabBar::tabBarClicked, this, [this](int tab) {
     if (tab >= 0) SelectTab(tab);
   });
-
-  // The pages, their own tabs hidden: the ribbon selects them.
-  FPages = new QStackedWidget(this);
-  FPages->setObjectName("cxPageControlProjectStatus");
-  FPages->addWidget(BuildGeneralPage());
-  FPages->addWidget(BuildList(FPresenter.ListDS(), TEditorObjectRows::rkDataSets, "cxListDS"));
-  FPages->addWidget(BuildList(FPresenter.ListDSKO(), TEditorObjectRows::rkDataSetsKO, "cxListDSKO"));
-  FPages->addWidget(BuildList(FPresenter.ListLink(), TEditorObjectRows::rkOperations, "cxListLink"));
-  if (auto* tab = dynamic_cast<TDBTabPresenter*>(&FPresenter.DBTab())) {
-    FDBPage = new TDBTabWidget(*tab, FPresenter.SessionLevel(), this);
-    auto* bar = static_cast<QToolBar*>(FToolBars->widget(4));
-    for (QAction* a : {FDBPage->CreateAction(), FDBPage->SaveAction(), FDBPage->DeleteAction()}) bar->addAction(a);
-    FPages->addWidget(FDBPage);
-  } else {
-    auto* db = new QLabel("Работа с БД: настройки подключения задаются в файле настроек проекта.", this);
-    db->setObjectName("DBTabSheet");
-    db->setAlignment(Qt::AlignCenter);
-    FPages->addWidget(db);
-  }
-
-  auto* close = new QPushButton(Qt8(TMetadataEditorPresenter::kCloseText), this);
-  close->setObjectName("cxButton2");
-  connect(close, &QPushButton::clicked, this, &TMetadataEditorWindow::reject);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  bottom->addWidget(close);
-
-  auto* all = new QVBoxLayout(this);
-  all->setSpacing(2);
-  all->addWidget(quick);
-  all->addWidget(FTabs);
-  all->addWidget(FToolBars);
-  all->addWidget(FPages, 1);
-  all->addLayout(bottom);
-
-  GiveEditMenus(*this);
-  ShowPageValues();
-  SelectTab(0);
-  ShowCaption();
-  resize(1060, 720);
 }
 
 TMetadataEditorWindow::~TMetadataEditorWindow() = default;
@@ -257,33 +258,7 @@ QAction* TMetadataEditorWindow::Action(TEditorAction Action) const {
 QWidget* TMetadataEditorWindow::BuildGeneralPage() {
   auto* panel = new QWidget;
   panel->setObjectName("Panel1");
-  auto* form = new QFormLayout;
-  form->setLabelAlignment(Qt::AlignRight);
-  for (const TEditorPageEdit& f : kEditorPageEdits) {
-    auto* edit = new QLineEdit(panel);
-    edit->setObjectName(f.Name);
-    if (std::string(f.Name) == "DefSessionName") edit->setMaxLength(256);
-    if (std::string(f.Name) == "CheckStartDate") {
-      edit->setInputMask("99.99.9999; ");
-      edit->setMaximumWidth(110);
-      connect(edit, &QLineEdit::editingFinished, this, [this] {
-        ReadPage();
-        FPresenter.CheckStartDateValue(true);
-        if (FPresenter.ActivePage() != FTabs->currentIndex()) SelectTab(FPresenter.ActivePage());
-      });
-    }
-    if (std::string(f.Name) == "MinZavekVersion") {
-      edit->setInputMask("99.99.99.9999; ");
-      edit->setMaximumWidth(130);
-    }
-    if (std::string(f.Name) == "KORegN" || std::string(f.Name) == "FilNumb") {
-      edit->installEventFilter(new TEditorDigitFilter(FPresenter, edit));
-      edit->setMaximumWidth(110);
-    }
-    FEdits[f.Name] = edit;
-    form->addRow(Qt8(f.Label), edit);
-  }
-
+  QFormLayout* form = BuildGeneralEdits(panel);
   auto* hash = new QCheckBox("Выполнять вычисления хэш-значения на результирующие файлы", panel);
   hash->setObjectName("FlagCalcHashSum");
   FChecks["FlagCalcHashSum"] = hash;
@@ -297,11 +272,10 @@ QWidget* TMetadataEditorWindow::BuildGeneralPage() {
     FLen->setEnabled(on);
     FGost->setEnabled(on);
   });
+  using namespace layout;
   auto* hashBox = new QGroupBox("Хэш-значения результирующих файлов", panel);
-  auto* hashGrid = new QFormLayout(hashBox);
-  hashGrid->addRow(hash);
-  hashGrid->addRow("Длина значения хэш-функции", FLen);
-  hashGrid->addRow("ГОСТ для вычисленияхэш-значения", FGost);
+  Form{hash, Field{"Длина значения хэш-функции", FLen}, Field{"ГОСТ для вычисленияхэш-значения", FGost}}.AttachTo(
+      hashBox);
 
   auto* files = new QGroupBox("Результаты контроля", panel);
   auto* filesGrid = new QVBoxLayout(files);
@@ -332,46 +306,66 @@ QWidget* TMetadataEditorWindow::BuildGeneralPage() {
   connect(FCountMessages, &QRadioButton::clicked, this, [this] {
     if (FPresenter.ActivePage() == 0 && FCountMessages->isChecked()) FCount->setFocus(Qt::OtherFocusReason);
   });
-  auto* countRow = new QHBoxLayout;
-  countRow->addWidget(FCountMessages);
-  countRow->addWidget(FCount);
-  countRow->addWidget(new QLabel("сообщений каждого вида", messages));
-  countRow->addStretch(1);
-  auto* messagesGrid = new QVBoxLayout(messages);
-  messagesGrid->addWidget(FAllMessages);
-  messagesGrid->addLayout(countRow);
+  Column{
+      FAllMessages,
+      Row{FCountMessages, FCount, new QLabel("сообщений каждого вида", messages), Stretch{1}},
+  }.AttachTo(messages);
 
   auto* prefix = new QGroupBox("Префикс составляющей даты для полей типа TIME", panel);
   FDefPrefix = new QRadioButton("Использовать префикс по-умолчанию", prefix);
   FDefPrefix->setObjectName("rbUseDefDatePrefix4TimeVal");
   FNoPrefix = new QRadioButton("Не использовать префикс", prefix);
   FNoPrefix->setObjectName("rbNonePrefix4TimeVal");
-  auto* prefixGrid = new QVBoxLayout(prefix);
-  prefixGrid->addWidget(FDefPrefix);
-  prefixGrid->addWidget(FNoPrefix);
+  Column{FDefPrefix, FNoPrefix}.AttachTo(prefix);
 
-  auto* subdRow = new QHBoxLayout;
-  subdRow->addWidget(new QLabel("СУБД АС Олмера:", panel));
-  subdRow->addWidget(FSUBD);
-  subdRow->addStretch(1);
-
-  auto* grid = new QGridLayout;
-  grid->addWidget(hashBox, 0, 0);
-  grid->addWidget(files, 0, 1);
-  grid->addWidget(messages, 1, 0);
-  grid->addWidget(prefix, 1, 1);
-  grid->addLayout(subdRow, 2, 0);
-
-  auto* column = new QVBoxLayout(panel);
-  column->addLayout(form);
-  column->addLayout(grid);
-  column->addStretch(1);
+  Column{
+      form,
+      Grid{
+          hashBox, files, Br{},
+          messages, prefix, Br{},
+          Row{new QLabel("СУБД АС Олмера:", panel), FSUBD, Stretch{1}},
+      },
+      Stretch{1},
+  }.AttachTo(panel);
 
   auto* scroll = new QScrollArea;
   scroll->setObjectName("cxMainData");
   scroll->setWidgetResizable(true);
   scroll->setWidget(panel);
   return scroll;
+}
+
+
+// The page's fields, one row each, in the order of their table.
+QFormLayout* TMetadataEditorWindow::BuildGeneralEdits(QWidget* Panel) {
+  auto* form = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignRight);
+  for (const TEditorPageEdit& f : kEditorPageEdits) {
+    auto* edit = new QLineEdit(Panel);
+    edit->setObjectName(f.Name);
+    if (std::string(f.Name) == "DefSessionName") edit->setMaxLength(256);
+    if (std::string(f.Name) == "CheckStartDate") {
+      edit->setInputMask("99.99.9999; ");
+      edit->setMaximumWidth(110);
+      connect(edit, &QLineEdit::editingFinished, this, [this] {
+        ReadPage();
+        FPresenter.CheckStartDateValue(true);
+        if (FPresenter.ActivePage() != FTabs->currentIndex()) SelectTab(FPresenter.ActivePage());
+      });
+    }
+    if (std::string(f.Name) == "MinZavekVersion") {
+      edit->setInputMask("99.99.99.9999; ");
+      edit->setMaximumWidth(130);
+    }
+    if (std::string(f.Name) == "KORegN" || std::string(f.Name) == "FilNumb") {
+      edit->installEventFilter(new TEditorDigitFilter(FPresenter, edit));
+      edit->setMaximumWidth(110);
+    }
+    FEdits[f.Name] = edit;
+    form->addRow(Qt8(f.Label), edit);
+  }
+
+  return form;
 }
 
 QTreeView* TMetadataEditorWindow::BuildList(TEditorObjectRows& Rows, TEditorObjectRows::TKind Kind,

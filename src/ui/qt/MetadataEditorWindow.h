@@ -23,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,7 @@ class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
+class QToolBar;
 class QTreeView;
 
 namespace zavek {
@@ -58,7 +60,10 @@ class TMetadataEditorWindow final : public QDialog {
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  QToolBar* BuildQuickAccess();
+  void BuildRibbon();
   QWidget* BuildGeneralPage();
+  QFormLayout* BuildGeneralEdits(QWidget* Panel);
   QTreeView* BuildList(TEditorObjectRows& Rows, TEditorObjectRows::TKind Kind, const char* Name);
   void Run(TEditorAction Action);
   void UpdateActions();

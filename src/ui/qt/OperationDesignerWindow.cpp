@@ -36,6 +36,7 @@
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/GuardedSlot.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/OperationChartView.h"
 #include "ui/qt/OperationDialogWindows.h"
 #include "ui/qt/PopupEditors.h"
@@ -170,6 +171,13 @@ std::vector<TOperationTableRows::TRow> DataSetTableRows(const TOperationDataSetL
   return rows;
 }
 
+// The designer's buttons leave Enter to the lists and editors.
+QPushButton* DesignerButton(const char* Name, const char* Caption) {
+  auto* b = layout::New<QPushButton>(Name, Caption);
+  b->setAutoDefault(false);
+  return b;
+}
+
 }  // namespace
 
 TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& Presenter, QWidget* Parent)
@@ -204,26 +212,57 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
                              FieldLinkStatusPicture(3)});
   FFieldLinkView->setItemDelegateForColumn(kFieldLinkStatusColumn, new TCentredPictureDelegate(FFieldLinkView));
 
-  auto* centre = new QWidget;
-  auto* centreLayout = new QVBoxLayout(centre);
-  centreLayout->setContentsMargins(0, 0, 0, 0);
-  auto* chartLabel = new QLabel("Диаграмма связей наборов данных");
-  chartLabel->setObjectName("cxLabel1");
+  using namespace layout;
+  auto* chartLabel = New<QLabel>("cxLabel1", "Диаграмма связей наборов данных");
   QFont bold = chartLabel->font();
   bold.setBold(true);
   chartLabel->setFont(bold);
+  auto* linksLabel = New<QLabel>("cxLabel2", "Определение связей");
+  linksLabel->setFont(bold);
   FChart = new TOperationChartView;
   FChart->setMinimumHeight(200);
-  auto* linksLabel = new QLabel("Определение связей");
-  linksLabel->setObjectName("cxLabel2");
-  linksLabel->setFont(bold);
-  FAutoLink = new QPushButton("Связать автоматически");
-  FAutoLink->setObjectName("Button1");
+  FAutoLink = DesignerButton("Button1", "Связать автоматически");
   FAutoLink->setToolTip("Связывает поля с одинаковыми именами");
-  FAutoLink->setAutoDefault(false);
-  auto* pages = new QTabWidget;
-  pages->setObjectName("cxPageControl1");
-  pages->addTab(FFieldLinkView, "Поля");
+  MakeTabViews();
+  FVarPages = Tabs("cxPageControl2",
+                   {{"по выражению", FTabViews[1]}, {"по маске", FTabViews[2]}, {"по справочнику", FTabViews[3]}});
+  FPages = Tabs("cxPageControl1", {{"Поля", FFieldLinkView},
+                                   {"Константы", FTabViews[0]},
+                                   {"Переменные", FVarPages},
+                                   {"Правила", FTabViews[4]}});
+  FPresenter.OnTabEdit = [this] { FSave->setEnabled(FPresenter.SaveEnabled()); };
+  QSplitter* vertical = layout::Splitter("cxSplitter4", Qt::Vertical,
+                                 {FChart, Widget("", Column{linksLabel, FAutoLink, FPages, NoMargins})});
+  vertical->setSizes({273, 330});
+  KeepChartHeight(vertical);
+  QWidget* centre = Widget("", Column{chartLabel, vertical, NoMargins});
+  FSplitter = layout::Splitter("cxSplitter3", Qt::Horizontal, {FLoadedView, centre, FExternalView});
+  FSplitter->setHandleWidth(8);
+  FSplitter->setChildrenCollapsible(false);
+  FLoadedView->setMinimumWidth(250);
+  FExternalView->setMinimumWidth(250);
+  centre->setMinimumWidth(250);
+  ClampSideAreas();
+
+  QPushButton* create = DesignerButton("Button2", "Создать");
+  FSave = DesignerButton("bSaveLink", "Сохранить");
+  QPushButton* cancel = DesignerButton("cxButtonBreak", "Отмена");
+  Column{Grow{FSplitter, 1}, Row{Stretch{1}, create, FSave, cancel}}.AttachTo(this);
+
+  WireButtons(create, cancel);
+  WireFieldLinks();
+  WireDataSetLists();
+  WireChart();
+  resize(1101, 675);
+  setMinimumSize(800, 600);
+  FSplitter->setSizes({300, 501, 300});
+  RefillAll();
+  // The lists open on their first rows, the loaded one in its description.
+  if (FLoadedModel->rowCount() > 0) FLoadedView->setCurrentIndex(FLoadedModel->index(0, 3));
+  if (FExternalModel->rowCount() > 0) FExternalView->setCurrentIndex(FExternalModel->index(0, 0));
+}
+
+void TOperationDesignerWindow::MakeTabViews() {
   const char* tabNames[] = {"cxTLConsts", "cxTLVarRuleExpression", "cxTLVarRuleMask", "cxTLVarRuleLibrary", "cxTLRules"};
   for (int l = 0; l < kTabListCount; ++l) {
     TDesignerList& list = FPresenter.Tabs().List(static_cast<TTabList>(l));
@@ -236,48 +275,21 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
       return std::optional<std::string>();
     };
   }
-  pages->addTab(FTabViews[0], "Константы");
-  FVarPages = new QTabWidget;
-  FVarPages->setObjectName("cxPageControl2");
-  FVarPages->addTab(FTabViews[1], "по выражению");
-  FVarPages->addTab(FTabViews[2], "по маске");
-  FVarPages->addTab(FTabViews[3], "по справочнику");
-  pages->addTab(FVarPages, "Переменные");
-  pages->addTab(FTabViews[4], "Правила");
-  FPages = pages;
-  FPresenter.OnTabEdit = [this] { FSave->setEnabled(FPresenter.SaveEnabled()); };
-  auto* vertical = new QSplitter(Qt::Vertical);
-  vertical->setObjectName("cxSplitter4");
-  vertical->addWidget(FChart);
-  auto* lower = new QWidget;
-  auto* lowerLayout = new QVBoxLayout(lower);
-  lowerLayout->setContentsMargins(0, 0, 0, 0);
-  lowerLayout->addWidget(linksLabel);
-  lowerLayout->addWidget(FAutoLink);
-  lowerLayout->addWidget(pages);
-  vertical->addWidget(lower);
-  vertical->setSizes({273, 330});
+}
+
+void TOperationDesignerWindow::KeepChartHeight(QSplitter* Vertical) {
   // The chart grows no taller than the form's least height.
-  connect(vertical, &QSplitter::splitterMoved, this, Guarded([this, vertical] {
-    QList<int> sizes = vertical->sizes();
+  connect(Vertical, &QSplitter::splitterMoved, this, Guarded([this, Vertical] {
+    QList<int> sizes = Vertical->sizes();
     if (sizes.size() != 2 || sizes[0] <= minimumHeight()) return;
     sizes[1] += sizes[0] - minimumHeight();
     sizes[0] = minimumHeight();
-    vertical->setSizes(sizes);
+    Vertical->setSizes(sizes);
   }));
-  centreLayout->addWidget(chartLabel);
-  centreLayout->addWidget(vertical);
+}
 
-  FSplitter = new QSplitter(Qt::Horizontal);
-  FSplitter->setObjectName("cxSplitter3");
-  FSplitter->addWidget(FLoadedView);
-  FSplitter->addWidget(centre);
-  FSplitter->addWidget(FExternalView);
-  FSplitter->setHandleWidth(8);
-  FSplitter->setChildrenCollapsible(false);
-  FLoadedView->setMinimumWidth(250);
-  FExternalView->setMinimumWidth(250);
-  centre->setMinimumWidth(250);
+void TOperationDesignerWindow::ClampSideAreas() {
+  // Each side list keeps to its share of the window's width.
   connect(FSplitter, &QSplitter::splitterMoved, this, Guarded([this] {
     QList<int> sizes = FSplitter->sizes();
     const int total = width();
@@ -292,32 +304,16 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     }
     if (clamped) FSplitter->setSizes(sizes);
   }));
+}
 
-  auto* create = new QPushButton("Создать");
-  create->setObjectName("Button2");
-  create->setAutoDefault(false);
-  FSave = new QPushButton("Сохранить");
-  FSave->setObjectName("bSaveLink");
-  FSave->setAutoDefault(false);
-  auto* cancel = new QPushButton("Отмена");
-  cancel->setObjectName("cxButtonBreak");
-  cancel->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(create);
-  buttons->addWidget(FSave);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(FSplitter, 1);
-  layout->addLayout(buttons);
-
+void TOperationDesignerWindow::WireButtons(QPushButton* Create, QPushButton* Cancel) {
   connect(FAutoLink, &QPushButton::clicked, this, Guarded([this] {
     FPresenter.AutoLink();
     RefillAll();
   }));
   connect(FSave, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressSave()); }));
-  connect(cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
-  connect(create, &QPushButton::clicked, this, Guarded([this, create] {
+  connect(Cancel, &QPushButton::clicked, this, Guarded([this] { Finish(FPresenter.PressCancel()); }));
+  connect(Create, &QPushButton::clicked, this, Guarded([this, Create] {
     const TCreateCommands on = CreateCommandsFor(FPresenter.Operation());
     QMenu menu(this);
     menu.setObjectName("PopupMenuCreate");
@@ -336,8 +332,11 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
         [&copy, position] { return ShowIndexLinksWindow(copy, position, false); });
     add("Создать связь по ключевым полям", on.KeyFieldLinks,
         [&copy, position] { return ShowKeyFieldLinksWindow(copy, position, false); });
-    menu.exec(create->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
+    menu.exec(Create->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
   }));
+}
+
+void TOperationDesignerWindow::WireFieldLinks() {
   // A header click sorts the field links; "№ п/п" does not sort.
   FFieldLinkView->header()->setSectionsClickable(true);
   connect(FFieldLinkView->header(), &QHeaderView::sectionClicked, this, Guarded([this](int Column) {
@@ -410,20 +409,9 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     else return;
     RefillAll();
   }));
-  FChart->OnVersionChosen = [this](int Item) {
-    FPresenter.ChooseInstance(Item);
-    RefillAll();
-  };
-  FChart->OnCanDrop = [this](const std::string& Mime, const std::string& Data) {
-    const auto item = DecodeDragItem(Mime, Data);
-    return item && FPresenter.CanDropOnChart(*item);
-  };
-  FChart->OnDrop = [this](const std::string& Mime, const std::string& Data) {
-    const auto item = DecodeDragItem(Mime, Data);
-    if (!item || FPresenter.DropOnChart(*item) < 0) return false;
-    RefillAll();
-    return true;
-  };
+}
+
+void TOperationDesignerWindow::WireDataSetLists() {
   // Fields are dragged onto the field links and back; rows of the field
   // links onto each other.
   FFieldLinkView->viewport()->installEventFilter(this);
@@ -461,6 +449,23 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
       FillDataSetLists();
     }));
   }
+}
+
+void TOperationDesignerWindow::WireChart() {
+  FChart->OnVersionChosen = [this](int Item) {
+    FPresenter.ChooseInstance(Item);
+    RefillAll();
+  };
+  FChart->OnCanDrop = [this](const std::string& Mime, const std::string& Data) {
+    const auto item = DecodeDragItem(Mime, Data);
+    return item && FPresenter.CanDropOnChart(*item);
+  };
+  FChart->OnDrop = [this](const std::string& Mime, const std::string& Data) {
+    const auto item = DecodeDragItem(Mime, Data);
+    if (!item || FPresenter.DropOnChart(*item) < 0) return false;
+    RefillAll();
+    return true;
+  };
   FChart->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FChart, &QWidget::customContextMenuRequested, this, Guarded([this](const QPoint& At) {
     const int node = FChart->NodeAt(At);
@@ -502,13 +507,6 @@ TOperationDesignerWindow::TOperationDesignerWindow(TOperationDesignerPresenter& 
     }
     AfterNested();
   };
-  resize(1101, 675);
-  setMinimumSize(800, 600);
-  FSplitter->setSizes({300, 501, 300});
-  RefillAll();
-  // The lists open on their first rows, the loaded one in its description.
-  if (FLoadedModel->rowCount() > 0) FLoadedView->setCurrentIndex(FLoadedModel->index(0, 3));
-  if (FExternalModel->rowCount() > 0) FExternalView->setCurrentIndex(FExternalModel->index(0, 0));
 }
 
 TOperationDesignerWindow::~TOperationDesignerWindow() {

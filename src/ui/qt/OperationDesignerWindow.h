@@ -63,6 +63,15 @@ class TOperationDesignerWindow final : public QDialog {
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // The steps of the window's making: the tab lists over the presenter's,
+  // the splitters' limits, and the commands of buttons, lists and chart.
+  void MakeTabViews();
+  void KeepChartHeight(QSplitter* Vertical);
+  void ClampSideAreas();
+  void WireButtons(QPushButton* Create, QPushButton* Cancel);
+  void WireFieldLinks();
+  void WireDataSetLists();
+  void WireChart();
   void Finish(std::optional<bool> Result);
   // A nested dialog ran on the working copy: the views follow it.
   void AfterNested();

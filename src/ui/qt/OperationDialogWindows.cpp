@@ -495,6 +495,127 @@ int ShowIndexLinksWindow(TMDProject& Project, int LinkIndex, bool IsConvert) {
 
 // ---- Index list -------------------------------------------------------------------------
 
+namespace {
+
+// The rows of the index list as its commands see them: the kind of a row,
+// the row that shows an index or a data set, the row after the focused
+// data set's group.
+struct TIndexListAt {
+  TOperationTableWindow* Win;
+  TIndexListDialog* P;
+  std::optional<TIndexRowKind> KindAt(int Row) const {
+    const auto& rows = P->List().Rows();
+    if (Row < 0 || Row >= static_cast<int>(rows.size())) return std::nullopt;
+    return rows[static_cast<size_t>(Row)].Kind;
+  }
+  int RowOf(const void* Object) const {
+    const auto& rows = P->List().Rows();
+    for (size_t r = 0; r < rows.size(); ++r)
+      if ((rows[r].Kind == TIndexRowKind::irIndex ? static_cast<const void*>(rows[r].Index)
+                                                  : static_cast<const void*>(rows[r].DataSet)) == Object &&
+          rows[r].Kind != TIndexRowKind::irPlaceholder)
+        return static_cast<int>(r);
+    return -1;
+  }
+  // Its indexes or its placeholder end where the next data set starts.
+  int AfterGroup() const {
+    int r = Win->FocusedRow() + 1;
+    while (KindAt(r) && *KindAt(r) != TIndexRowKind::irDataSet) ++r;
+    return r;
+  }
+};
+
+// The pop-up menu: the commands of an index row, of a data set's row and
+// of a data set without indexes.
+void AddIndexListMenu(TOperationTableWindow* win, TIndexListDialog* p, const std::function<void(int)>& edit) {
+  const TIndexListAt at{win, p};
+  const auto onIndex = [at] { return at.KindAt(at.Win->FocusedRow()) == TIndexRowKind::irIndex; };
+  const auto onDataSet = [at] { return at.KindAt(at.Win->FocusedRow()) == TIndexRowKind::irDataSet; };
+  const auto onNoIndex = [at] {
+    const auto k = at.KindAt(at.Win->FocusedRow());
+    return !k || *k == TIndexRowKind::irPlaceholder;
+  };
+  win->AddMenuCommand("Редактировать индекс", [win, edit] { edit(win->FocusedRow()); }, {}, onIndex);
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  win->AddMenuCommand("Удалить индекс", [win, p] { p->DeleteIndex(win->FocusedRow()); }, {}, onIndex);
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  for (const bool below : {false, true})
+    win->AddMenuCommand(below ? "Добавить индекс ниже" : "Добавить индекс выше",
+                        [win, p, at, below] {
+                          if (TMDItemIndex* added = p->AddIndexNear(win->FocusedRow(), below))
+                            win->FocusAfter(at.RowOf(added));
+                        },
+                        {}, onIndex);
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(
+        delta < 0 ? "Переместить выше" : "Переместить ниже",
+        [win, p, at, delta] {
+          const int row = win->FocusedRow();
+          if (at.KindAt(row) != TIndexRowKind::irIndex || at.KindAt(row + delta) != TIndexRowKind::irIndex) return;
+          const TMDItemIndex* index = p->List().Rows()[static_cast<size_t>(row)].Index;
+          p->MoveIndex(row, delta);
+          win->FocusAfter(at.RowOf(index));
+        },
+        [win, p, delta] { return p->List().CanMoveIndex(win->FocusedRow(), delta); }, onIndex);
+  win->AddMenuCommand("Удалить индексы", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); },
+                      [win, at] { return at.KindAt(win->FocusedRow() + 1) == TIndexRowKind::irIndex; }, onDataSet);
+  win->AddMenuCommand("-", {}, {}, onDataSet);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(
+        delta < 0 ? "Переместить выше" : "Переместить ниже",
+        [win, p, at, delta] {
+          const int row = win->FocusedRow();
+          if (at.KindAt(row) != TIndexRowKind::irDataSet) return;
+          const TMDDataSetKO* set = p->List().Rows()[static_cast<size_t>(row)].DataSet;
+          p->MoveDataSet(row, delta);
+          win->FocusAfter(at.RowOf(set));
+        },
+        [win, p, at, delta] {
+          if (p->List().Sorted()) return false;
+          return delta < 0 ? win->FocusedRow() > 0 : at.KindAt(at.AfterGroup()).has_value();
+        },
+        onDataSet);
+  win->AddMenuCommand("Добавить индекс", [win, p, at] {
+    if (TMDItemIndex* added = p->AddIndex(std::max(win->FocusedRow(), 0))) win->FocusAfter(at.RowOf(added));
+  }, {}, onNoIndex);
+  // The rules cell's button: the index's rules in the external designer.
+  win->AddMenuCommand("-", {}, {}, onIndex);
+  win->AddMenuCommand("Правила индекса", [win, p] { p->EditIndexRules(win->FocusedRow(), RunDatasetKODesigner); }, {},
+                      onIndex);
+}
+
+// The buttons under the list.
+void AddIndexListButtons(TOperationTableWindow* win, TIndexListDialog* p, const std::function<void(int)>& edit) {
+  const TIndexListAt at{win, p};
+  const auto onIndex = [at] { return at.KindAt(at.Win->FocusedRow()) == TIndexRowKind::irIndex; };
+  win->AddStretch();
+  // "Добавить" with no row focused works on the last row, as if focused.
+  win->AddButton(
+      "cxButton3", "Добавить",
+      [win, p, at] {
+        if (win->FocusedRow() < 0 && !p->List().Rows().empty())
+          win->Focus(static_cast<int>(p->List().Rows().size()) - 1);
+        if (TMDItemIndex* added = p->AddIndex(std::max(win->FocusedRow(), 0))) win->FocusAfter(at.RowOf(added));
+      },
+      [win, p] { return !p->List().Rows().empty() || win->FocusedRow() >= 0; });
+  win->AddButton("cxButton4", "Редактировать", [win, edit] { edit(win->FocusedRow()); }, onIndex);
+  win->AddButton("cxButton5", "Удалить", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); },
+                 [win, at, onIndex] {
+                   return onIndex() || (at.KindAt(win->FocusedRow()) == TIndexRowKind::irDataSet &&
+                                        at.KindAt(win->FocusedRow() + 1) == TIndexRowKind::irIndex);
+                 });
+  win->AddButton("cxButton6", "Связь", [win, p] {
+    win->Finish(p->Link([](TMDProject& Copy, int Position, bool Convert) {
+      return ShowIndexLinksWindow(Copy, Position, Convert);
+    }));
+  });
+  win->AddButton("cxButton1", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
+  win->AddButton("cxButton2", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
+}
+
+}  // namespace
+
 std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex, std::shared_ptr<void>& Keep) {
   auto d = std::make_shared<TIndexListDialog>(Project, LinkIndex);
   Keep = d;
@@ -555,77 +676,7 @@ std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex,
       });
     }
   };
-  // The kind of a row, and of the rows around it.
-  const auto kindAt = [p](int Row) -> std::optional<TIndexRowKind> {
-    const auto& rows = p->List().Rows();
-    if (Row < 0 || Row >= static_cast<int>(rows.size())) return std::nullopt;
-    return rows[static_cast<size_t>(Row)].Kind;
-  };
-  const auto rowOf = [p](const void* Object) {
-    const auto& rows = p->List().Rows();
-    for (size_t r = 0; r < rows.size(); ++r)
-      if ((rows[r].Kind == TIndexRowKind::irIndex ? static_cast<const void*>(rows[r].Index)
-                                                  : static_cast<const void*>(rows[r].DataSet)) == Object &&
-          rows[r].Kind != TIndexRowKind::irPlaceholder)
-        return static_cast<int>(r);
-    return -1;
-  };
-  const auto onIndex = [win, kindAt] { return kindAt(win->FocusedRow()) == TIndexRowKind::irIndex; };
-  const auto onDataSet = [win, kindAt] { return kindAt(win->FocusedRow()) == TIndexRowKind::irDataSet; };
-  const auto onNoIndex = [win, kindAt] {
-    const auto k = kindAt(win->FocusedRow());
-    return !k || *k == TIndexRowKind::irPlaceholder;
-  };
-  // The row after the focused data set's group: its indexes or placeholder.
-  const auto afterGroup = [win, kindAt] {
-    int r = win->FocusedRow() + 1;
-    while (kindAt(r) && *kindAt(r) != TIndexRowKind::irDataSet) ++r;
-    return r;
-  };
-  win->AddMenuCommand("Редактировать индекс", [win, edit] { edit(win->FocusedRow()); }, {}, onIndex);
-  win->AddMenuCommand("-", {}, {}, onIndex);
-  win->AddMenuCommand("Удалить индекс", [win, p] { p->DeleteIndex(win->FocusedRow()); }, {}, onIndex);
-  win->AddMenuCommand("-", {}, {}, onIndex);
-  for (const bool below : {false, true})
-    win->AddMenuCommand(below ? "Добавить индекс ниже" : "Добавить индекс выше",
-                        [win, p, rowOf, below] {
-                          if (TMDItemIndex* added = p->AddIndexNear(win->FocusedRow(), below))
-                            win->FocusAfter(rowOf(added));
-                        },
-                        {}, onIndex);
-  win->AddMenuCommand("-", {}, {}, onIndex);
-  for (const int delta : {-1, 1})
-    win->AddMenuCommand(
-        delta < 0 ? "Переместить выше" : "Переместить ниже",
-        [win, p, kindAt, rowOf, delta] {
-          const int row = win->FocusedRow();
-          if (kindAt(row) != TIndexRowKind::irIndex || kindAt(row + delta) != TIndexRowKind::irIndex) return;
-          const TMDItemIndex* index = p->List().Rows()[static_cast<size_t>(row)].Index;
-          p->MoveIndex(row, delta);
-          win->FocusAfter(rowOf(index));
-        },
-        [win, p, delta] { return p->List().CanMoveIndex(win->FocusedRow(), delta); }, onIndex);
-  win->AddMenuCommand("Удалить индексы", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); },
-                      [win, kindAt] { return kindAt(win->FocusedRow() + 1) == TIndexRowKind::irIndex; }, onDataSet);
-  win->AddMenuCommand("-", {}, {}, onDataSet);
-  for (const int delta : {-1, 1})
-    win->AddMenuCommand(
-        delta < 0 ? "Переместить выше" : "Переместить ниже",
-        [win, p, kindAt, rowOf, delta] {
-          const int row = win->FocusedRow();
-          if (kindAt(row) != TIndexRowKind::irDataSet) return;
-          const TMDDataSetKO* set = p->List().Rows()[static_cast<size_t>(row)].DataSet;
-          p->MoveDataSet(row, delta);
-          win->FocusAfter(rowOf(set));
-        },
-        [win, p, kindAt, afterGroup, delta] {
-          if (p->List().Sorted()) return false;
-          return delta < 0 ? win->FocusedRow() > 0 : kindAt(afterGroup()).has_value();
-        },
-        onDataSet);
-  win->AddMenuCommand("Добавить индекс", [win, p, rowOf] {
-    if (TMDItemIndex* added = p->AddIndex(std::max(win->FocusedRow(), 0))) win->FocusAfter(rowOf(added));
-  }, {}, onNoIndex);
+  AddIndexListMenu(win, p, edit);
   // A header click sorts the list, the rows of each data set together.
   win->List()->header()->setSectionsClickable(true);
   win->OnHeaderClick = [p](int Column) -> std::optional<std::pair<int, bool>> {
@@ -633,33 +684,7 @@ std::unique_ptr<QDialog> MakeIndexListWindow(TMDProject& Project, int LinkIndex,
     p->List().HeaderClick(static_cast<TIndexListColumn>(Column));
     return std::pair{Column, p->List().SortDescending()};
   };
-  // The rules cell's button: the index's rules in the external designer.
-  win->AddMenuCommand("-", {}, {}, onIndex);
-  win->AddMenuCommand("Правила индекса", [win, p] { p->EditIndexRules(win->FocusedRow(), RunDatasetKODesigner); }, {},
-                      onIndex);
-  win->AddStretch();
-  // "Добавить" with no row focused works on the last row, as if focused.
-  win->AddButton(
-      "cxButton3", "Добавить",
-      [win, p, rowOf] {
-        if (win->FocusedRow() < 0 && !p->List().Rows().empty())
-          win->Focus(static_cast<int>(p->List().Rows().size()) - 1);
-        if (TMDItemIndex* added = p->AddIndex(std::max(win->FocusedRow(), 0))) win->FocusAfter(rowOf(added));
-      },
-      [win, p] { return !p->List().Rows().empty() || win->FocusedRow() >= 0; });
-  win->AddButton("cxButton4", "Редактировать", [win, edit] { edit(win->FocusedRow()); }, onIndex);
-  win->AddButton("cxButton5", "Удалить", [win, p] { p->DeleteWithoutQuestion(win->FocusedRow()); },
-                 [win, kindAt, onIndex] {
-                   return onIndex() || (kindAt(win->FocusedRow()) == TIndexRowKind::irDataSet &&
-                                        kindAt(win->FocusedRow() + 1) == TIndexRowKind::irIndex);
-                 });
-  win->AddButton("cxButton6", "Связь", [win, p] {
-    win->Finish(p->Link([](TMDProject& Copy, int Position, bool Convert) {
-      return ShowIndexLinksWindow(Copy, Position, Convert);
-    }));
-  });
-  win->AddButton("cxButton1", "Сохранить", [win, p] { win->Finish(p->PressSave()); });
-  win->AddButton("cxButton2", "Отмена", [win, p] { win->Finish(p->PressCancel()); });
+  AddIndexListButtons(win, p, edit);
   win->OnClose = [p](bool) { return p->PressCancel(); };
   win->RefillNow();
   win->resize(900, 420);
@@ -673,6 +698,177 @@ int ShowIndexListWindow(TMDProject& Project, int LinkIndex) {
 }
 
 // ---- Key-expression builder -------------------------------------------------------------
+
+namespace {
+
+// A row of the key-expression list: its key expression and its element
+// (-1: the key's own row or a placeholder).
+struct TKeyAt {
+  int Key = -1, Element = -1;
+  bool KeyRow = false;
+};
+
+// The rows of the key-expression list as its commands see them.
+struct TKeyExpressionAt {
+  TOperationTableWindow* Win;
+  TKeyExpressionDialog* P;
+  // The key expression and element of a list row.
+  void ElementAt(int Row, int& Key, int& Element) const {
+    const auto rows = P->Builder().Rows();
+    Key = Element = -1;
+    if (Row < 0 || Row >= static_cast<int>(rows.size())) return;
+    Key = rows[static_cast<size_t>(Row)].Key;
+    Element = rows[static_cast<size_t>(Row)].Element;
+  }
+  int RowOf(int Key, int Element) const {
+    const auto rows = P->Builder().Rows();
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].Key == Key && rows[r].Element == Element && rows[r].KeyRow == (Element < 0)) return static_cast<int>(r);
+    return -1;
+  }
+  std::optional<TKeyAt> Focused() const {
+    const auto rows = P->Builder().Rows();
+    const int r = Win->FocusedRow();
+    if (r < 0 || r >= static_cast<int>(rows.size())) return std::nullopt;
+    const TKeyExpressionBuilder::TRow& row = rows[static_cast<size_t>(r)];
+    return TKeyAt{row.Key, row.Element, row.KeyRow};
+  }
+  // Elements are picked in the external data-set designer on this copy,
+  // after the focused element or at the end of the focused key.
+  void AddPicked(TKeyElementKind Kind) const {
+    int key = -1, element = -1;
+    ElementAt(Win->FocusedRow(), key, element);
+    if (key < 0) return;
+    P->AddPicked(key, element < 0 ? P->Builder().ElementCount(key) : element + 1, Kind, RunDatasetKODesigner);
+  }
+  // Whether the focused key has a rule among its elements.
+  bool HasRule() const {
+    const std::optional<TKeyAt> at = Focused();
+    if (!at || at->Key < 0) return false;
+    for (int e = 0; e < P->Builder().ElementCount(at->Key); ++e)
+      if (P->Builder().Element(at->Key, e).Kind == TKeyElementKind::keRule) return true;
+    return false;
+  }
+};
+
+// The pop-up menu of a key expression's row and of the placeholder of a
+// missing one.
+void AddKeyExpressionMenu(TOperationTableWindow* win, TKeyExpressionDialog* p) {
+  const TKeyExpressionAt rows{win, p};
+  const auto onKey = [rows] { return rows.Focused() && rows.Focused()->KeyRow && rows.Focused()->Key >= 0; };
+  const auto onKeyPlaceholder = [rows] { return rows.Focused() && rows.Focused()->KeyRow && rows.Focused()->Key < 0; };
+  const auto keyCommand = [win, p, rows](std::function<int(TKeyExpressionBuilder&, int)> Do) {
+    return [win, p, rows, Do] {
+      const std::optional<TKeyAt> at = rows.Focused();
+      if (!at || !at->KeyRow || at->Key < 0) return;
+      const int key = Do(p->Builder(), at->Key);
+      p->Edited();
+      win->FocusAfter(rows.RowOf(key, -1));
+    };
+  };
+  win->AddMenuCommand("Удалить ключевое выражение", keyCommand([](TKeyExpressionBuilder& B, int Key) {
+                        B.DeleteExpression(Key);
+                        return std::min(Key, B.KeyCount() - 1);
+                      }), {}, onKey);
+  win->AddMenuCommand("-", {}, {}, onKey);
+  for (const bool below : {false, true})
+    win->AddMenuCommand(below ? "Добавить ключевое выражение ниже" : "Добавить ключевое выражение выше",
+                        keyCommand([below](TKeyExpressionBuilder& B, int Key) { return B.AddExpressionNear(Key, below); }),
+                        {}, onKey);
+  win->AddMenuCommand("-", {}, {}, onKey);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(delta < 0 ? "Переместить ключевое выражение выше" : "Переместить ключевое выражение ниже",
+                        keyCommand([delta](TKeyExpressionBuilder& B, int Key) {
+                          B.MoveExpression(Key, delta);
+                          return Key + delta;
+                        }),
+                        [p, rows, delta] {
+                          const std::optional<TKeyAt> at = rows.Focused();
+                          return at && at->Key + delta >= 0 && at->Key + delta < p->Builder().KeyCount();
+                        },
+                        onKey);
+  win->AddMenuCommand("Добавить ключевое выражение", [win, p, rows] {
+    win->FocusAfter(rows.RowOf(p->Builder().AddExpression(), -1));
+    p->Edited();
+  }, {}, onKeyPlaceholder);
+}
+
+// The pop-up menu of an element's row and of the placeholder element of a
+// key.
+void AddKeyElementMenu(TOperationTableWindow* win, TKeyExpressionDialog* p) {
+  const TKeyExpressionAt rows{win, p};
+  const auto onElement = [rows] { return rows.Focused() && !rows.Focused()->KeyRow && rows.Focused()->Element >= 0; };
+  const auto onEmptyKey = [rows] { return rows.Focused() && !rows.Focused()->KeyRow && rows.Focused()->Element < 0; };
+  const auto isRule = [p](const TKeyAt& At) {
+    return p->Builder().Element(At.Key, At.Element).Kind == TKeyElementKind::keRule;
+  };
+  win->AddMenuCommand("Редактировать элемент", [p, rows] {
+    if (const std::optional<TKeyAt> at = rows.Focused(); at && at->Element >= 0) p->EditElement(at->Key, at->Element, RunDatasetKODesigner);
+  }, {}, onElement);
+  win->AddMenuCommand("-", {}, {}, onElement);
+  win->AddMenuCommand("Удалить элемент", [p, rows] {
+    if (const std::optional<TKeyAt> at = rows.Focused(); at && at->Element >= 0) {
+      p->Builder().DeleteElement(at->Key, at->Element);
+      p->Edited();
+    }
+  }, {}, onElement);
+  win->AddMenuCommand("-", {}, {}, onElement);
+  for (const int delta : {-1, 1})
+    win->AddMenuCommand(
+        delta < 0 ? "Переместить элемент выше" : "Переместить элемент ниже",
+        [win, p, rows, delta] {
+          const std::optional<TKeyAt> at = rows.Focused();
+          if (!at || at->Element < 0 || !p->Builder().CanMoveElement(at->Key, at->Element, delta)) return;
+          p->Builder().MoveElement(at->Key, at->Element, delta);
+          p->Edited();
+          win->FocusAfter(rows.RowOf(at->Key, at->Element + delta));
+        },
+        [p, rows, delta] {
+          const std::optional<TKeyAt> at = rows.Focused();
+          return at && at->Element >= 0 && p->Builder().CanMoveElement(at->Key, at->Element, delta);
+        },
+        onElement);
+  win->AddMenuCommand("-", {}, {}, onElement);
+  struct TPickedItem {
+    TKeyElementKind Kind;
+    const char* Above;
+    const char* Below;
+    const char* AtEnd;
+  };
+  static constexpr TPickedItem kPicked[] = {
+      {TKeyElementKind::keField, "Добавить поле выше", "Добавить поле ниже", "Добавить поле"},
+      {TKeyElementKind::keConst, "Добавить константу выше", "Добавить константу ниже", "Добавить константу"},
+      {TKeyElementKind::keVar, "Добавить переменную выше", "Добавить переменную ниже", "Добавить переменную"},
+  };
+  for (const TPickedItem& item : kPicked) {
+    const TKeyElementKind kind = item.Kind;
+    for (const bool below : {false, true})
+      win->AddMenuCommand(
+          below ? item.Below : item.Above,
+          [win, p, rows, kind, below] {
+            const std::optional<TKeyAt> at = rows.Focused();
+            if (!at || at->Element < 0) return;
+            const int place = at->Element + (below ? 1 : 0);
+            if (p->AddPicked(at->Key, place, kind, RunDatasetKODesigner)) win->FocusAfter(rows.RowOf(at->Key, place));
+          },
+          [p, rows, isRule, below] {
+            const std::optional<TKeyAt> at = rows.Focused();
+            return at && at->Element >= 0 && (!below || !isRule(*at));
+          },
+          onElement);
+  }
+  win->AddMenuCommand("Редактировать правило", [rows] { rows.AddPicked(TKeyElementKind::keRule); }, {},
+                      [onElement, rows] { return onElement() && rows.HasRule(); });
+  win->AddMenuCommand("Добавить правило", [rows] { rows.AddPicked(TKeyElementKind::keRule); }, {},
+                      [onElement, rows] { return onElement() && !rows.HasRule(); });
+  for (const TPickedItem& item : kPicked) {
+    const TKeyElementKind kind = item.Kind;
+    win->AddMenuCommand(item.AtEnd, [rows, kind] { rows.AddPicked(kind); }, {}, onEmptyKey);
+  }
+  win->AddMenuCommand("Добавить правило", [rows] { rows.AddPicked(TKeyElementKind::keRule); }, {}, onEmptyKey);
+}
+
+}  // namespace
 
 std::unique_ptr<QDialog> MakeKeyExpressionWindow(TMDProject& Project, int DataSet, int Index, int LinkIndex,
                                                  std::shared_ptr<void>& Keep) {
@@ -695,163 +891,17 @@ std::unique_ptr<QDialog> MakeKeyExpressionWindow(TMDProject& Project, int DataSe
     }
     win->Rows().Reset(std::move(rows));
   };
-  // The key expression and element of a list row.
-  const auto at = [p](int Row, int& Key, int& Element) {
-    const auto rows = p->Builder().Rows();
-    Key = Element = -1;
-    if (Row < 0 || Row >= static_cast<int>(rows.size())) return;
-    Key = rows[static_cast<size_t>(Row)].Key;
-    Element = rows[static_cast<size_t>(Row)].Element;
-  };
+  const TKeyExpressionAt rows{win, p};
   win->AddButton("bAddExpression", "Добавить ключевое выражение", [p] {
     p->Builder().AddExpression();
     p->Edited();
   });
-  // Elements are picked in the external data-set designer on this copy,
-  // after the focused element or at the end of the focused key.
-  const auto addPicked = [win, p, at](TKeyElementKind Kind) {
+  win->AddButton("bAddField", "Добавить поле", [rows] { rows.AddPicked(TKeyElementKind::keField); });
+  AddKeyExpressionMenu(win, p);
+  AddKeyElementMenu(win, p);
+  win->AddButton("bDeleteElement", "Удалить элемент", [win, p, rows] {
     int key = -1, element = -1;
-    at(win->FocusedRow(), key, element);
-    if (key < 0) return;
-    p->AddPicked(key, element < 0 ? p->Builder().ElementCount(key) : element + 1, Kind, RunDatasetKODesigner);
-  };
-  win->AddButton("bAddField", "Добавить поле", [addPicked] { addPicked(TKeyElementKind::keField); });
-
-  // The pop-up menu of each kind of row: a key expression, the placeholder
-  // of a missing one, an element, and the placeholder element of a key.
-  const auto rowOf = [p](int Key, int Element) {
-    const auto rows = p->Builder().Rows();
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (rows[r].Key == Key && rows[r].Element == Element && rows[r].KeyRow == (Element < 0)) return static_cast<int>(r);
-    return -1;
-  };
-  struct TAt {
-    int Key = -1, Element = -1;
-    bool KeyRow = false;
-  };
-  const auto focused = [win, p] {
-    const auto rows = p->Builder().Rows();
-    const int r = win->FocusedRow();
-    if (r < 0 || r >= static_cast<int>(rows.size())) return std::optional<TAt>();
-    const TKeyExpressionBuilder::TRow& row = rows[static_cast<size_t>(r)];
-    return std::optional<TAt>(TAt{row.Key, row.Element, row.KeyRow});
-  };
-  const auto onKey = [focused] { return focused() && focused()->KeyRow && focused()->Key >= 0; };
-  const auto onKeyPlaceholder = [focused] { return focused() && focused()->KeyRow && focused()->Key < 0; };
-  const auto onElement = [focused] { return focused() && !focused()->KeyRow && focused()->Element >= 0; };
-  const auto onEmptyKey = [focused] { return focused() && !focused()->KeyRow && focused()->Element < 0; };
-  const auto isRule = [p](const TAt& At) {
-    return p->Builder().Element(At.Key, At.Element).Kind == TKeyElementKind::keRule;
-  };
-  const auto keyCommand = [win, p, focused, rowOf](std::function<int(TKeyExpressionBuilder&, int)> Do) {
-    return [win, p, focused, rowOf, Do] {
-      const std::optional<TAt> at = focused();
-      if (!at || !at->KeyRow || at->Key < 0) return;
-      const int key = Do(p->Builder(), at->Key);
-      p->Edited();
-      win->FocusAfter(rowOf(key, -1));
-    };
-  };
-  win->AddMenuCommand("Удалить ключевое выражение", keyCommand([](TKeyExpressionBuilder& B, int Key) {
-                        B.DeleteExpression(Key);
-                        return std::min(Key, B.KeyCount() - 1);
-                      }), {}, onKey);
-  win->AddMenuCommand("-", {}, {}, onKey);
-  for (const bool below : {false, true})
-    win->AddMenuCommand(below ? "Добавить ключевое выражение ниже" : "Добавить ключевое выражение выше",
-                        keyCommand([below](TKeyExpressionBuilder& B, int Key) { return B.AddExpressionNear(Key, below); }),
-                        {}, onKey);
-  win->AddMenuCommand("-", {}, {}, onKey);
-  for (const int delta : {-1, 1})
-    win->AddMenuCommand(delta < 0 ? "Переместить ключевое выражение выше" : "Переместить ключевое выражение ниже",
-                        keyCommand([delta](TKeyExpressionBuilder& B, int Key) {
-                          B.MoveExpression(Key, delta);
-                          return Key + delta;
-                        }),
-                        [p, focused, delta] {
-                          const std::optional<TAt> at = focused();
-                          return at && at->Key + delta >= 0 && at->Key + delta < p->Builder().KeyCount();
-                        },
-                        onKey);
-  win->AddMenuCommand("Добавить ключевое выражение", [win, p, rowOf] {
-    win->FocusAfter(rowOf(p->Builder().AddExpression(), -1));
-    p->Edited();
-  }, {}, onKeyPlaceholder);
-
-  win->AddMenuCommand("Редактировать элемент", [p, focused] {
-    if (const std::optional<TAt> at = focused(); at && at->Element >= 0) p->EditElement(at->Key, at->Element, RunDatasetKODesigner);
-  }, {}, onElement);
-  win->AddMenuCommand("-", {}, {}, onElement);
-  win->AddMenuCommand("Удалить элемент", [p, focused] {
-    if (const std::optional<TAt> at = focused(); at && at->Element >= 0) {
-      p->Builder().DeleteElement(at->Key, at->Element);
-      p->Edited();
-    }
-  }, {}, onElement);
-  win->AddMenuCommand("-", {}, {}, onElement);
-  for (const int delta : {-1, 1})
-    win->AddMenuCommand(
-        delta < 0 ? "Переместить элемент выше" : "Переместить элемент ниже",
-        [win, p, focused, rowOf, delta] {
-          const std::optional<TAt> at = focused();
-          if (!at || at->Element < 0 || !p->Builder().CanMoveElement(at->Key, at->Element, delta)) return;
-          p->Builder().MoveElement(at->Key, at->Element, delta);
-          p->Edited();
-          win->FocusAfter(rowOf(at->Key, at->Element + delta));
-        },
-        [p, focused, delta] {
-          const std::optional<TAt> at = focused();
-          return at && at->Element >= 0 && p->Builder().CanMoveElement(at->Key, at->Element, delta);
-        },
-        onElement);
-  win->AddMenuCommand("-", {}, {}, onElement);
-  struct TPickedItem {
-    TKeyElementKind Kind;
-    const char* Above;
-    const char* Below;
-    const char* AtEnd;
-  };
-  static constexpr TPickedItem kPicked[] = {
-      {TKeyElementKind::keField, "Добавить поле выше", "Добавить поле ниже", "Добавить поле"},
-      {TKeyElementKind::keConst, "Добавить константу выше", "Добавить константу ниже", "Добавить константу"},
-      {TKeyElementKind::keVar, "Добавить переменную выше", "Добавить переменную ниже", "Добавить переменную"},
-  };
-  for (const TPickedItem& item : kPicked) {
-    const TKeyElementKind kind = item.Kind;
-    for (const bool below : {false, true})
-      win->AddMenuCommand(
-          below ? item.Below : item.Above,
-          [win, p, focused, rowOf, kind, below] {
-            const std::optional<TAt> at = focused();
-            if (!at || at->Element < 0) return;
-            const int place = at->Element + (below ? 1 : 0);
-            if (p->AddPicked(at->Key, place, kind, RunDatasetKODesigner)) win->FocusAfter(rowOf(at->Key, place));
-          },
-          [p, focused, isRule, below] {
-            const std::optional<TAt> at = focused();
-            return at && at->Element >= 0 && (!below || !isRule(*at));
-          },
-          onElement);
-  }
-  const auto hasRule = [p, focused] {
-    const std::optional<TAt> at = focused();
-    if (!at || at->Key < 0) return false;
-    for (int e = 0; e < p->Builder().ElementCount(at->Key); ++e)
-      if (p->Builder().Element(at->Key, e).Kind == TKeyElementKind::keRule) return true;
-    return false;
-  };
-  win->AddMenuCommand("Редактировать правило", [addPicked] { addPicked(TKeyElementKind::keRule); }, {},
-                      [onElement, hasRule] { return onElement() && hasRule(); });
-  win->AddMenuCommand("Добавить правило", [addPicked] { addPicked(TKeyElementKind::keRule); }, {},
-                      [onElement, hasRule] { return onElement() && !hasRule(); });
-  for (const TPickedItem& item : kPicked) {
-    const TKeyElementKind kind = item.Kind;
-    win->AddMenuCommand(item.AtEnd, [addPicked, kind] { addPicked(kind); }, {}, onEmptyKey);
-  }
-  win->AddMenuCommand("Добавить правило", [addPicked] { addPicked(TKeyElementKind::keRule); }, {}, onEmptyKey);
-  win->AddButton("bDeleteElement", "Удалить элемент", [win, p, at] {
-    int key = -1, element = -1;
-    at(win->FocusedRow(), key, element);
+    rows.ElementAt(win->FocusedRow(), key, element);
     if (key < 0) return;
     if (element >= 0) p->Builder().DeleteElement(key, element);
     else p->Builder().DeleteExpression(key);

@@ -28,6 +28,7 @@
 #include "ui/presenters/run/ProgressRunner.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -95,23 +96,7 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
   TTableFileManagerPool::SetSessionShow(FPresenter.get());
 
   FModel = std::make_unique<TRowsModel>(*FPresenter);
-  FTree = new QTreeView(this);
-  FTree->setObjectName("VirtualStringTree1");
-  FTree->setUniformRowHeights(true);
-  FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-  auto* header = new THeaderView(FTree);
-  FTree->setHeader(header);
-  FTree->setModel(FModel.get());
-  header->SetWrapTitles(true);
-  header->setFixedHeight(47);
-  header->setStretchLastSection(false);
-  header->setDefaultAlignment(Qt::AlignCenter);
-  for (int c = 0; c < FPresenter->ColumnCount(); ++c) header->resizeSection(c, FPresenter->Column(c).Width);
-  header->setSectionResizeMode(0, QHeaderView::Stretch);
-  // A file row opens under its operation's row as soon as it is added.
-  connect(FModel.get(), &QAbstractItemModel::rowsInserted, FTree,
-          [this](const QModelIndex& parent) { if (parent.isValid()) FTree->expand(parent); });
+  BuildTree();
 
   FCpuButton = new QPushButton(Qt8("Использование ЦПУ"), this);
   FCpuButton->setObjectName("ButtonCPUUsage");
@@ -134,14 +119,6 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
   FProtocol->setMinimumWidth(150);
   FStatistics->setMinimumWidth(110);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(FCpuButton);
-  buttons->addWidget(FMessages, 1);
-  buttons->addSpacing(12);
-  buttons->addWidget(FStatistics);
-  buttons->addWidget(FProtocol);
-  buttons->addWidget(FStop);
-
   // Ctrl+C copies the whole table once the session has ended.
   auto* copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, [this] {
@@ -156,32 +133,16 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
   FCpuGroup->setObjectName("GroupBoxCPUUsage");
   FCpuGroup->hide();
 
-  FStatusBar = new QWidget(this);
-  FStatusBar->setObjectName("stBar");
-  auto* panels = new QHBoxLayout(FStatusBar);
-  panels->setContentsMargins(0, 0, 0, 0);
-  panels->setSpacing(2);
-  for (int i = 0; i < 4; ++i) {
-    FPanels[i] = new QLabel(FStatusBar);
-    FPanels[i]->setFrameShape(QFrame::StyledPanel);
-    FPanels[i]->setFrameShadow(QFrame::Sunken);
-    FPanels[i]->setFixedWidth(kProgressPanelWidths[i]);
-    FPanels[i]->setTextFormat(Qt::PlainText);
-    if (i == 3) FPanels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    panels->addWidget(FPanels[i], i == 1 ? 1 : 0);
-  }
-  panels->addStretch(0);
-  FSubBar = new QProgressBar(FStatusBar);
-  FSubBar->setObjectName("PB");
-  FSubBar->setAlignment(Qt::AlignCenter);
-  FSubBar->hide();
+  BuildStatusBar();
 
-  auto* all = new QVBoxLayout(this);
-  all->addWidget(FTree, 1);
-  all->addLayout(buttons);
-  all->addWidget(FBar);
-  all->addWidget(FCpuGroup);
-  all->addWidget(FStatusBar);
+  using namespace layout;
+  Column{
+      Grow{FTree, 1},
+      Row{FCpuButton, Grow{FMessages, 1}, Space{12}, FStatistics, FProtocol, FStop},
+      FBar,
+      FCpuGroup,
+      FStatusBar,
+  }.AttachTo(this);
 
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int desktop = screen ? screen->availableGeometry().width() : kProgressMinWidth;
@@ -198,6 +159,47 @@ TProgressWindow::TProgressWindow(IProgressSession& Session, TPresenterServices& 
     // shows the run.
   }
   Refresh();
+}
+
+void TProgressWindow::BuildTree() {
+  FTree = new QTreeView(this);
+  FTree->setObjectName("VirtualStringTree1");
+  FTree->setUniformRowHeights(true);
+  FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  auto* header = new THeaderView(FTree);
+  FTree->setHeader(header);
+  FTree->setModel(FModel.get());
+  header->SetWrapTitles(true);
+  header->setFixedHeight(47);
+  header->setStretchLastSection(false);
+  header->setDefaultAlignment(Qt::AlignCenter);
+  for (int c = 0; c < FPresenter->ColumnCount(); ++c) header->resizeSection(c, FPresenter->Column(c).Width);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  // A file row opens under its operation's row as soon as it is added.
+  connect(FModel.get(), &QAbstractItemModel::rowsInserted, FTree,
+          [this](const QModelIndex& parent) { if (parent.isValid()) FTree->expand(parent); });
+}
+
+// The status bar's four panels, and the progress of the file being read.
+void TProgressWindow::BuildStatusBar() {
+  FStatusBar = new QWidget(this);
+  FStatusBar->setObjectName("stBar");
+  QBoxLayout* panels = layout::Row{layout::NoMargins, layout::Spacing{2}}.AttachTo(FStatusBar);
+  for (int i = 0; i < 4; ++i) {
+    FPanels[i] = new QLabel(FStatusBar);
+    FPanels[i]->setFrameShape(QFrame::StyledPanel);
+    FPanels[i]->setFrameShadow(QFrame::Sunken);
+    FPanels[i]->setFixedWidth(kProgressPanelWidths[i]);
+    FPanels[i]->setTextFormat(Qt::PlainText);
+    if (i == 3) FPanels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    panels->addWidget(FPanels[i], i == 1 ? 1 : 0);
+  }
+  panels->addStretch(0);
+  FSubBar = new QProgressBar(FStatusBar);
+  FSubBar->setObjectName("PB");
+  FSubBar->setAlignment(Qt::AlignCenter);
+  FSubBar->hide();
 }
 
 TProgressWindow::~TProgressWindow() {

@@ -76,6 +76,8 @@ class TProgressWindow final : public QDialog, public IProgressView {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  void BuildTree();
+  void BuildStatusBar();
   void BuildCpuScopes();
   void SampleCpu();
   void PlaceSubBar();

@@ -8,7 +8,9 @@
 // start-up keeps its answer without windows.
 //
 //   TQtWindowProgram windows(argc, argv);
-//   windows.SetModeWindows(wmInteractive, [](auto& StartUpDone, TStopSignals*) { return RunMainWindow({}, StartUpDone); });
+//   windows.SetModeWindows(wmInteractive, [](TAppParams& Params, auto& StartUpDone, TStopSignals*) {
+//     return RunMainWindow(Params, {}, StartUpDone);
+//   });
 //   SetWindowProgram(&windows);
 #include <functional>
 #include <map>
@@ -32,7 +34,8 @@ class TQtWindowProgram final : public IWindowProgram {
   // The windows of a mode: runs them until they close, returns the exit
   // status.
   // StartUpDone and Signals: see IWindowProgram::Run.
-  using TModeWindows = std::function<int(const std::function<void()>& StartUpDone, TStopSignals* Signals)>;
+  using TModeWindows =
+      std::function<int(TAppParams& Params, const std::function<void()>& StartUpDone, TStopSignals* Signals)>;
   void SetModeWindows(TWindowMode Mode, TModeWindows Windows);
 
   bool Serves(TWindowMode Mode) const override;
@@ -44,7 +47,8 @@ class TQtWindowProgram final : public IWindowProgram {
   // without a display it draws offscreen and says so in the log. False when
   // none can be made.
   bool EnsureApplication();
-  int Run(TWindowMode Mode, const std::function<void()>& StartUpDone, TStopSignals* Signals) override;
+  int Run(TWindowMode Mode, TAppParams& Params, const std::function<void()>& StartUpDone,
+          TStopSignals* Signals) override;
   // Whether this program made the GUI application (a run without windows
   // never makes it).
   bool HasApplication() const { return FApp != nullptr; }

@@ -10,7 +10,6 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
-#include "services/AppParams.h"
 #include "ui/presenters/common/Look.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
@@ -116,7 +115,6 @@ void TVisualStyleWindow::ShowTicks() {
 }
 
 void ShowUploadResult(QWidget* Owner, const TLogger2* Logger) {
-  if (!GetAppParams().isConnectedToDB()) return;
   std::unique_ptr<TUploadResultPresenter> presenter =
       Logger ? std::make_unique<TUploadResultPresenter>(*Logger)
              : std::make_unique<TUploadResultPresenter>(std::vector<TUploadResultRow>{});

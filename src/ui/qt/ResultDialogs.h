@@ -36,8 +36,9 @@ class TVisualStyleWindow final : public QDialog {
   QListWidget* FList;
 };
 
-// Shows the upload counters of the session's logger, and only when the
-// program is connected to a database; without a logger nothing is listed.
+// Shows the upload counters of the session's logger (the run host asks for
+// it only when the program is connected to a database); without a logger
+// nothing is listed.
 void ShowUploadResult(QWidget* Owner, const TLogger2* Logger);
 // The user chooses the style of all windows; "OK" applies it.
 void SelectVisualStyle();

@@ -16,6 +16,7 @@
 
 #include "ui/qt/HeaderView.h"
 #include "ui/qt/FitHeight.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -31,49 +32,7 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
   FTabs->setObjectName("PageControl1");
   for (int i = 0; i < FPresenter.TabCount(); ++i) FTabs->addTab(Qt8(FPresenter.TabCaption(i)));
   FTabs->setCurrentIndex(FPresenter.ActiveTab());
-  FTree = new QTreeView(this);
-  FTree->setObjectName("vstRules");
-  FTree->setUniformRowHeights(true);
-  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  auto* header = new THeaderView(FTree);
-  FTree->setHeader(header);
-  FTree->setModel(FModel.get());
-  header->setStretchLastSection(false);
-  header->setSectionsClickable(true);
-  for (int c = 0; c < FPresenter.ColumnCount(); ++c) header->resizeSection(c, FPresenter.Column(c).Width);
-  header->setSectionResizeMode(3, QHeaderView::Stretch);
-  // The tree opens whole, its columns as wide as their contents.
-  auto fit = [this] {
-    FTree->expandAll();
-    for (int c = 0; c <= 4; ++c) {
-      FTree->resizeColumnToContents(c);
-      // The data set's row may run past its column: the others keep room.
-      const int wide = std::min(FTree->header()->sectionSize(c) + 8, c == 1 ? 230 : 400);
-      FTree->header()->resizeSection(c, std::max(wide, FPresenter.Column(c).Width));
-    }
-  };
-  fit();
-  connect(FModel.get(), &QAbstractItemModel::modelReset, FTree, fit);
-  connect(FTabs, &QTabBar::currentChanged, this, [this](int tab) {
-    FPresenter.SetActiveTab(tab);
-    FollowPresenter();
-  });
-  connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
-    FPresenter.SortBy(column);
-    // The sorted column shows its direction; the others show none.
-    const int dir = FPresenter.SortDirection(column);
-    header->setSortIndicatorShown(dir != 0);
-    if (dir != 0) header->setSortIndicator(column, dir > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-    FollowPresenter();
-  });
-  FTree->installEventFilter(this);
-  connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-    if (index.column() != 1) return;
-    FPresenter.ClickActive(FModel->KeyOf(index));
-    FollowPresenter();
-  });
-
+  BuildTree();
   auto* copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, [this] {
     if (FPresenter.TabCount() > 0) QGuiApplication::clipboard()->setText(Qt8(FPresenter.CopyText()));
@@ -119,23 +78,67 @@ TRuleActivityWindow::TRuleActivityWindow(TRuleActivityPresenter& Presenter, QWid
   FUndo->setVisible(tabs);
   restore->setVisible(tabs);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(FUndo);
-  buttons->addWidget(restore);
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* all = new QVBoxLayout(this);
-  all->setSpacing(0);
-  all->addWidget(FTabs);
-  all->addWidget(FTree, 1);
-  all->addWidget(FEmpty, 1);
-  all->addSpacing(6);
-  all->addLayout(buttons);
+  using namespace layout;
+  Column{
+      FTabs,
+      Grow{FTree, 1},
+      Grow{FEmpty, 1},
+      Space{6},
+      Row{FUndo, restore, Stretch{1}, ok, cancel},
+      Spacing{0},
+  }.AttachTo(this);
   // A tall form: the rule trees grow downwards.
   setMinimumSize(480, 640);
   resize(1020, 640);
   FollowPresenter();
+}
+
+// The rules of the active tab; a header click sorts them, a click on
+// "Включить" turns the rule on or off.
+void TRuleActivityWindow::BuildTree() {
+  FTree = new QTreeView(this);
+  FTree->setObjectName("vstRules");
+  FTree->setUniformRowHeights(true);
+  FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* header = new THeaderView(FTree);
+  FTree->setHeader(header);
+  FTree->setModel(FModel.get());
+  header->setStretchLastSection(false);
+  header->setSectionsClickable(true);
+  for (int c = 0; c < FPresenter.ColumnCount(); ++c) header->resizeSection(c, FPresenter.Column(c).Width);
+  header->setSectionResizeMode(3, QHeaderView::Stretch);
+  // The tree opens whole, its columns as wide as their contents.
+  auto fit = [this] {
+    FTree->expandAll();
+    for (int c = 0; c <= 4; ++c) {
+      FTree->resizeColumnToContents(c);
+      // The data set's row may run past its column: the others keep room.
+      const int wide = std::min(FTree->header()->sectionSize(c) + 8, c == 1 ? 230 : 400);
+      FTree->header()->resizeSection(c, std::max(wide, FPresenter.Column(c).Width));
+    }
+  };
+  fit();
+  connect(FModel.get(), &QAbstractItemModel::modelReset, FTree, fit);
+  connect(FTabs, &QTabBar::currentChanged, this, [this](int tab) {
+    FPresenter.SetActiveTab(tab);
+    FollowPresenter();
+  });
+  connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
+    FPresenter.SortBy(column);
+    // The sorted column shows its direction; the others show none.
+    const int dir = FPresenter.SortDirection(column);
+    header->setSortIndicatorShown(dir != 0);
+    if (dir != 0) header->setSortIndicator(column, dir > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    FollowPresenter();
+  });
+  FTree->installEventFilter(this);
+  connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    if (index.column() != 1) return;
+    FPresenter.ClickActive(FModel->KeyOf(index));
+    FollowPresenter();
+  });
+
 }
 
 bool TRuleActivityWindow::eventFilter(QObject* Watched, QEvent* Event) {

@@ -34,6 +34,7 @@ class TRuleActivityWindow final : public QDialog {
   void showEvent(QShowEvent* Event) override;
 
  private:
+  void BuildTree();
   bool FFitted = false;
   TRuleActivityPresenter& FPresenter;
   std::unique_ptr<TRowsModel> FModel;

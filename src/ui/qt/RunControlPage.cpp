@@ -256,21 +256,14 @@ void TControlPageWidget::Refill() {
   UpdateCommands(false);
 }
 
-int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidget* Owner) {
+int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, const TAppParams& Params, QWidget* Owner) {
   // The CFG stays as it is while the dialog is open.
   Project.LockControlFile();
   struct TUnlock {
     TMDProject& P;
     ~TUnlock() { P.UnLockControlFile(); }
   } unlock{Project};
-  // Under automation the client's run parameters decide what the protocols
-  // show.
-  if (const TAppParams& p = GetAppParams(); p.Embedding) {
-    TMDOperationModes& modes = Project.OperationModes();
-    modes.ProtocolWarnOn = !p.ProtocolWarnOff;
-    modes.ProtocolNesootvOn = !p.ProtocolNesOff;
-    modes.ProtocolInformOn = p.ProtocolInformationOn;
-  }
+  ApplyClientProtocolModes(Project.OperationModes(), Params);
   // The rules' reference: the CFG the session was started with, else the
   // copy the last run wrote.
   const std::string referenceCfg =
@@ -333,7 +326,7 @@ TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window) {
     TMDApplicationInit* app = ApplicationInitInstance();
     TMDProject* project = Window.CurrentProject();
     if (!app || !project) return 0;
-    return ShowControlParamsDialog(*app, *project, &Window);
+    return ShowControlParamsDialog(*app, *project, Window.Params(), &Window);
   };
   side.ShowUploadResult = [&Window] { ShowUploadResult(&Window, GlobalLogger2()); };
   side.WorkEnd = [&Window] { Window.CloseWorkDone(); };
@@ -344,7 +337,7 @@ bool RunLogicControlFromWindow(TMainWindow4& Window) {
   TMDApplicationInit* app = ApplicationInitInstance();
   TMDProject* project = Window.CurrentProject();
   if (!app || !project) return false;
-  TMainWindowRunHost host(*app, *project, MainWindowRunSide(Window));
+  TMainWindowRunHost host(*app, *project, Window.Params(), MainWindowRunSide(Window));
   {
     // The run holds this thread until it ends: what its reader threads ask
     // of this thread (the free-space check before an archive member is

@@ -27,6 +27,7 @@ class QTreeView;
 
 namespace zavek {
 
+class TAppParams;
 class TMDApplicationInit;
 class TMDProject;
 class TMainWindow4;
@@ -86,7 +87,7 @@ TControlPageWidget* ControlPageOf(QWidget& Window);
 
 // "Параметры контроля" for the project, over its real model; the result
 // code (1: start).
-int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, QWidget* Owner);
+int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, const TAppParams& Params, QWidget* Owner);
 
 // The window's part of the run host: its watches, its pages, its free-space
 // guard and the dialogs.

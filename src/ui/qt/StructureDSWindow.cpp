@@ -30,6 +30,7 @@
 #include "ui/qt/CellDelegate.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/HeaderView.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/RowsModel.h"
 
@@ -67,23 +68,41 @@ TStructureDSWindow::TStructureDSWindow(TStructureDSPresenter& Presenter, QWidget
   setWindowTitle(Qt8(TStructureDSPresenter::kCaption));
   resize(900, 560);
 
-  auto* pathRow = new QHBoxLayout;
-  pathRow->addWidget(new QLabel("Путь к  файлу", this));
-  FPath = new QLineEdit(this);
-  FPath->setObjectName("eFilePath");
+  using namespace layout;
+  auto* pathCaption = new QLabel("Путь к  файлу", this);
+  FPath = New<QLineEdit>("eFilePath", this);
   FPath->setReadOnly(true);
-  auto* choose = new QToolButton(this);
-  choose->setObjectName("bFilePath");
+  auto* choose = New<QToolButton>("bFilePath", this);
   choose->setText("...");
   connect(choose, &QToolButton::clicked, this, [this] {
     FPresenter.ChooseFile();
     ShowValues();
   });
-  pathRow->addWidget(FPath, 1);
-  pathRow->addWidget(choose);
-
   auto* left = new QTabWidget(this);
-  FTree = new QTreeView(left);
+  left->addTab(BuildFieldTree(left), "Структура данных");
+  left->addTab(BuildFormatPage(left), "Формат TXT файла");
+  auto* right = new QTabWidget(this);
+  right->addTab(BuildPreviewPage(right), "Содержимое файла");
+  auto* split = new QSplitter(this);
+  split->addWidget(left);
+  split->addWidget(right);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+
+  auto* ok = New<QPushButton>("bOk", "Ok", this);
+  auto* cancel = New<QPushButton>("bCancel", "Отмена", this);
+  connect(ok, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressOk()); });
+  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
+  Column{
+      Row{pathCaption, Grow{FPath, 1}, choose},
+      Grow{split, 1},
+      Row{Stretch{1}, ok, cancel},
+  }.AttachTo(this);
+  ShowValues();
+}
+
+QTreeView* TStructureDSWindow::BuildFieldTree(QTabWidget* Pages) {
+  FTree = new QTreeView(Pages);
   FTree->setObjectName("cxTreeEditDS");
   FTree->setRootIsDecorated(false);
   FTree->setHeader(new THeaderView(FTree));
@@ -105,9 +124,13 @@ TStructureDSWindow::TStructureDSWindow(TStructureDSPresenter& Presenter, QWidget
     for (const QModelIndex& i : FTree->selectionModel()->selectedRows()) rows.push_back(i.row());
     FPresenter.DeleteFields(rows);
   });
-  left->addTab(FTree, "Структура данных");
+  return FTree;
+}
 
-  auto* format = new QWidget(left);
+// The TXT format's settings; an edit offers "Обновить".
+QWidget* TStructureDSWindow::BuildFormatPage(QTabWidget* Pages) {
+  using namespace layout;
+  auto* format = new QWidget(Pages);
   FUpdate = new QPushButton("Обновить", format);
   FUpdate->setObjectName("cxButtonAutoUpdate");
   FPageCode = new QComboBox(format);
@@ -121,31 +144,27 @@ TStructureDSWindow::TStructureDSWindow(TStructureDSPresenter& Presenter, QWidget
   parser->setObjectName("cxDSParamTypeParser");
   FByDelimiter = new QRadioButton("по разделителю", parser);
   FByFormat = new QRadioButton("по описанию структуры", parser);
-  auto* parserLayout = new QHBoxLayout(parser);
-  parserLayout->setContentsMargins(0, 0, 0, 0);
-  parserLayout->addWidget(FByDelimiter);
-  parserLayout->addWidget(FByFormat);
+  Row{FByDelimiter, FByFormat, NoMargins}.AttachTo(parser);
   FDelimFields = StructureDelimiterCombo("cxDSParamDelimFields", format);
   FFormatDef = new QPlainTextEdit(format);
   FFormatDef->setObjectName("cxDSParamPersingMetaformat");
   FFormatDef->setMaximumHeight(80);
-  auto* grid = new QFormLayout;
-  auto* fileCategory = new QLabel("<b>Формат файла</b>", format);
-  grid->addRow(fileCategory);
-  grid->addRow("Кодировка", FPageCode);
-  grid->addRow("Разделитель записей", FDelimRecords);
-  grid->addRow(new QLabel("<b>Формата записи</b>", format));
   auto* rowsLabel = new QLabel("Количество лидирующих записей с комментариями", format);
   rowsLabel->setWordWrap(true);
-  grid->addRow(rowsLabel, FHeaderRows);
-  grid->addRow("Вариант разбора записи на параметры", parser);
-  grid->addRow("Разделитель параметров записи", FDelimFields);
-  grid->addRow("Описание структуры записи", FFormatDef);
-  auto* formatLayout = new QVBoxLayout(format);
-  formatLayout->addWidget(FUpdate, 0, Qt::AlignLeft);
-  formatLayout->addLayout(grid);
-  formatLayout->addStretch(1);
-  left->addTab(format, "Формат TXT файла");
+  Column{
+      Grow{FUpdate, 0, Qt::AlignLeft},
+      Form{
+          new QLabel("<b>Формат файла</b>", format),
+          Field{"Кодировка", FPageCode},
+          Field{"Разделитель записей", FDelimRecords},
+          new QLabel("<b>Формата записи</b>", format),
+          Field{rowsLabel, FHeaderRows},
+          Field{"Вариант разбора записи на параметры", parser},
+          Field{"Разделитель параметров записи", FDelimFields},
+          Field{"Описание структуры записи", FFormatDef},
+      },
+      Stretch{1},
+  }.AttachTo(format);
   auto edited = [this] {
     if (FFilling) return;
     FPresenter.FormatEdited();
@@ -163,39 +182,18 @@ TStructureDSWindow::TStructureDSWindow(TStructureDSPresenter& Presenter, QWidget
     ShowValues();
   });
 
-  auto* right = new QTabWidget(this);
-  auto* content = new QWidget(right);
+  return format;
+}
+
+QWidget* TStructureDSWindow::BuildPreviewPage(QTabWidget* Pages) {
+  using namespace layout;
+  auto* content = new QWidget(Pages);
   FPreview = new QListWidget(content);
   FPreview->setObjectName("cxTreeListPreview");
   FPreview->setSelectionMode(QAbstractItemView::NoSelection);
   FPreview->setWordWrap(true);
-  auto* contentLayout = new QVBoxLayout(content);
-  contentLayout->addWidget(new QLabel("Предварительный просмотр", content));
-  contentLayout->addWidget(FPreview, 1);
-  right->addTab(content, "Содержимое файла");
-
-  auto* split = new QSplitter(this);
-  split->addWidget(left);
-  split->addWidget(right);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 1);
-
-  auto* ok = new QPushButton("Ok", this);
-  ok->setObjectName("bOk");
-  auto* cancel = new QPushButton("Отмена", this);
-  cancel->setObjectName("bCancel");
-  connect(ok, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressOk()); });
-  connect(cancel, &QPushButton::clicked, this, [this] { Finish(FPresenter.PressCancel()); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-
-  auto* all = new QVBoxLayout(this);
-  all->addLayout(pathRow);
-  all->addWidget(split, 1);
-  all->addLayout(buttons);
-  ShowValues();
+  Column{new QLabel("Предварительный просмотр", content), Grow{FPreview, 1}}.AttachTo(content);
+  return content;
 }
 
 TStructureDSWindow::~TStructureDSWindow() { FTree->setModel(nullptr); }

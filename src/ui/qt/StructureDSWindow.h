@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTabWidget;
 class QTreeView;
 
 namespace zavek {
@@ -41,6 +42,10 @@ class TStructureDSWindow final : public QDialog {
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // The pages: the field tree, the TXT format and the file's preview.
+  QTreeView* BuildFieldTree(QTabWidget* Pages);
+  QWidget* BuildFormatPage(QTabWidget* Pages);
+  QWidget* BuildPreviewPage(QTabWidget* Pages);
   void ReadFormat();
   void Finish(std::optional<int> Result);
 

@@ -22,6 +22,7 @@
 #include "ui/qt/DropFilesFilter.h"
 #include "ui/qt/FormPlacementFilter.h"
 #include "ui/qt/QtServices.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -54,61 +55,32 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   FPresenter = std::make_unique<TWorkModePresenter>(
       std::move(ProgramFolder), Mode, Files, [this](const std::string& Initial) { return InputChapterName(this, Initial); });
 
-  auto* root = new QVBoxLayout(this);
-  root->addWidget(new QLabel(Qt8(TWorkModePresenter::kListLabel), this));
-  auto* centre = new QHBoxLayout;
-  FTabs = new QTabWidget(this);
-  FTabs->setObjectName("cxPageControl1");
+  using namespace layout;
+  auto* listLabel = new QLabel(Qt8(TWorkModePresenter::kListLabel), this);
+  FTabs = New<QTabWidget>("cxPageControl1", this);
   FTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
-  centre->addWidget(FTabs, 1);
-  auto* side = new QVBoxLayout;
   FChoose = WorkModeButton("ButtonChoose", "Выбрать", this);
   FChoose->setDefault(true);
   FAdd = WorkModeButton("ButtonAddNew", "Добавить...", this);
   FExclude = WorkModeButton("ButtonDelFromList", "Исключить", this);
   auto* reset = WorkModeButton("ButtonReset", "Исходное состояние...", this);
-  for (QPushButton* b : {FChoose, FAdd, FExclude, reset}) side->addWidget(b);
-  side->addStretch();
-  centre->addLayout(side);
-  root->addLayout(centre, 1);
-
   FEditors = new QWidget(this);
   FEditors->setObjectName("Panel3");
-  auto* editors = new QHBoxLayout(FEditors);
-  editors->setContentsMargins(0, 0, 0, 0);
   auto* cfgEdit = WorkModeButton("ButtonCFGEdit", "Редактор CFG", FEditors);
   auto* errors = WorkModeButton("ButtonEditErrors", "Конфигуратор сообщений", FEditors);
-  editors->addWidget(cfgEdit);
-  editors->addWidget(errors);
-  editors->addStretch();
+  Row{cfgEdit, errors, Stretch{}, NoMargins}.AttachTo(FEditors);
   FEditors->setVisible(FPresenter->EditorsVisible(FSession));
-  root->addWidget(FEditors);
   auto* request = WorkModeButton("Button2", TWorkModePresenter::kRequestButton, this);
   auto* carrier = WorkModeButton("Button3", TWorkModePresenter::kCarrierButton, this);
-  root->addWidget(request);
-  root->addWidget(carrier);
+  Column{
+      listLabel,
+      Grow{Row{Grow{FTabs, 1}, Column{FChoose, FAdd, FExclude, reset, Stretch{}}}, 1},
+      FEditors,
+      request,
+      carrier,
+  }.AttachTo(this);
 
-  const struct {
-    const char* Text;
-    std::function<void()> Run;
-  } menu[] = {
-      {"Выбрать", [this] { CloseWith(FPresenter->Choose()); }},
-      {"Добавить...", [this] { FPresenter->AddNew(); }},
-      {"Исключить", [this] { FPresenter->Exclude(); }},
-      {"Исходное состояние...", [this] { FPresenter->Reset(); }},
-      {"Добавить раздел...", [this] { FPresenter->AddChapter(); }},
-      {"Удалить раздел", [this] { FPresenter->DeleteChapter(); }},
-      {"Переименовать раздел", [this] { FPresenter->RenameChapter(); }},
-  };
-  for (const auto& m : menu) {
-    auto* a = new QAction(Qt8(m.Text), FTabs);
-    connect(a, &QAction::triggered, this, [this, run = m.Run] {
-      QuietWatch();
-      run();
-      FollowPresenter();
-    });
-    FTabs->addAction(a);
-  }
+  AddTabMenu();
   connect(reset, &QPushButton::clicked, this, [this] {
     QuietWatch();
     FPresenter->Reset();
@@ -159,6 +131,32 @@ TWorkModeWindow::TWorkModeWindow(std::string ProgramFolder, TAppMode Mode, enumS
   FollowPresenter();
   WatchMetadata();
   if (FPresenter->MustClose()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+// The chapters' pop-up menu: the buttons' commands and those of the
+// chapters themselves.
+void TWorkModeWindow::AddTabMenu() {
+  const struct {
+    const char* Text;
+    std::function<void()> Run;
+  } menu[] = {
+      {"Выбрать", [this] { CloseWith(FPresenter->Choose()); }},
+      {"Добавить...", [this] { FPresenter->AddNew(); }},
+      {"Исключить", [this] { FPresenter->Exclude(); }},
+      {"Исходное состояние...", [this] { FPresenter->Reset(); }},
+      {"Добавить раздел...", [this] { FPresenter->AddChapter(); }},
+      {"Удалить раздел", [this] { FPresenter->DeleteChapter(); }},
+      {"Переименовать раздел", [this] { FPresenter->RenameChapter(); }},
+  };
+  for (const auto& m : menu) {
+    auto* a = new QAction(Qt8(m.Text), FTabs);
+    connect(a, &QAction::triggered, this, [this, run = m.Run] {
+      QuietWatch();
+      run();
+      FollowPresenter();
+    });
+    FTabs->addAction(a);
+  }
 }
 
 TWorkModeWindow::~TWorkModeWindow() = default;
@@ -282,20 +280,20 @@ std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& I
   return name.empty() && !Initial.empty() ? Initial : name;
 }
 
-int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen, TWorkModeMemory* Memory) {
+int ShowWorkModeDialog(QWidget* Owner, const TAppParams& Params, std::string& Chosen, TWorkModeMemory* Memory) {
   if (GWorkModeOpen) return wmrAlreadyOpen;
   GWorkModeOpen = true;
   struct TOpenGuard {
     ~TOpenGuard() { GWorkModeOpen = false; }
   } guard;
   TQtFileChooser files;
-  TAppParams& p = GetAppParams();
   const TMDApplicationInit* app = ApplicationInitInstance();
-  const enumSessionType session = app                             ? app->SessionType()
-                                  : p.AppMode() == apmZAVEKTORV ? stLvlTORV
-                                  : p.AppMode() == apmZAVEKOLM  ? stLvlOLM
-                                                                : stLvlKO;
-  TWorkModeWindow window(ProgramFolder(), p.AppMode(), session, files, Owner);
+  const TAppMode mode = Params.AppMode();
+  const enumSessionType session = app                    ? app->SessionType()
+                                  : mode == apmZAVEKTORV ? stLvlTORV
+                                  : mode == apmZAVEKOLM  ? stLvlOLM
+                                                         : stLvlKO;
+  TWorkModeWindow window(ProgramFolder(), mode, session, files, Owner);
   // The start folder of "Добавить..." is kept between runs, the tab and its
   // lines within the run.
   ISettings* settings = nullptr;

@@ -27,6 +27,8 @@ class QWidget;
 
 namespace zavek {
 
+class TAppParams;
+
 class TQtDropFiles;
 
 class TWorkModeWindow final : public QDialog {
@@ -41,6 +43,7 @@ class TWorkModeWindow final : public QDialog {
   void FollowPresenter();
 
  private:
+  void AddTabMenu();
   void UpdateButtons();
   void CloseWith(bool Closes);
   // The watch of "Metadata": what changes there outside the dialog shows.
@@ -81,7 +84,9 @@ std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& I
 
 // The dialog over the owner, modal; the result code, -1 while one is open
 // already. Chosen receives the chosen CFG. Memory (the opener's): the tab
-// and lines chosen at the last closing, kept within the run.
-int ShowWorkModeDialog(QWidget* Owner, std::string& Chosen, TWorkModeMemory* Memory = nullptr);
+// and lines chosen at the last closing, kept within the run. Params: the
+// run's parameters, whose work mode the dialog offers its choices for.
+int ShowWorkModeDialog(QWidget* Owner, const TAppParams& Params, std::string& Chosen,
+                       TWorkModeMemory* Memory = nullptr);
 
 }  // namespace zavek

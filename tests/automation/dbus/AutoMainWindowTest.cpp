@@ -18,7 +18,7 @@ namespace {
 TEST(AutoMainWindow, TheMembersReachTheRealWindow) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(GetAppParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   TAutoMainWindow face(window);
   EXPECT_FALSE(face.Visible());
@@ -40,7 +40,7 @@ TEST(AutoMainWindow, TheRefreshAfterACfgLoadNamesTheCfgInTheTitle) {
   TMDApplicationInit app;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(GetAppParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   TAutoMainWindow face(window);
   dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project().SetMetadataFileName("/data/cfg/Sample.cfg");

@@ -351,7 +351,7 @@ struct TMainWindowSessionsShot : QObject {
     SetOutputDir(Sessions.Dir.File("Out/"));
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    Window = std::make_unique<TMainWindow4>(hooks);
+    Window = std::make_unique<TMainWindow4>(GetAppParams(), hooks);
     Window->SetWorkModeAtFirstShow(false);
     Window->Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "KO_2025.cfg");
     Window->setWindowTitle(QString::fromStdString(Window->Presenter().Caption()));

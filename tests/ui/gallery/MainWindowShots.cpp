@@ -187,7 +187,7 @@ std::vector<TGalleryShot> MainWindowShots() {
          auto fixture = std::make_unique<TGalleryLinking>();
          TMainWindowPresenter::THooks hooks;
          hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-         fixture->Window = std::make_unique<TMainWindow4>(hooks);
+         fixture->Window = std::make_unique<TMainWindow4>(GetAppParams(), hooks);
          TMainWindow4* window = fixture->Window.get();
          window->SetWorkModeAtFirstShow(false);
          window->Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "KO_2025.cfg");
@@ -204,7 +204,7 @@ std::vector<TGalleryShot> MainWindowShots() {
          auto fixture = std::make_unique<TGalleryMenus>();
          TMainWindowPresenter::THooks hooks;
          hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-         fixture->Window = std::make_unique<TMainWindow4>(hooks);
+         fixture->Window = std::make_unique<TMainWindow4>(GetAppParams(), hooks);
          TMainWindow4* window = fixture->Window.get();
          window->SetWorkModeAtFirstShow(false);
          InstallMainWindowMenus(*window, new TMainWindowCommandsInstall(*window, fixture->Fakes.Services));

@@ -137,7 +137,7 @@ TEST_F(TCfgTreeWindowTest, TheCfgEditorStartLogsIntoItsOwnFile) {
   const TAppMode mode = GetAppParams().AppMode();
   std::filesystem::remove(ProgramFolder() + "CFGLOG.LOG");
   {
-    TCfgEditorStart start;
+    TCfgEditorStart start(test::RunParams());
     EXPECT_EQ(GetAppParams().AppMode(), apmZAVEKTORV);
     EXPECT_TRUE(start.Window().isVisible());
     EXPECT_EQ(start.Window().windowTitle(),

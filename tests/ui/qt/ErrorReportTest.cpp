@@ -123,7 +123,6 @@ TEST(ErrorReportWindow, AnAutomaticRunWithoutStopsShowsNothing) {
     d.reject();
   });
   test::TScriptedDialogs dialogs;  // records: no error box either
-  ShowMsgErrorReport("Сбой", "Ошибка");
   LogDeveloperInfo("Сбой", "Сбой.", true);
   EXPECT_EQ(opened, 0);
   EXPECT_TRUE(dialogs.Seen.empty());

@@ -116,7 +116,7 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
   {
     TMDApplicationInit app;
     app.NewProject();
-    TMainWindow4 window;
+    TMainWindow4 window(test::RunParams());
     window.SetWorkModeAtFirstShow(false);
     window.show();
     TKeptSessionStart::LoadAndLink(window, start.Delivery.Path());
@@ -145,7 +145,7 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
   EXPECT_EQ(CarrierFileNames(app), files);
   EXPECT_EQ(ProjectOf(app).CountDataSet(), dataSets);
   EXPECT_EQ(ProjectOf(app).MasterStep().PageIndex, 2) << "the page the user left";
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   window.show();
   window.RefreshTrees();
@@ -189,7 +189,7 @@ TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles
     TMDApplicationInit app;
     app.NewProject();
     if (c.CarrierControl) ProjectOf(app).MasterStep().StartMode = smAddCarrierByZAVEK;
-    TMainWindow4 window;
+    TMainWindow4 window(test::RunParams());
     window.SetWorkModeAtFirstShow(false);
     window.show();
     if (c.InUpdate) GetAppParams().BeginUpdate();
@@ -217,7 +217,7 @@ TEST(MainWindowCloseSmoke, TheWorkEndCommandClosesWithoutAskingAndKeepsTheSessio
   test::TFakeServices fakes;
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   window.show();
@@ -243,7 +243,7 @@ TEST(MainWindowCloseSmoke, AFileThatCannotBeWrittenIsToldAndTheWindowStillCloses
   fs::create_directories(ProgramFolder() + "ReestrQuery.xml/inside");
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   window.show();
   test::TScriptedDialogs dialogs;
@@ -263,7 +263,7 @@ TEST(MainWindowCloseSmoke, SaveOnTheFirstPageWritesTheSessionAndTheParametersFil
   TKeptSessionStart start;
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   window.show();
   TKeptSessionStart::LoadAndLink(window, start.Delivery.Path());

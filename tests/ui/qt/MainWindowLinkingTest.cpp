@@ -114,7 +114,7 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   TSampleStart start;
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   window.show();
   int opened = 0;
@@ -340,7 +340,7 @@ TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
                      {section + "Panel1.Width", "1000"}};
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   const int designed = window.LinkingPage()->SourceTree()->header()->sectionSize(2);
   window.RestoreState(settings);
@@ -381,7 +381,7 @@ TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
 TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   ASSERT_TRUE(window.FolderWatchesOn());
   std::vector<std::string> changed;
   window.OnProgramFileChange = [&](const std::string& path) { changed.push_back(path); };
@@ -412,7 +412,7 @@ TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
 TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   ASSERT_EQ(ScanApplication(), &window);
@@ -446,7 +446,7 @@ TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
 TEST(MainWindowLinkingSmoke, ADragThatThisPageDidNotStartIsRefused) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   TLinkingTreeView* right = window.LinkingPage()->MainTree();

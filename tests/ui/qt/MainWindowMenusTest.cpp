@@ -76,7 +76,7 @@ QAction* MenusWindowAction(TMainWindow4& Window, TMainWindowActionId Id) {
 TEST(MainWindowMenusSmoke, EveryCommandStandsInItsMenuAndTheToolBar) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   window.show();
@@ -121,7 +121,7 @@ QModelIndex MenusRequestRow(TMainWindow4& Window) {
 TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCopyLeavesNoTrace) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   int dialogs = 0, answer = 1;
@@ -196,7 +196,7 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
 TEST(MainWindowMenusSmoke, TheStatusBarPicturesTheDatabaseConnection) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   TAppParams& params = GetAppParams();
@@ -232,7 +232,7 @@ TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAnd
   {
     TMenusApp app;
     test::TFakeServices fakes;
-    TMainWindow4 window;
+    TMainWindow4 window(test::RunParams());
     window.SetWorkModeAtFirstShow(false);
     TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
     test::TScriptedDialogs dialogs;
@@ -252,7 +252,7 @@ TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAnd
 TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesNothing) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   const std::string modes = ProgramFolder() + "OperationModes.xml";
@@ -280,7 +280,7 @@ TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesN
 TEST(MainWindowMenusSmoke, TheAccessCheckMarksAFreeFileThatCanNoLongerBeRead) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   TTempFolder delivery{"zavek_menus_access"};
@@ -324,7 +324,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
     };
     hooks.LoadCfg = [](const std::string&, bool) { return true; };
     hooks.AddCarriersFromFolder = [] { return static_cast<int>(mrOk); };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     window.SetWorkModeAtFirstShow(false);
     GetAppParams().SetAppMode(c.Mode);
     window.CurrentProject()->OperationModes().FlagDateAddToTime = c.FlagDateAddToTime;
@@ -357,7 +357,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeLoopHoldsTheCommandsAndTheWatchesOnEveryWa
       if (fails) throw std::runtime_error("broken");
       return true;
     };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     const bool watchesBefore = window.FolderWatchesOn();
@@ -383,7 +383,7 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
   GetAppParams().Debug = true;
   test::TFakeServices fakes;
   {
-    TMainWindow4 window;
+    TMainWindow4 window(test::RunParams());
     window.SetWorkModeAtFirstShow(false);
     auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
     commands->Commands().SetRecentCfgs({"/m/old.cfg", "/m/older.cfg"});
@@ -426,7 +426,7 @@ TEST(MainWindowMenusSmoke, TheConfiguredCfgIsLoadedAtTheFirstShowInsteadOfTheDia
   int chooser = 0;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [&](std::string&) { return ++chooser, 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   new TMainWindowCommandsInstall(window, fakes.Services);
   window.SetCfgAtFirstShow("/nowhere/Metadata/KO/Default.cfg");
   test::TScriptedDialogs answers;
@@ -443,7 +443,7 @@ TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreSt
   test::TFakeServices fakes;
   test::TMemorySettings settings;
   settings.Values = {{"TuwMainWindow4/LastCFGLoad", "1.cfg?2.cfg?3.cfg?4.cfg?5.cfg?6.cfg?7.cfg"}};
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   window.RestoreState(settings);
   auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
@@ -470,7 +470,7 @@ TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreSt
 TEST(MainWindowMenusSmoke, ContinueOfTheMenusWaitsForARunAndTheFirstPagesButtonGoesToTheControlPage) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window;
+  TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   auto* next = window.LinkingPage()->findChild<QPushButton*>("ButtonNext3");
@@ -501,7 +501,7 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsS
   GetAppParams().Debug = true;
   test::TFakeServices fakes;
   {
-    TMainWindow4 window;
+    TMainWindow4 window(test::RunParams());
     window.SetWorkModeAtFirstShow(false);
     TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
     GetAppParams().Debug = false;

@@ -85,14 +85,14 @@ TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
   TScopedOpenedHook answer([&](QDialog& d) {
     if (d.objectName() != "uwOpenMetadataFile") return;
     std::string inner;
-    nested = ShowWorkModeDialog(nullptr, inner);
+    nested = ShowWorkModeDialog(nullptr, test::RunParams(), inner);
     auto* pages = Child<QTabWidget>(d, "cxPageControl1");
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
     pages->setCurrentIndex(static_cast<int>(tabs.indexOf("Smoke")));
     ClickButton(d, "ButtonChoose");
   });
   std::string chosen;
-  EXPECT_EQ(ShowWorkModeDialog(nullptr, chosen), wmrChapterCfg);
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), chosen), wmrChapterCfg);
   EXPECT_EQ(nested, wmrAlreadyOpen);
   EXPECT_TRUE(tabs.contains("Smoke"));
   EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
@@ -114,7 +114,7 @@ TEST(WorkModeWindow, TheStartFolderOfAddingIsKeptBetweenRuns) {
   });
   std::string chosen;
   TWorkModeMemory memory;
-  EXPECT_EQ(ShowWorkModeDialog(nullptr, chosen, &memory), wmrNone);
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), chosen, &memory), wmrNone);
   EXPECT_EQ(fake.UserSettings.Values["Software\\ZAVEK\\TuwOpenMetadataFile/CurrPath"], "/data/cfgs/");
   EXPECT_GE(fake.UserSettings.Flushes, 1);
   bool placed = false;
@@ -162,7 +162,7 @@ TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
     return static_cast<int>(wmrChapterCfg);
   };
   hooks.LoadCfg = [](const std::string&, bool) { return true; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК)"));
@@ -202,7 +202,7 @@ TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
   test::TCountingArchives archives;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   int hashStops = 0;
@@ -257,7 +257,7 @@ TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
   {
     TMDApplicationInit app;
     app.NewProject();
-    TMainWindow4 window;
+    TMainWindow4 window(test::RunParams());
     window.SetWorkModeAtFirstShow(false);
     window.show();
     int opened = 0;
@@ -295,7 +295,7 @@ TEST(MainWindow4Smoke, TheMainQueueReachesTheWindowFromAnotherThread) {
     ++dialogs;
     return 0;
   };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   ASSERT_NE(window.Messages(), nullptr);
@@ -332,7 +332,7 @@ TEST(MainWindow4Smoke, AStatisticsPluginThatCannotBeBoundEndsTheProgram) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     window.SetWorkModeAtFirstShow(false);
     window.SetBindStatisticsAtFirstShow(true);
     window.show();
@@ -350,7 +350,7 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   } sink;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   TTempFolder folder("zavek_session");
   std::ofstream(folder.File("a.txt")) << "x";
   ASSERT_TRUE(window.OpenFolder(folder.Path()));
@@ -376,7 +376,7 @@ TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
     app.BeginUpdate();
     app.BeginUpdate();
@@ -408,7 +408,7 @@ TEST(MainWindow4Smoke, AnExtractionShowsTheWaitCursorNestedInTheUpdateBrackets) 
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     ASSERT_NE(window.Messages(), nullptr);
     TMainWindowMessages& messages = *window.Messages();
     messages.Handle(start);
@@ -437,7 +437,7 @@ TEST(MainWindow4Smoke, AnOrganisationsSessionResumesOnTheStoredPage) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     window.CurrentProject()->MasterStep().PageIndex = 2;
     window.Init();
     EXPECT_EQ(Child<QTabWidget>(window, "PageControl1")->currentIndex(), 2);
@@ -452,7 +452,7 @@ TEST(MainWindow4Smoke, ADropShowsItsProgressAndEscapeTakesItBack) {
   for (int i = 0; i < 30; ++i) std::ofstream(folder.File("F_" + std::to_string(i) + ".TXT")) << "x";
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   QString caption;
@@ -486,7 +486,7 @@ TEST(MainWindow4Smoke, ANewSessionForgetsTheCfgAndTheStartMode) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     TMDProject& project = *window.CurrentProject();
     project.SetMetadataFileName("/m/Sample.cfg");
     project.MasterStep().StartMode = smDefault3462;
@@ -533,7 +533,7 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
       filesAtDialog = CarrierFileCount(*shown);
       return 0;
     };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     window.show();
@@ -619,7 +619,7 @@ TEST(MainWindow4Smoke, AViewerWithoutAnOwnerOpensOverTheMainWindowElseTheShowing
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     EXPECT_EQ(ProgramViewer().OwnerFor(0), WindowHandleOf(&window));
     EXPECT_EQ(ProgramViewer().OwnerFor(WindowHandleOf(&progress)), WindowHandleOf(&progress)) << "a named one wins";
   }
@@ -633,7 +633,7 @@ TEST(MainWindow4Smoke, AViewerWithoutAnOwnerOpensOverTheMainWindowElseTheShowing
 TEST(MainWindow4Smoke, AFileTheViewerCannotOpenShowsTheViewersErrorOverTheWindow) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(hooks);
+  TMainWindow4 window(test::RunParams(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   TTempFolder dir("zavek_viewer_gone");
@@ -679,7 +679,7 @@ TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     window.SetWorkModeAtFirstShow(false);
     window.show();
     test::TScriptedDialogs dialogs;
@@ -711,7 +711,7 @@ TEST(MainWindow4Smoke, TheWaitAnimationShowsOnlyOverAShownMainWindow) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     window.SetWorkModeAtFirstShow(false);
     StartWait("Распаковка архива...");
     EXPECT_FALSE(IsWorkAnimateRunning());
@@ -747,7 +747,7 @@ TEST(MainWindow4Smoke, CarrierControlShowsTheSessionsPageAndTheCarriers) {
       carrier.AddFile(folder.File("K_1.TXT"), "", "", true, 1, folder.Path() + "/", "", false);
       return static_cast<int>(mrOk);
     };
-    TMainWindow4 window(hooks);
+    TMainWindow4 window(test::RunParams(), hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     window.show();

@@ -14,8 +14,13 @@
 
 #include "carriers/ArchExtrsManager.h"
 #include "project/ProjectTestSupport.h"
+#include "services/AppParams.h"
 
 namespace zavek::test {
+
+// The run parameters the windows under test are made with: the program's
+// own, which the tests set as a start would.
+inline TAppParams& RunParams() { return GetAppParams(); }
 
 // An archive manager that only counts the stops asked of it; installed for
 // the test's scope.

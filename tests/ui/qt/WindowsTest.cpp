@@ -76,7 +76,7 @@ TEST(ErrorInfoWindow, ListsEachQuotedFileOnItsOwnLine) {
   EXPECT_EQ(lines, (QStringList{"a.txt", "b c.txt", ""}));
 }
 
-TEST(UploadResultWindow, ShowsTheCountersOnlyWhenConnectedToADatabase) {
+TEST(UploadResultWindow, ShowsTheCountersOfTheSessionsLogger) {
   TLogger2 logger;
   TMDOMetadata metadata;
   TMDODataset* ds = metadata.Datasets().Add();
@@ -100,10 +100,6 @@ TEST(UploadResultWindow, ShowsTheCountersOnlyWhenConnectedToADatabase) {
     ClickButton(d, "Button1");
   });
   ShowUploadResult(nullptr, &logger);
-  EXPECT_FALSE(opened);
-  GetAppParams().SetisConnectedToDB(true);
-  ShowUploadResult(nullptr, &logger);
-  GetAppParams().SetisConnectedToDB(false);
   logger.FMetadata = nullptr;
   ASSERT_TRUE(opened);
   EXPECT_EQ(rows, 1);

@@ -10,6 +10,7 @@
 #include "project/Project.h"
 #include "platform/StrFormat.h"
 #include "services/AppINI.h"
+#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "services/Dialogs.h"
 #include "ui/presenters/common/FreeSpace.h"
@@ -279,6 +280,23 @@ namespace mainwindow_close {
 
 bool KeepsParameters(const TCloseState& State) {
   return State.Confirmed && !State.Automation && !State.AutoFile && State.WorkAsKO && !State.CarrierControl;
+}
+
+TCloseState CloseStateOf(const TAppParams& Params, bool Confirmed, bool CarrierControl) {
+  TCloseState state;
+  state.Confirmed = Confirmed;
+  state.Automation = Params.Embedding;
+  state.AutoFile = Params.AutoFile;
+  state.WorkAsKO = Params.AppMode() == apmZAVEKKO;
+  state.CarrierControl = CarrierControl;
+  return state;
+}
+
+TUserClose UserClose(const TAppParams& Params) {
+  TUserClose close;
+  close.Allowed = !Params.Embedding && Params.IsZerro();
+  close.TellClient = !close.Allowed && Params.Embedding;
+  return close;
 }
 
 void KeepParameters(const THooks& Hooks) {

@@ -16,6 +16,7 @@
 namespace zavek {
 
 class ISettings;
+class TAppParams;
 
 // The window's stored values (section "TuwMainWindow4" of "zavek.ini").
 namespace mainwindow_settings {
@@ -145,6 +146,18 @@ struct TCloseState {
 // Only the user's own session is kept: a confirmed close in the ПЛ work mode
 // that is not a carrier control, neither automated nor "-AUTOFILE".
 bool KeepsParameters(const TCloseState& State);
+// The state of a closing window from the run's parameters.
+TCloseState CloseStateOf(const TAppParams& Params, bool Confirmed, bool CarrierControl);
+
+// A close the user asks for: an automation client owns the program's end,
+// and the work-mode loop holds the run parameters in an update until it is
+// done. Refused under automation, the client learns that the user wanted
+// to close.
+struct TUserClose {
+  bool Allowed = true;
+  bool TellClient = false;
+};
+TUserClose UserClose(const TAppParams& Params);
 
 struct THooks {
   std::function<void(const std::string& Caption)> StartWait;  // cursor and animation

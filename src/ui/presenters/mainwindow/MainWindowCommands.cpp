@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/Hash.h"
 #include "platform/StrFormat.h"
 #include "services/AppINI.h"
+#include "project/OperationModes.h"
+#include "project/Project.h"
+#include "project/SessionInfo.h"
 #include "ui/presenters/mainwindow/MainWindow.h"
+#include "ui/presenters/mainwindow/WorkMode.h"
+#include "ui/presenters/run/ControlParams.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -174,8 +180,29 @@ bool TMainWindowCommands::RunCfgEditorMode() {
   return false;
 }
 
+void RecordLoadedCfg(TMDProject& Project, const std::string& Path) {
+  TMDSessionInfo& info = Project.SessionInfo();
+  info.CFGName = Path;
+  std::string hex, error;
+  info.HashValue = HashFileHex(Path, THashAlgorithm::Sha512, hex, error) ? hex : std::string();
+  Project.MasterStep().StartMode = smDefault3462;
+  Project.MasterStep().NumberOfCompletedTasks = 0;
+}
+
 int TMainWindowCommands::DatePrefixMode(bool FlagDateAddToTime, TAppMode Mode) {
   return FlagDateAddToTime && Mode != apmZAVEKTORV ? 0 : 2;
+}
+
+void TMainWindowCommands::ApplyDatePrefixMode(TMDProject& Project, const TAppParams& Params) {
+  ControlParamsDatePrefixMode() =
+      static_cast<uint8_t>(DatePrefixMode(Project.OperationModes().FlagDateAddToTime, Params.AppMode()));
+}
+
+void TMainWindowCommands::ApplyWorkModeChoice(int Code, TMDProject* Project, const TAppParams& Params) {
+  if (Code != wmrChapterCfg && Code != wmrRequestCfg && Code != wmrCarrierControl) return;
+  if (!Project) return;
+  ApplyDatePrefixMode(*Project, Params);
+  Project->OperationModes().ProtocolInformOn = Params.ProtocolInformationOn;
 }
 
 }  // namespace zavek

@@ -17,6 +17,8 @@
 
 namespace zavek {
 
+class TMDProject;
+
 class IMainWindowCommandsHost {
  public:
   virtual ~IMainWindowCommandsHost() = default;
@@ -78,6 +80,12 @@ class IMainWindowCommandsHost {
   virtual void Log(const std::string& Text) = 0;
 };
 
+// What a load records in the project: the session information names the
+// CFG with its SHA-512 hash (empty when the file does not read), and the
+// wizard status starts the ordinary work (smDefault3462) with no task done
+// yet.
+void RecordLoadedCfg(TMDProject& Project, const std::string& Path);
+
 class TMainWindowCommands {
  public:
   static constexpr size_t kRecentCfgs = 5;
@@ -121,6 +129,14 @@ class TMainWindowCommands {
   // 0 when the operation modes add the date to the time and the work mode
   // is not apmZAVEKTORV, 2 otherwise.
   static int DatePrefixMode(bool FlagDateAddToTime, TAppMode Mode);
+  // The project's date prefix set as DatePrefixMode says, for the run's
+  // work mode.
+  static void ApplyDatePrefixMode(TMDProject& Project, const TAppParams& Params);
+  // A choice that sets a session up (a chapter's or a request's CFG,
+  // carrier control) applies the date prefix, and the protocols tell the
+  // information messages as the run's parameters say; other choices change
+  // nothing.
+  static void ApplyWorkModeChoice(int Code, TMDProject* Project, const TAppParams& Params);
 
  private:
   void Remember(const std::string& Path);

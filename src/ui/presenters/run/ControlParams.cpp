@@ -5,6 +5,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/Exception.h"
 #include "platform/StrFormat.h"
+#include "project/OperationModes.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {
@@ -37,6 +38,13 @@ bool ControlParamsDateShape(std::string_view s) {
 uint8_t& ControlParamsDatePrefixMode() {
   static uint8_t mode = 0;
   return mode;
+}
+
+void ApplyClientProtocolModes(TMDOperationModes& Modes, const TAppParams& Params) {
+  if (!Params.Embedding) return;
+  Modes.ProtocolWarnOn = !Params.ProtocolWarnOff;
+  Modes.ProtocolNesootvOn = !Params.ProtocolNesOff;
+  Modes.ProtocolInformOn = Params.ProtocolInformationOn;
 }
 
 TOutDirectWarnFlags& OutDirectWarnFlags() {

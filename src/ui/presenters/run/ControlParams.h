@@ -17,6 +17,8 @@
 
 namespace zavek {
 
+class TMDOperationModes;
+
 // What the dialog reads and writes: the project's operation modes, the run
 // parameters and the date prefix of TIME values.
 struct TControlParamsSettings {
@@ -74,6 +76,9 @@ class IControlParamsModel {
 
 // The date-prefix choice of the last start: 0 default, 1 alternative, 2 none.
 uint8_t& ControlParamsDatePrefixMode();
+// Under automation the client's run parameters decide what the protocols
+// show; a person's run keeps the modes of the CFG.
+void ApplyClientProtocolModes(TMDOperationModes& Modes, const TAppParams& Params);
 // The ОЛМ FILE question is still to be asked by the output settings command
 // and by the start; every showing arms both.
 struct TOutDirectWarnFlags {

@@ -102,14 +102,15 @@ std::string ControlRunUploadText(int64_t AllRows, int64_t ErrorRows, const std::
       static_cast<long long>(AllRows), static_cast<long long>(ErrorRows), folder.c_str());
 }
 
-TMainWindowRunHost::TMainWindowRunHost(TMDApplicationInit& App, TMDProject& Project, TWindowSide Side)
-    : FApp(App), FProject(Project), FSide(std::move(Side)) {}
+TMainWindowRunHost::TMainWindowRunHost(TMDApplicationInit& App, TMDProject& Project, const TAppParams& Params,
+                                       TWindowSide Side)
+    : FApp(App), FProject(Project), FParams(Params), FSide(std::move(Side)) {}
 
-TAppMode TMainWindowRunHost::Mode() { return GetAppParams().AppMode(); }
-bool TMainWindowRunHost::Embedding() { return GetAppParams().Embedding; }
-bool TMainWindowRunHost::ModeSilent() { return GetAppParams().ModeSilent; }
-bool TMainWindowRunHost::ControlSilens() { return GetAppParams().ControlSilens; }
-bool TMainWindowRunHost::AlwaysShowSignMsgs() { return GetAppParams().AlwaysShowSignMsgs(); }
+TAppMode TMainWindowRunHost::Mode() { return FParams.AppMode(); }
+bool TMainWindowRunHost::Embedding() { return FParams.Embedding; }
+bool TMainWindowRunHost::ModeSilent() { return FParams.ModeSilent; }
+bool TMainWindowRunHost::ControlSilens() { return FParams.ControlSilens; }
+bool TMainWindowRunHost::AlwaysShowSignMsgs() { return FParams.AlwaysShowSignMsgs(); }
 
 bool TMainWindowRunHost::ProgramDirsWritable() { return CheckProgramDirsWritable({"Out", "Temp"}); }
 
@@ -283,8 +284,10 @@ std::string TMainWindowRunHost::UploadText() {
   return ControlRunUploadText(FProject.StatAllRowCount(), FProject.StatRowErrCount(), protocol);
 }
 
+// The upload's result is the database's: a run without a connection has
+// none to show.
 void TMainWindowRunHost::ShowUploadResult() {
-  if (FSide.ShowUploadResult) FSide.ShowUploadResult();
+  if (FParams.isConnectedToDB() && FSide.ShowUploadResult) FSide.ShowUploadResult();
 }
 
 void TMainWindowRunHost::ClearUploadInfo() {

@@ -5,7 +5,7 @@
 // the dialogs) given as hooks, so the run from the control page and the
 // batch load from an XML job use one host.
 //
-//   TMainWindowRunHost host(app, project, window.RunSide());
+//   TMainWindowRunHost host(app, project, params, window.RunSide());
 //   RunLogicControl(host);
 #include <cstdint>
 #include <functional>
@@ -56,7 +56,8 @@ class TMainWindowRunHost final : public IControlRunHost {
     bool ShowDialogLogicControl = true;
   };
 
-  TMainWindowRunHost(TMDApplicationInit& App, TMDProject& Project, TWindowSide Side);
+  // Params: the run's parameters, which outlive the host.
+  TMainWindowRunHost(TMDApplicationInit& App, TMDProject& Project, const TAppParams& Params, TWindowSide Side);
 
   TAppMode Mode() override;
   bool Embedding() override;
@@ -109,6 +110,7 @@ class TMainWindowRunHost final : public IControlRunHost {
   bool FormTemplate(const char* Name);
   TMDApplicationInit& FApp;
   TMDProject& FProject;
+  const TAppParams& FParams;
   TWindowSide FSide;
   bool FRunSucceeded = false;
 };

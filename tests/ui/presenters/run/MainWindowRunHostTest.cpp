@@ -68,7 +68,8 @@ TEST(MainWindowRunHost, OnlyTheMarksOfAnEarlierLogicalControlAreCleared) {
   both.SetCorruptedLControl(true);
   TMDFile& physical = files.Link(ref, "/d/b.txt");
   physical.SetCorrupted(true);
-  TMainWindowRunHost host(app, project, {});
+  const TAppParams params;
+  TMainWindowRunHost host(app, project, params, {});
   host.ClearCorruptedMarks();
   EXPECT_FALSE(both.Corrupted());
   EXPECT_FALSE(both.CorruptedLControl());
@@ -94,7 +95,8 @@ TEST(MainWindowRunHost, TheUploadFlagNeedsEveryDataSetToWriteFileAndDatabase) {
     TMDProject project;
     project.MasterStep().SessionType = c.session;
     for (enumOutDirect d : c.directions) project.AddNewDatasetBase().OutDirect = d;
-    TMainWindowRunHost host(app, project, {});
+    const TAppParams params;
+    TMainWindowRunHost host(app, project, params, {});
     EXPECT_EQ(host.UploadFlagFromProject(), c.upload);
   }
 }
