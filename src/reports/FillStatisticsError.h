@@ -6,7 +6,7 @@
 // session folder's "StatInfo.xml" and showing the viewer.
 //
 //   TFillStatisticsError stat;        // raises when the plug-in cannot serve
-//   stat.SaveStatInfo();              // <session folder>/StatInfo.xml
+//   stat.SaveStatInfo(mode);          // <session folder>/StatInfo.xml
 #include <cstdint>
 #include <string>
 
