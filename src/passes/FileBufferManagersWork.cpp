@@ -135,7 +135,14 @@ int32_t TFileBufferManagersWork::CountOpenedBM() const {
 
 void TFileBufferManagersWork::MemoryBuffSizesSet() {
   if (CountOpenedBM() == 0) return;
-  MemoryBuffSizesSet(FreeMemory ? FreeMemory() : 0);
+  // A failed query of the free space fails the limits under their own line.
+  uint64_t free = 0;
+  try {
+    free = FreeMemory ? FreeMemory() : 0;
+  } catch (...) {
+    RaiseWrapped("Сбой определения лимитов буферов для текущих BM.");
+  }
+  MemoryBuffSizesSet(free);
 }
 
 void TFileBufferManagersWork::MemoryBuffSizesSet(uint64_t free) {
