@@ -65,7 +65,7 @@ std::string Generate(int sets, int fields, const std::string& name) {
   InstallCfg();
   const fs::path file = fs::temp_directory_path() / name;
   if (fs::exists(file)) return file.string();
-  TMetadataTAMBRIX md;
+  TMetadataTAMBRIX md{GetAppParams()};
   if (!md.LoadMetadataForDesigned(std::string(ZAVEK_BENCH_DATA_DIR) + "/ui/cfgtree.cfg", true, false, false))
     std::abort();
   TMDODatasets& list = md.Metadata()->Datasets();
@@ -88,7 +88,7 @@ std::string Generate(int sets, int fields, const std::string& name) {
 }
 
 void ReadAlone(const std::string& file) {
-  TMetadataTAMBRIX md;
+  TMetadataTAMBRIX md{GetAppParams()};
   if (!md.LoadMetadataForDesigned(file, true, false, false)) std::abort();
 }
 

@@ -176,7 +176,7 @@ BENCHMARK(BM_SelectOne_WriterVsRaw_Interleaved)->Iterations(kRoundTrips)->UseRea
 struct TWidestTable {
   TMetaDBInfo Info;
   TMDBTable* Table = nullptr;
-  TMDODataset DataSet{nullptr};
+  TMDODataset DataSet{nullptr, GetAppParams()};
   std::string Error;
 
   TWidestTable() {

@@ -53,7 +53,7 @@ struct TDesignerBenchSet {
       r->CodeError = 10001;
     }
   }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDatasetBase set;
 };
 

@@ -114,7 +114,7 @@ void BM_ReaderAlone(benchmark::State& state) {
   Setup();
   for (auto _ : state) {
     TMDReader reader;
-    TMDOMetadata md;
+    TMDOMetadata md{GetAppParams()};
     const bool ok = reader.Read(BenchFile(), &md, MDIAttrChOffNone, false);
     if (!ok) {
       state.SkipWithError("the generated CFG does not read");

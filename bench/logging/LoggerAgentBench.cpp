@@ -98,7 +98,8 @@ void BM_RegisterKO(benchmark::State& state) {
   std::filesystem::create_directories(folder);
 
   for (auto _ : state) {
-    TMDOMetadata md;
+    TAppParams appParams;
+    TMDOMetadata md{appParams};
     md.OperationModes().ErrorLimit = 0;
     TBenchOperation op;
     TLogger2 logger;

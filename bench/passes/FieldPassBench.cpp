@@ -71,7 +71,8 @@ class TNullDSHost : public IDSFieldHost {
 // A KO field linked to an output field of the same type and width.
 struct TRig {
   TMDODatasetKO DSKO{nullptr};
-  TMDODataset DS{nullptr};
+  TAppParams AppParams;
+  TMDODataset DS{nullptr, AppParams};
   TMDEField KE;
   TMDODatasetKOField* K = nullptr;
   TMDODatasetField* F = nullptr;

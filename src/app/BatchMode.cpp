@@ -306,7 +306,7 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
   const TAppParams& p = GetAppParams();
   DiscardTestResult();
   std::unique_ptr<TMetadataTAMBRIX> own;
-  if (!Facade) own = std::make_unique<TMetadataTAMBRIX>();
+  if (!Facade) own = std::make_unique<TMetadataTAMBRIX>(GetAppParams());
   TMetadataTAMBRIX& facade = Facade ? *Facade : *own;
   // A facade that outlives its runs still holds what the last one left: this
   // run's result file and status tell of this run alone.

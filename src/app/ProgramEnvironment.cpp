@@ -95,7 +95,7 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
       return refuse(ecStartFailed);
     }
     gEnvironmentUp.store(true);
-    if (p.MetadataDef) p.MetadataDef = PrepareMetadataDefault(true, p.MetadataVer, ProgramFolder());
+    if (p.MetadataDef) p.MetadataDef = PrepareMetadataDefault(p, true, p.MetadataVer, ProgramFolder());
     return true;
   } catch (const EProgramStop&) {
     throw;

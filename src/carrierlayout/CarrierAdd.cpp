@@ -118,11 +118,7 @@ int MaxPathLength(const std::string& Folder, bool IncludeArchContents, TAppMode 
         longest = std::max(longest, Mode == apmZAVEKKO ? inside + Utf16Length(m.Name) : own);
     } catch (const std::exception&) {
       // The file names here are the user's own: the entry keeps them.
-      TAppParams& params = GetAppParams();
-      const bool undep = params.LogUndepSave;
-      params.LogUndepSave = true;
-      LogMsg(StrFormat("Ошибка открытия архивного файла: \"%s\".", path.c_str()));
-      params.LogUndepSave = undep;
+      LogMsgUnmasked(StrFormat("Ошибка открытия архивного файла: \"%s\".", path.c_str()));
     }
   });
   return longest;
@@ -273,11 +269,14 @@ void SaveOperationModesPath(TMDOperationModes& Modes) {
   }
 }
 
-void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCollectCarrier& Carriers,
-                           bool IncludeArchContents, std::function<void(TWorkerThread&)> End,
-                           const TWaitHooks& Wait) {
+void StartAddFileToCarrier(const TAppParams& Params, const std::string& Folder, TMDProject* Project,
+                           TMDCollectCarrier& Carriers, bool IncludeArchContents,
+                           std::function<void(TWorkerThread&)> End, const TWaitHooks& Wait,
+                           std::function<void(bool Busy)> OnBusy) {
   auto* scan = new TAddFileToCarrier();
   scan->SetWait(Wait);
+  scan->SetOnBusy(std::move(OnBusy));
+  scan->SetShowSignMsgs(Params.AlwaysShowSignMsgs());
   scan->SetContainingFolder(Folder);
   scan->SetMDProject(Project);
   scan->SetIncludeArchContent(IncludeArchContents);
@@ -289,19 +288,21 @@ void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCo
 
 TAddFileWindow SetAddFileWindow(TAddFileWindow Window) { return std::exchange(AddFileWindow(), std::move(Window)); }
 
-int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::function<void(TWorkerThread&)> End,
-                       const TWaitHooks& Wait) {
+int AddFilesFromFolder(const TAppParams& Params, TMDProject& Project, TMDCollectCarrier& Carriers,
+                       std::function<void(TWorkerThread&)> End, const TWaitHooks& Wait,
+                       std::function<void(bool Busy)> OnBusy) {
   TControlFileLock lock(Project);
   TMDOperationModes& modes = Project.OperationModes();
   std::string folder = modes.CurrentPathDSKO();
   if (folder.empty() || !DirectoryExists(folder)) folder = CurrentFolderOrEmpty();
   bool includeArchContents = true;
   int result = mrCancel;
-  if (GetAppParams().ControlSilens)
+  if (Params.ControlSilens)
     result = mrOk;
   else if (AddFileWindow())
     result = AddFileWindow()(folder, includeArchContents);
-  if (result == mrOk) StartAddFileToCarrier(folder, &Project, Carriers, includeArchContents, std::move(End), Wait);
+  if (result == mrOk) StartAddFileToCarrier(Params, folder, &Project, Carriers, includeArchContents, std::move(End), Wait,
+                          std::move(OnBusy));
   modes.SetCurrentPathDSKO(folder);
   SaveOperationModesPath(modes);
   return result;
@@ -311,8 +312,9 @@ TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window) {
   return std::exchange(AddCarrierWindow(), std::move(Window));
 }
 
-int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, const std::function<void()>& NewSession,
-                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const TWaitHooks& Wait) {
+int AddCarriersFromFolder(const TAppParams& Params, TMDProject& Project, TMDCollectCarrier& Carriers,
+                          const std::function<void()>& NewSession, const TLoadCarrierProject& LoadProject,
+                          IFileHashTool& HashTool, const TWaitHooks& Wait) {
   TControlFileLock lock(Project);
   TMDOperationModes& modes = Project.OperationModes();
   std::string folder = modes.CurrentPathDSKO();
@@ -326,7 +328,7 @@ int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, cons
     step.SetPathCarrier(ExcludeTrailingPathDelimiter(chosen.front()));
     step.StartMode = smAddCarrierByZAVEK;
     step.IsRunControl = false;
-    if (GetAppParams().AppMode() == apmZAVEKTORV) modes.ProtocolWarnOn = false;
+    if (Params.AppMode() == apmZAVEKTORV) modes.ProtocolWarnOn = false;
   }
   modes.SetCurrentPathDSKO(folder);
   SaveOperationModesPath(modes);

@@ -80,9 +80,12 @@ std::string OperationModesFileName();
 // Starts the folder scan on its own thread and returns at once; End runs on
 // the main thread when the scan has finished.
 // Wait: the animation of the check of a rescanned carrier's files.
-void StartAddFileToCarrier(const std::string& Folder, TMDProject* Project, TMDCollectCarrier& Carriers,
-                           bool IncludeArchContents, std::function<void(TWorkerThread&)> End,
-                           const TWaitHooks& Wait = {});
+// Params: whether the scan's final questions are shown; OnBusy: as the
+// scan's (TAddFileToCarrier::SetOnBusy).
+void StartAddFileToCarrier(const TAppParams& Params, const std::string& Folder, TMDProject* Project,
+                           TMDCollectCarrier& Carriers, bool IncludeArchContents,
+                           std::function<void(TWorkerThread&)> End, const TWaitHooks& Wait = {},
+                           std::function<void(bool Busy)> OnBusy = {});
 
 // The window that picks the folder: the modal result, with the folder and
 // the archive-contents choice. Installed by the window layer.
@@ -99,15 +102,17 @@ TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window);
 // starts (NewSession), the chosen carriers are read into the collection
 // (AppendCarriers) and the first one's folder becomes the carrier path of
 // the wizard, which starts on a carrier. The folder is remembered either
-// way. The modal result (without a window installed: cancelled).
-int AddCarriersFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, const std::function<void()>& NewSession,
-                          const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool,
-                          const TWaitHooks& Wait = {});
+// way; the work mode of the run parameters decides the wizard's warnings.
+// The modal result (without a window installed: cancelled).
+int AddCarriersFromFolder(const TAppParams& Params, TMDProject& Project, TMDCollectCarrier& Carriers,
+                          const std::function<void()>& NewSession, const TLoadCarrierProject& LoadProject,
+                          IFileHashTool& HashTool, const TWaitHooks& Wait = {});
 
 // The choice of the folder with files for control. In a hidden control run
 // the remembered folder is scanned without a window; otherwise the window
 // decides (without one installed: cancelled). The modal result.
-int AddFilesFromFolder(TMDProject& Project, TMDCollectCarrier& Carriers, std::function<void(TWorkerThread&)> End,
-                       const TWaitHooks& Wait = {});
+int AddFilesFromFolder(const TAppParams& Params, TMDProject& Project, TMDCollectCarrier& Carriers,
+                       std::function<void(TWorkerThread&)> End, const TWaitHooks& Wait = {},
+                       std::function<void(bool Busy)> OnBusy = {});
 
 }  // namespace zavek

@@ -468,8 +468,8 @@ void TDBBlockDataWriter::CopyMetaDB_XMLToOutDir() {
 
 bool TDBBlockDataWriter::CheckOperationModes(TMDOMetadata& Metadata) {
   const TMDOOperationModes& m = Metadata.OperationModes();
-  return (m.FlagGenFile == fgfSetOn && GetAppParams().AppMode() != apmZAVEKKO) || m.FlagNegativeFile == fngSetOn ||
-         m.FlagBadFile == fbfSetOn || m.FlagExclFile == fxfSetOn;
+  return (m.FlagGenFile == fgfSetOn && Metadata.RunParams().AppMode() != apmZAVEKKO) ||
+         m.FlagNegativeFile == fngSetOn || m.FlagBadFile == fbfSetOn || m.FlagExclFile == fxfSetOn;
 }
 
 

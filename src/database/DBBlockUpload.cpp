@@ -371,7 +371,7 @@ void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData& Block) {
       if (pg) {
         TPgKindPlan plan;
         plan.Postfix = kind.Postfix;
-        const bool rowGuid = plan.Postfix == TMDBTable::tblPostfixBad && GetAppParams().AppMode() != apmZAVEKKO;
+        const bool rowGuid = plan.Postfix == TMDBTable::tblPostfixBad && ds.RunParams().AppMode() != apmZAVEKKO;
         if (rowGuid) {
           plan.Columns.push_back("rowguid");
           plan.Types.push_back(tfSTRING);

@@ -224,7 +224,7 @@ void TDBBlockDataWriter::ClearDBData(TMDEOperation& Operation) {
   TMDEDataSetKO* ko = FirstExternalDataSet(Operation);
   if (!ko || !LogicControlOn(*ko)) return;
   TMDODataset& ds = *Operation.DataSets().Items(0)->DataSet;
-  const bool embedded = GetAppParams().Embedding;
+  const bool embedded = ds.RunParams().Embedding;
   try {
     CheckConnection(false);
     FMetaDBInfo->CorrectFieldsDefsAndSQL(ds, &FStatements);

@@ -216,7 +216,7 @@ void TMetaDBInfo::CorrectFieldsDefsAndSQL(TMDODataset& DS, IDBStatementRunner* D
     // to fill the database as one that went well, with nothing loaded. The
     // run is refused under the note instead, as a person's "Нет" refuses it.
     int answer = mrNo;
-    if (GetAppParams().AlwaysShowSignMsgs()) {
+    if (DS.RunParams().AlwaysShowSignMsgs()) {
       TTaskMessage msg;
       msg.Caption = "Ошибка";
       msg.Text = question;
@@ -242,7 +242,7 @@ void TMetaDBInfo::CorrectFieldsDefsAndSQL(TMDODataset& DS, IDBStatementRunner* D
   if (!CheckRequiredColumns(DS, *table, live, message)) {
     const std::string failTitle = StrFormat("Невозможно добавить записи в таблицу %s.", T.c_str());
     LogMsg(StrFormat("Ошибка: %s %s", failTitle.c_str(), message.c_str()));
-    if (GetAppParams().AlwaysShowSignMsgs()) {
+    if (DS.RunParams().AlwaysShowSignMsgs()) {
       TTaskMessage msg;
       msg.Caption = "Ошибка";
       msg.Text = message;
@@ -308,7 +308,7 @@ std::string TMetaDBInfo::GetBIFmtText(const TMDODataset& MDODataset, std::string
     const TMDODatasetFields& fields = MDODataset.Fields();
     std::vector<std::string> lines;
     if (!oracle) {
-      const bool rowGuid = Postfix == TMDBTable::tblPostfixBad && GetAppParams().AppMode() != apmZAVEKKO;
+      const bool rowGuid = Postfix == TMDBTable::tblPostfixBad && MDODataset.RunParams().AppMode() != apmZAVEKKO;
       const int defs = static_cast<int>(table->FieldDefs().size());
       lines.push_back("10.0");
       lines.push_back(std::to_string(defs + (rowGuid ? 1 : 0)));

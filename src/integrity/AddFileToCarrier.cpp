@@ -62,7 +62,7 @@ void TAddFileToCarrier::Execute() {
     app->BeginUpdate();
     app->BeginProgress(static_cast<int32_t>(FileList.size()), "Добавление файлов...", this);
   }
-  GetAppParams().BeginUpdate();
+  if (FOnBusy) FOnBusy(true);
   bool walked = false;
   try {
     if (TMDCarrier* carrier = fCollectCarriers->ExistCarrierEx(fContainingFolder)) {
@@ -232,7 +232,7 @@ void TAddFileToCarrier::CheckMissingFiles() {
 }
 
 void TAddFileToCarrier::TellOutcome() {
-  const bool show = GetAppParams().AlwaysShowSignMsgs() && !Terminated();
+  const bool show = FShowSignMsgs && !Terminated();
   if (fAddNewList.empty()) {
     if (FPreviosAdd != 0 && show)
       AskOnMain([] {
@@ -260,7 +260,7 @@ void TAddFileToCarrier::Finish(bool Logged) {
     app->EndUpdate();
   }
   try {
-    GetAppParams().EndUpdate();
+    if (FOnBusy) FOnBusy(false);
   } catch (...) {
     LogDroppedFailure("Ошибка в методе TAppParams.EndUpdate() после добавления файлов.");
   }

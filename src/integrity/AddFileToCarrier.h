@@ -49,6 +49,13 @@ class TAddFileToCarrier : public TWorkerThread {
   int PreviosAdd() const { return FPreviosAdd; }
   // The wait animation of the check of a rescanned carrier's files.
   void SetWait(TWaitHooks Wait) { FWait = std::move(Wait); }
+  // Told true before the files are added and false once they are (on the
+  // scan's thread): the caller holds the window's action updates in
+  // between. None: nobody is told.
+  void SetOnBusy(std::function<void(bool Busy)> OnBusy) { FOnBusy = std::move(OnBusy); }
+  // Whether the final questions and confirmations are shown: the run
+  // parameters' AlwaysShowSignMsgs.
+  void SetShowSignMsgs(bool Value) { FShowSignMsgs = Value; }
 
   // The scan, on the calling thread (Start runs it on the worker).
   void Execute() override;
@@ -84,6 +91,8 @@ class TAddFileToCarrier : public TWorkerThread {
   std::string FArchGUID;
   TArchiveManager FArchives;
   TWaitHooks FWait;
+  std::function<void(bool Busy)> FOnBusy;
+  bool FShowSignMsgs = true;
 };
 
 }  // namespace zavek

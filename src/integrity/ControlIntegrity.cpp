@@ -80,6 +80,8 @@ bool TControlIntegrity::ProtocolPIExist() const {
   return FMetadata ? FMetadata->SessionParams().ProtocolPIExist : true;
 }
 
+TAppMode TControlIntegrity::AppMode() const { return FMetadata ? FMetadata->RunParams().AppMode() : apmZAVEKKO; }
+
 std::string TControlIntegrity::HashDifferenceMask(const std::string& Stated, const std::string& Computed) {
   const std::string& longer = Stated.size() >= Computed.size() ? Stated : Computed;
   std::string out(longer.size(), ' ');
@@ -197,7 +199,7 @@ void TControlIntegrity::CheckFilePhysicalIntegrity(TMDEFileAttributes& A) {
       return;
     }
     if (!ProtocolPIExist()) return;
-    const TAppMode mode = GetAppParams().AppMode();
+    const TAppMode mode = AppMode();
     const bool compare = mode == apmZAVEKOLM || mode == apmZAVEKTORV || StartMode() == smAddCarrierByZAVEK;
     const std::string& calc = A.HashCalc();
     const std::string& entry = A.HashEntry();

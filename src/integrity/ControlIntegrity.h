@@ -114,6 +114,9 @@ class TControlIntegrity {
 
   enumStartMode StartMode() const;
   bool ProtocolPIExist() const;
+  // The work mode of the metadata's run; without metadata, the mode a run
+  // starts in.
+  TAppMode AppMode() const;
 
   TIntegrityLog FLog;
   const TMDOMetadata* FMetadata;

@@ -62,11 +62,8 @@ struct THashManager::TTask {
 THashManager::THashManager(THashManagerSetup setup) : FSetup(std::move(setup)) {
   if (FSetup.ToolPath.empty()) FSetup.ToolPath = ProgramFolder() + kHashToolName;
   if (FSetup.TempFolder.empty()) FSetup.TempFolder = TempDir();
-  const TAppParams& params = GetAppParams();
-  FMaxThreadHash = FSetup.MaxThreadHash ? FSetup.MaxThreadHash : params.MThreadsHashCalcCount;
-  if (FMaxThreadHash <= 0) FMaxThreadHash = ProcessorCount();
-  FMaxThreadArc = FSetup.MaxThreadArc ? FSetup.MaxThreadArc : params.MThreadsHashUnarcCount;
-  if (FMaxThreadArc <= 0) FMaxThreadArc = 1;
+  FMaxThreadHash = FSetup.MaxThreadHash > 0 ? FSetup.MaxThreadHash : ProcessorCount();
+  FMaxThreadArc = FSetup.MaxThreadArc > 0 ? FSetup.MaxThreadArc : 1;
   HashErrorCount = 0;
   FSetup.Project->ResetCompletedTasks();
 }

@@ -56,8 +56,9 @@ struct THashManagerSetup {
   TMessageQueue* ExtractNotify = nullptr;
   std::string ToolPath;               // "" = the tool in the program folder
   std::string TempFolder;             // "" = the program's temporary folder
-  // 0 takes the run parameters (MThreadsHashCalcCount: 0 = processors;
-  // MThreadsHashUnarcCount: 0 = one).
+  // The run's thread counts (its MThreadsHashCalcCount and
+  // MThreadsHashUnarcCount); 0 or less: one calculation per processor and
+  // one unpacking.
   int MaxThreadHash = 0;
   int MaxThreadArc = 0;
   // The check of the tool and the work folders before the loop; empty: the

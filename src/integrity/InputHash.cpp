@@ -252,8 +252,7 @@ int ShowInputHashHidden(TInputHash& view, bool SelectOnly, int IndexPage,
   LogText("Сеанс расчета хэш-сумм. СТАРТ", true);
   // The final check reads the values only once the calculation has ended.
   if (view.StartHashCalc()) view.MainQueue().ProcessUntil([&] { return !view.Running(); });
-  const TAppParams& params = GetAppParams();
-  if (params.HashControl && params.HashCtrl_Err_Show && (!view.HashesComplete() || !view.AllConfirmed(false))) {
+  if (view.Settings().ShowUnconfirmed && (!view.HashesComplete() || !view.AllConfirmed(false))) {
     view.FinishCalculation();
     if (showModal) showModal(view);
   }

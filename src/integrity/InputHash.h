@@ -38,6 +38,9 @@ class TInputHash {
     // "Соответствие" and the stated value are shown.
     bool ColInputVisible = false;
     THashManagerSetup Manager;
+    // The run asks for the error display of the hash control ("-HASHCTRL"
+    // with its error keys): the hidden run shows what it left unconfirmed.
+    bool ShowUnconfirmed = false;
     // The session logger's start and finish times of the calculation.
     std::function<void(bool finished)> MarkCalcTime;
   };
@@ -113,8 +116,8 @@ class TInputHash {
 };
 
 // The hidden control run: starts the calculation, waits on the main queue
-// until it has ended, then, when the run parameters ask for the error display
-// and some value is missing or not confirmed, runs the final check and calls
+// until it has ended, then, when the settings ask for the error display and
+// some value is missing or not confirmed, runs the final check and calls
 // showModal. Returns 2 (cancel), as the hidden window does.
 int ShowInputHashHidden(TInputHash& view, bool SelectOnly, int IndexPage,
                         const std::function<int(TInputHash&)>& showModal);

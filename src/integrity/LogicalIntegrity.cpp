@@ -146,7 +146,7 @@ void TControlIntegrity::LogicalIntegrity(TMDEOperation& Op) {
       throw Exception(StrFormat("Не найден связанный с операцией ЗНД с идентификатором \"%s\".", id.c_str()));
     };
 
-    if (GetAppParams().AppMode() != apmZAVEKKO) {
+    if (AppMode() != apmZAVEKKO) {
       for (TIntegrityDataSet& DS : sets) {
         if (!DS.Run.DataSet) continue;
         const TMDODataset& d = *DS.Run.DataSet;

@@ -186,7 +186,7 @@ void TLogger2::ReportMake() {
     sp.ProtocolNameDV.clear();
     sp.ProtocolNameDVApp.clear();
     for (const auto& loi : FSLLOI) loi->EmptyFilesDelete();
-    const TAppParams& ap = GetAppParams();
+    const TAppParams& ap = FMetadata->RunParams();
     if (FReports) {
       if (ap.ProtocolMainOff) {
         std::string name;
@@ -226,7 +226,8 @@ void TLogger2::ReportMake() {
 }
 
 void TLogger2::UploadProcessedCalc() {
-  if (GetAppParams().AppMode() == apmZAVEKKO || !FMetadata || FMetadata->DBWriteInfo().MetaDB_XML().empty()) return;
+  if (!FMetadata || FMetadata->RunParams().AppMode() == apmZAVEKKO || FMetadata->DBWriteInfo().MetaDB_XML().empty())
+    return;
   for (const auto& loi : FSLLOI) {
     const ILoggerOperation* op = loi->OPI();
     for (int32_t i = 0; op && i < op->DataSetCount(); ++i) {

@@ -164,8 +164,10 @@ void TLogger2ReadStream::CloseIndexBuffer() {
 }
 
 void TLogger2ReadStream::RaisePullFailure() {
-  const TAppParams& ap = GetAppParams();
-  if (!ap.ModeSilent && !ap.ControlSilens) ShowError(SeparatorDialogText(), true, tbOk, kSeparatorDialogCaption);
+  // A protocol read without its session's metadata has nobody to ask.
+  const TAppParams* ap = FL2.FMetadata ? &FL2.FMetadata->RunParams() : nullptr;
+  if (ap && !ap->ModeSilent && !ap->ControlSilens)
+    ShowError(SeparatorDialogText(), true, tbOk, kSeparatorDialogCaption);
   RaiseWrapped("Сбой чтения следующей строки.");
 }
 

@@ -116,7 +116,7 @@ TLoggerAgent::TGrey& TLoggerAgent::Grey(TGreyKind Kind) { return FGrey[Kind]; }
 // ---- Filters and criticality
 
 bool TLoggerAgent::PrefixCounted(enumErrorMsgPrefix MsgPrfx) const {
-  if (GetAppParams().AppMode() != apmZAVEKKO) return true;
+  if (FMTD && FMTD->RunParams().AppMode() != apmZAVEKKO) return true;
   if (MsgPrfx != empInformation) return true;
   return FMTD && FMTD->SessionParams().ProtocolInformOn;
 }
@@ -275,9 +275,9 @@ std::string_view TLoggerAgent::CurrentFileNameKO() const {
 }
 
 void TLoggerAgent::EchoToLog(const TWriteArgs& A) {
-  const TAppParams& ap = GetAppParams();
   // The echo is an extended entry: without "-LEIS" nothing is built at all.
-  if (!ap.LogExtSave) return;
+  if (!FMTD || !FMTD->RunParams().LogExtSave) return;
+  const TAppParams& ap = FMTD->RunParams();
   auto masked = [&](std::string_view bytes8) {
     std::string s(bytes8);
     if (!ap.LogUndepSave)
@@ -717,7 +717,8 @@ void TLoggerAgent::AddDSFieldGroup(int32_t& Next, const TLoggerDSField& F, bool 
   Part(Next++, F.Id);
   std::string_view v;
   if (!EmptyWhenNoValue || F.KOAssigned || !F.ValueStrOut.empty())
-    v = (F.KOAssigned && SrcWhenLinked && GetAppParams().ProtocolInitialValues) ? F.ValueStrSrc : F.ValueStrOut;
+    v = (F.KOAssigned && SrcWhenLinked && FMTD && FMTD->RunParams().ProtocolInitialValues) ? F.ValueStrSrc
+                                                                                             : F.ValueStrOut;
   PartConv(Next++, v);
   Part(Next++, F.KOAssigned ? F.KOId : std::string_view());
 }
@@ -792,7 +793,7 @@ void TLoggerAgent::AddError_DS8(const TDSFinding& F) {
         if (!ErrMsgAdd1.empty()) {
           // Callers put field values into the text: masked unless asked not to.
           std::string t(ErrMsgAdd1);
-          if (!GetAppParams().LogUndepSave)
+          if (!FMTD || !FMTD->RunParams().LogUndepSave)
             for (char& ch : t) ch = DepersonalizeChar(ch);
           LogText("Возникла ошибка(" + std::to_string(R.ErrorCode) + "), по которой операция останавливается:\r\n" +
                   Cp1251ToUtf8(t));

@@ -33,6 +33,7 @@
 #include "datafiles/FormatFile.h"
 #include "datafiles/MDEFileInfos.h"
 #include "platform/Mutex.h"
+#include "services/AppParams.h"
 #include "vocabulary/RunVocabulary.h"
 #include "vocabulary/SharedTypes.h"
 
@@ -238,6 +239,10 @@ class TFSmartParser {
  protected:
   friend class TMDControlTag;
   friend class TXMLBlockReader;
+
+  // The run parameters of the metadata a derived parser reads for; a bare
+  // parser has none and writes no depersonalised records into the log.
+  const TAppParams* FRunParams = nullptr;
 
   bool InitBlockRead();
   bool ExecuteBlockByFormat(const char* BuffStr, int32_t BuffLen, int32_t& CurrPos, int64_t BuffOffs);

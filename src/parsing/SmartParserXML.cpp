@@ -982,7 +982,7 @@ bool TFSmartParser::XMLEndRecord(TMDControlTag& x, const char* BuffStr, int32_t 
   if (x.fControlTagParam && x.TableTagInfo.XMLEdition != 2) x.ExecControlAttrLen();
   x.RegisterDuplicates();
   NewRecord(FRowNumber, x.fFldNumber, x.fRecOffset);
-  if (x.FErrorCount > 0 && GetAppParams().LogExtSave)
+  if (x.FErrorCount > 0 && FRunParams && FRunParams->LogExtSave)
     LogDepersonalizedRecord(BuffStr, fRecStartInBlock, fRecStartInBlock < 0 ? 0 : CurrPos - fRecStartInBlock);
   fRecStartInBlock = -1;
   x.ResetReedRecord();
@@ -1167,11 +1167,11 @@ std::string TFSmartParser::ChangeSourceXML(const char* Block, int32_t Start, int
 }
 
 void TFSmartParser::LogDepersonalizedRecord(const char* Block, int32_t Start, int32_t Len) {
-  if (!FDataSetKO || !FOperation) return;
+  if (!FDataSetKO || !FOperation || !FRunParams) return;
   // One count per operation, shared by the parsers of all its workers: a
   // slot is taken before the record is written, so the limit holds exactly.
   std::atomic<int64_t>& written = FOperation->FDepRecsInLog();
-  if (GetAppParams().LogUnlimRecs) {
+  if (FRunParams->LogUnlimRecs) {
     written.fetch_add(1, std::memory_order_relaxed);
   } else {
     int64_t n = written.load(std::memory_order_relaxed);

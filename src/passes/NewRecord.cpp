@@ -83,8 +83,8 @@ void ControlDataSet(TNewRecordPass& P, TMDEDataSet& D, int32_t i, bool countWron
     P.Host->DataSetFieldValues(D);
     D.CurrRecHasError = HoldsNewText(D.BuffWriteLog);
     const enumRowState s = D.RowState();
-    const bool rules = GetAppParams().RulesCheckRSCorrectOnly ? s != rsSkipSaving && !table
-                                                              : s == rsCorrect && !table;
+    const bool rules = D.DataSet->RunParams().RulesCheckRSCorrectOnly ? s != rsSkipSaving && !table
+                                                                      : s == rsCorrect && !table;
     if (rules || table) RunVarsAndRules(P, D, rules);
     O.SetControlTehnologyStep(ctsControlByDSCheckInfo);
     if (IsInvalid(D.RowState())) {
@@ -106,7 +106,7 @@ void ControlDataSet(TNewRecordPass& P, TMDEDataSet& D, int32_t i, bool countWron
 }  // namespace
 
 std::string DataSetFieldValuesForLog(const TMDEDataSet& DS) {
-  const bool keep = GetAppParams().LogUndepSave;
+  const bool keep = DS.DataSet && DS.DataSet->RunParams().LogUndepSave;
   std::string out;
   std::string value;
   for (const auto& f : DS.Fields) {

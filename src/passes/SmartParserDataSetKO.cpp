@@ -70,6 +70,7 @@ TFSmartParserDataSetKO::TFSmartParserDataSetKO(TMDOMetadata* Metadata)
       fValueForFile(kValueBuffSize, '\0'),
       fFormatSettingsKOParser(FormatSettings()),
       fStrDll(std::make_unique<TStrDll>(kValueBuffSize)) {
+  if (Metadata) FRunParams = &Metadata->RunParams();
   FIsCheckLastNullString = false;
   fNotifier.OnEvent = [this](TErrorNotifier&) {
     if (RecXML) ++RecXML->FErrorCount;
@@ -190,7 +191,7 @@ void TFSmartParserDataSetKO::PrepDataSet(TMDEDataSet& DS) {
   // The delimiters an output value must not contain, longest first; equal
   // lengths keep their order.
   md->NormDelimArr = {md->DelimRecords,
-                      GetAppParams().AppMode() == apmZAVEKOLM ? std::string("#$") : md->DelimFields};
+                      md->RunParams().AppMode() == apmZAVEKOLM ? std::string("#$") : md->DelimFields};
   std::stable_sort(md->NormDelimArr.begin(), md->NormDelimArr.end(),
                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   md->NormDelimLenArr.clear();

@@ -21,7 +21,7 @@ TMDProject::TMDProject()
     : FSessionPatamsMTE(std::make_unique<TMDSessionPatamsMTE>()),
       FMasterStep(std::make_unique<TMDMasterStepStatus>()),
       FSessionInfo(std::make_unique<TMDSessionInfo>()),
-      FMDTambrix(std::make_unique<TMetadataTAMBRIX>()),
+      FMDTambrix(std::make_unique<TMetadataTAMBRIX>(GetAppParams())),
       FOperationModes(std::make_unique<TMDOperationModes>()),
       FDBWriteInfo(std::make_unique<TMDDBWriteInfo>()),
       FListDS(std::make_unique<TMDCollectDS>()),

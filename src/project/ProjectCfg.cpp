@@ -133,7 +133,7 @@ bool TMDProject::CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMe
     }
   } remove{file};
   WriteFileAtomic(file, CfgText(ResultMetaData()));
-  TMetadataTAMBRIX checker;
+  TMetadataTAMBRIX checker(GetAppParams());
   return checker.CheckMetadata(file, WithoutExpressionControl, WithoutMessage, OldChecker);
 }
 

@@ -134,9 +134,9 @@ orrery::IStatOperations& TFillStatisticsError::Operations() {
   return *FOperations;
 }
 
-void TFillStatisticsError::FillOperations(TErrorsReport& Report) {
+void TFillStatisticsError::FillOperations(TErrorsReport& Report, TAppMode Mode) {
   orrery::IStatOperations& ops = Operations();
-  const bool ko = GetAppParams().AppMode() == apmZAVEKKO;
+  const bool ko = Mode == apmZAVEKKO;
   for (const auto& data : Report.Collection) {
     orrery::IStatOperation* op = ops.AddOperation(data->OPInfo.c_str());
     if (!op) continue;
@@ -154,9 +154,9 @@ void TFillStatisticsError::FillOperations(TErrorsReport& Report) {
   }
 }
 
-void TFillStatisticsError::SaveStatInfo() {
+void TFillStatisticsError::SaveStatInfo(TAppMode Mode) {
   PathToFile = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
-  FillOperations(TErrorsReport::NewInstance());
+  FillOperations(TErrorsReport::NewInstance(), Mode);
   SaveOrRaise(Operations(), "STATINFO");
 }
 
@@ -168,7 +168,7 @@ TStatisticsOwnerProbe SetStatisticsOwnerProbe(TStatisticsOwnerProbe Probe) {
   return gStatisticsOwnerProbe.exchange(Probe);
 }
 
-std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName, uintptr_t Handle) {
+std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName, TAppMode Mode, uintptr_t Handle) {
   // Without a file the statistics of the session in memory are shown and
   // kept in the current session folder.
   PathToFile = FileName.empty() ? OutputDir() + CurrentSessionDir() + "StatInfo.xml" : FileName;
@@ -181,7 +181,7 @@ std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName,
   }
   if (!Handle) throw Exception("Отсутствует TApplication.MainForm, просмотр статистики не доступен.");
   ops.BeginUpdate();
-  if (FileName.empty()) FillOperations(TErrorsReport::NewInstance());
+  if (FileName.empty()) FillOperations(TErrorsReport::NewInstance(), Mode);
   ops.GenerateTree();
   ops.EndUpdate();
   if (FileName.empty()) SaveOrRaise(ops, "");

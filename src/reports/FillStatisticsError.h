@@ -6,11 +6,12 @@
 // session folder's "StatInfo.xml" and showing the viewer.
 //
 //   TFillStatisticsError stat;        // raises when the plug-in cannot serve
-//   stat.SaveStatInfo();              // <session folder>/StatInfo.xml
+//   stat.SaveStatInfo(mode);          // <session folder>/StatInfo.xml
 #include <cstdint>
 #include <string>
 
 #include "plugins/abi/StatOperations.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -37,15 +38,18 @@ class TFillStatisticsError {
   // The statistics object for PathToFile, made on first use on the main
   // thread.
   orrery::IStatOperations& Operations();
-  // One operation per entry of the report with its counted items.
-  void FillOperations(TErrorsReport& Report);
-  // The statistics of the session that has just run, as "StatInfo.xml" of
-  // its session folder.
-  void SaveStatInfo();
+  // One operation per entry of the report with its counted items; a session
+  // of the work mode for supervised organisations counts no informational
+  // items.
+  void FillOperations(TErrorsReport& Report, TAppMode Mode);
+  // The statistics of the session that has just run in the work mode, as
+  // "StatInfo.xml" of its session folder.
+  void SaveStatInfo(TAppMode Mode);
   // The viewer for a statistics file (empty: the current session's) owned
   // by the window, or with Handle 0 by the window the owner probe names;
   // answers the plug-in's text when the file did not read.
-  std::string ShowTreeStatistic(const std::string& FileName, uintptr_t Handle = 0);
+  // The session in memory is counted for its work mode.
+  std::string ShowTreeStatistic(const std::string& FileName, TAppMode Mode, uintptr_t Handle = 0);
 
  private:
   orrery::TGetOperationsClass FGetOperationsClass = nullptr;

@@ -129,7 +129,7 @@ void TReport::Exec() {
       ProtocolWarnOn = app->ProtocolWarnOn();
       ProtocolInformOn = app->ProtocolInformOn();
     } else {
-      const TAppParams& params = GetAppParams();
+      const TAppParams& params = FMetadata->RunParams();
       ProtocolNesootvOn = !params.ProtocolNesOff;
       ProtocolWarnOn = !params.ProtocolWarnOff;
       ProtocolInformOn = params.ProtocolInformationOn;
@@ -168,7 +168,7 @@ void TReport::ExecMakeVars() {
     add("DF_P2PN", piExists ? "2" : "1");
     add("DF_01_Header", Bool(sp.ProtocolHeader));
     add("DF_08_DownList", Bool(sp.ProtocolDwnLst));
-    add("DF_DecisionMaking", Bool(sp.UsingVersion == uvDECISION_MAKING || GetAppParams().Embedding));
+    add("DF_DecisionMaking", Bool(sp.UsingVersion == uvDECISION_MAKING || FMetadata->RunParams().Embedding));
     IReportApplication* app = ReportApplication();
     add("DF_WorkWithCarrier", Bool(app && app->IsWorkWithCarrier()));
     const TReservedError& result = ReservedErrors.Items[errPHYSICAL_INTEGRITY_FILE_DATASET_RESULT];

@@ -71,7 +71,7 @@ void SaveSessionOutInfo(TLogger2& Logger) {
   TFLOutInfo info;
   info.METADATAINFO->VERSION = md->Version;
   TFLSessionInfo& si = *info.SESSIONINFO;
-  si.ISKOSESSION = GetAppParams().AppMode() == apmZAVEKKO && !Logger.IsCarrierContSess;
+  si.ISKOSESSION = md->RunParams().AppMode() == apmZAVEKKO && !Logger.IsCarrierContSess;
   GetCurrentUserNameAndSid(si.USERNAME, si.SID);
   const TMDOOperationModes& om = md->OperationModes();
   si.HASHGOST = std::string(enumHashSumGOSTInfos[om.HashSumGOST].Code);

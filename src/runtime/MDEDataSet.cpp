@@ -38,10 +38,12 @@ constexpr const char* kSaveRecFailed = "Сбой сохранения инфор
 
 bool GoesToDatabase(enumOutDirect od) { return od == odrDB || od == odrAll || od == odrDBAll; }
 
-// Rejected rows that go to the database carry a row id in front.
-bool RejectedRowsCarryId(enumOutDirect od) {
-  const TAppMode mode = GetAppParams().AppMode();
-  return (mode == apmZAVEKOLM || mode == apmZAVEKTORV) && GoesToDatabase(od);
+// Rejected rows that go to the database carry a row id in front, in the work
+// modes that load one.
+bool RejectedRowsCarryId(const TMDEDataSet& ds, enumOutDirect od) {
+  if (!GoesToDatabase(od) || !ds.DataSet) return false;
+  const TAppMode mode = ds.DataSet->RunParams().AppMode();
+  return mode == apmZAVEKOLM || mode == apmZAVEKTORV;
 }
 
 bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0; }
@@ -283,7 +285,7 @@ ILoggerAgentDS& TMDEDataSet::LAgent() {
 
 void TMDEDataSet::HeaderRowSaveTXT(TBufferWriter* buffer, bool isBad) {
   if (!buffer) return;
-  if (isBad && RejectedRowsCarryId(OutDirect())) buffer->WriteData("ROWGUID", 7, false);
+  if (isBad && RejectedRowsCarryId(*this, OutDirect())) buffer->WriteData("ROWGUID", 7, false);
   // A field the CFG leaves without the ignore flag (or with an invalid one)
   // is an ordinary column here, as in the record text: only a field ignored
   // in the data set and absent from the database has no column.
@@ -675,7 +677,7 @@ void TMDEDataSets::SaveRecOne(TMDEDataSet& ds, int32_t blockNum, bool& stop) {
     }
     case rsNoValid: {
       TBufferWriter& w = *ds.BuffWriteBad;
-      if (RejectedRowsCarryId(od)) {
+      if (RejectedRowsCarryId(ds, od)) {
         const std::string id = "ID" + NewGuidText();
         ds.WriteOut(w, id.data(), static_cast<int32_t>(id.size()), &FldSep());
       }

@@ -174,7 +174,7 @@ void TMDEDataSet::PrepBy(TMDODataset* rec, TMDODatasetInstance* inst, TMDOMetada
       fTables->PrepBy(rec->Tables(), RunView(), rec, &fFileNameSave, operNumber);
     // The control of external data sets writes no result file to index.
     fIndexes->Init();
-    if (GetAppParams().AppMode() != apmZAVEKKO && rec->Indexes().GetCount() > 0) {
+    if (rec->RunParams().AppMode() != apmZAVEKKO && rec->Indexes().GetCount() > 0) {
       std::vector<TMDOIndex*> recs;
       for (int32_t i = 0; i < rec->Indexes().GetCount(); ++i) recs.push_back(rec->Indexes().Items(i));
       fIndexes->PrepBy_DS(recs, RunView());

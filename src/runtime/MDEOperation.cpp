@@ -418,16 +418,17 @@ void TMDEOperation::Finish() {
 // ---- record writers -------------------------------------------------------
 
 void TMDEOperation::BuffOutPrep(const TMDOOperationModes& om, int32_t bSize) {
-  const TAppMode mode = GetAppParams().AppMode();
   for (int32_t i = 0; i < fDataSets->Count(); ++i) {
     TMDEDataSet& d = *fDataSets->Items(i);
     try {
       const TMDODataset& m = *d.DataSet;
+      const TAppParams& run = m.RunParams();
+      const TAppMode mode = run.AppMode();
       const enumOutDirect od = m.OutDirect();
       std::string masked;
       d.SetFileNameSave(ReplaceFileNameMacros(d.FileNameSaveTmpl(), masked));
       d.FileNameSave_Log = masked;
-      const bool au = mode == apmZAVEKOLM && od == odrDB && GetAppParams().Embedding;
+      const bool au = mode == apmZAVEKOLM && od == odrDB && run.Embedding;
       const std::string& fieldSep = mode == apmZAVEKOLM ? m.DelimFields4Out : m.DelimFields;
       const std::string& rowSep = m.DelimRecords;
       auto newWriter = [&](const char* fs, const std::string& fileName) {

@@ -85,7 +85,7 @@ void TZavekLog::SetFileNames(std::string mainName, std::string cutName) {
   FCutName = std::move(cutName);
 }
 
-std::string& TZavekLog::BuildEntry(std::string_view msg, bool withTime, int lineBreaks) {
+std::string& TZavekLog::BuildEntry(std::string_view msg, bool withTime, int lineBreaks, bool mask) {
   const TAppParams& params = GetAppParams();
   thread_local std::string entry;
   entry.clear();
@@ -95,7 +95,7 @@ std::string& TZavekLog::BuildEntry(std::string_view msg, bool withTime, int line
     entry += TimeStamp();
     entry += ' ';
   }
-  if (!params.LogUndepSave && MayHoldPath(msg))
+  if (mask && !params.LogUndepSave && MayHoldPath(msg))
     entry += DepersonalizeLogText(msg);
   else
     entry += msg;
@@ -114,7 +114,7 @@ void TZavekLog::WriteLocked(const std::string& entry, int target) {
   }
 }
 
-void TZavekLog::LogWrite(std::string_view msg, bool withTime, int lineBreaks, int target) {
+void TZavekLog::LogWrite(std::string_view msg, bool withTime, int lineBreaks, int target, bool mask) {
   if (GetAppParams().Console()) {
     // The console echo comes first, whether or not the log is on.
     const std::string line = Cp1251ToUtf8(msg) + "\n";
@@ -123,7 +123,7 @@ void TZavekLog::LogWrite(std::string_view msg, bool withTime, int lineBreaks, in
   if (!FEnabled.load(std::memory_order_relaxed) && !tCapture.Active) return;
   // The entry is made (and masked) before the lock: writers wait only for
   // each other's writes.
-  const std::string& entry = BuildEntry(msg, withTime, lineBreaks);
+  const std::string& entry = BuildEntry(msg, withTime, lineBreaks, mask);
   std::lock_guard lock(FLock);
   if (!FEnabled.load(std::memory_order_relaxed) && !tCapture.Active) return;
   WriteLocked(entry, target);
@@ -137,6 +137,10 @@ void TZavekLog::LogMsgA(std::string_view msg, bool isExt, int target) {
 void TZavekLog::LogMsg(std::string_view text, bool isExt, int target) {
   if (isExt && !GetAppParams().LogExtSave) return;
   LogMsgA(Utf8ToCp1251(text), isExt, target);
+}
+
+void TZavekLog::LogMsgUnmasked(std::string_view text, int target) {
+  LogWrite(Utf8ToCp1251(text), true, 2, target, false);
 }
 
 void TZavekLog::LogMsgNoTime(std::string_view msg, int lineBreaks, bool isExt, int target) {
@@ -336,6 +340,16 @@ void LogMsgA(std::string_view msg, bool isExt, int target) { TZavekLog::Program(
 // UTF-8 entries go through the installed sink: the program log once started,
 // whatever a test or a tool installed otherwise.
 void LogMsg(std::string_view utf8, bool isExt, int target) { LogSink().WriteEntry(std::string(utf8), isExt, target); }
+void LogMsgUnmasked(std::string_view utf8, int target) {
+  ILogSink& sink = LogSink();
+  auto* log = dynamic_cast<TZavekLog*>(&sink);
+  if (!log) return sink.WriteEntry(std::string(utf8), false, target);
+  try {
+    log->LogMsgUnmasked(utf8, target);
+  } catch (...) {
+    // As every entry through the sink: the log never fails its caller.
+  }
+}
 void LogMsgNoTime(std::string_view msg, int lineBreaks, bool isExt, int target) {
   TZavekLog::Program().LogMsgNoTime(msg, lineBreaks, isExt, target);
 }

@@ -66,10 +66,14 @@ class TZavekLog final : public ILogSink {
   // ---- Writing. 8-bit texts are windows-1251; extended entries are dropped
   // at once while "-LEIS" is off. A failed write raises
   // "Сбой записи в системный протокол программы." with the inner message.
-  void LogWrite(std::string_view msg, bool withTime, int lineBreaks, int target);
+  // mask false writes the text as it stands, paths included.
+  void LogWrite(std::string_view msg, bool withTime, int lineBreaks, int target, bool mask = true);
   void LogMsgA(std::string_view msg, bool isExt = false, int target = ltBoth);
   // UTF-8 text.
   void LogMsg(std::string_view text, bool isExt = false, int target = ltBoth);
+  // UTF-8 text written as it stands: names the user picked himself need no
+  // hiding from him, whatever "-LUS" says.
+  void LogMsgUnmasked(std::string_view text, int target = ltBoth);
   void LogMsgNoTime(std::string_view msg, int lineBreaks, bool isExt = false, int target = ltBoth);
   // The header with a time stamp, then the (already masked) bytes unchanged.
   void LogWriteData(std::string_view header, std::string_view data, bool isExt = false, int target = ltBoth);
@@ -110,9 +114,9 @@ class TZavekLog final : public ILogSink {
   [[noreturn]] void RefuseHeld(const std::string& inner);
   void DeleteLogFilesLocked();
   void LogStartLocked();
-  // The entry of a message: line breaks, time stamp, masked text (a buffer of
-  // the calling thread).
-  static std::string& BuildEntry(std::string_view msg, bool withTime, int lineBreaks);
+  // The entry of a message: line breaks, time stamp, masked text unless mask
+  // is false (a buffer of the calling thread).
+  static std::string& BuildEntry(std::string_view msg, bool withTime, int lineBreaks, bool mask = true);
   // Writes a ready entry to the open logs and the capture; FLock held.
   void WriteLocked(const std::string& entry, int target);
   void OpenLogs(bool create, bool emptyCut);
@@ -131,6 +135,9 @@ class TZavekLog final : public ILogSink {
 void LogMsgA(std::string_view msg, bool isExt = false, int target = ltBoth);
 // UTF-8 text to the installed log sink (the program log once started).
 void LogMsg(std::string_view utf8, bool isExt = false, int target = ltBoth);
+// UTF-8 text to the installed log sink as LogMsg gives it, except that the
+// program log writes it as it stands (TZavekLog::LogMsgUnmasked).
+void LogMsgUnmasked(std::string_view utf8, int target = ltBoth);
 void LogMsgNoTime(std::string_view msg, int lineBreaks, bool isExt = false, int target = ltBoth);
 void LogWriteData(std::string_view header, std::string_view data, bool isExt = false, int target = ltBoth);
 // printf semantics over an 8-bit format.

@@ -50,7 +50,7 @@ TMDEDataSet& TIndexCreateOperation::DataSet() const { return *fOPIV->DataSets().
 // the mirror never judges a record.
 void TIndexCreateOperation::BuildDataSet(TMDEDataSetKO& Source) {
   const TMDODatasetKO& ko = *Source.DataSetKO();
-  fDS = std::make_unique<TMDODataset>(nullptr);
+  fDS = std::make_unique<TMDODataset>(nullptr, GetAppParams());
   fDS->Id = fId;
   fDS->Name = ko.Name;
   fDS->TypeDataset = ko.TypeDatasetKO;

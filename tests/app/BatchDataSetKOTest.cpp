@@ -14,7 +14,7 @@ namespace {
 TEST(BatchDataSetKO, EntriesOfOneIdentifierBindItsSetsInTurnAndSurplusOnesTheLast) {
   test::EnsureBufferLibrary();
   CatalogueForTests();
-  const auto md = test::LoadPreparedMetadata(TestDataPath("session/conv.cfg"));
+  const auto md = test::LoadPreparedMetadata(TestDataPath("session/conv.cfg"), GetAppParams());
   TMDEOperation& op = *dynamic_cast<TMDEOperations*>(md->OperationsExec())->Items(0);
   TMDEDataSetKO* first = op.DataSetsKO().Items(0);
   TMDEDataSetKO* second = op.DataSetsKO().Add();

@@ -155,7 +155,7 @@ TEST_F(BatchSetUp, TheSessionShowsItsWindowWhenTheCallerAsksForIt) {
 // copy replaces it, the session runs there and leaves its metadata behind,
 // and what an earlier run left in the facade does not fail this one.
 TEST_F(BatchSetUp, TheSessionRunsOnTheFacadeItIsGivenAndLeavesItsMetadataThere) {
-  TMetadataTAMBRIX given;
+  TMetadataTAMBRIX given{GetAppParams()};
   given.FSessionErrInfo = "Сбой прошлого сеанса.";
   given.FOperationsFailed = 1;
   expect = [this, &given](StrictMock<TFakeProject>& p) {

@@ -250,8 +250,9 @@ TEST_F(CarrierHashes, ChoosingACarrierStartsANewSessionOnIt) {
     Carriers = answer;
     return result;
   });
+  const TAppParams params;
   auto choose = [&] {
-    return AddCarriersFromFolder(project, carriers, [&] { ++sessions; }, [](const std::string&) {}, Tool);
+    return AddCarriersFromFolder(params, project, carriers, [&] { ++sessions; }, [](const std::string&) {}, Tool);
   };
   EXPECT_EQ(choose(), mrCancel);
   result = mrOk;
@@ -325,11 +326,11 @@ TEST(AddFilesFromFolder, AHiddenRunScansTheRememberedFolderWithoutAWindow) {
   TMDCollectCarrier carriers;
   TMessageQueue main;
   TScopedInstall<TMessageQueue*> mainThread(&SetMainThreadQueue, &main);
-  GetAppParams().ControlSilens = true;
+  TAppParams hidden;
+  hidden.ControlSilens = true;
   bool ended = false;
-  const int result = AddFilesFromFolder(project, carriers, [&](TWorkerThread&) { ended = true; });
+  const int result = AddFilesFromFolder(hidden, project, carriers, [&](TWorkerThread&) { ended = true; });
   main.ProcessUntil([&] { return ended; });
-  GetAppParams().ControlSilens = false;
   std::error_code ec;
   fs::remove(OperationModesFileName(), ec);
   EXPECT_EQ(result, mrOk);
@@ -337,7 +338,8 @@ TEST(AddFilesFromFolder, AHiddenRunScansTheRememberedFolderWithoutAWindow) {
   EXPECT_EQ(carriers.GetItemCarrier(0).Count(), 2);
 
   // With a person and no window installed, nothing starts.
-  EXPECT_EQ(AddFilesFromFolder(project, carriers, nullptr), mrCancel);
+  const TAppParams attended;
+  EXPECT_EQ(AddFilesFromFolder(attended, project, carriers, nullptr), mrCancel);
   fs::remove(OperationModesFileName(), ec);
 }
 

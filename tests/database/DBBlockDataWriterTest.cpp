@@ -400,7 +400,7 @@ class DBWriterModelTest : public DBBlockDataWriterTest {
 };
 
 TEST_F(DBWriterModelTest, InitLoadsTheNamedModelOnceAndNothingForNoFile) {
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   md.DBWriteInfo().SetMetaDB_XML(FFolder.File("none.xml"));
   TCapturedLog log;
   W().Init(md, false);
@@ -429,7 +429,7 @@ TEST_F(DBWriterModelTest, InitLoadsTheNamedModelOnceAndNothingForNoFile) {
 }
 
 TEST_F(DBWriterModelTest, TheModelIsCopiedIntoTheSessionFolderAndACopyThereIsKept) {
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   const std::string path = NameDefaultModel(md);
   W().CopyMetaDB_XMLToOutDir();  // no model loaded: nothing to copy
   W().Init(md, false);
@@ -472,7 +472,7 @@ TEST_F(DBBlockDataWriterTest, RowsGoToTheDatabaseWhenTheModesAskForAny) {
       {apmZAVEKKO, fgfSetOff, fngSetOff, fbfSetOff, fxfSetOn, true},
       {apmZAVEKOLM, fgfSetOff, fngSetOff, fbfSetOff, fxfSetOff, false},
   };
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(&c - cases));
     GetAppParams().SetAppMode(c.Mode);
@@ -488,7 +488,7 @@ TEST_F(DBBlockDataWriterTest, RowsGoToTheDatabaseWhenTheModesAskForAny) {
 TEST_F(DBBlockDataWriterTest, WithoutAModelTableNothingIsPreparedLoadedOrAsked) {
   // The description names no existing file: no table, so no step runs a
   // statement, and there is nothing to ask before a session.
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   md.OperationModes().FlagGenFile = fgfSetOn;
   md.DBWriteInfo().SetMetaDB_XML("no such model.xml");
   TMDEOperation operation;
@@ -497,7 +497,7 @@ TEST_F(DBBlockDataWriterTest, WithoutAModelTableNothingIsPreparedLoadedOrAsked) 
   W().UnPrepareDB(md, operation);
   W().DBBlockInsert();
   TDBUpload upload([] { return std::make_unique<TFakeDbConnection>(); });
-  TMetadataTAMBRIX facade;
+  TMetadataTAMBRIX facade{GetAppParams()};
   std::string message = "old";
   EXPECT_TRUE(upload.CheckDBImportCondition(facade, message));
   EXPECT_EQ(message, "");
@@ -538,7 +538,7 @@ TEST_F(DBBlockDataWriterTest, AWorkingWriterConnectsAtOnceAndKeepsAMessageFolder
 // ---- The seams the writer fills
 
 TEST_F(DBWriterModelTest, TheDescriptionsConnectionTestIsAWritersAndClosesAgain) {
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   NameDefaultModel(md);
   std::vector<TFakeDbConnection*> made;
   auto connections = [&made]() -> std::unique_ptr<IDbConnection> {
@@ -568,12 +568,12 @@ TEST_F(DBWriterModelTest, TheDescriptionsConnectionTestIsAWritersAndClosesAgain)
 
 TEST_F(DBWriterModelTest, ClearingTheAutomationSettingsEmptiesTheSharedModel) {
   LoadDefault();
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   md.DBWriteInfo().SetMetaDB_XML("METADB_MSSQL_Default.XML");
   TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam,
                                     DBWriterSeam([] { return std::make_unique<TFakeDbConnection>(); }));
   GetAppParams().Embedding = true;
-  md.DBWriteInfo().ClearSession();
+  md.DBWriteInfo().ClearSession(GetAppParams());
   EXPECT_TRUE(md.DBWriteInfo().MetaDB_XML().empty());
   EXPECT_EQ(GetMDBDataBase().MDBTables().Count(), 0);
   EXPECT_TRUE(GetMDBDataBase().ConnectParams().empty());

@@ -70,7 +70,7 @@ class TDbRunFixture {
  private:
   static TMDOMetadata& NewMetadata(TMetadataTAMBRIX& facade) {
     InstallMDEOperations();
-    facade.SetMetadata(std::make_unique<TMDOMetadata>());
+    facade.SetMetadata(std::make_unique<TMDOMetadata>(facade.RunParams()));
     return *facade.Metadata();
   }
 
@@ -138,7 +138,7 @@ class TDbRunFixture {
   TMDODatasetKO KO{nullptr};
   // The metadata is the facade's, as a session start sees it, with its
   // execution-time operations.
-  TMetadataTAMBRIX Facade;
+  TMetadataTAMBRIX Facade{GetAppParams()};
   TMDOMetadata& Md;
   TMDEOperation& Op;
   TMDODataset* Ds = nullptr;

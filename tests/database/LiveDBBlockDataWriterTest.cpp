@@ -253,7 +253,7 @@ TEST_F(LiveWriter, TheDescriptionsConnectionTestRunsOnAWriterOfItsOwn) {
   TTempFolder folder("zavek_live_seam");
   const std::string model = folder.File("METADB_PG.XML");
   FWriter->MetaDBInfo().SaveToFile(model);
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   md.DBWriteInfo().SetMetaDB_XML(model);
   TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(&test::NewTestConnection));
   GetAppParams().SetisConnectedToDB(false);

@@ -144,8 +144,10 @@ class LiveSessionUpload : public test::DatabaseTest {
     }
     EXPECT_FALSE(cfg.empty());
     WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(cfg));
-    TMetadataTAMBRIX tambrix;
-    tambrix.SetMetadata(test::LoadPreparedMetadata(dir.File("Sample.cfg")));
+    // The session reads the process's run parameters: its metadata is
+    // loaded for them.
+    TMetadataTAMBRIX tambrix{GetAppParams()};
+    tambrix.SetMetadata(test::LoadPreparedMetadata(dir.File("Sample.cfg"), tambrix.RunParams()));
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
     const std::pair<const char*, const char*> deliveries[] = {
         {"KO_CLIENTS", "CL_20250301.XML"}, {"KO_ACCOUNTS", "ACC_20250301.TXT"}, {"KO_RATES", "RT_20250301.DBF"}};

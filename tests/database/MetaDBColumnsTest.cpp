@@ -109,7 +109,7 @@ TEST_F(MetaDBColumnsTest, AFileNumberThatIsNoNamePartIsRefusedBeforeAnyStatement
   accounts.SetCheckingNum("1;drop");
   EXPECT_NE(ErrorOf([&] { FInfo.GetTableColumns(accounts, "", &FRunner); }).find("Недопустимое имя таблицы БД"),
             std::string::npos);
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "ACCOUNTS", {{"ACCOUNT"}});
   EXPECT_NE(ErrorOf([&] { FInfo.GetBIFmtText(ds, "/tmp", "", ";", "\r\n", &FRunner); })
                 .find("Ошибка подготовки файла формата для BULK INSERT в TMDBTable.GetBIFmtText().\r\nНедопустимое имя"),
@@ -129,7 +129,7 @@ TEST_F(MetaDBColumnsTest, AFileNumberThatIsNoNamePartIsRefusedBeforeAnyStatement
 
 TEST_F(MetaDBColumnsTest, FormatFileOfTheRejectedTableBeginsWithTheRowIdentifier) {
   LoadShipped(FInfo, kDefaultModel);
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "ACCOUNTS",
                     {{"ACCOUNT"}, {"OPEN", tfDATE}, {"CLOSE", tfDATE}, {"AGREE_NUM"}, {"AGREE_DATE", tfDATE},
                      {"TNAME"}, {"TNAME_2"}, {"BIK"}, {"SWIFT"}, {"INN"}, {"KPP"}, {"OGRN"}, {"OPEN_NALOG", tfDATE},
@@ -144,7 +144,7 @@ TEST_F(MetaDBColumnsTest, FormatFileOfTheRejectedTableBeginsWithTheRowIdentifier
 TEST_F(MetaDBColumnsTest, FormatFileLinesEndInTheRecordDelimiterAndShowMissingColumns) {
   LoadModel(OneTableModel("create table T1_@CheckingNum@ (A int, B varchar(10), C date)",
                           {{"FA", "A"}, {"FB", "B"}, {"FC", "C"}}));
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "DS1", {{"FA"}, {"FB"}, {"FC"}});
   FConnection.ExpectMsSqlColumns("zavek", "T1_0000002", {{"A"}, {"B"}, {"C"}});
   EXPECT_EQ(FInfo.GetBIFmtText(ds, "/d", "", ";", "\r\n", &FRunner),
@@ -160,7 +160,7 @@ TEST_F(MetaDBColumnsTest, FormatFileLinesEndInTheRecordDelimiterAndShowMissingCo
             "1\tSQLCHAR\t0\t0\t\\t\t1\tA\t\"\"\r\n"
             "2\tSQLCHAR\t0\t0\t\\t\t0\t\t\"\"\r\n"
             "3\tSQLCHAR\t0\t0\t\\\\\\n\t2\tC\t\"\"\r\n");
-  TMDODataset none(nullptr);
+  TMDODataset none(nullptr, GetAppParams());
   test::FillDataSet(none, "DS9", {{"FA"}});
   EXPECT_EQ(ErrorOf([&] { FInfo.GetBIFmtText(none, "/d", "", ";", "\r\n", &FRunner); }),
             "Can't find MDBTable for MDODataset with ID = \"DS9\"");
@@ -171,7 +171,7 @@ TEST_F(MetaDBColumnsTest, ControlFileAndLoaderLineOfSqlLoader) {
                           {{"FA", "A"}, {"FB", "B"}, {"FX", "X"}, {"FC", "C"}, {"FD", "D"}},
                           "DriverID=ORACLE;User_Name=loader;Password=Ora9;Database=XE;Server=ora.local"));
   GetAppParams().SetisConnectedToDB(false);  // the live list stays empty: nothing is asked
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "DS1",
                     {{"FA", tfINT}, {"FB"}, {"FX"}, {"FC", tfDATE}, {"FD", tfDATETIME, efafSetOn}});
   ds.DelimRecords = "\r\n";
@@ -197,7 +197,7 @@ class MetaDBCorrectionTest : public MetaDBColumnsTest {
     FDataSet.SetOutDirect(odrDB);
     FConnection.ExpectMsSqlColumns("zavek", "T1_0000002", {{"A", false}, {"B"}});
   }
-  TMDODataset FDataSet{nullptr};
+  TMDODataset FDataSet{nullptr, GetAppParams()};
 };
 
 TEST_F(MetaDBCorrectionTest, YesGoesOnWithoutTheUploadAndAsksOnlyOnce) {
@@ -275,7 +275,7 @@ TEST_F(MetaDBCorrectionTest, QuestionsNameTheMissingColumnsOfTheLiveOrTheNewTabl
     // FB's column is neither live (A only) nor among the definitions (B2).
     LoadModel(OneTableModel("create table T1_@CheckingNum@ (A int not null, B2 varchar(10) null)",
                             {{"FA", "A"}, {"FB", "B"}}));
-    TMDODataset ds(nullptr);
+    TMDODataset ds(nullptr, GetAppParams());
     test::FillDataSet(ds, "DS1", {{"FA", tfINT}, {"FB"}});
     if (c.Connected) FConnection.ExpectMsSqlColumns("zavek", "T1_0000002", {{"A", false}});
     test::TScriptedDialogs dialogs;
@@ -308,7 +308,7 @@ TEST_F(MetaDBCorrectionTest, AnUnattendedRunIsRefusedWithTheNoteWithoutAsking) {
 
 TEST_F(MetaDBCorrectionTest, RequiredColumnsWithoutFieldsRefuseTheLoad) {
   LoadModel(test::SmallModel());
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "DS1", {{"FA", tfINT}, {"FB"}});
   // X and Z must be filled and no field reaches them; Y is computed.
   FConnection.ExpectMsSqlColumns("zavek", "T1_0000002",
@@ -334,7 +334,7 @@ TEST_F(MetaDBCorrectionTest, RequiredColumnsWithoutFieldsRefuseTheLoad) {
 
 TEST_F(MetaDBCorrectionTest, AFieldOrderOtherThanTheTablesIsOnlyAWarning) {
   LoadModel(test::SmallModel());
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "DS1", {{"FA", tfINT}, {"FB"}});
   FConnection.ExpectMsSqlColumns("zavek", "T1_0000002", {{"B"}, {"A", false}});
   TCapturedLog log;
@@ -349,7 +349,7 @@ TEST_F(MetaDBCorrectionTest, FieldsLeftOutLoseTheirOwnColumnDefinition) {
   // NUM_A holds "A" in its text; the column of the left-out field is A.
   LoadModel(OneTableModel("create table T1_@CheckingNum@ (NUM_A numeric(10,2), A int, B varchar(10))",
                           {{"FN", "NUM_A"}, {"FA", "A"}, {"FB", "B"}}));
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "DS1", {{"FN", tfREAL}, {"FA", tfINT, efafSetOn}, {"FB"}});
   FConnection.ExpectMsSqlColumns("zavek", "T1_0000002", {{"NUM_A"}, {"B"}});
   FInfo.CorrectFieldsDefsAndSQL(ds, &FRunner);

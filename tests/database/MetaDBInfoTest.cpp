@@ -421,7 +421,7 @@ TEST_F(MetaDBInfoTest, NotLinkedColumnsAndFieldsAreListed) {
   ASSERT_TRUE(info.LoadFromFile(WriteModel(folder, "m.xml", SmallModel()), true));
   const TMDBTable* table = info.TableByDSId("DS1");
   ASSERT_NE(table, nullptr);
-  TMDODataset ds(nullptr);
+  TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "DS1", {{"FA"}, {"FC"}, {"FD", tfSTRING, efafSetOn}});
   EXPECT_EQ(info.GetNotLinkedFieldDefsForTable(ds, table), "B");
   EXPECT_EQ(info.GetNotLinkedFieldsForND(ds, table), "FC");
@@ -429,7 +429,7 @@ TEST_F(MetaDBInfoTest, NotLinkedColumnsAndFieldsAreListed) {
   EXPECT_EQ(info.GetNotLinkedFieldsForND(ds, nullptr), "");
   // A data set no operation links to the table: the model's own table for it
   // and the table asked about close the message.
-  TMDODataset other(nullptr);
+  TMDODataset other(nullptr, GetAppParams());
   test::FillDataSet(other, "DS2", {{"FA"}});
   EXPECT_EQ(ErrorOf([&] { info.GetNotLinkedFieldsForND(other, table); }),
             "Идентификатор НД \"DS2\" из конфигурационного файла и/или идентификатор рабочей таблицы БД \"T1\" не "

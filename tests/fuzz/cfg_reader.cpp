@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w->R = &r;
     return std::unique_ptr<IMDCreater>(std::move(w));
   });
-  TMDOMetadata target;
+  TMDOMetadata target{GetAppParams()};
   fuzz::Completes([&] { reader.Read(ScratchFile(), &target, 0, false); });
   const TMDRSectArr& sects = reader.MDRData().Sections();
   for (size_t i = 0; i < sects.size(); ++i)

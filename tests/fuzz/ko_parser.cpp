@@ -46,7 +46,7 @@ TFixture* Fixture() {
     InstallExpressionEngine();
     InstallMDEOperations();
     auto f = std::make_unique<TFixture>();
-    f->Md = std::make_unique<TMDOMetadata>(nullptr);
+    f->Md = std::make_unique<TMDOMetadata>(GetAppParams());
     TMDReader reader;
     reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* m) {
       return std::unique_ptr<IMDCreater>(new TMDCreater(r, i, *m));

@@ -53,8 +53,7 @@ struct ControlIntegrityTest : ::testing::Test {
     if (!CoverDllBound()) {
       ASSERT_TRUE(BindCoverDll());
     }
-    GetAppParams().SetAppMode(apmZAVEKOLM);
-    md = test::LoadPreparedMetadata(TestDataPath("runtime/output.cfg"));
+    md = test::LoadPreparedMetadata(TestDataPath("runtime/output.cfg"), Params);
     md->OperationModes().ErrorLimit = 0;
     md->SessionParams().ProtocolInformOn = true;
     md->SessionParams().ProtocolWarnOn = true;
@@ -77,7 +76,6 @@ struct ControlIntegrityTest : ::testing::Test {
   void TearDown() override {
     FControl.reset();
     logger.Stop();
-    GetAppParams().SetAppMode(apmZAVEKKO);
   }
 
   // A delivered file (written when data is given).
@@ -135,6 +133,8 @@ struct ControlIntegrityTest : ::testing::Test {
   }
 
   TTempFolder Dir{"integrity"};
+  // The run the metadata is loaded for; the stages read its work mode.
+  test::TModeParams Params{apmZAVEKOLM};
   std::unique_ptr<TMDOMetadata> md;
   TMDEOperations* ops = nullptr;
   TMDEOperation* op = nullptr;
@@ -188,7 +188,7 @@ TEST_F(ControlIntegrityTest, HashComparisonByModeAndConfirmation) {
     SCOPED_TRACE(c.name);
     Forget();
     ko->Files.Init();
-    GetAppParams().SetAppMode(c.mode);
+    Params.SetAppMode(c.mode);
     TMDEFileAttributes& a = *File("f.txt").Attrs();
     a.SetHashEntry(c.entry);
     a.SetHashCalc(c.calc);
@@ -377,7 +377,7 @@ TEST_F(ControlIntegrityTest, FieldLinksTypesAndPrecision) {
       {"precision kept", tfREAL, tfREAL, 4, 2, 2, errNONE, ""},
   };
   // The report mode compares no file formats; constant links compare no notes.
-  GetAppParams().SetAppMode(apmZAVEKKO);
+  Params.SetAppMode(apmZAVEKKO);
   for (int32_t i = 0; i < op->FieldLinks().Count(); ++i) op->FieldLinks().Items(i)->FieldDS->LinkIsConst = true;
   // The first link: KO_CL.F1 to CLIENTS.ID.
   TMDODatasetField& dsField = *md->Datasets().Items(0)->Fields().FieldByID("ID");
@@ -411,7 +411,7 @@ TEST_F(ControlIntegrityTest, FieldLinksTypesAndPrecision) {
 }
 
 TEST_F(ControlIntegrityTest, ObligatoryFieldWithoutLinkOrVariableSwitchesTheOperationOff) {
-  GetAppParams().SetAppMode(apmZAVEKKO);
+  Params.SetAppMode(apmZAVEKKO);
   for (int32_t i = 0; i < op->FieldLinks().Count(); ++i) op->FieldLinks().Items(i)->FieldDS->LinkIsConst = true;
   // Two obligatory fields no link feeds: INDB stays unassigned, NOWHERE is
   // assigned by the data set's variable "$NOWHERE", made run-time as the

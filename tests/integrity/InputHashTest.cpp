@@ -40,9 +40,6 @@ class TProject : public IHashProject {
 
 struct InputHashTest : ::testing::Test {
   InputHashTest() { std::filesystem::create_directories(Dir.File("Temp")); }
-  ~InputHashTest() override {
-    GetAppParams().HashControl = GetAppParams().HashCtrl_Err_Show = false;
-  }
   TMDFile& File(const std::string& name, bool linked = true) {
     WriteFileAtomic(Dir.File(name), kM1);
     Files.push_back(std::make_unique<TMDFile>());
@@ -88,8 +85,9 @@ TEST_F(InputHashTest, HiddenRunChecksOnlyAfterTheCalculationEnded) {
   TMDFile& good = File("good.txt");
   TMDFile& bad = File("bad.txt");
   bad.SetHashEntry("0000");
-  GetAppParams().HashControl = GetAppParams().HashCtrl_Err_Show = true;
-  TInputHash view({{"/cd1/", {&good, &bad}}}, Settings(smCheckCarriers));
+  TInputHash::TSettings settings = Settings(smCheckCarriers);
+  settings.ShowUnconfirmed = true;
+  TInputHash view({{"/cd1/", {&good, &bad}}}, settings);
   int shown = 0;
   EXPECT_EQ(ShowInputHashHidden(view, false, 1, [&](TInputHash&) { return ++shown; }), 2);
   // Both values were computed before the check.

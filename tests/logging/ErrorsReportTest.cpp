@@ -31,7 +31,8 @@ class ErrorsReportFixture : public ::testing::Test {
     m.CurrFieldName.clear();
   }
 
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLoggerStatsInfos stats;

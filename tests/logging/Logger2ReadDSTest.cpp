@@ -80,7 +80,8 @@ class DSReadFixture : public ::testing::Test {
   }
 
   TTempFolder dir;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TLogger2 logger;
   TFakeLoggerOperation op{"U1"};
   TFakeDS* ds = nullptr;

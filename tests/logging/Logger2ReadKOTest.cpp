@@ -57,7 +57,8 @@ class KOReadFixture : public ::testing::Test {
   }
 
   TTempFolder dir;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TLogger2 logger;
   TFakeLoggerOperation op{"U1"};
   TLogger2OperInfo loi;
@@ -200,14 +201,13 @@ TEST_F(KOReadFixture, AShiftedRecordShowsTheSeparatorDialogUnlessSilent) {
   ASSERT_TRUE(WriteLogPart(loi, lptControlByKO, KO("1", "0", "0", "1", "", "a") + KO("2", "zz", "0", "2", "", "b")));
   for (bool silent : {false, true}) {
     SCOPED_TRACE(silent);
-    GetAppParams().ModeSilent = silent;
+    AppParams.ModeSilent = silent;
     TLogger2Read_ControlValueByDSKO reader(loi, op.DS[0].get(), report);
     ASSERT_TRUE(reader.HasNext());
     const std::string err = ErrorOf([&] { reader.MDSource(); });
     EXPECT_EQ(err.rfind("Сбой чтения следующей строки.\r\n", 0), 0u) << err;
     EXPECT_NE(err.find("Сбой чтения строки протокола (файл: "), std::string::npos) << err;
   }
-  GetAppParams().ModeSilent = false;
   SetDialogPresenter(nullptr);
   ASSERT_EQ(dialogs.Shown, 1);
   EXPECT_EQ(dialogs.Last.Title, kSeparatorDialogCaption);

@@ -193,7 +193,8 @@ class ServiceTagFixture : public ::testing::Test {
 
   TTempFolder dir;
   std::string file;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TLogger2 L2;
   TFakeLoggerOperation op{"U1"};
   TLogger2Read_ControlServiceTags reader{L2};

@@ -55,7 +55,8 @@ class SessionFixture : public ::testing::Test {
   }
 
   TTempFolder dir;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLogger2 logger;
@@ -219,11 +220,9 @@ TEST_F(SessionFixture, EightWorkersRegisterAndMergeConcurrently) {
 }
 
 TEST_F(SessionFixture, ProtocolsFollowTheWorkModeAndSwitches) {
-  const TAppMode mode = GetAppParams().AppMode();
-  const bool sp = GetAppParams().ProtocolSPOff, dv = GetAppParams().ProtocolDeveloper;
-  GetAppParams().SetAppMode(apmZAVEKTORV);
-  GetAppParams().ProtocolSPOff = false;
-  GetAppParams().ProtocolDeveloper = true;
+  AppParams.SetAppMode(apmZAVEKTORV);
+  AppParams.ProtocolSPOff = false;
+  AppParams.ProtocolDeveloper = true;
   TRecordingReports reports;
   logger.SetReports(&reports);
   logger.Start(&md, &ops);
@@ -240,9 +239,6 @@ TEST_F(SessionFixture, ProtocolsFollowTheWorkModeAndSwitches) {
             std::string::npos);
   EXPECT_EQ(reports.Saved, 2);
   logger.Stop();
-  GetAppParams().SetAppMode(mode);
-  GetAppParams().ProtocolSPOff = sp;
-  GetAppParams().ProtocolDeveloper = dv;
 }
 
 }  // namespace

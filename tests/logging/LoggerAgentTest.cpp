@@ -13,15 +13,14 @@
 namespace zavek::testing {
 namespace {
 
-// The run parameters a test changes come back afterwards.
+// The program log reads the process's run parameters (its extended entries,
+// its masking): what a test changes there comes back afterwards.
 struct TAppParamsScope {
-  TAppParamsScope() : Mode(GetAppParams().AppMode()), Ext(GetAppParams().LogExtSave), Undep(GetAppParams().LogUndepSave) {}
+  TAppParamsScope() : Ext(GetAppParams().LogExtSave), Undep(GetAppParams().LogUndepSave) {}
   ~TAppParamsScope() {
-    GetAppParams().SetAppMode(Mode);
     GetAppParams().LogExtSave = Ext;
     GetAppParams().LogUndepSave = Undep;
   }
-  TAppMode Mode;
   bool Ext, Undep;
 };
 
@@ -71,7 +70,8 @@ class AgentFixture : public ::testing::Test {
 
   TTempFolder dir;
   TAppParamsScope params;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLogger2 logger;
@@ -108,7 +108,7 @@ TEST_F(AgentFixture, PrefixFiltersCountAndShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.prefix));
-    GetAppParams().SetAppMode(c.mode);
+    AppParams.SetAppMode(c.mode);
     md.SessionParams().ProtocolInformOn = c.informOn;
     md.SessionParams().ProtocolWarnOn = c.warnOn;
     TLoggerAgent& a = *logger.AgentNew(&md, &op);
@@ -291,7 +291,7 @@ TEST_F(AgentFixture, XSDLimitCountsEveryMessageButWritesUpToIt) {
 }
 
 TEST_F(AgentFixture, ServiceTagRecordWithoutALogEntryButNotifiersAreTold) {
-  GetAppParams().LogExtSave = true;
+  AppParams.LogExtSave = GetAppParams().LogExtSave = true;
   TCapturedLog log;
   int told = 0;
   TErrorNotifier n;
@@ -519,7 +519,7 @@ TEST_F(DSMessages, FieldMessageWithoutAFieldKeepsItsEmptyGroup) {
 }
 
 TEST_F(AgentFixture, FieldValuesReachTheLogOnlyWhenAskedUnmasked) {
-  GetAppParams().LogExtSave = true;
+  AppParams.LogExtSave = GetAppParams().LogExtSave = true;
   SetKind(errDS_VAR_ERROR, eclStopOper, false);
   agent->ReservedErrorToChange(errDS_VAR_ERROR) = ReservedErrors.Items[errDS_VAR_ERROR];
   md.OperationModes().ErrorLimit = 0;
@@ -570,7 +570,7 @@ TEST_F(AgentFixture, FieldValuesReachTheLogOnlyWhenAskedUnmasked) {
   };
   for (bool undep : {false, true}) {
     SCOPED_TRACE(undep);
-    GetAppParams().LogUndepSave = undep;
+    AppParams.LogUndepSave = GetAppParams().LogUndepSave = undep;
     TCapturedLog log;
     everyRegistration();
     ASSERT_GE(log.Entries.size(), 6u);

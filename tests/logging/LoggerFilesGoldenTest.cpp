@@ -43,7 +43,8 @@ class GoldenSession : public ::testing::Test {
   }
 
   TTempFolder dir;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TFakeOperations ops;
   TLogger2 logger;
   TLoggerAgent* agent = nullptr;

@@ -47,7 +47,7 @@ class RunViewsFixture : public ::testing::Test {
     for (TReservedErrorKind k :
          {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, errDS_VAR_ERROR, errLOGICAL_INTEGRITY_FILES_FORMAT})
       SetKind(k, eclContinue, true);
-    md = LoadPreparedMetadata(TestDataPath("runtime/output.cfg"));
+    md = LoadPreparedMetadata(TestDataPath("runtime/output.cfg"), Params);
     md->OperationModes().ErrorLimit = 0;
     ops = dynamic_cast<TMDEOperations*>(md->OperationsExec());
     op = ops->Items(0);
@@ -75,6 +75,7 @@ class RunViewsFixture : public ::testing::Test {
   }
 
   TTempFolder dir{"runviews"};
+  TAppParams Params;
   std::unique_ptr<TMDOMetadata> md;
   TMDEOperations* ops = nullptr;
   TMDEOperation* op = nullptr;

@@ -34,7 +34,8 @@ class StatsFixture : public ::testing::Test {
   int32_t DsEntry() { return op.DS[0]->Ctx->StatIndex; }
   int32_t Msg612() { return op.DS[0]->Errors()->Item(0)->StatIndex; }
 
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;
   TLoggerStatsInfos master;

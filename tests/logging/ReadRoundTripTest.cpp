@@ -88,7 +88,8 @@ TEST(ReadRoundTrip, AgentRecordsOfEveryPartComeBackFieldForField) {
     UseDelimiters(c.ini);
     ASSERT_EQ(L2FieldDelim(), c.fld);
     TTempFolder dir;
-    TMDOMetadata md;
+    TAppParams appParams;
+    TMDOMetadata md{appParams};
     TFakeOperations ops;
     TLogger2 logger;
     logger.SetTempFolder(dir.Path());
@@ -238,7 +239,8 @@ TEST(ReadRoundTrip, ARuleMessageShowsItsDescriptionWithTheValuesOfItsParts) {
   CatalogueForTests();
   UseDelimiters("[TuwMainWindow4]\r\n");
   TTempFolder dir;
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TFakeOperations ops;
   TLogger2 logger;
   logger.SetTempFolder(dir.Path());

@@ -60,7 +60,8 @@ class IndexFixture : public ::testing::Test {
   std::string Read(const std::string& path) { return Cp1251ToUtf8(ReadWholeFile(path)); }
 
   TTempFolder dir;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TLogger2 L2;
   TFakeLoggerOperation op{"OP1"};
   TFakeOperations ops;

@@ -29,7 +29,8 @@ TRun Analyse(const std::string& text, int64_t threshold) {
   TTempFolder dir;
   const std::string log = dir.Path() + "/L2_1_1_CONV_3ST.LOG";
   WriteFileAtomic(log, text);
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TLogger2 L2;
   L2.FMetadata = &md;
   TFakeLoggerOperation op{"U1"};

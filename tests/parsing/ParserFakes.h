@@ -73,6 +73,9 @@ class TFakeDataSetKO final : public IParserDataSetKO {
 // " #row:fields@offset\n".
 class TRecordingParser : public TFSmartParser {
  public:
+  // The run parameters the parser reads for, as a data-set parser takes its
+  // metadata's.
+  void ReadFor(const TAppParams& Params) { FRunParams = &Params; }
   void NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos, int32_t RealLen) override {
     Log += StrFormat("%d[", FieldNo) + std::string(Value, static_cast<size_t>(Len)) +
            StrFormat("](%d,%d)", TrimLeftPos, RealLen);

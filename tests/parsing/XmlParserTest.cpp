@@ -129,6 +129,10 @@ TEST_F(XmlParserTest, RecordsWithFindingsGoMaskedIntoTheExtendedLog) {
   p.SetRecXML(std::move(control));
   const std::string text = "<Table>" + Row(1, "<Name>Ivan</Name>") + Row(2, "<Name>Petr 12</Name><X/>") + "</Table>";
   int32_t pos = 0;
+  TAppParams params;
+  params.LogExtSave = true;
+  p.ReadFor(params);
+  // The program log keeps extended entries under the process's own switch.
   GetAppParams().LogExtSave = true;
   BeginLogCapture();
   p.ExecuteBlock(text.data(), static_cast<int32_t>(text.size()), pos, 0, true);

@@ -271,7 +271,8 @@ TEST_F(ConvertField, DecimalSeparatorOfTheDataStaysWithTheParser) {
 }
 
 TEST_F(ConvertField, NullNumberTakesTheScaleOfItsOutputField) {
-  TMDODataset out(nullptr);
+  TAppParams appParams;
+  TMDODataset out(nullptr, appParams);
   TMDODatasetField* o = out.Fields().Add();
   o->TypeField = tfREAL;
   o->WidthRec = {8, 3};

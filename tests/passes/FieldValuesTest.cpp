@@ -71,7 +71,8 @@ TEST(CopyNumberText, LeavesWhatShiftAndTrimmingLeave) {
 
 class FieldValues : public BoundLibrary {
  protected:
-  TMDODataset DS{nullptr};
+  TAppParams AppParams;
+  TMDODataset DS{nullptr, AppParams};
   TMDODatasetKO DSKO{nullptr};
   std::deque<TMDEField> KOs;
   TRecordingDSHost Host;

@@ -136,8 +136,7 @@ TEST(KOParser, OutputDelimitersToNeutraliseComeLongestFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fld);
-    TAppModeScope mode(c.mode);
-    TPassRig rig;
+    TPassRig rig(c.mode);
     TMDODataset& ds = *rig.Op->DataSets().Items(0)->DataSet;
     ds.DelimRecords = c.rec;
     ds.DelimFields = c.fld;

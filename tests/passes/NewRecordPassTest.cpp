@@ -59,8 +59,7 @@ TEST(NewRecordPass, DelimitedRowsThroughTheOperationPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rejecting);
-    TAppModeScope mode(apmZAVEKTORV);
-    TRecordRig r("passes/record.cfg", "COPY");
+    TRecordRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
     TRecordingAgent agent;
     agent.Rejecting = c.rejecting;
     TValuesByPosition values;
@@ -114,8 +113,7 @@ void SetConvertedRecord(TRecordRig& r) {
 // has none for its obligatory fields, reported to its agent under the number
 // the record will have in it.
 TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TRecordRig r("passes/record.cfg", "COPY");
+  TRecordRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
   TRecordingAgent agent;
   TFSmartParserOper parser(r.Md.get());
   parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
@@ -141,8 +139,7 @@ TEST(NewRecordPass, DataSetFieldControlTakesTheLinkedValues) {
 // The field checks word their findings in windows-1251; the agent takes
 // UTF-8, or the protocol and the program log show question marks.
 TEST(NewRecordPass, FieldFindingsReachTheAgentInUtf8) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TRecordRig r("passes/record_legal.cfg", "COPY");
+  TRecordRig r(apmZAVEKTORV, "passes/record_legal.cfg", "COPY");
   TRecordingAgent agent;
   TFSmartParserOper parser(r.Md.get());
   parser.Init(r.Op, r.Op->DataSetsKO().DSKOI_A, &agent, false);
@@ -169,8 +166,7 @@ namespace {
 // and checks of the data-set fields, the record control and its outputs. A
 // row a field short is reported and saved with its last field empty.
 TEST(NewRecordPass, RowsThroughConversionValuesAndControl) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TRecordRig r("passes/record.cfg", "COPY");
+  TRecordRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
   TRecordingAgent agent;
   TDataSetFieldControl values;
   TNewRecordProcess process;

@@ -72,15 +72,16 @@ inline void ValuesByPosition(const TMDODatasetKO& ko, TMDEDataSet& DS) {
 
 struct TRecordRig {
   TTempFolder Dir{"newrec"};
+  TModeParams Params;  // the work mode is read as the CFG loads
   std::unique_ptr<TMDOMetadata> Md;
   TMDEOperation* Op = nullptr;
   TMDODatasetKO* KO = nullptr;
   TDataSetAgent Agent;
 
-  TRecordRig(const char* cfg, const char* secondDataSet) {
+  TRecordRig(TAppMode mode, const char* cfg, const char* secondDataSet) : Params(mode) {
     EnsureBufferLibrary();
     if (CodeOf(errDSKO_RECORD_IS_NOT_VALID) <= 0) BuildReservedErrors(ReservedErrors.Items);
-    Md = LoadPreparedMetadata(TestDataPath(cfg));
+    Md = LoadPreparedMetadata(TestDataPath(cfg), Params);
     Op = dynamic_cast<TMDEOperations*>(Md->OperationsExec())->Items(0);
     KO = Op->DataSetsKO().DSKOI_A->DataSetKO();
     TMDEDataSet* second = Op->DataSets().Add();

@@ -42,7 +42,7 @@ struct TDrivenRig : TRecordRig {
   TNewRecordPass Pass;
   int64_t Row = 0;
 
-  TDrivenRig(const char* cfg, const char* secondDataSet) : TRecordRig(cfg, secondDataSet) {
+  TDrivenRig(TAppMode mode, const char* cfg, const char* secondDataSet) : TRecordRig(mode, cfg, secondDataSet) {
     Host.Op = Op;
     Host.KO = KO;
     Pass.Oper = Op;
@@ -67,15 +67,6 @@ struct TDrivenRig : TRecordRig {
   }
 };
 
-struct TRcroScope {
-  explicit TRcroScope(bool correctOnly) : fOld(GetAppParams().RulesCheckRSCorrectOnly) {
-    GetAppParams().RulesCheckRSCorrectOnly = correctOnly;
-  }
-  ~TRcroScope() { GetAppParams().RulesCheckRSCorrectOnly = fOld; }
-
- private:
-  bool fOld;
-};
 
 
 // The field count of a delimited record: one field short is reported once
@@ -83,8 +74,7 @@ struct TRcroScope {
 // one field is reported twice and goes to the first data set's NEGATIVE
 // file alone, the second data set saving it as usual.
 TEST(NewRecord, FieldCountOfADelimitedRecord) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("passes/record.cfg", "COPY");
+  TDrivenRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
   r.Record({"1", "A", "n"});
   r.Record({"2", "B"});
   r.Record({"9"});
@@ -108,8 +98,7 @@ TEST(NewRecord, FieldCountOfADelimitedRecord) {
 // When the field-count finding rejects the record, every data set gets it
 // as NEGATIVE, and nothing of it is controlled.
 TEST(NewRecord, RejectingFieldCountSendsTheRecordToEveryNegativeFile) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("passes/record.cfg", "COPY");
+  TDrivenRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
   r.Host.RejectKO = {errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT};
   r.Record({"2", "B"});
   EXPECT_EQ(r.Host.Seen, (Calls{"KO 564 [2] [3]", "KO 581 [] []"}));
@@ -140,9 +129,8 @@ TEST(NewRecord, RulesOfARejectedRecordFollowTheRunParameter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.correctOnly);
-    TAppModeScope mode(apmZAVEKTORV);
-    TRcroScope rcro(c.correctOnly);
-    TDrivenRig r("passes/record.cfg", "COPY");
+    TDrivenRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
+    r.Params.RulesCheckRSCorrectOnly = c.correctOnly;
     r.Record({"3", "BAD", "x"});
     EXPECT_EQ(r.Agent.Seen, c.seen);
     r.Finish();
@@ -155,8 +143,7 @@ TEST(NewRecord, RulesOfARejectedRecordFollowTheRunParameter) {
 // A correct record with the excluding rule's key goes to the excluded file
 // of the first data set only; other records pass.
 TEST(NewRecord, ExcludingRuleOfOneDataSet) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("passes/record.cfg", "COPY");
+  TDrivenRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
   r.Record({"3", "C", "x"});
   r.Record({"4", "D", "y"});
   EXPECT_TRUE(r.Agent.Seen.empty());
@@ -193,8 +180,7 @@ class TJoinParser final : public IJoinParser {
 // An obligatory B record that is not found: the record goes as NEGATIVE to
 // every data set, reported once, with no field control and no rules.
 TEST(NewRecord, FailedAIndexSendsTheRecordToEveryNegativeFile) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("runtime/join.cfg", "D");
+  TDrivenRig r(apmZAVEKTORV, "runtime/join.cfg", "D");
   TMDEIndex* ib = IndexesOf(*r.Op->DataSetsKO().DSKOByDSKOId("KB"))->IndexByID("IB", 0);
   ASSERT_NE(ib, nullptr);
   // B's index holds no key at all.
@@ -244,10 +230,8 @@ TEST(NewRecord, FailureTextNamesTheRowAndTheMaskedValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.undep);
-    TAppModeScope mode(apmZAVEKTORV);
-    const bool old = GetAppParams().LogUndepSave;
-    GetAppParams().LogUndepSave = c.undep;
-    TDrivenRig r("passes/record.cfg", "COPY");
+    TDrivenRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
+    r.Params.LogUndepSave = c.undep;
     TThrowingHost host;
     host.Op = r.Op;
     host.KO = r.KO;
@@ -256,7 +240,6 @@ TEST(NewRecord, FailureTextNamesTheRowAndTheMaskedValues) {
     EXPECT_EQ(error, std::string("Сбой процедуры чтения/разбора строки. Строка: 1\r\n"
                                  "Сбой процедуры контроля строки набора КО.\r\nПоля и значения ЗНД\r\n") +
                          c.values + "\r\ninner");
-    GetAppParams().LogUndepSave = old;
     r.Pass.Host = &r.Host;
     r.Finish();
   }
@@ -272,8 +255,7 @@ TEST(NewRecord, CriticalAndSkipFailuresPassUnchanged) {
       throw EZavekException("stop");
     }
   };
-  TAppModeScope mode(apmZAVEKTORV);
-  TDrivenRig r("passes/record.cfg", "COPY");
+  TDrivenRig r(apmZAVEKTORV, "passes/record.cfg", "COPY");
   TFailingHost host;
   host.Op = r.Op;
   r.Pass.Host = &host;

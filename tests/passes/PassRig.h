@@ -65,14 +65,16 @@ class TRecordingPass : public TPass {
 };
 
 struct TPassRig {
+  TModeParams Params;  // the work mode is read as the CFG loads
   std::unique_ptr<TMDOMetadata> Md;
   TMDEOperation* Op = nullptr;
   TMDEDataSetKO* KO = nullptr;
   TRecordingAgent Agent;
 
-  explicit TPassRig(const std::string& cfg = "runtime/output.cfg") {
+  explicit TPassRig(const std::string& cfg = "runtime/output.cfg") : TPassRig(apmZAVEKKO, cfg) {}
+  explicit TPassRig(TAppMode mode, const std::string& cfg = "runtime/output.cfg") : Params(mode) {
     EnsureBufferLibrary();
-    Md = LoadPreparedMetadata(TestDataPath(cfg));
+    Md = LoadPreparedMetadata(TestDataPath(cfg), Params);
     Op = dynamic_cast<TMDEOperations*>(Md->OperationsExec())->Items(0);
     KO = Op->DataSetsKO().Items(0);
   }

@@ -55,7 +55,8 @@ struct FileSetup {
 // values, as the pass sets them up for a file.
 struct Rig {
   TMDODatasetKO DSKO{nullptr};
-  TMDODataset DS{nullptr};
+  TAppParams AppParams;
+  TMDODataset DS{nullptr, AppParams};
   TMDEField KE;
   TMDODatasetKOField* K = nullptr;
   TMDODatasetField* F = nullptr;

@@ -131,8 +131,8 @@ TEST(DataSetKOCopy, AnExternalSourceRaisesAfterTakingItsName) {
 }
 
 TEST(DataSetKOBuild, TakesTheMetadataAndLeavesDefaultsWithoutFileSetting) {
-  TMetadataTAMBRIX md;
-  md.SetMetadata(std::make_unique<TMDOMetadata>());
+  TMetadataTAMBRIX md{GetAppParams()};
+  md.SetMetadata(std::make_unique<TMDOMetadata>(GetAppParams()));
   TMDODatasetKO& rec = *md.Metadata()->DatasetsKO().Add();
   rec.Id = "KO1";
   rec.Name = Utf8ToCp1251("Выписка");

@@ -63,7 +63,7 @@ TMDODataset& BuildModel(TMDODatasets& all) {
 }
 
 TEST(ProjectDataSetParts, BuiltFromMetadataWritesEverySection) {
-  TMDODatasets all(nullptr);
+  TMDODatasets all(nullptr, GetAppParams());
   TMDDatasetBase ds;
   ds.InitRecord(BuildModel(all));
   TCfgRows rows;
@@ -131,7 +131,7 @@ TEST(ProjectDataSetParts, InstanceWithoutRequestInfoWritesNoRequestLines) {
 
 TEST(ProjectDataSetParts, SavedAndReloadedWritesTheSameRows) {
   RegisterDataSetClasses();
-  TMDODatasets all(nullptr);
+  TMDODatasets all(nullptr, GetAppParams());
   TMDDatasetBase ds;
   ds.InitRecord(BuildModel(all));
   ds.ItemInstance().CollectVars().GetItemVar(0)->SetIdFieldSprDBeg("KEPT");

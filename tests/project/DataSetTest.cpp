@@ -32,7 +32,7 @@ TEST(ProjectDataSet, NewAndBuiltFromMetadataWriteTheSameRow) {
   TCfgRows freshRows;
   fresh.GetResultMetadataInfo(freshRows);
 
-  TMDODatasets all(nullptr);
+  TMDODatasets all(nullptr, GetAppParams());
   AddModelDataset(all);
   TMDDatasetBase built;
   built.InitRecord(*all.Items(0));
@@ -146,7 +146,7 @@ TEST(ProjectDataSet, LookupsAndFailures) {
 }
 
 TEST(ProjectDataSet, BuiltFromMetadataCarriesFieldsAndTheirChecks) {
-  TMDODatasets all(nullptr);
+  TMDODatasets all(nullptr, GetAppParams());
   TMDODataset& d = AddModelDataset(all);
   TMDODatasetField& f = *d.Fields().Add();
   f.Id = "SUM";
@@ -174,7 +174,7 @@ TEST(ProjectDataSet, BuiltFromMetadataCarriesFieldsAndTheirChecks) {
 
 TEST(ProjectDataSet, SavedAndReloadedWritesTheSameRows) {
   RegisterDataSetClasses();
-  TMDODatasets all(nullptr);
+  TMDODatasets all(nullptr, GetAppParams());
   TMDODataset& d = AddModelDataset(all);
   TMDODatasetField& f = *d.Fields().Add();
   f.Id = "F";

@@ -70,7 +70,7 @@ TEST(OperationModes, ResetKeepsTheExcludedFileHashesAndVersions) {
 
 TEST(OperationModes, OutputFlagsFollowTheBoundMetadataUntilItGoes) {
   TParamsGuard params;
-  auto md = std::make_unique<TMDOMetadata>();
+  auto md = std::make_unique<TMDOMetadata>(GetAppParams());
   md->OperationModes().ErrorLimit = 50;
   md->OperationModes().FlagBadFile = fbfSetOff;
   md->OperationModes().FlagXSDControl = fxsdSetOn;
@@ -96,7 +96,7 @@ TEST(OperationModes, OutputFlagsFollowTheBoundMetadataUntilItGoes) {
 
 TEST(OperationModes, RunParametersDecideWarningsAndExtendedMessages) {
   TParamsGuard params;
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   GetAppParams().ProtocolWarnOff = true;
   GetAppParams().ProtocolNesOff = true;
   GetAppParams().StatExtendedMessages = true;

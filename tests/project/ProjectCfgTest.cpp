@@ -181,7 +181,7 @@ struct TCfgServices {
 // written); empty when nothing was lost.
 std::string LostInCopy(TMDProject& project, const std::string& File) {
   project.SaveAsCFG(File, false);
-  TMetadataTAMBRIX reloaded;
+  TMetadataTAMBRIX reloaded{GetAppParams()};
   if (!reloaded.LoadMetadataForDesigned(File, true, false, false)) return "the copy does not load";
   TCompareLines left, right;
   if (project.MDTambrix().Metadata()->CompareBy(*reloaded.Metadata(), left, right)) return "";
@@ -296,7 +296,7 @@ TEST(ProjectCfg, TheRunCopySelectsItsStructureVersionByTheProgramVersion) {
 
   TCapturedLog log;
   TMDReader reader;
-  TMDOMetadata copy;
+  TMDOMetadata copy{GetAppParams()};
   ASSERT_NO_THROW(reader.Read(dir.File("mdata.dat"), &copy, MDIAttrChOffNone, false));
   EXPECT_EQ(reader.FindWarning(), "");
   EXPECT_EQ(reader.MDInfo().Info(), MDIHist().StructVerLast());

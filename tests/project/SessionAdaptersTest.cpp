@@ -48,7 +48,7 @@ class SessionAdapters : public ::testing::Test {
     PrepareSilentSession(dir, logger);
     GetAppParams().ExecAUTO = true;
     const std::string cfg = TestDataPath("session/conv.cfg");
-    tambrix.SetMetadata(test::LoadPreparedMetadata(cfg));
+    tambrix.SetMetadata(test::LoadPreparedMetadata(cfg, tambrix.RunParams()));
     tambrix.SetFileNameLoaded(cfg);
     services.RunKinds = nullptr;
     services.Integrity = &integrity;
@@ -86,7 +86,7 @@ class SessionAdapters : public ::testing::Test {
   bool savedUndep = GetAppParams().LogUndepSave;
   std::string savedOut = OutputDir();
   TTempFolder dir{"adapters"};
-  TMetadataTAMBRIX tambrix;
+  TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
   TSessionIntegrity integrity{&logger};
   TSessionFacade facade{&logger};

@@ -25,7 +25,7 @@ TEST(ProjectSessionInfo, ASemicolonInTheOrganisationNameKeepsTheColumns) {
 }
 
 TEST(ProjectSessionInfo, TheSupervisedOrganisationsOwnEntriesOutrankTheCfg) {
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   md.SessionInfo().KOName = "Bank";
   md.SessionInfo().KORegN = "77";
   md.SessionInfo().DefSessionName = "S1";

@@ -30,12 +30,10 @@ class StatPlugin : public ::testing::Test {
   void TearDown() override {
     SetStatPluginFolder("");
     SetProgramVersionText(savedVersion);
-    GetAppParams().SetAppMode(savedMode);
     TErrorsReport::FreeInstance();
     SetOutputDir(savedOut);
   }
   std::string savedVersion = ProgramVersionText();
-  TAppMode savedMode = GetAppParams().AppMode();
   std::string savedOut = OutputDir();
 };
 
@@ -85,7 +83,6 @@ TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     StubCalls();
-    GetAppParams().SetAppMode(c.mode);
     TErrorsReport::FreeInstance();
     TOperationData& op = TErrorsReport::NewInstance().AddOperationData("U1", "Операция 1");
     auto child = std::make_unique<TErrorReportItem>(20001, "Поле SUM", "", empNesootvS);
@@ -98,7 +95,7 @@ TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
     op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
     {
       TFillStatisticsError stat;
-      stat.SaveStatInfo();
+      stat.SaveStatInfo(c.mode);
     }
     const std::string file = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
     EXPECT_EQ(ReadWholeFile(file), c.file);
@@ -145,7 +142,7 @@ TEST_F(StatPlugin, TheWindowOpensOverTheNamedOwnerOrTheOneTheWindowKitNames) {
     std::string error;
     {
       TFillStatisticsError stat;
-      error = ErrorOf([&] { stat.ShowTreeStatistic(file, c.handle); });
+      error = ErrorOf([&] { stat.ShowTreeStatistic(file, apmZAVEKKO, c.handle); });
     }
     SetStatisticsOwnerProbe(saved);
     const std::string calls = StubCalls();
@@ -168,7 +165,6 @@ class RealStatPlugin : public StatPlugin {
 TEST_F(RealStatPlugin, TheSessionStatisticsMatchTheGoldenFileAndLoadBackEqual) {
   EXPECT_EQ(VersionToString(GetFileVersionInfoParts(ZAVEK_ORRERY_PATH)), "1.0.0.0021");
   SetProgramVersionText("1.17.11.0063");
-  GetAppParams().SetAppMode(apmZAVEKOLM);
   TTempFolder dir;
   SetOutputDir(dir.Path() + "/");
   CreateSessionDirectory(true);
@@ -184,7 +180,7 @@ TEST_F(RealStatPlugin, TheSessionStatisticsMatchTheGoldenFileAndLoadBackEqual) {
   op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
   {
     TFillStatisticsError stat;
-    stat.SaveStatInfo();
+    stat.SaveStatInfo(apmZAVEKOLM);
   }
   const std::string file = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
   const std::string golden = std::string(ZAVEK_TEST_DATA_DIR) + "/plugins/statview/StatInfo.xml";

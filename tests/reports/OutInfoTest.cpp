@@ -272,7 +272,8 @@ namespace {
 
 TEST(OutInfo, ADataSetRecordTakesTheRunValuesAndOnlyFilesThatExist) {
   TTempFolder dir;
-  TMDODataset desc(nullptr);
+  TAppParams appParams;
+  TMDODataset desc(nullptr, appParams);
   desc.Id = "ACCOUNTS";
   desc.Name = Utf8ToCp1251("Счета");
   desc.DelimRecords = "\r\n";
@@ -325,7 +326,8 @@ TEST(OutInfo, ADataSetRecordTakesTheRunValuesAndOnlyFilesThatExist) {
 // they are, and load back the same.
 TEST(OutInfo, CyrillicNamesReachTheFileInItsEncoding) {
   TTempFolder dir;
-  TMDODataset desc(nullptr);
+  TAppParams appParams;
+  TMDODataset desc(nullptr, appParams);
   desc.Id = "CLIENTS";
   desc.Name = Utf8ToCp1251("Сведения о клиентах");
   TMDEDataSet run;

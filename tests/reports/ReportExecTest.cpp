@@ -118,7 +118,8 @@ class ReportExecTest : public ::testing::Test {
   }
 
   TTempFolder Folder{"exec"};
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TFakeLoggerOperation op{"U1"};
   TFakeOperations ops;
   TLogger2 logger;
@@ -329,7 +330,8 @@ TEST_F(ReportExecTest, FailuresNameTheLevelAndTheStep) {
 // The session's own answers: descriptions and file settings from the
 // metadata, files and counters from the logger's views.
 TEST(ReportRunInfoOfSession, DescriptionsAndFileSettingsComeFromTheMetadata) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TMDOFileSetting* fs = md.FileSettings().Add();
   fs->PhysControl = fpcControlOn;
   fs->FileNameTmpl = fntLSOZ;
@@ -536,7 +538,8 @@ class ReportGoldenSession : public ::testing::Test {
   }
 
   TTempFolder Folder{"golden"};
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TFakeLoggerOperation evi{"E1"}, esd{"E2", toCONV, 2};
   TFakeOperations ops;
   TLogger2 logger;

@@ -59,7 +59,8 @@ class StreamFixture : public ::testing::Test {
   void WritePart(TLogger2PartType p, const std::string& text) { ASSERT_TRUE(WriteLogPart(loi, p, text)); }
 
   TTempFolder dir;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TLogger2 logger;
   TFakeLoggerOperation op{"U1"};
   TFakeDS* dsi = nullptr;

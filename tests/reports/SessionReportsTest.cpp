@@ -83,7 +83,7 @@ class SessionReports : public ::testing::Test {
 
   void LoadConversion() {
     const std::string cfg = TestDataPath("session/conv.cfg");
-    tambrix.SetMetadata(test::LoadPreparedMetadata(cfg));
+    tambrix.SetMetadata(test::LoadPreparedMetadata(cfg, tambrix.RunParams()));
     tambrix.SetFileNameLoaded(cfg);
     const std::string path = dir.File("CL_1.TXT");
     fs::copy_file(TestDataPath("session/CL_conv.TXT"), path);
@@ -103,7 +103,9 @@ class SessionReports : public ::testing::Test {
   bool savedAuto = GetAppParams().ExecAUTO;
   std::string savedOut = OutputDir();
   TTempFolder dir{"sessrep"};
-  TMetadataTAMBRIX tambrix;
+  // The session reads the process's run parameters: its metadata is loaded
+  // for them.
+  TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
   TSessionServices services;
   bool result = false;

@@ -32,7 +32,7 @@ struct TDesignRig {
     Context.FieldsPrep_DS(Description);
     ContextBindModel(Context, Lists, &DataSet.Vars(), &DataSet.Rules());
   }
-  TMDODataset DataSet{nullptr};
+  TMDODataset DataSet{nullptr, GetAppParams()};
   TModelDataSetDescription Description{DataSet, '.', tsubdMSSQL};
   TModelItemLists Lists{&DataSet.Vars(), &DataSet.Consts(), &DataSet.Rules()};
   TExpressionContext Context;
@@ -164,7 +164,7 @@ struct TOperationRig {
   void* FieldKO(int32_t ko, int32_t field) const {
     return Root.DatasetsKO().Items(ko)->Fields().Items(field);
   }
-  TMDOMetadata Root;
+  TMDOMetadata Root{GetAppParams()};
   TMDOOperation* Operation = nullptr;
   TExpressionContext Context{
       [](int32_t size, int32_t count) { return std::make_unique<pi::test::TRigBuffList>(size, count); }};

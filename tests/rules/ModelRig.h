@@ -179,7 +179,7 @@ class TModelRig {
   }
 
   enumErrorCriticalLevel Continue = eclContinue;
-  TMDODataset Model{nullptr};  // the descriptions of the fields
+  TMDODataset Model{nullptr, GetAppParams()};  // the descriptions of the fields
   TModelRunDataSet DataSet;
   TMDOVars Vars;  // owned by the data set, as a data set's variables are
   TMDORules Rules{nullptr};

@@ -16,7 +16,8 @@ namespace {
 // A metadata root with external data sets K1 and K2, each with settings
 // whose calendar formats the CFG left empty.
 struct KOFixture {
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
 
   TMDODatasetKO* AddSet(const char* id) {
     TMDOFileSetting* fs = md.FileSettings().Add();

@@ -24,7 +24,6 @@ std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 // A UTF-16 result is written converted, behind its byte-order mark: each
 // key points at its record's UTF-16 bytes. The table keeps windows-1251.
 TEST(MDEDataSetSinks, ResultFileWithItsIndexAndTable) {
-  TAppModeScope mode(apmZAVEKTORV);
   for (const enumPageCode page : {pcWIN1251, pcUTF16LE}) {
     SCOPED_TRACE(page == pcUTF16LE ? "UTF-16LE" : "windows-1251");
     // The file's bytes of a windows-1251 text.
@@ -35,7 +34,7 @@ TEST(MDEDataSetSinks, ResultFileWithItsIndexAndTable) {
     };
     TTableFileManagerPool::ClearAll();
     {
-      TOutputRig r("runtime/indexed.cfg");
+      TOutputRig r(apmZAVEKTORV, "runtime/indexed.cfg");
       ASSERT_EQ(r.DS->Indexes().GetCount(), 1);
       ASSERT_EQ(r.DS->Tables().Count(), 1);
       r.DS->DataSet->PageCode = page;
@@ -90,10 +89,9 @@ TEST(MDEDataSetSinks, ResultFileWithItsIndexAndTable) {
 // The control of external data sets writes no result: no index is prepared
 // although the description has one, while the table still is.
 TEST(MDEDataSetSinks, NoDataSetIndexInExternalControl) {
-  TAppModeScope mode(apmZAVEKKO);
   TTableFileManagerPool::ClearAll();
   {
-    TOutputRig r("runtime/indexed.cfg");
+    TOutputRig r(apmZAVEKKO, "runtime/indexed.cfg");
     EXPECT_EQ(r.DS->Indexes().GetCount(), 0);
     EXPECT_EQ(r.DS->Tables().Count(), 1);
     EXPECT_FALSE(r.DS->OutputSinks->HasIndexes());

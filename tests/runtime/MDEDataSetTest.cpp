@@ -17,8 +17,7 @@ std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 // Four records of every state through the fixture's operation, written by
 // the work mode that makes every writer.
 TEST(MDEDataSetOutput, GoldenFilesOfEveryRecordState) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKTORV);
   r.Field("INDB").PresentInDB = true;
   r.DS->DataSet->NormDelimArr = {"\"", "~"};
   r.Prep();
@@ -79,8 +78,7 @@ TEST(MDEDataSetOutput, GoldenFilesOfEveryRecordState) {
 }
 
 TEST(MDEDataSetOutput, RejectedRowsForTheDatabaseCarryARowId) {
-  TAppModeScope mode(apmZAVEKOLM);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKOLM);
   r.DS->DataSet->SetOutDirect(odrAll);
   r.Prep();
   r.SetOut("ID", "5", 5);
@@ -95,8 +93,7 @@ TEST(MDEDataSetOutput, RejectedRowsForTheDatabaseCarryARowId) {
 }
 
 TEST(MDEDataSetOutput, MissingRejectedOrExcludedWriterCountsOnly) {
-  TAppModeScope mode(apmZAVEKOLM);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKOLM);
   r.Md->OperationModes().FlagBadFile = fbfSetOff;
   r.Md->OperationModes().FlagExclFile = fxfSetOff;
   r.Prep();
@@ -137,8 +134,7 @@ TEST(MDEDataSetOutput, ControlOnlyWorkModeWritesNegativeRecordsAlone) {
 }
 
 TEST(MDEDataSetOutput, Utf16FileGetsThePreambleOnce) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKTORV);
   r.DS->DataSet->PageCode = pcUTF16LE;
   r.Prep();
   for (int i = 0; i < 5; ++i) r.Bind(std::vector<const char*>{"ID", "NAME", "NOTE", "AMOUNT", "OPENED"}[i], i);
@@ -157,8 +153,7 @@ TEST(MDEDataSetOutput, Utf16FileGetsThePreambleOnce) {
 // Records beyond one buffer: the writer must never flush the 8-bit bytes
 // itself, so the file is the UTF-16LE form of every byte, preamble once.
 TEST(MDEDataSetOutput, Utf16OutputOverSeveralBuffersIsConvertedWhole) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKTORV);
   r.DS->DataSet->PageCode = pcUTF16LE;
   r.Prep(kBuffOutSizePipeline);  // the smallest writer buffer
   for (int i = 0; i < 5; ++i) r.Bind(std::vector<const char*>{"ID", "NAME", "NOTE", "AMOUNT", "OPENED"}[i], i);
@@ -186,8 +181,7 @@ TEST(MDEDataSetOutput, Utf16OutputOverSeveralBuffersIsConvertedWhole) {
 }
 
 TEST(MDEDataSetOutput, RecordBeyondTheBufferFailsWithItsText) {
-  TAppModeScope mode(apmZAVEKOLM);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKOLM);
   r.Prep();
   TMDODatasetField& name = r.Field("NAME");
   name.ValueStrOutNotDB.assign(TMDEDataSets::kTempStrSize + 10, 'x');
@@ -213,9 +207,8 @@ TEST(MDEDataSetOutput, ValueTextsEndAtTheirFirstNul) {
       cut.push_back(v.substr(0, static_cast<size_t>(at)));
     }
   }
-  TAppModeScope mode(apmZAVEKTORV);
   auto write = [](const std::vector<std::string>& notes) {
-    TOutputRig r;
+    TOutputRig r(apmZAVEKTORV);
     r.Prep();
     for (const std::string& note : notes) {
       r.SetOut("NOTE", note);
@@ -335,8 +328,7 @@ TEST(MDEDataSetOutput, RoomyAndTightValueBuffersGiveTheSameFiles) {
   const char* ids[] = {"ID", "NAME", "NOTE", "AMOUNT", "OPENED"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TAppModeScope mode(c.mode);
-    TOutputRig roomy, tight;
+    TOutputRig roomy(c.mode), tight(c.mode);
     for (TOutputRig* r : {&roomy, &tight}) {
       r->Field("INDB").PresentInDB = true;
       r->DS->DataSet->NormDelimArr = {"\"", "~"};

@@ -22,7 +22,8 @@ struct TOneConst : IContextItemLists {
 };
 
 struct ErrorsFixture {
-  TMDODataset dataSet{nullptr};
+  TAppParams AppParams;
+  TMDODataset dataSet{nullptr, AppParams};
   TNoFieldsDataSet runDataSet;
   TOneConst lists;
   TExpressionContext context{MakeTestBuffs};

@@ -22,7 +22,8 @@ namespace {
 // C1), with rules that hold (RTRUE), do not hold (RFALSE) and are switched
 // off (ROFF). Links are added by the test; Prepare builds the run-time side.
 struct TLinkRig : IMDELinkTargets {
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TMDODatasetKO* k = nullptr;
   TMDODataset* d = nullptr;
   TMDOFieldLinks modelLinks{nullptr};

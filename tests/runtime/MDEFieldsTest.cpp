@@ -201,7 +201,8 @@ TEST(MDEFields, LinkInitKeepsOrRestoresSuppliers) {
 
 TEST(MDEFields, DuplicateOwnsFreshModelObjectsWithOwnBuffers) {
   KOFields ko({{"A", "Имя"}});
-  TMDODataset dataSet(nullptr);
+  TAppParams appParams;
+  TMDODataset dataSet(nullptr, appParams);
   TMDEField* src = ko.fields.Items(0);
   src->LinkIsConst = true;
   {

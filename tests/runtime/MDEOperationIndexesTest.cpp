@@ -12,6 +12,7 @@ namespace {
 // A join of KA (index IA) and KB (index IB, read through it), linked
 // obligatorily IA → IB; see the fixture's comment.
 struct TJoinOperation {
+  TAppParams Params;
   std::unique_ptr<TMDOMetadata> Md;
   TMDEOperation* Op = nullptr;
   TMDEDataSetKO* KA = nullptr;
@@ -20,7 +21,7 @@ struct TJoinOperation {
   TMDEIndex* IB = nullptr;
 
   TJoinOperation() {
-    Md = LoadPreparedMetadata(TestDataPath("runtime/join.cfg"));
+    Md = LoadPreparedMetadata(TestDataPath("runtime/join.cfg"), Params);
     Op = dynamic_cast<TMDEOperations*>(Md->OperationsExec())->Items(0);
     KA = Op->DataSetsKO().DSKOByDSKOId("KA");
     KB = Op->DataSetsKO().DSKOByDSKOId("KB");
@@ -94,7 +95,8 @@ TEST(MDEOperationIndexes, FieldUsageByLinksRulesAndIndexes) {
 }
 
 TEST(MDEOperationIndexes, MissingIndexOfALinkFailsThePreparation) {
-  auto md = LoadPreparedMetadata(TestDataPath("runtime/join.cfg"));
+  const TAppParams params;
+  auto md = LoadPreparedMetadata(TestDataPath("runtime/join.cfg"), params);
   TMDOOperation& model = *md->Operations().Items(0);
   model.IndexLinks().Items(0)->DatasetKO2IndexId = "NOPE";
   TMDEOperation op;

@@ -38,23 +38,19 @@ inline void EnsureBufferLibrary() {
   }
 }
 
-// The work mode for one test.
-class TAppModeScope {
- public:
-  explicit TAppModeScope(TAppMode mode) : fOld(GetAppParams().AppMode()) { GetAppParams().SetAppMode(mode); }
-  ~TAppModeScope() { GetAppParams().SetAppMode(fOld); }
-
- private:
-  TAppMode fOld;
+// The run parameters of a run in the given work mode.
+struct TModeParams : TAppParams {
+  explicit TModeParams(TAppMode mode = apmZAVEKKO) { SetAppMode(mode); }
 };
 
-// A CFG file read and prepared, with the run-time operations installed.
-inline std::unique_ptr<TMDOMetadata> LoadPreparedMetadata(const std::string& path) {
+// A CFG file read and prepared for a run with the given parameters (they
+// outlive the metadata), with the run-time operations installed.
+inline std::unique_ptr<TMDOMetadata> LoadPreparedMetadata(const std::string& path, const TAppParams& params) {
   SetProgramFormatSettings();  // as start-up: "." is the decimal separator
   if (!CoverDllBound()) BindCoverDll();
   InstallExpressionEngine();
   InstallMDEOperations();
-  auto md = std::make_unique<TMDOMetadata>(nullptr);
+  auto md = std::make_unique<TMDOMetadata>(params);
   TMDReader reader;
   reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* m) {
     return std::unique_ptr<IMDCreater>(new TMDCreater(r, i, *m));
@@ -66,14 +62,18 @@ inline std::unique_ptr<TMDOMetadata> LoadPreparedMetadata(const std::string& pat
 
 struct TOutputRig {
   TTempFolder Dir{"mdeout"};
+  // The run's parameters: the work mode is read as the CFG loads, the
+  // switches whenever a record is written.
+  TModeParams Params;
   std::unique_ptr<TMDOMetadata> Md;
   TMDEOperation* Op = nullptr;
   TMDEDataSet* DS = nullptr;
   TMDODatasetKO* KO = nullptr;
 
-  explicit TOutputRig(const std::string& cfg = "runtime/output.cfg") {
+  explicit TOutputRig(const std::string& cfg = "runtime/output.cfg") : TOutputRig(apmZAVEKKO, cfg) {}
+  explicit TOutputRig(TAppMode mode, const std::string& cfg = "runtime/output.cfg") : Params(mode) {
     EnsureBufferLibrary();
-    Md = LoadPreparedMetadata(TestDataPath(cfg));
+    Md = LoadPreparedMetadata(TestDataPath(cfg), Params);
     auto* ops = dynamic_cast<TMDEOperations*>(Md->OperationsExec());
     Op = ops->Items(0);
     DS = Op->DataSets().Items(0);

@@ -15,8 +15,7 @@ namespace {
 // A deletion that fails does not leave writers open: every writer is freed
 // and every empty file removed first, then the failure is raised.
 TEST(MDEOperationWriters, FailedDeletionFreesEveryWriterFirst) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKTORV);
   r.Prep();
   ASSERT_NE(r.DS->BuffWriteBad, nullptr);
   // Nothing is written: the result, rejected, excluded and negative files
@@ -49,8 +48,7 @@ TEST(MDEOperationWriters, WritersByWorkModeAndDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.od) * 10 + c.mode);
-    TAppModeScope mode(c.mode);
-    TOutputRig r;
+    TOutputRig r(c.mode);
     r.DS->DataSet->SetOutDirect(c.od);
     r.DS->DataSet->SaveBadDataToFile = c.saveBadToFile;
     r.Prep();
@@ -68,9 +66,26 @@ TEST(MDEOperationWriters, WritersByWorkModeAndDirection) {
   }
 }
 
+// Two runs in one process, each with its own parameters: a worker's copy of
+// the metadata reads its source's, and each run's writers follow its own
+// work mode.
+TEST(MDEOperationWriters, EachRunAndItsWorkersReadTheirOwnParameters) {
+  TOutputRig report(apmZAVEKKO), transfer(apmZAVEKTORV);
+  const std::unique_ptr<TMDOMetadata> worker = transfer.Md->Duplicate();
+  EXPECT_EQ(&worker->RunParams(), &transfer.Params);
+  EXPECT_EQ(&worker->Datasets().Items(0)->RunParams(), &transfer.Params);
+  for (TOutputRig* r : {&report, &transfer}) {
+    r->DS->DataSet->SetOutDirect(odrFile);
+    r->Prep();
+  }
+  EXPECT_EQ(report.DS->BuffWrite, nullptr);
+  EXPECT_NE(transfer.DS->BuffWrite, nullptr);
+  report.Op->BuffOutFree();
+  transfer.Op->BuffOutFree();
+}
+
 TEST(MDEOperationWriters, ResultFileWithoutRecordsIsDeletedSilently) {
-  TAppModeScope mode(apmZAVEKTORV);
-  TOutputRig r;
+  TOutputRig r(apmZAVEKTORV);
   r.Prep();
   TCapturedLog log;
   r.Op->BuffOutFree();

@@ -21,7 +21,8 @@ namespace zavek::testing {
 
 struct THandTable {
   TTempFolder Dir{"zavek_table"};
-  TMDODataset DataSet{nullptr};
+  TAppParams AppParams;
+  TMDODataset DataSet{nullptr, AppParams};
   TMDOTable Model{nullptr};
   std::string ResultName;
   TMDETable Table;

@@ -10,7 +10,7 @@
 namespace zavek {
 
 struct TCheckedFacade {
-  TMetadataTAMBRIX MD;
+  TMetadataTAMBRIX MD{GetAppParams()};
   TCheckedFacade() {
     InstallMDChecker();
     MD.MDR().SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* md) {

@@ -93,6 +93,9 @@ TEST_F(ZavekLog, PathsAreMaskedUnlessAskedNotTo) {
   }
   log.LogMsg(cases[1].in);
   EXPECT_NE(Main().find(cases[1].out), std::string::npos);
+  // A name the user picked himself is written as it stands.
+  log.LogMsgUnmasked(cases[2].in);
+  EXPECT_NE(Main().find(cases[2].in), std::string::npos);
 
   TParamsGuard::P().LogUndepSave = true;
   log.LogMsg(cases[0].in);
@@ -229,10 +232,12 @@ TEST_F(ZavekLog, LowerLayersLogThroughTheInstalledSink) {
   program.SetFileNames(dir.File("program.log"), dir.File("program_CUT.LOG"));
   program.LogStart();
   LogText("from the platform: C:\\Data\\Отчет.txt ");
+  LogMsgUnmasked("the user's own: C:\\Data\\Отчет.txt ");
   ProgramLogMsgAdd("from the buffer library", false, llBoth);
   program.LogStop();
   const std::string text = ReadLogUtf8(dir.File("program.log"));
   EXPECT_NE(text.find("from the platform: Z:\\Zzzz\\Одддт.txt "), std::string::npos) << text;
+  EXPECT_NE(text.find("the user's own: C:\\Data\\Отчет.txt "), std::string::npos) << text;
   EXPECT_NE(text.find("from the buffer library"), std::string::npos);
 }
 

@@ -53,7 +53,7 @@ class BatchSession : public ::testing::Test {
 
   void Load(const char* cfg) {
     const std::string path = TestDataPath(cfg);
-    tambrix.SetMetadata(test::LoadPreparedMetadata(path));
+    tambrix.SetMetadata(test::LoadPreparedMetadata(path, tambrix.RunParams()));
     tambrix.SetFileNameLoaded(path);
   }
   TMDEOperations& Ops() { return *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec()); }
@@ -85,7 +85,7 @@ class BatchSession : public ::testing::Test {
   bool savedUndep = GetAppParams().LogUndepSave;
   std::string savedOut = OutputDir();
   TTempFolder dir{"batch"};
-  TMetadataTAMBRIX tambrix;
+  TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
   TSessionServices services = [] {
     TSessionServices s = SessionServices();

@@ -67,7 +67,7 @@ class PipelineUpload : public ::testing::Test {
     p.SetMThreadsCntCount(2);
     p.SetMTWorkersCntCount(4);
     TMTEParams mte(p, {{}, {}, 1024});
-    tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/pipe.cfg")));
+    tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/pipe.cfg"), tambrix.RunParams()));
     TMDOMetadata& md = *tambrix.Metadata();
     md.DBWriteInfo().SetMetaDB_XML("upload.xml");
     auto& ops = *dynamic_cast<TMDEOperations*>(md.OperationsExec());
@@ -101,7 +101,7 @@ class PipelineUpload : public ::testing::Test {
   std::string savedOut = OutputDir();
   TTempFolder dir{"upload"};
   TLogger2 logger;
-  TMetadataTAMBRIX tambrix;
+  TMetadataTAMBRIX tambrix{GetAppParams()};
   std::string log, resultFile;
   bool result = false;
 };

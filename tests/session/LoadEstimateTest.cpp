@@ -77,7 +77,7 @@ TEST(LoadEstimate, DurationTextNamesNonZeroParts) {
 
 class DataSetEstimate : public ::testing::Test {
  protected:
-  DataSetEstimate() : model(nullptr) {
+  DataSetEstimate() : model(nullptr, GetAppParams()) {
     model.Id = "DS1";
     ds.DataSet = &model;
     ds.SetFileNameSaveTmpl("{Out}result.txt");

@@ -160,7 +160,7 @@ TEST(MTEParams, XsdValidationTakesTheThreadCountOfTheSessionsSettings) {
     ~TGiven() { SessionServices().MTE = Before; }
   } given(settings);
   TMDEOperation op;
-  TMDOMetadata md;
+  TMDOMetadata md{GetAppParams()};
   TLogger2 logger;
   TOperXsdHost host(op, md, logger);
   settings.SetIsAutoThreadCount(false);

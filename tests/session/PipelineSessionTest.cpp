@@ -193,8 +193,8 @@ class PipelineSession : public ::testing::Test {
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = s.ServiceOff;
     // The session's own pipeline settings, with the test's blocks.
     TMTEParams mte(p, {{}, {}, blockSize});
-    TMetadataTAMBRIX tambrix;
-    tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg)));
+    TMetadataTAMBRIX tambrix{GetAppParams()};
+    tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg), tambrix.RunParams()));
     if (errorLimit) tambrix.Metadata()->OperationModes().ErrorLimit = *errorLimit;
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
     // The program's facade settles the operations' kinds of data before the

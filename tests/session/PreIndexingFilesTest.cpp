@@ -27,8 +27,8 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   const bool savedAuto = GetAppParams().ExecAUTO;
   GetAppParams().ExecAUTO = true;
 
-  TMetadataTAMBRIX tambrix;
-  tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/join.cfg")));
+  TMetadataTAMBRIX tambrix{GetAppParams()};
+  tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/join.cfg"), tambrix.RunParams()));
   tambrix.SetFileNameLoaded(TestDataPath("session/join.cfg"));
   auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
   for (int32_t op = 0; op < ops.Count(); ++op)

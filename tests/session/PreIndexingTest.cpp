@@ -38,7 +38,7 @@ class PreIndexJoin : public ::testing::Test {
     PrepareSilentSession(dir, logger);
     IndexesManager().Init();
     PreIndexingBufferLimit() = 256 * 65536;
-    tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/preindex.cfg")));
+    tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/preindex.cfg"), tambrix.RunParams()));
     tambrix.SetFileNameLoaded(TestDataPath("session/preindex.cfg"));
   }
   void TearDown() override {
@@ -65,7 +65,7 @@ class PreIndexJoin : public ::testing::Test {
   std::string savedOut = OutputDir();
   TTempFolder dir{"preindex"};
   TLogger2 logger;
-  TMetadataTAMBRIX tambrix;
+  TMetadataTAMBRIX tambrix{GetAppParams()};
 };
 
 TEST_F(PreIndexJoin, TheVirtualOperationIsAConversionOverAMirrorOfTheSet) {

@@ -242,7 +242,7 @@ class SessionRig : public ::testing::Test {
   virtual const char* Cfg() const { return "session/three.cfg"; }
 
   void Load(const char* cfg) {
-    auto md = test::LoadPreparedMetadata(TestDataPath(cfg));
+    auto md = test::LoadPreparedMetadata(TestDataPath(cfg), GetAppParams());
     tambrix.SetMetadata(std::move(md));
     TMDEOperations& ops = Ops();
     for (int32_t i = 0; i < ops.Count(); ++i) {
@@ -262,7 +262,7 @@ class SessionRig : public ::testing::Test {
   TParamsScope params;
   std::string savedOut = OutputDir();
   TTempFolder dir{"session"};
-  TMetadataTAMBRIX tambrix;
+  TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
   std::shared_ptr<TFakeShow> show = std::make_shared<TFakeShow>();
   TFakeIntegrity integrity;

@@ -56,7 +56,8 @@ void BM_TMDReaderRead(benchmark::State& state) {
   reader.SetCreaterFactory([](TMDIMDCreateProc, TMDReader&, TMDIStructVerInfo&, TMDOMetadata*) {
     return std::unique_ptr<IMDCreater>(new TNoBuild);
   });
-  TMDOMetadata target;
+  TAppParams appParams;
+  TMDOMetadata target{appParams};
   for (auto _ : state) {
     bool ok = reader.Read(BenchFile(), &target, MDIAttrChOffNone, false);
     benchmark::DoNotOptimize(ok);

@@ -108,7 +108,8 @@ const TData& Data() {
 
 // One data set whose fields carry the lists and masks of the columns.
 struct TModel {
-  TMDODataset ds{nullptr};
+  TAppParams AppParams;
+  TMDODataset ds{nullptr, AppParams};
   TMDODatasetField* fInt;
   TMDODatasetField* fReal;
   TMDODatasetField* fCode;

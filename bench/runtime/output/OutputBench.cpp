@@ -54,7 +54,8 @@ enumTypeField TypeOf(int field) {
 }
 
 struct TRig {
-  TMDODataset Model{nullptr};
+  TAppParams AppParams;
+  TMDODataset Model{nullptr, AppParams};
   TMDEDataSets List;
   TMDEDataSet* DS = nullptr;
   std::vector<std::vector<std::string>> Values;  // [variant][field]

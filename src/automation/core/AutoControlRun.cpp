@@ -107,7 +107,7 @@ std::vector<std::string> TAutoControlRun::ProtocolNameDMApp() { return Metadata(
 
 void TAutoStatistics::ShowTreeStatistic(const std::string& fileName) {
   TFillStatisticsError statistics;
-  const std::string failure = statistics.ShowTreeStatistic(fileName);
+  const std::string failure = statistics.ShowTreeStatistic(fileName, GetAppParams().AppMode());
   if (!failure.empty()) throw EAutoFailure(failure);
 }
 

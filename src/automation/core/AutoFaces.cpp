@@ -96,7 +96,7 @@ bool TCAppAutoControl::AutoTestLoaded(const std::string& fileName) {
   p.ZavekINIFile = fileName;
   root.Load();
   if (p.ExecAUTO && !FileExists(ProgramFolder() + "Metadata/Default.cfg")) TMDApplicationInit::CheckTemplates(false);
-  if (p.MetadataDef) PrepareMetadataDefault(true, p.MetadataVer, ProgramFolder());
+  if (p.MetadataDef) PrepareMetadataDefault(p, true, p.MetadataVer, ProgramFolder());
   return true;
 }
 

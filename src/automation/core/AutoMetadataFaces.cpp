@@ -171,7 +171,9 @@ TAutoMetadataTAMBRIX::TAutoMetadataTAMBRIX(TMetadataTAMBRIX& facade, TPark park)
 }
 
 TAutoMetadataTAMBRIX::TAutoMetadataTAMBRIX()
-    : TAutoObject("CMetadataTAMBRIX"), fOwned(std::make_unique<TMetadataTAMBRIX>()), fFacade(fOwned.get()) {
+    : TAutoObject("CMetadataTAMBRIX"),
+      fOwned(std::make_unique<TMetadataTAMBRIX>(GetAppParams())),
+      fFacade(fOwned.get()) {
   Install();
 }
 

@@ -296,6 +296,8 @@ void TCZavekApp::CalculateHashes() {
   THashManagerSetup setup;
   setup.Project = &hashProject;
   setup.MainQueue = MainThreadQueue();
+  setup.MaxThreadHash = GetAppParams().MThreadsHashCalcCount;
+  setup.MaxThreadArc = GetAppParams().MThreadsHashUnarcCount;
   if (fSeams.PrepareHashSetup) fSeams.PrepareHashSetup(setup);
   if (!setup.MainQueue) throw EAutoFailure("Нет очереди сообщений главного потока для расчёта хэш-функции.");
   // Without the window the run is counted in the main window's status bar,

@@ -69,7 +69,7 @@ void TMDChecker::CheckOperationModes(const TMDOOperationModes& m) {
 void TMDChecker::CheckDBWriteInfo(const TMDODBWriteInfo* DBWriteInfo) {
   if (!DBWriteInfo) return;
   // The output directions as read: the data-set checks adjust them later.
-  if (GetAppParams().AppMode() == apmZAVEKKO && FMTD && FMTD->GetOutDirectForDB()) {
+  if (FMTD && FMTD->RunParams().AppMode() == apmZAVEKKO && FMTD->GetOutDirectForDB()) {
     CheckCondition(false, [&]() -> std::string { return QuotedSectMsg(mdiSect_DBWRI,
                                         ". Загрузка выбранной конфигурации метаданных в режиме ПЛ не допускается."); });
     FMDError.Include(tmErrorForUser);
@@ -177,7 +177,7 @@ void TMDChecker::CheckDatasetAttributes(TMDODataset& Dataset, bool WithoutExpres
 
   const enumOutDirect orig = Dataset.OutDirect();
   enumOutDirect od = orig;
-  const bool odOk = CheckOutDirect(od, GetAppParams().AppMode(), SelectedVersionMCD());
+  const bool odOk = CheckOutDirect(od, Dataset.RunParams().AppMode(), SelectedVersionMCD());
   if (od != orig) Dataset.SetOutDirect(od);
   od = Dataset.OutDirect();
   CheckCondition(odOk || WithoutExpressionControl,

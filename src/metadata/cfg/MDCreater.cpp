@@ -44,7 +44,7 @@ TMDCreater::TMDCreater(TMDReader& reader, TMDIStructVerInfo& info, TMDOMetadata&
 
 void TMDCreater::CreateMetadata() {
   Wrapped("Сбой создания целевой структуры метаданых.", [&] {
-    FMTD.SessionParams().InitAppMode();
+    FMTD.SessionParams().InitAppMode(FMTD.RunParams().AppMode());
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_OM)) CreateSect_OM(s);
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_DBWRI)) CreateSect_DBWRI(s);
     if (PMDRSect s = FMDR.GetSectFirst(mdiSect_ODSMD)) CreateSect_ODSMD(FMTD.Datasets(), s);
@@ -129,7 +129,7 @@ void TMDCreater::CreateSect_OM(PMDRSect Sect) {
 }
 
 void TMDCreater::CreateSect_DBWRI(PMDRSect Sect) {
-  const TAppParams& app = GetAppParams();
+  const TAppParams& app = FMTD.RunParams();
   if (app.Embedding && !app.ExecAUTO) return;
   TMDODBWriteInfo& db = FMTD.DBWriteInfo();
   db.AddMDComments(Sect->CommArr, ecdSect);

@@ -9,13 +9,13 @@
 #include "metadata/catalog/AttributeCatalog.h"
 #include "metadata/cfg/HistFailure.h"
 #include "metadata/cfg/MDReader.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/Regex.h"
 #include "platform/StrFormat.h"
 #include "vocabulary/EnumText.h"
 #include "vocabulary/Exceptions.h"
-#include "services/AppParams.h"
 #include "services/Dialogs.h"
 
 namespace zavek {
@@ -254,7 +254,7 @@ void TMDReader::CheckMinProgramVersion() const {
   TMDIHist::MDIStructVerMCDPrepare(ProgramVersionText(), &have);
   if (TMDIHist::MDIStructVerMCDCompare(&have, &need) >= 0) return;
   const std::string text = StrFormat("Необходимо использовать ЗаВеК версии %s или выше.", demanded.c_str());
-  if (!GetAppParams().ExecAUTO) ShowError("Ошибка версии ЗаВеК. " + text);
+  if (!FMTData->RunParams().ExecAUTO) ShowError("Ошибка версии ЗаВеК. " + text);
   throw EMetadataVersionError("Ошибка версии ЗаВеК. " + text);
 }
 
@@ -266,7 +266,7 @@ bool TMDReader::ConfirmNewerFileVersion() const {
     TMDIHist::MDIStructVerMCDPrepare(stamp, &file);
     const std::string programText = ProgramVersionText();
     TMDIHist::MDIStructVerMCDPrepare(programText, &program);
-    if (GetAppParams().Embedding || TMDIHist::MDIStructVerMCDCompare(&file, &program) <= 0) return true;
+    if (FMTData->RunParams().Embedding || TMDIHist::MDIStructVerMCDCompare(&file, &program) <= 0) return true;
     return AskConfirmation(StrFormat("Версия загружаемого файла с метаданными \"%s\" старше версии программы "
                                      "\"%s\".\r\nЗагрузить указанный файл ?",
                                      Cp1251ToUtf8(stamp).c_str(), programText.c_str()));

@@ -58,11 +58,11 @@ void CopyMetadataDefault(const std::string& programFolder, const std::string& ta
   }
 }
 
-void SaveMetadataDefaultByVersion(const std::string& programFolder, const std::string& target,
+void SaveMetadataDefaultByVersion(const TAppParams& params, const std::string& programFolder, const std::string& target,
                                   PMDIStructVer version) {
   try {
     TMDReader reader;
-    TMDOMetadata metadata;
+    TMDOMetadata metadata(params);
     reader.Read(DefaultMetadataPath(programFolder), &metadata, MDIAttrChOffNone, false);
     // The stamp written is the one the default file carries.
     TMDSaver saver;
@@ -73,7 +73,8 @@ void SaveMetadataDefaultByVersion(const std::string& programFolder, const std::s
   }
 }
 
-bool PrepareMetadataDefault(bool metadataDef, const std::string& metadataVer, const std::string& programFolder) {
+bool PrepareMetadataDefault(const TAppParams& params, bool metadataDef, const std::string& metadataVer,
+                            const std::string& programFolder) {
   if (!metadataDef) return false;
   try {
     MoveMetadataDefaultFile(programFolder);
@@ -97,7 +98,7 @@ bool PrepareMetadataDefault(bool metadataDef, const std::string& metadataVer, co
     if (!version || version->StructGUID == MDIHist().StructVerLast()->StructGUID)
       CopyMetadataDefault(programFolder, target);
     else
-      SaveMetadataDefaultByVersion(programFolder, target, version);
+      SaveMetadataDefaultByVersion(params, programFolder, target, version);
   } catch (const std::exception& e) {
     LogDeveloperInfo(AppErrorInfo(MER_00006) + "\r\n" + e.what(), {}, false);
     ShowError("Ошибка подготовки метаданных по умолчанию.", false);

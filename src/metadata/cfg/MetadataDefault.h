@@ -12,6 +12,7 @@
 #include <string>
 
 #include "metadata/cfg/MDIHist.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -20,16 +21,19 @@ std::string NewDefaultMetadataPath(const std::string& programFolder);
 std::string DefaultMetadataPath(const std::string& programFolder);
 std::string WorkingMetadataPath(const std::string& programFolder);
 
-// Prepares the working file when metadataDef is set (the key was given) and
-// answers whether it stays set: a version that names no structure version,
-// or one closed for saving, clears it. Never raises: a failure is written to
+// Prepares the working file, read for the run parameters given, when
+// metadataDef is set (the key was given) and answers whether it stays set: a
+// version that names no structure version, or one closed for saving, clears
+// it. Never raises: a failure is written to
 // the program log as the developer block with the text of MER_00006 and the
 // cause, and "Ошибка подготовки метаданных по умолчанию." is shown.
-bool PrepareMetadataDefault(bool metadataDef, const std::string& metadataVer, const std::string& programFolder);
+bool PrepareMetadataDefault(const TAppParams& params, bool metadataDef, const std::string& metadataVer,
+                            const std::string& programFolder);
 
 // The steps, each raising its own wrapped failure.
 void MoveMetadataDefaultFile(const std::string& programFolder);
 void CopyMetadataDefault(const std::string& programFolder, const std::string& target);
-void SaveMetadataDefaultByVersion(const std::string& programFolder, const std::string& target, PMDIStructVer version);
+void SaveMetadataDefaultByVersion(const TAppParams& params, const std::string& programFolder, const std::string& target,
+                                  PMDIStructVer version);
 
 }  // namespace zavek

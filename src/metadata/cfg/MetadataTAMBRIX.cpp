@@ -29,7 +29,8 @@ constexpr char kVersionWord[] = "вер" "c" "ия";
 
 }  // namespace
 
-TMetadataTAMBRIX::TMetadataTAMBRIX() : FMDR(std::make_unique<TMDReader>(this)) {}
+TMetadataTAMBRIX::TMetadataTAMBRIX(const TAppParams& params)
+    : fRunParams(params), FMDR(std::make_unique<TMDReader>(this)) {}
 
 TMetadataTAMBRIX::~TMetadataTAMBRIX() { MD_Clear(); }
 
@@ -113,7 +114,7 @@ bool TMetadataTAMBRIX::LoadMetadata(const std::string& FNameLoad, bool WithCheck
     bool Excl = false;
     enumOutDirect OutDirect = odrFile;
   };
-  const bool embedding = GetAppParams().Embedding;
+  const bool embedding = fRunParams.Embedding;
   try {
     std::vector<TBERec> kept;
     if (FMetadata) {
@@ -133,12 +134,12 @@ bool TMetadataTAMBRIX::LoadMetadata(const std::string& FNameLoad, bool WithCheck
     LogMsg("Создан новый файл " + FNameLoad, true);
     MD_Clear();
     fFileName = FNameLoad;
-    FMetadata = std::make_unique<TMDOMetadata>();
+    FMetadata = std::make_unique<TMDOMetadata>(fRunParams);
     if (!FMDR->Read(FNameLoad, FMetadata.get(), MDIAttrChOffMaskSet, false)) {
       MD_Clear();
       return false;
     }
-    if (WithCheck) RunChecker(true, GetAppParams().AppMode() != apmZAVEKKO);
+    if (WithCheck) RunChecker(true, fRunParams.AppMode() != apmZAVEKKO);
     ClearTableFiles();
     MD_Prepare();
     LogMsg(LoadedLine(FNameLoad));
@@ -172,8 +173,8 @@ bool TMetadataTAMBRIX::LoadMetadataForDesigned(const std::string& FNameLoad, boo
     LogMsg("Создан новый файл " + work, true);
     MD_Clear();
     fFileName = work;
-    FMetadata = std::make_unique<TMDOMetadata>();
-    if (!FMDR->Read(FNameLoad, FMetadata.get(), MDIAttrChOffNone, !GetAppParams().ExecAUTO)) {
+    FMetadata = std::make_unique<TMDOMetadata>(fRunParams);
+    if (!FMDR->Read(FNameLoad, FMetadata.get(), MDIAttrChOffNone, !fRunParams.ExecAUTO)) {
       MD_Clear();
       return false;
     }
@@ -195,8 +196,8 @@ bool TMetadataTAMBRIX::CheckMetadata(const std::string& AFileName, bool WithoutE
   try {
     MD_Clear();
     fFileName = AFileName;
-    FMetadata = std::make_unique<TMDOMetadata>();
-    if (!FMDR->Read(AFileName, FMetadata.get(), MDIAttrChOffNone, !GetAppParams().ExecAUTO)) {
+    FMetadata = std::make_unique<TMDOMetadata>(fRunParams);
+    if (!FMDR->Read(AFileName, FMetadata.get(), MDIAttrChOffNone, !fRunParams.ExecAUTO)) {
       MD_Clear();
       return false;
     }

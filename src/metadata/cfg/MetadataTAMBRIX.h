@@ -4,7 +4,7 @@
 // prepares the structure for a control session, saves it through the writer
 // and keeps the hash of the file the caller says is loaded.
 //
-//   TMetadataTAMBRIX md;
+//   TMetadataTAMBRIX md(params);            // the run's parameters
 //   if (!md.LoadMetadata(path, true)) ...   // no structure version fits (logged)
 //   md.Metadata()->Datasets() ...
 #include <cstdint>
@@ -15,12 +15,15 @@
 #include "metadata/cfg/MDReader.h"
 #include "metadata/cfg/MetadataRunSeams.h"
 #include "metadata/cfg/MetadataSeams.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
 class TMetadataTAMBRIX {
  public:
-  TMetadataTAMBRIX();
+  // Every structure the facade loads is read for the given run parameters;
+  // they outlive the facade.
+  explicit TMetadataTAMBRIX(const TAppParams& params);
   ~TMetadataTAMBRIX();
   TMetadataTAMBRIX(const TMetadataTAMBRIX&) = delete;
   TMetadataTAMBRIX& operator=(const TMetadataTAMBRIX&) = delete;
@@ -44,6 +47,7 @@ class TMetadataTAMBRIX {
   const std::string& CheckStringError() const { return fCheckStringError; }
   void SetCheckStringError(const std::string& value) { fCheckStringError = value; }
   TMDReader& MDR() { return *FMDR; }
+  const TAppParams& RunParams() const { return fRunParams; }
 
   // The working time (ms) and error information of the last control session,
   // kept here by the session engine.
@@ -93,6 +97,7 @@ class TMetadataTAMBRIX {
   void LogLoaded();
   std::string LoadedLine(const std::string& FNameLoad) const;
 
+  const TAppParams& fRunParams;
   std::unique_ptr<TMDOMetadata> FMetadata;
   std::unique_ptr<TMDReader> FMDR;
   std::string fFileNameLoaded;

@@ -107,9 +107,9 @@ bool TMDODBWriteInfo::GetCheckConnect() {
   return seam.CheckConnect(*this);
 }
 
-void TMDODBWriteInfo::ClearSession() {
+void TMDODBWriteInfo::ClearSession(const TAppParams& params) {
   fMetaDB_XML.clear();
-  if (!GetAppParams().Embedding) return;
+  if (!params.Embedding) return;
   const TDBWriteSeam seam = Seam();
   if (!seam.ClearAutomationSettings) throw Exception(kNoUpload);
   seam.ClearAutomationSettings();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/AppParams.h"
 #include "vocabulary/CommentedObject.h"
 
 namespace zavek {
@@ -49,7 +50,7 @@ class TMDODBWriteInfo : public TCommentedAtt {
   std::string GetDBName() const;
   bool GetCheckConnect();
   // Clears the path, and in an automation server the clients' settings.
-  void ClearSession();
+  void ClearSession(const TAppParams& params);
 
   std::string GetCaption() const override { return "DBWRITEINFO"; }
   void AddVirtualNode(ICfgTree& tree, TCfgTreeNode node) override;

@@ -86,7 +86,8 @@ IDatasetSectionsDialog* SetDatasetSectionsDialog(IDatasetSectionsDialog* dialog)
 
 // ---- TMDODataset
 
-TMDODataset::TMDODataset(TCommentedObject* owner) : TCommentedAtt(owner) {
+TMDODataset::TMDODataset(TCommentedObject* owner, const TAppParams& params)
+    : TCommentedAtt(owner), fRunParams(params) {
   Init();
   fConsts = std::make_unique<TMDOConsts>(this);
   fVars = std::make_unique<TMDOVars>(this);
@@ -156,7 +157,7 @@ void TMDODataset::Init() {
                      &OutMSSQLFieldIsNepredDateTimeActFmtLen, &OutMSSQLFieldIsNepredNumberActSepLen})
     *n = 0;
   // Stored directly: the save flags are not touched.
-  fOutDirect = GetAppParams().AppMode() == apmZAVEKOLM ? odrFileDB : odrFile;
+  fOutDirect = fRunParams.AppMode() == apmZAVEKOLM ? odrFileDB : odrFile;
 }
 
 void TMDODataset::InitDefault() {
@@ -172,7 +173,7 @@ void TMDODataset::InitDefault() {
 void TMDODataset::SetOutDirect(enumOutDirect value) {
   if (value == fOutDirect) return;
   fOutDirect = value;
-  if (value == odrDB && GetAppParams().Embedding) return;
+  if (value == odrDB && fRunParams.Embedding) return;
   SaveBadDataToFile = false;
   SaveExcludedDataToFile = false;
 }
@@ -253,7 +254,7 @@ void ApplyOutDirectAttr(std::string_view atrVal, TMDODataset* target) {
   try {
     if (!target) throw Exception("Не указан объект.");
     if (!atrVal.empty()) target->SetOutDirect(StrToOutDirect(atrVal));
-    if (GetAppParams().AppMode() == apmZAVEKKO) target->SetOutDirect(odrFile);
+    if (target->RunParams().AppMode() == apmZAVEKKO) target->SetOutDirect(odrFile);
     if (target->OutDirect() == odrAll) target->SetOutDirect(odrDBAll);
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой разбора и присвоения атрибута \"%s\". Версия процедуры: 1.",
@@ -424,9 +425,10 @@ TFormNotices TMDODataset::DoPopUpMenuCommand(const TMenuItemDescr& menuItem) {
 
 // ---- TMDODatasets
 
-TMDODatasets::TMDODatasets(TCommentedObject* owner) : TMDOList(owner) {}
+TMDODatasets::TMDODatasets(TCommentedObject* owner, const TAppParams& params)
+    : TMDOList(owner), fRunParams(params) {}
 
-TMDODataset* TMDODatasets::Add() { return fItems.Append(std::make_unique<TMDODataset>(this)); }
+TMDODataset* TMDODatasets::Add() { return fItems.Append(std::make_unique<TMDODataset>(this, fRunParams)); }
 
 std::unique_ptr<TMDODataset> TMDODatasets::Del(int32_t index) {
   if (index < 0 || index > GetCount()) throw Exception(StrFormat("Индекс элемента выходит за границы списка %d.", index));

@@ -17,6 +17,7 @@
 #include "metadata/model/MDORules.h"
 #include "metadata/model/MDOVar.h"
 #include "metadata/model/ModelSupport.h"
+#include "services/AppParams.h"
 #include "vocabulary/CommentedObject.h"
 #include "vocabulary/RunVocabulary.h"
 
@@ -49,7 +50,9 @@ class IMDODataSets {
 
 class TMDODataset : public TCommentedAtt {
  public:
-  explicit TMDODataset(TCommentedObject* owner);
+  // The run parameters decide the initial output direction and whether a new
+  // direction keeps the save flags; they outlive the data set.
+  TMDODataset(TCommentedObject* owner, const TAppParams& params);
   ~TMDODataset() override;
 
   std::string Id;
@@ -113,6 +116,7 @@ class TMDODataset : public TCommentedAtt {
   // The position in the owner list; -1 without one or when absent.
   int32_t GetIndex() const;
 
+  const TAppParams& RunParams() const { return fRunParams; }
   enumOutDirect OutDirect() const { return fOutDirect; }
   // A new direction clears both save flags, except DB in an automation
   // server started by a client.
@@ -142,6 +146,7 @@ class TMDODataset : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
+  const TAppParams& fRunParams;
   std::unique_ptr<TMDOConsts> fConsts;
   std::unique_ptr<TMDOVars> fVars;
   std::unique_ptr<TMDORules> fRules;
@@ -184,7 +189,8 @@ class IMetadataVersions {
 
 class TMDODatasets : public TMDOList<TMDODataset> {
  public:
-  explicit TMDODatasets(TCommentedObject* owner);
+  // The data sets the list adds read the given run parameters.
+  TMDODatasets(TCommentedObject* owner, const TAppParams& params);
 
   TMDODataset* Add();
   // Takes the entry out; the caller owns it. Below 0 or above the count
@@ -213,6 +219,7 @@ class TMDODatasets : public TMDOList<TMDODataset> {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
+  const TAppParams& fRunParams;
   std::shared_ptr<IMDODataSets> fCom;
 };
 

@@ -10,6 +10,7 @@
 #include "Common/kernel/StringDelimitedIterator.h"
 #include "Common/kernel/StrUtilsA.h"
 #include "metadata/catalog/AttributeKeys.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/FileIO.h"
@@ -17,7 +18,6 @@
 #include "platform/StrFormat.h"
 #include "vocabulary/EnumText.h"
 #include "services/AppINI.h"
-#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 
 namespace zavek {
@@ -195,7 +195,7 @@ std::function<std::string()> SetCurrentProjectCfgPathSource(std::function<std::s
   return std::exchange(gCurrentProjectCfgPath, std::move(source));
 }
 
-void SplitXSDFileNames(std::string_view attrVal, TMDOFileSetting& fs) {
+void SplitXSDFileNames(std::string_view attrVal, TMDOFileSetting& fs, bool unattended) {
   fs.XSDFileNames = SplitAll(attrVal, "//");
   // A name with a drive or a root is complete; on this platform "/" starts
   // an absolute path as a drive letter does in a Windows CFG.
@@ -205,8 +205,7 @@ void SplitXSDFileNames(std::string_view attrVal, TMDOFileSetting& fs) {
     if (name.find(':') != std::string::npos || IsAbsolutePath(name)) continue;
     if (!baseKnown) {
       baseKnown = true;
-      const TAppParams& params = GetAppParams();
-      if (params.ExecAUTO) {
+      if (unattended) {
         std::function<std::string()> source;
         {
           std::lock_guard<std::mutex> lock(gCfgPathLock);
@@ -262,7 +261,7 @@ void ApplyDecimalSepA1(std::string_view v, TMDOFileSetting* t) {
 
 void ApplyXSDFileNames1(std::string_view v, TMDOFileSetting* t) {
   try {
-    SplitXSDFileNames(Cp1251ToUtf8(v), Target(t));
+    SplitXSDFileNames(Cp1251ToUtf8(v), Target(t), UnattendedRun(Target(t)));
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой разбора и присвоения атрибута \"%s\". Версия процедуры: 1.",
                            AttrTitle(attrKey_DFMD_FS_18).c_str()));
@@ -458,7 +457,7 @@ void TMDOFileSetting::SetValueFromTree(int32_t index, std::string_view t) {
     case 15: EnumFromCaption(t, enumFileLogicControlInfos, LogicControl); return;
     case 16: SetTableTagName(t); return;
     case 17: RowTagName = std::string(t); return;
-    case 18: SplitXSDFileNames(Cp1251ToUtf8(t), *this); return;
+    case 18: SplitXSDFileNames(Cp1251ToUtf8(t), *this, UnattendedRun(*this)); return;
     case 19: EnumFromCaption(t, enumFlagQuotedFieldsInfos, AllowQuotedFields); return;
     case 20: QuoteChars = std::string(t); return;
     case 21: MDBlockName = std::string(t); return;

@@ -186,8 +186,9 @@ std::string FormatArrToStr(const std::vector<std::string>& formats, std::string_
 // 1 time, 2 date-time.
 void FormatStr_To_ADTFormat_Prep(const std::vector<std::string>& formats, ADateTimeFormat& target, int32_t fmtType);
 // Sets XSDFileNames from the text (UTF-8) split at every "//"; a relative name
-// gets the "XSD" folder beside the CFG in use as its base (see the .cpp).
-void SplitXSDFileNames(std::string_view attrVal, TMDOFileSetting& fs);
+// gets the "XSD" folder beside the CFG in use as its base (see the .cpp):
+// an unattended run's is the current project's CFG.
+void SplitXSDFileNames(std::string_view attrVal, TMDOFileSetting& fs, bool unattended);
 
 // The CFG path of the application's current project, asked for when an
 // automation client runs the program; the project installs the source. No

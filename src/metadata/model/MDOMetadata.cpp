@@ -43,7 +43,8 @@ TMDEOperationsFactory SetMDEOperationsFactory(TMDEOperationsFactory factory) {
   return std::exchange(gMDEOperationsFactory, factory);
 }
 
-TMDOMetadata::TMDOMetadata(TCommentedObject* owner) : TCommentedAtt(owner) {
+TMDOMetadata::TMDOMetadata(const TAppParams& params, TCommentedObject* owner)
+    : TCommentedAtt(owner), fRunParams(params) {
   fDBWriteInfo = std::make_unique<TMDODBWriteInfo>(this);
   fFileSettings = std::make_unique<TMDOFileSettings>(this);
   fOperations = std::make_unique<TMDOOperations>(this);
@@ -51,12 +52,18 @@ TMDOMetadata::TMDOMetadata(TCommentedObject* owner) : TCommentedAtt(owner) {
   fOperationModes = std::make_unique<TMDOOperationModes>(this);
   fSessionInfo = std::make_unique<TMDOSessionInfo>(this);
   fDatasetsKO = std::make_unique<TMDODatasetsKO>(this);
-  fDatasets = std::make_unique<TMDODatasets>(this);
+  fDatasets = std::make_unique<TMDODatasets>(this, params);
   fSessionParams = std::make_unique<TMDOSessionParams>();
   if (gMDEOperationsFactory) fOperationsExec = gMDEOperationsFactory();
 }
 
 TMDOMetadata::~TMDOMetadata() = default;
+
+const TAppParams* RootRunParams(const TCommentedObject& object) {
+  if (const auto* root = dynamic_cast<const TMDOMetadata*>(&object)) return &root->RunParams();
+  const TMDOMetadata* root = object.GetOwnerClass<TMDOMetadata>();
+  return root ? &root->RunParams() : nullptr;
+}
 
 IMetadata& TMDOMetadata::Com() {
   if (!fCom) fCom = std::make_unique<TCMetadata>(*this);
@@ -90,7 +97,7 @@ void TMDOMetadata::Prep() {
     fFileSettings->Prep();
     fDatasetsKO->Prep(this);
     fOperations->Prep();
-    fSessionParams->Prep();
+    fSessionParams->Prep(fRunParams.AppMode());
     if (!fOperationsExec) throw Exception("Исполняемые операции не подключены к программе.");
     fOperationsExec->PrepBy(*fOperations, *this);
   } catch (const Exception&) {
@@ -186,7 +193,7 @@ void TMDOMetadata::ReplaceFieldKeyLinksByIndexLinks() {
 }
 
 std::unique_ptr<TMDOMetadata> TMDOMetadata::Duplicate() const {
-  auto copy = std::make_unique<TMDOMetadata>(nullptr);
+  auto copy = std::make_unique<TMDOMetadata>(fRunParams);
   copy->AssignFrom(this);
   copy->Prep();
   // Prep has made the copy's execution-time operations; the run state the

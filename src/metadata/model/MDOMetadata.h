@@ -19,6 +19,7 @@
 #include "metadata/model/MDOOperationModes.h"
 #include "metadata/model/MDOOperations.h"
 #include "metadata/model/MDOSession.h"
+#include "services/AppParams.h"
 #include "vocabulary/CommentedObject.h"
 
 namespace zavek {
@@ -153,8 +154,13 @@ class TDatePrefixesKeeper {
 
 class TMDOMetadata : public TCommentedAtt {
  public:
-  explicit TMDOMetadata(TCommentedObject* owner = nullptr);
+  // The run parameters are those of the run the configuration is loaded for;
+  // they outlive the root, and every object of the model, its run-time copy
+  // and a worker's duplicate read them here.
+  explicit TMDOMetadata(const TAppParams& params, TCommentedObject* owner = nullptr);
   ~TMDOMetadata() override;
+
+  const TAppParams& RunParams() const { return fRunParams; }
 
   std::string Version;
   std::string MinZavekVersion;
@@ -203,6 +209,7 @@ class TMDOMetadata : public TCommentedAtt {
   TFormNotices DoPopUpMenuCommand(const TMenuItemDescr& menuItem) override;
 
  private:
+  const TAppParams& fRunParams;
   // Declared in the CFG's section order; created in the order the program
   // has always made them (see the constructor).
   std::unique_ptr<TMDODBWriteInfo> fDBWriteInfo;
@@ -217,5 +224,15 @@ class TMDOMetadata : public TCommentedAtt {
   std::unique_ptr<TMDOSessionInfo> fSessionInfo;
   std::unique_ptr<IMetadata> fCom;
 };
+
+// The run parameters of the loaded configuration the object belongs to, or
+// none for an object outside one.
+const TAppParams* RootRunParams(const TCommentedObject& object);
+// Whether the object's configuration is loaded for an unattended run; an
+// object outside one resolves its names as an interactive run does.
+inline bool UnattendedRun(const TCommentedObject& object) {
+  const TAppParams* params = RootRunParams(object);
+  return params && params->ExecAUTO;
+}
 
 }  // namespace zavek

@@ -105,8 +105,6 @@ void TMDOSessionParams::Init() {
   ListRuleChanged.clear();
 }
 
-void TMDOSessionParams::InitAppMode() { AppMode = GetAppParams().AppMode(); }
-
 void TMDOSessionParams::Assign(const TMDOSessionParams& source) {
   if (&source == this) return;
   UsingVersion = source.UsingVersion;

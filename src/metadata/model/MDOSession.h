@@ -100,8 +100,8 @@ class TMDOSessionParams {
   // The values of a new session; sets the pause event. The logical-control
   // error and the start mode are not touched.
   void Init();
-  void InitAppMode();
-  void Prep() { InitAppMode(); }
+  void InitAppMode(TAppMode mode) { AppMode = mode; }
+  void Prep(TAppMode mode) { InitAppMode(mode); }
   // Copies the settings a worker's duplicate needs; the break and error
   // flags, the start mode, the pause state and the display stay. An empty
   // source rule list leaves this one's list.

@@ -108,7 +108,7 @@ TMDOMetadata* TSessionFacade::SessionMetadata() const {
 
 TMetadataTAMBRIX& TSessionFacade::Facade() {
   if (FBound) return *FBound;
-  if (!FStateless) FStateless = std::make_unique<TMetadataTAMBRIX>();
+  if (!FStateless) FStateless = std::make_unique<TMetadataTAMBRIX>(GetAppParams());
   return *FStateless;
 }
 

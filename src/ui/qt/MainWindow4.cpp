@@ -799,14 +799,16 @@ int TMainWindow4::ChooseFolderCommand() {
   if (app) app->SetStatus(soSelectFolder);
   // The scan adds to the carriers the fill threads read.
   WaitTreeFill();
-  const int result = AddFilesFromFolder(*project, CarrierSession()->CollectCarrier(), [this, project](TWorkerThread& Scan) {
+  const int result = AddFilesFromFolder(GetAppParams(), *project, CarrierSession()->CollectCarrier(),
+                                        [this, project](TWorkerThread& Scan) {
     FScanning = false;
     if (Scan.Terminated())
       LogText(StrFormat("Выбор каталога \"%s\" с файлами для контроля отменен пользователем.",
                         project->OperationModes().CurrentPathDSKO().c_str()));
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
-  }, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
+  }, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }},
+     [](bool Busy) { Busy ? GetAppParams().BeginUpdate() : GetAppParams().EndUpdate(); });
   // The end comes through the main queue, never before this returns.
   if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
@@ -941,7 +943,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
     WaitTreeFill();
     TToolFileHashTool hashTool;
     const int result = AddCarriersFromFolder(
-        *project, CarrierSession()->CollectCarrier(), [this] { NewSession(spClearAll); },
+        GetAppParams(), *project, CarrierSession()->CollectCarrier(), [this] { NewSession(spClearAll); },
         [project](const std::string& MDXmlFile) {
           // The carrier's own project replaces the current one.
           const std::string error = LoadObjectFromXml(MDXmlFile, *project, true);

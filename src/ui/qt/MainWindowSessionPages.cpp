@@ -255,7 +255,7 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   };
   ShowStatInfo = [](const std::string& StatInfo) {
     TFillStatisticsError stat;
-    stat.ShowTreeStatistic(StatInfo);
+    stat.ShowTreeStatistic(StatInfo, GetAppParams().AppMode());
   };
   // The control page's buttons over the current session.
   if (auto* control = ControlPageOf(Window)) {

@@ -116,7 +116,7 @@ TEST_F(AutoDataSets, IndexesOutsideTheirListsFailWithOurMessage) {
 
 TEST_F(AutoDataSets, ABaseFormatForcesItsParameterOnceAndSetsTheDataSetEachTime) {
   TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
-  TMDODataset description(nullptr);
+  TMDODataset description(nullptr, GetAppParams());
   p.GetDataset(0)->MDCommentInfo = &description;
   TMDAppINIParam* param = AppINIRoot().Params().GetParamByCode(MPR_ZAVEK_OLM_DATEFORMAT);
   ASSERT_NE(param, nullptr);

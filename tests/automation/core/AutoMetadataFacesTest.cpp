@@ -272,7 +272,7 @@ TEST_F(AutoMetadata, ObjectsOfTheClassFactoryFailWithoutAModelAndItsFacadeLoadsO
 // The execution-time objects over a structure prepared for a run, and the
 // checker's warning.
 TEST_F(AutoMetadata, TheRunTimeOperationsListTheirDataSetsWithTheirDescriptions) {
-  TMetadataTAMBRIX facade;
+  TMetadataTAMBRIX facade{GetAppParams()};
   ASSERT_TRUE(facade.LoadMetadata(cfg, true));
   auto* operations = dynamic_cast<TMDEOperations*>(facade.Metadata()->OperationsExec());
   ASSERT_NE(operations, nullptr);

@@ -92,7 +92,8 @@ class ServiceTagFieldCopy : public ::testing::Test {
 
   TTempFolder dir;
   std::string file;
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TLogger2 L2;
   TFakeLoggerOperation op{"U1"};
   TLogger2Read_ControlServiceTags reader{L2};

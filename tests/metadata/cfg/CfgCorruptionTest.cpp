@@ -21,6 +21,7 @@ bool IsReaderChain(const std::string& m) {
 class CfgCorruption : public ::testing::Test {
  protected:
   void SetUp() override {
+    FFixture.AppParams.ExecAUTO = true;
     for (const char* dir : {"metadata/cfg", "metadata/cfg/refuse"})
       for (const auto& e : std::filesystem::directory_iterator(TestDataPath(dir)))
         if (e.path().extension() == ".cfg") FFiles.push_back(ReadWholeFile(e.path().string()));
@@ -46,7 +47,6 @@ class CfgCorruption : public ::testing::Test {
   }
 
   TCapturedLog FLog;
-  TBatchRun FBatch;
   TProgramVersionScope FVersion{"1.17.12.88"};
   TReadFixture FFixture;
   std::vector<std::string> FFiles;

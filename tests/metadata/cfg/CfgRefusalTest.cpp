@@ -23,7 +23,6 @@ std::string ChainOf(const std::string& path) {
 }
 
 TEST(CfgRefusal, EachFileGivesItsChain) {
-  TBatchRun batch;
   TProgramVersionScope version("1.17.12.88");
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(TestDataPath("metadata/cfg/refuse")))
@@ -33,6 +32,7 @@ TEST(CfgRefusal, EachFileGivesItsChain) {
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
     TReadFixture f;
+    f.AppParams.ExecAUTO = true;
     std::filesystem::path chain = file;
     chain.replace_extension(".chain");
     const std::string got = ErrorOf([&] { f.Reader.Read(file.string(), f.Target(), MDIAttrChOffNone, false); });

@@ -21,9 +21,10 @@ const std::string kDefaultCfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resou
 // program's checkers.
 struct TCheckedFacade {
   TCapturedLog Log;
-  TMetadataTAMBRIX MD;
+  TWorkMode AppParams;
+  TMetadataTAMBRIX MD{AppParams};
   TScopedInstall<TMDCheckerFactory> Before{&SetMDCheckerFactory, nullptr};
-  TCheckedFacade() {
+  explicit TCheckedFacade(TAppMode mode) : AppParams(mode) {
     InstallMDChecker();
     MD.MDR().SetCreaterFactory([](TMDIMDCreateProc, TMDReader& r, TMDIStructVerInfo& i, TMDOMetadata* md) {
       return std::unique_ptr<IMDCreater>(new TMDCreater(r, i, *md));
@@ -35,8 +36,7 @@ TEST(CheckerFixtures, CompleteFilesPassInEveryWorkModeTwice) {
   for (const std::string& path : {TestDataPath("metadata/cfg/check/complete.cfg"), kDefaultCfg}) {
     for (TAppMode m : {apmZAVEKKO, apmZAVEKOLM, apmZAVEKTORV}) {
       SCOPED_TRACE(path + " mode " + std::to_string(m));
-      TWorkMode mode(m);
-      TCheckedFacade f;
+      TCheckedFacade f(m);
       for (int run = 0; run < 2; ++run) {
         EXPECT_TRUE(f.MD.CheckMetadata(path, m != apmZAVEKKO, true, true)) << f.MD.CheckStringError();
         EXPECT_TRUE(f.MD.LoadMetadataForDesigned(path, false, true, false));
@@ -46,10 +46,9 @@ TEST(CheckerFixtures, CompleteFilesPassInEveryWorkModeTwice) {
 }
 
 TEST(CheckerFixtures, SpoiltSectionsGiveTheGoldenReports) {
-  TWorkMode mode(apmZAVEKOLM);
   for (const char* name : {"datasets", "lists", "external", "operations"}) {
     SCOPED_TRACE(name);
-    TCheckedFacade f;
+    TCheckedFacade f(apmZAVEKOLM);
     EXPECT_FALSE(f.MD.CheckMetadata(TestDataPath(std::string("metadata/cfg/check/") + name + ".cfg"), false, true, true));
     ExpectGoldenBytes(std::string("metadata/cfg/check/") + name + ".report", f.MD.CheckStringError());
   }

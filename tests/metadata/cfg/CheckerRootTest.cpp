@@ -42,8 +42,7 @@ TEST(CheckerRoot, OperationModeFlagsMustHoldOneOfTheirCodes) {
 }
 
 TEST(CheckerRoot, TheLoadingWorkModeRefusesDatabaseOutputAndLogsTheWholeList) {
-  TWorkMode mode(apmZAVEKKO);
-  TCheckRoot md;
+  TCheckRoot md(apmZAVEKKO);
   TMDODataset* ds = AddDataset(md, "D1", 4);
   ds->Fields().SetCountInCFG(5);
   ds->SetOutDirect(odrDB);
@@ -72,8 +71,7 @@ TEST(CheckerRoot, TheLoadingWorkModeRefusesDatabaseOutputAndLogsTheWholeList) {
 }
 
 TEST(CheckerRoot, DatabaseDescriptionFileMustExist) {
-  TWorkMode mode(apmZAVEKOLM);
-  TCheckRoot md;
+  TCheckRoot md(apmZAVEKOLM);
   AddDataset(md, "D1", 1);
   md.DBWriteInfo().SetMetaDB_XML("/nonexistent/db.xml");
   EXPECT_EQ(Findings(md), Msgs{"Раздел \"DBWRITEINFO\". Атрибут \"Путь к файлу настроек импорта данных в БД\". Файл "
@@ -146,8 +144,7 @@ TEST(CheckerRoot, OutputDirectionsFollowTheWorkMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.in));
-    TWorkMode mode(c.mode);
-    TCheckRoot md;
+    TCheckRoot md(c.mode);
     TMDODataset* ds = AddDataset(md, "D1", 1);
     ds->SetOutDirect(c.in);
     EXPECT_EQ(Findings(md, c.withoutExpressionControl), c.msgs);

@@ -13,16 +13,15 @@
 
 namespace zavek::checkertest {
 
-// The work mode for one test; the previous one comes back afterwards.
-class TWorkMode {
- public:
-  explicit TWorkMode(TAppMode mode) : FOld(GetAppParams().AppMode()) { GetAppParams().SetAppMode(mode); }
-  ~TWorkMode() { GetAppParams().SetAppMode(FOld); }
-  TWorkMode(const TWorkMode&) = delete;
-  TWorkMode& operator=(const TWorkMode&) = delete;
+// The run parameters of a run in the given work mode.
+struct TWorkMode : TAppParams {
+  explicit TWorkMode(TAppMode mode = apmZAVEKKO) { SetAppMode(mode); }
+};
 
- private:
-  TAppMode FOld;
+// The root's own run parameters, made before the root that reads them.
+struct TOwnRunParams {
+  explicit TOwnRunParams(TAppMode mode) : OwnParams(mode) {}
+  TWorkMode OwnParams;
 };
 
 // A UTF-8 literal as a model text.
@@ -43,9 +42,11 @@ inline TMDODatasetField* AddField(TMDODataset& ds, const char* id) {
 }
 
 // A root whose sections pass as long as the data sets added to it do.
-class TCheckRoot : public TMDOMetadata {
+class TCheckRoot : private TOwnRunParams, public TMDOMetadata {
  public:
-  TCheckRoot() { Version = "1.17.12.0088"; }
+  explicit TCheckRoot(TAppMode mode = apmZAVEKKO) : TOwnRunParams(mode), TMDOMetadata(OwnParams) {
+    Version = "1.17.12.0088";
+  }
 };
 
 inline TMDODataset* AddDataset(TMDODatasets& list, const char* id, int fields) {

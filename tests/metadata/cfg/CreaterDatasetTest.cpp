@@ -183,12 +183,11 @@ TEST(CreaterDataset, OutputFormatsAndDirectionFollowTheWorkMode) {
   params.GetParamByCode(MPR_ZAVEK_OLM_DELIMFIELDS)->ValS = "#";
   params.GetParamByCode(MPR_ZAVEK_OLM_DATEFORMAT)->ValS = "yyyymmdd";
   params.GetParamByCode(MPR_ZAVEK_OLM_DTTMFORMAT)->ValS = "yyyymmddhhnnss";
-  const TAppMode before = GetAppParams().AppMode();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GetAppParams().SetAppMode(c.mode);
     TCapturedLog log;
     TDatasetFixture f;
+    f.AppParams.SetAppMode(c.mode);
     ASSERT_TRUE(f.ReadWith(";1251;0;FILE;;", std::string(";1251;0;") + c.direction + ";;")) << f.Error;
     const TMDODataset& ds = *f.Target()->Datasets().Items(0);
     EXPECT_EQ(ds.OutDirect(), c.expected);
@@ -210,7 +209,6 @@ TEST(CreaterDataset, OutputFormatsAndDirectionFollowTheWorkMode) {
       EXPECT_EQ(ds.DtTmFormat4Out, ds.DtTmFormat);
     }
   }
-  GetAppParams().SetAppMode(before);
 }
 
 }  // namespace

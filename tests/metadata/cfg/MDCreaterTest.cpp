@@ -103,8 +103,7 @@ TEST(MDCreater, BareDatabaseDescriptionStandsBesideTheCfg) {
     std::string text = TReadFixture::FullText();
     text.replace(text.find("Import\\settings.xml"), 19, c.value);
     WriteFileAtomic(f.Dir.File("t.cfg"), text);
-    TBatchRun batch;
-    GetAppParams().ExecAUTO = c.batch;
+    f.AppParams.ExecAUTO = c.batch;
     fs::current_path(c.bareCfg ? f.Dir.Path() : elsewhere);
     const bool read = f.ReadFile(c.bareCfg ? "t.cfg" : f.Dir.File("t.cfg"));
     fs::current_path(saved);

@@ -279,11 +279,11 @@ TEST(MDReaderRead, MinimalProgramVersion) {
        "Сбой чтения файла с метаданными.\r\nОшибка в CFG файле. Значение параметра 3 в секции OLMDATASETMETADATA "
        "100.1.1.1 не соответствует маске: х.хх.хх.хххх, где х – цифра\r\n"},
   };
-  TBatchRun batch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.demanded);
     TProgramVersionScope version(c.program);
     TReadFixture f;
+    f.AppParams.ExecAUTO = true;
     f.MinVersion = c.demanded;
     const std::string err = f.ErrorOfBytes(f.FullText());
     if (*c.error) {
@@ -295,9 +295,9 @@ TEST(MDReaderRead, MinimalProgramVersion) {
 }
 
 TEST(MDReaderRead, TooOldProgramIsAVersionErrorThatPassesUnchanged) {
-  TBatchRun batch;
   TProgramVersionScope version("1.0.0.0");
   TReadFixture f;
+  f.AppParams.ExecAUTO = true;
   f.MinVersion = "2.0.0.0";
   EXPECT_THROW(f.ReadRaw(f.FullText()), EMetadataVersionError);
 }

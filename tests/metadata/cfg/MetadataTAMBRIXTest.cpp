@@ -35,8 +35,9 @@ void InstallEmptyBuilder(TMetadataTAMBRIX& md) {
 struct TFacadeFixture {
   TTempFolder Dir{"facade"};
   TCapturedLog Log;
-  TBatchRun Batch;
-  TMetadataTAMBRIX MD;
+  TAppParams AppParams;
+  TMetadataTAMBRIX MD{AppParams};
+  TFacadeFixture() { AppParams.ExecAUTO = true; }
 
   std::string File(const std::string& name, const std::string& utf8) {
     const std::string path = Dir.File(name);
@@ -271,7 +272,8 @@ TEST(MetadataTAMBRIX, DataPresentationVariantOfAnOperation) {
       {"no external sets: nothing set", toCONV, {tdESD}, {}, {todUNKNOWN}, false},
       {"unknown type: nothing set", toUNKNOWN, {tdESD}, {tdESD}, {todUNKNOWN}, false},
   };
-  TMetadataTAMBRIX md;
+  TAppParams AppParams;
+  TMetadataTAMBRIX md{AppParams};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TRunOperation op;
@@ -297,7 +299,7 @@ TEST(MetadataTAMBRIX, HashSumsOfOutputFilesComeFromTheInstalledTool) {
     }
   };
   TFacadeFixture f;
-  f.MD.SetMetadata(std::make_unique<TMDOMetadata>());
+  f.MD.SetMetadata(std::make_unique<TMDOMetadata>(f.MD.RunParams()));
   TMDOOperationModes& modes = f.MD.Metadata()->OperationModes();
   modes.SetHashSumLEN(hsLEN512);
   TRunOperation op;
@@ -348,7 +350,7 @@ TEST(MetadataTAMBRIX, TheHashWaitAnimationEndsAlsoWhenAHashFails) {
     }
   };
   TFacadeFixture f;
-  f.MD.SetMetadata(std::make_unique<TMDOMetadata>());
+  f.MD.SetMetadata(std::make_unique<TMDOMetadata>(f.MD.RunParams()));
   f.MD.Metadata()->OperationModes().FlagHashSum = fhsSetOn;
   f.MD.Metadata()->SessionParams().SetFSessionShow(std::make_shared<TRecordingShow>());
   auto wait = std::make_shared<TWait>();

@@ -18,15 +18,6 @@
 
 namespace zavek {
 
-class TBatchRun {
- public:
-  TBatchRun() : FOld(GetAppParams().ExecAUTO) { GetAppParams().ExecAUTO = true; }
-  ~TBatchRun() { GetAppParams().ExecAUTO = FOld; }
-
- private:
-  bool FOld;
-};
-
 class TProgramVersionScope {
  public:
   explicit TProgramVersionScope(const std::string& v) : FOld(ProgramVersionText()) { SetProgramVersionText(v); }
@@ -37,6 +28,8 @@ class TProgramVersionScope {
 };
 
 struct TReadFixture {
+  // The run the file is read for; an unattended one sets ExecAUTO.
+  TAppParams AppParams;
   TTempFolder Dir{"cfgread"};
   TMDReader Reader;
   int Built = 0;
@@ -102,7 +95,7 @@ struct TReadFixture {
   }
 
  private:
-  TMDOMetadata FTarget;
+  TMDOMetadata FTarget{AppParams};
 };
 
 }  // namespace zavek

@@ -14,7 +14,8 @@ namespace {
 TEST(RoundTripCheck, TheDefaultMetadataPassesTheCheck) {
   TMDReader reader;
   reader.SetCreaterFactory(&MakeMDCreater);
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   const std::string path = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Metadata/Default.cfg";
   ASSERT_EQ(ErrorOf([&] { reader.Read(path, &md, MDIAttrChOffNone, false); }), "(no exception)");
   TMDChecker checker;

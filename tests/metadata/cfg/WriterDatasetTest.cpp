@@ -26,7 +26,8 @@ TLines Block(const TMDODataset& ds) {
 }
 
 TEST(WriterDataset, RowCodesAndDelimiters) {
-  TMDODatasets list(nullptr);
+  TAppParams appParams;
+  TMDODatasets list(nullptr, appParams);
   TMDODataset* ds = list.Add();
   ds->Id = "ACCOUNTS";
   ds->Name = Cp("Информация об открытых и закрытых счетах");
@@ -60,7 +61,8 @@ TEST(WriterDataset, RowCodesAndDelimiters) {
 }
 
 TEST(WriterDataset, ABareDataSetIsItsHeaderRowAndAnEmptyLine) {
-  TMDODatasets list(nullptr);
+  TAppParams appParams;
+  TMDODatasets list(nullptr, appParams);
   TMDODataset* ds = list.Add();
   ds->Id = "X";
   ds->RequestInfo().Numb = "5";  // no identifier: no request section
@@ -74,7 +76,8 @@ TEST(WriterDataset, ABareDataSetIsItsHeaderRowAndAnEmptyLine) {
 }
 
 TEST(WriterDataset, SubSectionsInTheirOrderWithInstanceBlocks) {
-  TMDODatasets list(nullptr);
+  TAppParams appParams;
+  TMDODatasets list(nullptr, appParams);
   TMDODataset* ds = list.Add();
   ds->Id = "DS";
   ds->RequestInfo().ID = "R1";
@@ -106,7 +109,8 @@ TEST(WriterDataset, SubSectionsInTheirOrderWithInstanceBlocks) {
 }
 
 TEST(WriterDataset, InstancesInAVersionWithoutThemFailFromTheTopDown) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   md.Datasets().Add()->Instances().Add();
   TMDSaver saver;
   saver.Init(&md, MDIHist().StructVerFindByVersion("1.3.37.463"), "");  // version 5
@@ -121,7 +125,8 @@ TEST(WriterDataset, InstancesInAVersionWithoutThemFailFromTheTopDown) {
 // section, so a save in it fails there; version 5 lists request columns in
 // the data-set row that the writer does not know, and they add nothing.
 TEST(WriterDataset, TheOldestVersionsAsWritten) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TMDSaver v1;
   v1.Init(&md, &MDIHist().Hist()[0], "");
   EXPECT_EQ(ErrorOf([&] { v1.SaveSections(md); }),

@@ -35,6 +35,7 @@ struct TShownErrors : DialogPresenter {
 
 class WriterDefault : public ::testing::Test {
  protected:
+  TAppParams appParams;
   WriterDefault() {
     ::mkdir((folder + "Metadata").c_str(), 0700);
     WriteFileAtomic(DefaultMetadataPath(folder), ReadWholeFile(kDefaultCfg));
@@ -56,7 +57,7 @@ class WriterDefault : public ::testing::Test {
     return Log().find(DepersonalizeLogText(text)) != std::string::npos;
   }
 
-  bool Prepare(const std::string& version) { return PrepareMetadataDefault(true, version, folder); }
+  bool Prepare(const std::string& version) { return PrepareMetadataDefault(appParams, true, version, folder); }
   std::string Working() const { return ReadWholeFile(WorkingMetadataPath(folder)); }
   bool WorkingExists() const { return std::filesystem::exists(WorkingMetadataPath(folder)); }
 
@@ -75,7 +76,7 @@ TEST_F(WriterDefault, NoVersionOrTheNewestCopiesTheDefaultFile) {
   }
   EXPECT_TRUE(shown.Texts.empty());
   EXPECT_FALSE(Logged("Ошибка"));
-  EXPECT_FALSE(PrepareMetadataDefault(false, "", folder));  // without the key nothing happens
+  EXPECT_FALSE(PrepareMetadataDefault(appParams, false, "", folder));  // without the key nothing happens
 }
 
 TEST_F(WriterDefault, ANewDefaultFileInTheProgramFolderIsMovedIn) {

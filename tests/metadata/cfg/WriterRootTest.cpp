@@ -39,7 +39,8 @@ TMDSaver Producer() {
 }
 
 TEST(WriterRoot, EmptyMetadataGivesTheSixTopSectionsAndAnEmptyLastLine) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   md.Version = "1.17.12.132";
   const TLines lines = Written(md);
   const TLines expected = {"OPERATIONMODES",       Producer().GetSect_OM(md.OperationModes()),
@@ -60,7 +61,8 @@ TEST(WriterRoot, EmptyMetadataGivesTheSixTopSectionsAndAnEmptyLastLine) {
 }
 
 TEST(WriterRoot, OperationModesRowInVersionOrder) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TMDOOperationModes& m = md.OperationModes();
   m.ErrorLimit = 0;
   m.SUBD = tsubdORACLE;
@@ -74,7 +76,8 @@ TEST(WriterRoot, OperationModesRowInVersionOrder) {
 }
 
 TEST(WriterRoot, ExternalDataSetBlock) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TMDODatasetKO* ko = md.DatasetsKO().Add();
   ko->Id = "ACCOUNTS_KO";
   ko->TypeDatasetKO = tdESD;
@@ -115,7 +118,8 @@ TEST(WriterRoot, ExternalDataSetBlock) {
 }
 
 TEST(WriterRoot, FileSettingRowAndItsFileLists) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TMDOFileSetting* fs = md.FileSettings().Add();
   fs->DatasetKOId = "KO";
   fs->FileMask = "in/*.txt";
@@ -173,7 +177,8 @@ TEST(WriterRoot, OperationBlockLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMDOMetadata md;
+    TAppParams appParams;
+    TMDOMetadata md{appParams};
     TMDOOperation* op = md.Operations().Add();
     if (c.typed) op->TypeOperation = toCONV;
     for (int i = 0; i < c.fieldLinks; ++i) op->FieldLinks().Add();
@@ -189,7 +194,8 @@ TEST(WriterRoot, OperationBlockLayouts) {
 
 TEST(WriterRoot, SaveFailuresArriveWithEveryLevel) {
   TTempFolder dir("writer");
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   const std::string path = dir.Path() + "/m.cfg";
   WriteFileAtomic(path + ".keep", "");
   ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
@@ -208,7 +214,8 @@ TEST(WriterRoot, SaveFailuresArriveWithEveryLevel) {
 
 // The comparison reaches the producers through its own interface, by name.
 TEST(WriterRoot, TheComparisonAsksTheWriterForItsLines) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   md.SessionInfo().DefSessionName = "S";
   TMDOOperation* op = md.Operations().Add();
   op->FieldKeyLinks().Add()->DatasetKO1Id = "A";
@@ -226,7 +233,8 @@ TEST(WriterRoot, TheComparisonAsksTheWriterForItsLines) {
 // differs shows in the lines of both sides.
 TEST(WriterRoot, ComparisonOfTwoRootsRunsOnTheWritersLines) {
   InstallMDSaver();
-  TMDOMetadata a, b;
+  TAppParams appParams;
+  TMDOMetadata a{appParams}, b{appParams};
   for (TMDOMetadata* md : {&a, &b}) md->Datasets().Add()->Vars().Add()->Id = "$V";
   TCompareLines left, right;
   EXPECT_TRUE(a.CompareBy(b, left, right));

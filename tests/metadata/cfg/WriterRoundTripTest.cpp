@@ -36,10 +36,11 @@ class WriterRoundTrip : public ::testing::Test {
   static void SetUpTestSuite() { before = SetDefaultMDCreaterFactory(&MakeMDCreater); }
   static void TearDownTestSuite() { SetDefaultMDCreaterFactory(std::move(before)); }
   static inline TMDCreaterFactory before;
+  TAppParams appParams;
 
   // The file read into a new model; the reader's warning and version kept.
   std::unique_ptr<TMDOMetadata> Read(const std::string& path) {
-    auto md = std::make_unique<TMDOMetadata>();
+    auto md = std::make_unique<TMDOMetadata>(appParams);
     TMDReader reader;
     error = ErrorOf([&] { reader.Read(path, md.get(), MDIAttrChOffNone, false); });
     version = reader.MDInfo().Info();
@@ -205,7 +206,7 @@ TEST_F(WriterRoundTrip, TheDefaultRewrittenInAnOlderVersionReadsBackEqual) {
     SCOPED_TRACE(program);
     ++rewritten;
     std::filesystem::remove(WorkingMetadataPath(folder));
-    EXPECT_TRUE(PrepareMetadataDefault(true, program, folder));
+    EXPECT_TRUE(PrepareMetadataDefault(appParams, true, program, folder));
     const std::string working = ReadWholeFile(WorkingMetadataPath(folder));
     EXPECT_NE(working, ReadWholeFile(kDefaultCfg));
     auto back = Read(WorkingMetadataPath(folder));

@@ -20,7 +20,8 @@ struct TDatasetFieldTree : ::testing::Test {
   }
   TMDODatasetFields& fields() { return ds.Fields(); }
   TMDODatasetField& field(int i) { return *fields().Items(i); }
-  TMDODataset ds{nullptr};
+  TAppParams AppParams;
+  TMDODataset ds{nullptr, AppParams};
 };
 
 TEST_F(TDatasetFieldTree, TheListMakesFieldsNodesCountingFromZeroAndEachFieldItsNineteenAttributes) {

@@ -23,7 +23,8 @@ struct TKindRoot {
     field = ds->Fields().Add();
     field->Id = "FLD";
   }
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TMDODatasetKO* ds;
   TMDODatasetKOField* field;
 };
@@ -113,7 +114,8 @@ TEST(FieldValueExpressions, CheckFieldMappingTriesPathDateDifferenceAndElementPa
 }
 
 TEST(FieldValueExpressions, AnEmptyValueIsNeverAnIgnoredSpecialValue) {
-  TMDODataset target(nullptr);
+  TAppParams appParams;
+  TMDODataset target(nullptr, appParams);
   TMDODatasetField& dsField = *target.Fields().Add();
   dsField.PRecDataset = &target;
   dsField.TypeField = tfSTRING;

@@ -273,7 +273,8 @@ struct TFakeOwner : TCommentedObject, IDatasetKOOwner {
 };
 
 TEST(KODesignerRows, EachRowCodeGetsItsEditorAndValue) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   md.FileSettings().Add()->DatasetKOId = "F1";
   md.FileSettings().Add()->DatasetKOId = "KO";
   TMDODatasetKO* ds = md.DatasetsKO().Add();

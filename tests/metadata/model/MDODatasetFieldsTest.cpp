@@ -18,7 +18,8 @@ namespace {
 
 // A data set with one field, and a way to put a record value into the field.
 struct TFieldFixture {
-  TMDODataset ds{nullptr};
+  TAppParams AppParams;
+  TMDODataset ds{nullptr, AppParams};
   TMDODatasetField* f = ds.Fields().Add();
   TFieldFixture(enumTypeField type) {
     ds.Id = "DS";
@@ -69,7 +70,8 @@ TEST(MDODatasetField, IntLegalValuesFollowTheIntegerRuleNotAllowedTheDigitRule) 
 }
 
 TEST(MDODatasetField, ANotAllowedHexValueFailsTheListPrepWithEveryContextLine) {
-  TMDODatasets list(nullptr);
+  TAppParams appParams;
+  TMDODatasets list(nullptr, appParams);
   TMDODataset* ds = list.Add();
   ds->Id = "DS";
   ds->DateFormat = "dd.mm.yyyy";

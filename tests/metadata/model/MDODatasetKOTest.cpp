@@ -39,7 +39,8 @@ TEST(DatasetsKO, DSKOByIDFoldsLatinLettersOnlyAndWrapsItsRaise) {
 }
 
 TEST(DatasetsKO, ACopyTakesTheDescriptionButNotTheBinding) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TMDODatasetKO* src = md.DatasetsKO().Add();
   src->Id = "K";
   src->TypeDatasetKO = tdEVI;
@@ -70,7 +71,8 @@ TEST(DatasetsKO, PrepFailuresNameTheMissingRootAndTheDataSet) {
   TMDODatasetsKO list(nullptr);
   EXPECT_EQ(ErrorOf([&] { list.Prep(nullptr); }),
             "Сбой подготовки внешних наборов данных к выполнению.\r\nНе определены метаданные.");
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   md.DatasetsKO().Add()->Id = "X";
   const std::string err = ErrorOf([&] { md.DatasetsKO().Prep(&md); });
   EXPECT_EQ(err.rfind("Сбой подготовки внешних наборов данных к выполнению.\r\n"
@@ -100,7 +102,8 @@ struct TTwoDescriptions {
     for (TMDOMetadata* md : {&m1, &m2}) md->DatasetsKO().Items(0)->FileSetting = md->FileSettings().Items(0);
     return TMDODatasetKO::IsEqual(m1.DatasetsKO().Items(0), m2.DatasetsKO().Items(0), ffs, ob, false);
   }
-  TMDOMetadata m1, m2;
+  TAppParams AppParams;
+  TMDOMetadata m1{AppParams}, m2{AppParams};
 };
 
 TEST(DatasetsKO, IsEqualMindsFieldOrderAndDelimitersForTextOnly) {
@@ -157,7 +160,8 @@ struct TFileValues {
     file.FileInfoHDR().SetHeaderRecPath("/T");
     file.Attrs()->ASFileName = "in.xml";
   }
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TMDODatasetKO* ds;
   TMDODatasetKOField* field;
   TMDEFileInfo file;

@@ -12,30 +12,19 @@ namespace zavek {
 namespace {
 
 // Sets the work mode and the automation flag for one test and puts them back.
-class TRunMode {
- public:
-  TRunMode(TAppMode mode, bool embedding)
-      : FMode(GetAppParams().AppMode()), FEmbedding(GetAppParams().Embedding) {
-    GetAppParams().SetAppMode(mode);
-    GetAppParams().Embedding = embedding;
+// The run parameters of a run in the given work mode.
+struct TRunMode : TAppParams {
+  TRunMode(TAppMode mode, bool embedding) {
+    SetAppMode(mode);
+    Embedding = embedding;
   }
-  ~TRunMode() {
-    GetAppParams().SetAppMode(FMode);
-    GetAppParams().Embedding = FEmbedding;
-  }
-
- private:
-  TAppMode FMode;
-  bool FEmbedding;
 };
 
 TEST(MDODataset, NewDataSetDefaultsFollowTheWorkMode) {
-  TMDODatasets list(nullptr);
-  {
-    TRunMode mode(apmZAVEKOLM, false);
-    EXPECT_EQ(list.Add()->OutDirect(), odrFileDB);
-  }
-  TRunMode mode(apmZAVEKKO, false);
+  TRunMode params(apmZAVEKOLM, false);
+  TMDODatasets list(nullptr, params);
+  EXPECT_EQ(list.Add()->OutDirect(), odrFileDB);
+  params.SetAppMode(apmZAVEKKO);
   TMDODataset* ds = list.Add();
   EXPECT_EQ(ds->OutDirect(), odrFile);
   EXPECT_EQ(ds->PageCode, pcWIN1251);
@@ -61,8 +50,8 @@ TEST(MDODataset, OutputDirectionAttributePerWorkMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    TRunMode mode(c.mode, false);
-    TMDODataset ds(nullptr);
+    TRunMode appParams(c.mode, false);
+    TMDODataset ds(nullptr, appParams);
     ApplyOutDirectAttr(c.text, &ds);
     EXPECT_EQ(ds.OutDirect(), c.out);
   }
@@ -78,8 +67,8 @@ TEST(MDODataset, NewDirectionClearsSaveFlagsExceptDbForAnAutomationClient) {
     bool kept;
   } cases[] = {{false, odrDB, false}, {true, odrDB, true}, {true, odrDBAll, false}, {false, odrFile, true}};
   for (const auto& c : cases) {
-    TRunMode mode(apmZAVEKOLM, c.embedding);
-    TMDODataset ds(nullptr);
+    TRunMode appParams(apmZAVEKOLM, c.embedding);
+    TMDODataset ds(nullptr, appParams);
     ds.SetOutDirect(odrFile);
     ds.SaveBadDataToFile = ds.SaveExcludedDataToFile = true;
     ds.SetOutDirect(c.to);
@@ -89,8 +78,8 @@ TEST(MDODataset, NewDirectionClearsSaveFlagsExceptDbForAnAutomationClient) {
 }
 
 TEST(MDODataset, AssignIsADeepCopyThatKeepsTheSaveFlags) {
-  TRunMode mode(apmZAVEKOLM, false);
-  TMDODataset src(nullptr);
+  TRunMode appParams(apmZAVEKOLM, false);
+  TMDODataset src(nullptr, appParams);
   src.Id = "DS";
   src.SetOutDirect(odrTable);
   src.SaveBadDataToFile = true;
@@ -99,7 +88,7 @@ TEST(MDODataset, AssignIsADeepCopyThatKeepsTheSaveFlags) {
   TMDODatasetInstance* inst = src.Instances().Add();
   inst->ID = "I1";
   inst->Vars().Add()->Id = "$V";
-  TMDODataset copy(nullptr);
+  TMDODataset copy(nullptr, appParams);
   copy.Assign(src);
   EXPECT_EQ(copy.OutDirect(), odrTable);
   EXPECT_TRUE(copy.SaveBadDataToFile);
@@ -112,8 +101,8 @@ TEST(MDODataset, AssignIsADeepCopyThatKeepsTheSaveFlags) {
 }
 
 TEST(MDODatasets, LookupsNamesDeleteAndDatabaseDirection) {
-  TRunMode mode(apmZAVEKOLM, false);
-  TMDODatasets list(nullptr);
+  TRunMode appParams(apmZAVEKOLM, false);
+  TMDODatasets list(nullptr, appParams);
   EXPECT_EQ(list.GetDSName(), "");
   list.Add()->Id = "DS_A";
   list.Add()->Id = To8("НАБОР");
@@ -122,7 +111,7 @@ TEST(MDODatasets, LookupsNamesDeleteAndDatabaseDirection) {
   EXPECT_EQ(list.DSByID(To8("набор"), {fbsIgnoreCase}), nullptr);
   EXPECT_EQ(ErrorOf([&] { list.DSByID("X", {fbsExceptionIfNull}); }),
             "Сбой поиска ЗНД с идентификатором \"X\".\r\nНе найден загружаемый набор с идентификатором \"X\".");
-  TMDODataset stray(nullptr);
+  TMDODataset stray(nullptr, appParams);
   stray.Id = "S";
   EXPECT_EQ(list.DSIndexOf(&stray), -1);
   EXPECT_EQ(ErrorOf([&] { list.DSIndexOf(&stray, {fbsExceptionIfNull}); }),
@@ -140,8 +129,8 @@ TEST(MDODatasets, LookupsNamesDeleteAndDatabaseDirection) {
 }
 
 TEST(MDODataset, PrepMakesVariableMessagesInformationalInDataSetAndInstance) {
-  TRunMode mode(apmZAVEKKO, false);
-  TMDODataset ds(nullptr);
+  TRunMode appParams(apmZAVEKKO, false);
+  TMDODataset ds(nullptr, appParams);
   ds.InitDefault();
   ds.Id = "DS";
   for (TMDOErrors* errors : {&ds.Errors(), &ds.Instances().Add()->Errors()}) {
@@ -170,7 +159,7 @@ TEST(MDODataset, PrepMakesVariableMessagesInformationalInDataSetAndInstance) {
   EXPECT_TRUE(ds.DecimalSepArr[static_cast<unsigned char>(ds.DecimalSep)]);
 
   // A failing data set reports the list's line over its own.
-  TMDODatasets list(nullptr);
+  TMDODatasets list(nullptr, appParams);
   TMDODataset* bad = list.Add();
   bad->Assign(ds);
   bad->DateFormat = "dd.dd";
@@ -206,8 +195,8 @@ TEST(MDODatasetInstances, PartsOnFirstUseLookupAndChainedFailure) {
 }
 
 TEST(MDODataset, TreeShowsRequestInfoAlwaysAndEditsAttributes) {
-  TRunMode mode(apmZAVEKOLM, false);
-  TMDODataset ds(nullptr);
+  TRunMode appParams(apmZAVEKOLM, false);
+  TMDODataset ds(nullptr, appParams);
   TRecordingTree tree;
   ds.AddVirtualNode(tree, nullptr);
   ASSERT_EQ(tree.nodes.size(), 15u + 8u);  // attributes, then REQUESTINFO and its seven values
@@ -258,17 +247,19 @@ struct TVersionedRoot : TCommentedObject, IMetadataVersions {
 
 TEST(MDODatasets, TreeRowsShowTheRootVersions) {
   TVersionedRoot root;
-  TMDODatasets list(&root);
+  TAppParams appParams;
+  TMDODatasets list(&root, appParams);
   EXPECT_EQ(Cp1251ToUtf8(list.SetValuesToTree(0, 3)), "Минимальная версия ЗавеК");
   EXPECT_EQ(list.SetValuesToTree(1, 1), "1.17.7.140");
   EXPECT_EQ(list.SetValuesToTree(1, 3), "3.0");
   EXPECT_EQ(list.SetValuesToTree(1, 2), "");
-  TMDODatasets orphan(nullptr);
+  TMDODatasets orphan(nullptr, appParams);
   EXPECT_EQ(orphan.SetValuesToTree(1, 1), "");
 }
 
 TEST(MDODataset, AutomationFacesReachTheModel) {
-  TMDODatasets list(nullptr);
+  TAppParams appParams;
+  TMDODatasets list(nullptr, appParams);
   TMDODataset* ds = list.Add();
   ds->Id = To8("НАБОР");
   auto face = list.Com();
@@ -284,7 +275,8 @@ TEST(MDODataset, AutomationFacesReachTheModel) {
 }
 
 TEST(MDODataset, IndexAndTableTreesNestTheirNonEmptyParts) {
-  TMDODataset ds(nullptr);
+  TAppParams appParams;
+  TMDODataset ds(nullptr, appParams);
   ds.Fields().Add()->Id = "F";
   TMDOIndexes& indexes = ds.Indexes();
   indexes.DoPopUpMenuCommand({"", 0, {}, 6});

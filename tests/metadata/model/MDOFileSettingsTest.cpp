@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "metadata/model/ModelTestSupport.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/Seam.h"
 #include "services/AppINI.h"
@@ -82,25 +83,43 @@ TEST(FileSettingXsd, RelativeNamesTakeTheCfgFolderAbsoluteOnesStay) {
   TMDAppINIParam* p = AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
   ASSERT_NE(p, nullptr);
   const std::string saved = p->ValS;
-  GetAppParams().ExecAUTO = false;
   p->ValS = "/cfg/My.cfg";
-  SplitXSDFileNames("a.xsd//C:\\x\\b.xsd///abs/c.xsd", fs);
+  SplitXSDFileNames("a.xsd//C:\\x\\b.xsd///abs/c.xsd", fs, false);
   EXPECT_EQ(fs.XSDFileNames, (std::vector<std::string>{"/cfg/XSD/a.xsd", "C:\\x\\b.xsd", "/abs/c.xsd"}));
   EXPECT_EQ(fs.XSDFileNamesList(), "/cfg/XSD/a.xsd//C:\\x\\b.xsd///abs/c.xsd");
   p->ValS.clear();
-  SplitXSDFileNames("a.xsd", fs);
+  SplitXSDFileNames("a.xsd", fs, false);
   EXPECT_EQ(fs.XSDFileNames, std::vector<std::string>{"a.xsd"});
   // An automation run takes the current project's CFG folder.
-  GetAppParams().ExecAUTO = true;
   {
     TScopedInstall<std::function<std::string()>> project(&SetCurrentProjectCfgPathSource,
                                                          [] { return std::string("/proj/cfg/x.cfg"); });
-    SplitXSDFileNames("a.xsd", fs);
+    SplitXSDFileNames("a.xsd", fs, true);
     EXPECT_EQ(fs.XSDFileNames, std::vector<std::string>{"/proj/cfg/XSD/a.xsd"});
   }
-  SplitXSDFileNames("a.xsd", fs);
+  SplitXSDFileNames("a.xsd", fs, true);
   EXPECT_EQ(fs.XSDFileNames, std::vector<std::string>{"a.xsd"});
-  GetAppParams().ExecAUTO = false;
+  p->ValS = saved;
+}
+
+// The tree's edit resolves names for the run its configuration is loaded for:
+// two configurations of one process, one per run, each take their own base.
+TEST(FileSettingXsd, TheEditResolvesNamesForTheRunOfItsConfiguration) {
+  TMDAppINIParam* p = AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
+  ASSERT_NE(p, nullptr);
+  const std::string saved = p->ValS;
+  p->ValS = "/cfg/My.cfg";
+  TScopedInstall<std::function<std::string()>> project(&SetCurrentProjectCfgPathSource,
+                                                       [] { return std::string("/proj/cfg/x.cfg"); });
+  TAppParams interactive, unattended;
+  unattended.ExecAUTO = true;
+  TMDOMetadata a(interactive), b(unattended);
+  TMDOFileSetting& fa = *a.FileSettings().Add();
+  TMDOFileSetting& fb = *b.FileSettings().Add();
+  fa.SetValueFromTree(18, "a.xsd");
+  fb.SetValueFromTree(18, "a.xsd");
+  EXPECT_EQ(fa.XSDFileNames, std::vector<std::string>{"/cfg/XSD/a.xsd"});
+  EXPECT_EQ(fb.XSDFileNames, std::vector<std::string>{"/proj/cfg/XSD/a.xsd"});
   p->ValS = saved;
 }
 

@@ -51,8 +51,9 @@ struct TCompareFixture : ::testing::Test {
       if (l.Text == text && l.Label) return Cp1251ToUtf8(l.Label->SectionName);
     return "<none>";
   }
-  TMDOMetadata current;
-  TMDOMetadata reference;
+  TAppParams AppParams;
+  TMDOMetadata current{AppParams};
+  TMDOMetadata reference{AppParams};
   TCompareLines r1, r2;
 };
 

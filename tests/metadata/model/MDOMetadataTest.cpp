@@ -32,7 +32,8 @@ struct TJoinRoot {
   TMDOIndex* IndexOf(const char* dsko, const std::string& id) {
     return md.DatasetsKO().DSKOByID(dsko)->Indexes().IndexByID(id);
   }
-  TMDOMetadata md;
+  TAppParams AppParams;
+  TMDOMetadata md{AppParams};
   TMDOOperation* op;
 };
 
@@ -185,7 +186,8 @@ TEST(MetadataRoot, DuplicateIsPreparedAndHoldsItsOwnFileLists) {
 }
 
 TEST(MetadataRoot, TheVersionCommandSetsAnEmptyVersionAndTheTreeShowsTheSections) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   TMenuItemDescr menu;
   md.PopUpMenuItems(menu, nullptr, nullptr);
   ASSERT_FALSE(menu.Items.empty());
@@ -199,7 +201,8 @@ TEST(MetadataRoot, TheVersionCommandSetsAnEmptyVersionAndTheTreeShowsTheSections
 }
 
 TEST(MetadataRoot, OutDirectForDBFollowsTheDescriptionPath) {
-  TMDOMetadata md;
+  TAppParams appParams;
+  TMDOMetadata md{appParams};
   EXPECT_FALSE(md.GetOutDirectForDB());
   md.DBWriteInfo().SetMetaDB_XML("db.xml");
   EXPECT_TRUE(md.GetOutDirectForDB());

@@ -131,7 +131,8 @@ struct TEngine : IExpressionTranslator, IPiCodeLoader {
 };
 
 TEST(MDOVars, RunningDataSetBindsAVariableToTheFieldOfItsName) {
-  TMDODataset ds(nullptr);
+  TAppParams appParams;
+  TMDODataset ds(nullptr, appParams);
   TMDODatasetField* sum = ds.Fields().Add();
   sum->Id = "SUM";
   for (TExpressionContextKind kind : {eckDataSet, eckDataSetInfo}) {
@@ -156,7 +157,8 @@ TEST(MDOVars, RunningDataSetBindsAVariableToTheFieldOfItsName) {
 }
 
 TEST(MDORules, CompilingNeedsTheEngineAndKeepsNoProgramOfAFaultyLoad) {
-  TMDODataset ds(nullptr);
+  TAppParams appParams;
+  TMDODataset ds(nullptr, appParams);
   ds.Id = "DS";
   TContext context(ds);
   TMDORule* rule = ds.Rules().Add();
@@ -252,7 +254,8 @@ struct TStrictDialog : IDatasetSectionsDialog {
 };
 
 TEST(MDODatasets, AddDatasetWithTickedSectionsAnnouncesEachInOrder) {
-  TMDODatasets list(nullptr);
+  TAppParams appParams;
+  TMDODatasets list(nullptr, appParams);
   list.Add()->Id = "DataSet1";
   list.Add()->Id = "DataSet2";
   TStrictDialog dialog;
@@ -294,7 +297,8 @@ TEST(MDODatasets, AddDatasetWithTickedSectionsAnnouncesEachInOrder) {
 }
 
 TEST(MDODatasets, DataSetsAndRuleListsGiveTheirMessagesToTheirItems) {
-  TMDODataset ds(nullptr);
+  TAppParams appParams;
+  TMDODataset ds(nullptr, appParams);
   TMDORule* r = ds.Rules().Add();
   EXPECT_EQ(r->GetOwnerErrors(), &ds.Errors());
   TMDOVar* v = ds.Vars().Add();
@@ -325,7 +329,8 @@ TEST(MDOIndexes, LookupCopyAndPreparation) {
   EXPECT_EQ(copy.Rules().Items(0)->ID, "R");
   indexes.Prep();  // a key expression is compiled by the run-time index only
 
-  TMDODataset ds(nullptr);
+  TAppParams appParams;
+  TMDODataset ds(nullptr, appParams);
   ds.Id = "DS";
   ds.DateFormat = "dd.mm.yyyy";
   ds.TimeFormat = "hh:nn:ss";

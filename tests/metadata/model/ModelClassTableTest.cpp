@@ -31,7 +31,7 @@ namespace {
 
 struct TClassCase {
   TModelClass Class;
-  std::function<std::unique_ptr<TCommentedObject>()> Make;
+  std::function<std::unique_ptr<TCommentedObject>(const TAppParams&)> Make;
 };
 
 std::string ClassNameOf(const TCommentedObject& Obj) {
@@ -44,7 +44,12 @@ std::string ClassNameOf(const TCommentedObject& Obj) {
 
 template <class T>
 TClassCase Of(TModelClass c) {
-  return {c, [] { return std::make_unique<T>(nullptr); }};
+  return {c, [](const TAppParams& params) -> std::unique_ptr<TCommentedObject> {
+            if constexpr (std::is_constructible_v<T, std::nullptr_t, const TAppParams&>)
+              return std::make_unique<T>(nullptr, params);
+            else
+              return std::make_unique<T>(nullptr);
+          }};
 }
 
 const std::vector<TClassCase>& Classes() {
@@ -88,11 +93,12 @@ const std::vector<TClassCase>& Classes() {
 }
 
 TEST(ModelClassTable, EveryClassAnswersWithItsOwnRowAndEveryRowHasItsClass) {
+  const TAppParams params;
   std::set<TModelClass> seen;
   for (const TClassCase& c : Classes()) {
     const TModelClassRow& row = ModelClassRow(c.Class);
     SCOPED_TRACE(row.ClassName);
-    const std::unique_ptr<TCommentedObject> obj = c.Make();
+    const std::unique_ptr<TCommentedObject> obj = c.Make(params);
     EXPECT_EQ(obj->ClassRow(), &row);
     EXPECT_EQ(ClassNameOf(*obj), std::string("zavek::") + row.ClassName);
     EXPECT_TRUE(seen.insert(c.Class).second);
@@ -101,11 +107,12 @@ TEST(ModelClassTable, EveryClassAnswersWithItsOwnRowAndEveryRowHasItsClass) {
 }
 
 TEST(ModelClassTable, AListsSectionMenuAndNoticesAreItsRows) {
+  const TAppParams params;
   for (const TClassCase& c : Classes()) {
     const TModelClassRow& row = ModelClassRow(c.Class);
     if (!row.Section) continue;
     SCOPED_TRACE(row.ClassName);
-    const std::unique_ptr<TCommentedObject> list = c.Make();
+    const std::unique_ptr<TCommentedObject> list = c.Make(params);
     EXPECT_EQ(list->GetCaption(), row.Section);
     TMenuItemDescr menu;
     list->PopUpMenuItems(menu, nullptr, nullptr);
@@ -130,7 +137,8 @@ TEST(ModelClassTable, DeleteQuestionsNameTheObjectAsTheEditorAsks) {
   var.Id = "$X";
   TMDOFieldLink link(nullptr);
   link.NPP = 7;
-  TMDODataset ds(nullptr);
+  TAppParams appParams;
+  TMDODataset ds(nullptr, appParams);
   ds.Id = "D";
   struct Case {
     const TCommentedObject& Obj;

@@ -31,8 +31,9 @@ struct TCase {
 };
 
 TEST(SectionMenus, EachAddSectionItemIsGreyedOnceItsSectionHoldsAnItem) {
+  TAppParams appParams;
   const TCase cases[] = {
-      {"data set", 8, [] { return std::make_unique<TMDODataset>(nullptr); }},
+      {"data set", 8, [&appParams] { return std::make_unique<TMDODataset>(nullptr, appParams); }},
       {"instance", 4, [] { return std::make_unique<TMDODatasetInstance>(nullptr); }},
       {"analytic table", 4, [] { return std::make_unique<TMDOTable>(nullptr); }},
       {"index", 4, [] { return std::make_unique<TMDOIndex>(nullptr); }},

@@ -86,7 +86,7 @@ struct TKODesignerShot : QObject {
 // The bank's accounts file: its properties, or its indexes.
 QWidget* DrawDesignerDatasetKO(std::vector<std::unique_ptr<QObject>>& Holder, int Page) {
   auto shot = std::make_unique<TKODesignerShot>();
-  shot->Project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>());
+  shot->Project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>(GetAppParams()));
   TMDDataSetKO& set = shot->Project.AddNewDatasetKO();
   set.SetMDName("ACC");
   set.SetMDCaption("Счета клиентов");

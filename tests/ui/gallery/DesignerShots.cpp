@@ -120,7 +120,7 @@ struct TDesignerShot : QObject {
       bad->StatisticContolExpression.ErrMsg = "Ожидается выражение";
     }
   }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDatasetBase set;
   std::unique_ptr<TDesignerDatasetBasePresenter> presenter;
   std::unique_ptr<TDesignerDatasetBaseWindow> window;

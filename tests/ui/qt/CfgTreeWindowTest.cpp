@@ -79,7 +79,7 @@ TEST_F(TCfgTreeWindowTest, AnEditedValueIsSavedAndAFailedCheckOpensTheErrorPane)
   EXPECT_FALSE(model.flags(field.siblingAtColumn(1)) & Qt::ItemIsEditable) << "an item node";
   ASSERT_TRUE(model.setData(name, QString::fromUtf8("Имя клиента")));
   window.Run(&TCfgTreePresenter::Save);
-  TMetadataTAMBRIX reloaded;
+  TMetadataTAMBRIX reloaded{GetAppParams()};
   ASSERT_TRUE(reloaded.LoadMetadataForDesigned(file, true, false, false));
   EXPECT_EQ(reloaded.Metadata()->Datasets().Items(0)->Fields().Items(1)->Name, dname->Name);
 
@@ -148,7 +148,7 @@ TEST_F(TCfgTreeWindowTest, TheCfgEditorStartLogsIntoItsOwnFile) {
     const TRowKey field = p.FindNodeOfObject(dname);
     ASSERT_TRUE(p.SetText(p.Row(field, 1), 1, "Имя клиента"));
     start.Window().Run(&TCfgTreePresenter::Save);
-    TMetadataTAMBRIX reloaded;
+    TMetadataTAMBRIX reloaded{GetAppParams()};
     ASSERT_TRUE(reloaded.LoadMetadataForDesigned(file, true, false, false));
     TMDODatasetField* back = reloaded.Metadata()->Datasets().Items(0)->Fields().Items(1);
     EXPECT_EQ(back->Name, Utf8ToCp1251("Имя клиента"));

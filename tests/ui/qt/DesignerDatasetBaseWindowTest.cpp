@@ -62,7 +62,7 @@ void TypeText(QWidget* Target, const QString& Text) {
 struct TDesignerWindowFixture {
   TDesignerWindowFixture() {
     RegisterProjectClasses();
-    project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>());
+    project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>(GetAppParams()));
     TMDODataset* desc = project.MDTambrix().Metadata()->Datasets().Add();
     desc->Id = "PAY";
     desc->Name = Utf8ToCp1251("Платежи");

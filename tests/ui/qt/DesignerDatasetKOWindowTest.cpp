@@ -44,7 +44,7 @@ using test::ClickButton;
 TEST(DesignerDatasetKOWindow, TheEditorsDesignerKeepsATypedDescription) {
   RegisterProjectClasses();
   TMDProject project;
-  project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>());
+  project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>(GetAppParams()));
   TMDDataSetKO& set = project.AddNewDatasetKO();
   set.SetMDName("ACC");
   set.SetMDCaption("Счета");
@@ -107,7 +107,7 @@ struct TKOWindowFixture {
     window = std::make_unique<TDesignerDatasetKOWindow>(*presenter);
     window->show();
   }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDataSetKO set;
   TMDItemIndex* index = nullptr;
   std::unique_ptr<TDesignerDatasetKOPresenter> presenter;

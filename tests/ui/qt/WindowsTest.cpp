@@ -78,7 +78,7 @@ TEST(ErrorInfoWindow, ListsEachQuotedFileOnItsOwnLine) {
 
 TEST(UploadResultWindow, ShowsTheCountersOfTheSessionsLogger) {
   TLogger2 logger;
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDODataset* ds = metadata.Datasets().Add();
   ds->Id = "DS1";
   ds->Name = "ACC";

@@ -138,7 +138,7 @@ std::string DBTabTypeFromDef(const TMDBFieldDef* def) {
 // A description built from the project data set for a check of a set that
 // has none in the metadata.
 std::unique_ptr<TMDODataset> DBTabTempDescription(TMDDatasetBase& ds) {
-  auto d = std::make_unique<TMDODataset>(nullptr);
+  auto d = std::make_unique<TMDODataset>(nullptr, GetAppParams());
   d->Id = Utf8ToCp1251(ds.MDName());
   d->Name = Utf8ToCp1251(ds.MDCaption());
   for (int i = 0; i < ds.CountField(); ++i) {

@@ -581,7 +581,7 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     std::string loadError;
     try {
       TExecAutoScope quiet;
-      TMetadataTAMBRIX loader;
+      TMetadataTAMBRIX loader(GetAppParams());
       if (!loader.LoadMetadataForDesigned(cfg, true, false, true)) loadError = "Структура файла метаданных не распознана.";
     } catch (const std::exception& e) {
       loadError = e.what();
@@ -591,7 +591,7 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
       if (FHooks.ShowLoadError) FHooks.ShowLoadError(window);
       return false;
     }
-    TMetadataTAMBRIX checker;
+    TMetadataTAMBRIX checker(GetAppParams());
     if (!checker.CheckMetadata(cfg, false, true, false)) collected = checker.CheckStringError();
   }
   const std::string unlinked = GetUnlinkedDatasetsText(false);

@@ -10,6 +10,7 @@
 #include "platform/Calendar.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "services/AppParams.h"
 #include "ui/presenters/integrity/CarriersPage.h"
 
 namespace zavek {
@@ -82,6 +83,9 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   settings.Manager.TempFolder = Run.TempFolder;
   settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;
   settings.Manager.RoomFor = Run.RoomFor;
+  settings.Manager.MaxThreadHash = GetAppParams().MThreadsHashCalcCount;
+  settings.Manager.MaxThreadArc = GetAppParams().MThreadsHashUnarcCount;
+  settings.ShowUnconfirmed = GetAppParams().HashControl && GetAppParams().HashCtrl_Err_Show;
   settings.MarkCalcTime = Run.MarkCalcTime;
   {
     // The list stops its tasks and waits for them before it goes.

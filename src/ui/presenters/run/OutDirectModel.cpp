@@ -70,7 +70,7 @@ void TMetadataOutDirectModel::SetConnected(bool Connected) { GetAppParams().Seti
 
 std::optional<std::vector<enumOutDirect>> TMetadataOutDirectModel::CfgDirections() {
   if (FCfgFile.empty() || !FileExists(FCfgFile)) return std::nullopt;
-  TMetadataTAMBRIX cfg;
+  TMetadataTAMBRIX cfg(GetAppParams());
   try {
     // Only the directions are read: the copy is neither prepared nor copied.
     if (!cfg.LoadMetadataForDesigned(FCfgFile, true, false, true) || !cfg.Metadata()) return std::nullopt;

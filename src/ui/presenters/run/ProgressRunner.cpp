@@ -187,7 +187,7 @@ void TRunnerProgressSession::AfterRun() {
 
 void TRunnerProgressSession::SaveStatInfo() {
   TFillStatisticsError stat;
-  stat.SaveStatInfo();
+  stat.SaveStatInfo(GetAppParams().AppMode());
 }
 
 void TRunnerProgressSession::WindowClosed() {
@@ -210,7 +210,7 @@ void TRunnerProgressSession::ShowProtocol(const std::vector<std::string>& Entrie
 
 void TRunnerProgressSession::ShowStatistics(TWindowHandle Parent) {
   TFillStatisticsError stat;
-  stat.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml", Parent);
+  stat.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml", GetAppParams().AppMode(), Parent);
 }
 
 }  // namespace zavek

@@ -383,7 +383,7 @@ TEST_F(TCfgTreeFixture, SaveWritesTheEditedValueAndAReloadDiffersInNothingElse) 
   EXPECT_TRUE(dialogs.Seen.empty()) << (dialogs.Seen.empty() ? "" : dialogs.Seen[0].Text);
   EXPECT_EQ(e.ErrorPaneWidth(), 0);
 
-  TMetadataTAMBRIX reloaded;
+  TMetadataTAMBRIX reloaded{GetAppParams()};
   ASSERT_TRUE(reloaded.LoadMetadataForDesigned(file, true, false, false));
   EXPECT_EQ(Cp1251ToUtf8(reloaded.Metadata()->Datasets().Items(0)->Fields().Items(1)->Name), "Имя клиента");
   reloaded.Metadata()->Datasets().Items(0)->Fields().Items(1)->Name = dname->Name = Utf8ToCp1251("Имя");
@@ -404,7 +404,7 @@ TEST_F(TCfgTreeFixture, AConstantsEditedValueIsSavedAndReadBack) {
   e.Save();
   EXPECT_TRUE(dialogs.Seen.empty()) << (dialogs.Seen.empty() ? "" : dialogs.Seen[0].Text);
 
-  TMetadataTAMBRIX reloaded;
+  TMetadataTAMBRIX reloaded{GetAppParams()};
   ASSERT_TRUE(reloaded.LoadMetadataForDesigned(file, true, false, false));
   const TMDOConst* read = reloaded.Metadata()->Datasets().Items(0)->Consts().Items(0);
   EXPECT_EQ(read->StoredValue(), "02.03.1994");

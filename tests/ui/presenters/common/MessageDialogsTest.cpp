@@ -76,7 +76,7 @@ struct TLoggerAfterUpload {
     Logger.FMetadata = &Metadata;
   }
   ~TLoggerAfterUpload() { Logger.FMetadata = nullptr; }
-  TMDOMetadata Metadata;
+  TMDOMetadata Metadata{GetAppParams()};
   TLogger2 Logger;
 };
 

@@ -33,7 +33,7 @@ struct TCellsFixture {
     set.MDCommentInfo = desc;
   }
   TMDFieldAttributeDS& Attr(int i) { return *set.GetField(i)->AttributeDS(); }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDODataset* desc = nullptr;
   TMDDatasetBase set;
 };

@@ -29,7 +29,7 @@ TEST(DesignerDatasetBaseDrag, ADroppedRowGoesBeforeItsTarget) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.target));
     RegisterProjectClasses();
-    TMDOMetadata metadata;
+    TMDOMetadata metadata{GetAppParams()};
     TMDDatasetBase set;
     set.SetMDName("S");
     for (const char* n : {"A", "B", "C", "D"}) {

@@ -37,7 +37,7 @@ struct TInstancesFixture {
     for (int i = 0; i < Count; ++i) set.CollectInstances().AddItemInstance("I" + std::to_string(i + 1));
     set.MDCommentInfo = desc;
   }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDODataset* desc = nullptr;
   TMDDatasetBase set;
 };

@@ -183,7 +183,7 @@ TEST(DesignerDatasetBaseRoundTrip, ADesignedSetExportsReadsAndExportsAgainTheSam
   }
   for (const std::string& e : fx.LoadErrors) ADD_FAILURE() << e;
 
-  TMetadataTAMBRIX checked;
+  TMetadataTAMBRIX checked{GetAppParams()};
   EXPECT_TRUE(checked.CheckMetadata(first, false, true, false)) << checked.CheckStringError();
 
   ASSERT_TRUE(fx.Open(first));
@@ -192,7 +192,7 @@ TEST(DesignerDatasetBaseRoundTrip, ADesignedSetExportsReadsAndExportsAgainTheSam
   EXPECT_EQ(fx.Set().CollectTables().Count(), 1);
   EXPECT_EQ(fx.Set().CollectIndexes().Count(), 1);
   ASSERT_TRUE(fx.Export(second));
-  TMetadataTAMBRIX left, right;
+  TMetadataTAMBRIX left(GetAppParams()), right(GetAppParams());
   ASSERT_TRUE(left.LoadMetadataForDesigned(first, true, false, false));
   ASSERT_TRUE(right.LoadMetadataForDesigned(second, true, false, false));
   TCompareLines a, b;

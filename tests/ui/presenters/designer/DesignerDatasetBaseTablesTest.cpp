@@ -29,7 +29,7 @@ struct TTablesFixture {
     set.SetMDName("PAY");
     set.MDCommentInfo = desc;
   }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDODataset* desc = nullptr;
   TMDDatasetBase set;
 };

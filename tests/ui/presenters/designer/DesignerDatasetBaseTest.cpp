@@ -38,7 +38,7 @@ struct TDesignerFixture {
     }
     set.MDCommentInfo = desc;
   }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDODataset* desc = nullptr;
   TMDDatasetBase set;
 };
@@ -51,7 +51,7 @@ std::vector<std::string> FieldNames(const TMDDatasetBase& s) {
 
 TEST(DesignerDatasetBase, OpensAnUnnamedSetAsNewWithItsOwnDescription) {
   RegisterProjectClasses();
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDatasetBase set;
   TDesignerDatasetBasePresenter d(set, metadata, false);
   EXPECT_EQ(set.MDName(), "NEW");
@@ -67,7 +67,7 @@ TEST(DesignerDatasetBase, NeverFollowsADescriptionPointerTheMetadataDoesNotOwn) 
   TDesignerFixture fx;
   // A description that is gone (as after an import): the set still points at
   // it, the designer must take the metadata's own one of the set's name.
-  auto gone = std::make_unique<TMDODataset>(nullptr);
+  auto gone = std::make_unique<TMDODataset>(nullptr, GetAppParams());
   fx.set.MDCommentInfo = gone.get();
   gone.reset();
   TDesignerDatasetBasePresenter d(fx.set, fx.metadata, true);
@@ -167,7 +167,7 @@ TEST(DesignerDatasetBase, EmptyNameIsAskedForAfterTheIdentifier) {
 
 TEST(DesignerDatasetBase, ANewSetSavedUnchangedEndsAsNotSaved) {
   RegisterProjectClasses();
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDatasetBase set;
   set.SetMDCaption("Новый");
   TScriptedDialogs dialogs;
@@ -465,7 +465,7 @@ TEST(DesignerDatasetBase, SavedFieldsReachTheDescription) {
 // pointed at (none for a field without one in the list), and every field
 // points at its own new row.
 TEST(DesignerDatasetBase, ACopyBackFollowsTheFieldsAndKeepsTheCommentsOfTheirRows) {
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDODataset& desc = *metadata.Datasets().Add();
   desc.Id = "PAY";
   std::vector<TMDODatasetField*> row;
@@ -476,7 +476,7 @@ TEST(DesignerDatasetBase, ACopyBackFollowsTheFieldsAndKeepsTheCommentsOfTheirRow
     r->AddMDComments({std::string("; ") + id}, ecdAttr);
     row.push_back(r);
   }
-  TMDODataset other(nullptr);
+  TMDODataset other(nullptr, GetAppParams());
   TMDODatasetField* foreign = other.Fields().Add();
   foreign->AddMDComments({"# foreign"}, ecdSect);
 
@@ -527,7 +527,7 @@ TEST(DesignerDatasetBase, ACopyBackFollowsTheFieldsAndKeepsTheCommentsOfTheirRow
 // pointed outside the list finds the first row of its identifier.
 TEST(DesignerDatasetBase, CancelPointsEveryFieldAtTheRowItPointedAtBefore) {
   RegisterProjectClasses();
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDODataset& desc = *metadata.Datasets().Add();
   desc.Id = "PAY";
   TMDDatasetBase set;
@@ -538,7 +538,7 @@ TEST(DesignerDatasetBase, CancelPointsEveryFieldAtTheRowItPointedAtBefore) {
     r->Id = id;
     r->AddMDComments({std::string("# ") + id}, ecdSect);
   }
-  TMDODataset other(nullptr);
+  TMDODataset other(nullptr, GetAppParams());
   TMDODatasetField* foreign = other.Fields().Add();
   struct TCase {
     const char* Name;

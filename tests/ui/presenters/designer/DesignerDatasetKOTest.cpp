@@ -35,7 +35,7 @@ using test::TScriptedDialogs;
 struct TKODesignerFixture {
   TKODesignerFixture() {
     RegisterProjectClasses();
-    Project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>());
+    Project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>(GetAppParams()));
     Set = &Project.AddNewDatasetKO();
     Set->SetMDName("ACC");
     Set->SetMDCaption("Счета");

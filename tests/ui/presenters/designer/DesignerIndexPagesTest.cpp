@@ -40,7 +40,7 @@ struct TLoadedIndexPage final : TIndexPageDesigner {
     designer = std::make_unique<TDesignerDatasetBasePresenter>(set, metadata, true);
   }
   TDesignerIndexesPage& Page() override { return designer->IndexesPage(); }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDatasetBase set;
   std::unique_ptr<TDesignerDatasetBasePresenter> designer;
 };
@@ -53,7 +53,7 @@ struct TExternalIndexPage final : TIndexPageDesigner {
     designer = std::make_unique<TDesignerDatasetKOPresenter>(set, &metadata, TKODesignerMode::Edit);
   }
   TDesignerIndexesPage& Page() override { return designer->IndexPage(); }
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDataSetKO set;
   std::unique_ptr<TDesignerDatasetKOPresenter> designer;
 };
@@ -243,7 +243,7 @@ TEST(DesignerIndexPages, APickersListsTakeNoEdit) {
 // are now: a field added or renamed on the fields page is there at once.
 TEST(DesignerIndexPages, TheSearchColumnFollowsTheExternalSetsFields) {
   RegisterProjectClasses();
-  TMDOMetadata metadata;
+  TMDOMetadata metadata{GetAppParams()};
   TMDDataSetKO set;
   set.SetMDName("ACC");
   set.AddField()->SetMDName("NUM");

@@ -76,7 +76,7 @@ struct TRoundTripVersion {
 };
 
 std::string RoundTripDifference(const std::string& Left, const std::string& Right) {
-  TMetadataTAMBRIX left, right;
+  TMetadataTAMBRIX left(GetAppParams()), right(GetAppParams());
   if (!left.LoadMetadataForDesigned(Left, true, false, false)) return "the first export does not load";
   if (!right.LoadMetadataForDesigned(Right, true, false, false)) return "the second export does not load";
   TCompareLines a, b;

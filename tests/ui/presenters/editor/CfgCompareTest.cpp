@@ -115,7 +115,7 @@ TEST_F(CfgCompare, TwoCfgsThatDifferInOneRowExportThatRowUnderItsSection) {
   } cases[] = {{"one row differs", work, false}, {"identical", reference, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TMetadataTAMBRIX current, referenced;
+    TMetadataTAMBRIX current(GetAppParams()), referenced(GetAppParams());
     ASSERT_TRUE(current.LoadMetadataForDesigned(c.file, true, false, false));
     ASSERT_TRUE(referenced.LoadMetadataForDesigned(reference, true, false, false));
     // The command puts each side's CFG path at the head of its list before

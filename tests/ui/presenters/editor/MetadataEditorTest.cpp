@@ -179,7 +179,7 @@ std::string Sample() { return std::string(ZAVEK_TEST_DATA_DIR) + "/../../resourc
 
 // The lines in which two CFG files differ once read; empty when none.
 std::string DifferenceOf(const std::string& Original, const std::string& Written) {
-  TMetadataTAMBRIX left, right;
+  TMetadataTAMBRIX left(GetAppParams()), right(GetAppParams());
   if (!left.LoadMetadataForDesigned(Original, true, false, false)) return "the original does not load";
   if (!right.LoadMetadataForDesigned(Written, true, false, false)) return "the export does not load";
   TCompareLines a, b;
@@ -745,7 +745,7 @@ TEST(MetadataEditor, ADisabledOperationStaysInTheProjectButNotInTheCfg) {
   f.Files.Answers.push_back(f.Dir.File("one.cfg"));
   ASSERT_TRUE(f.Editor->Execute(eaExportCfg));
   EXPECT_EQ(f.Project.CountListLink(), 2);
-  TMetadataTAMBRIX written;
+  TMetadataTAMBRIX written{GetAppParams()};
   ASSERT_TRUE(written.LoadMetadataForDesigned(f.Dir.File("one.cfg"), true, false, false));
   EXPECT_EQ(written.Metadata()->Operations().GetCount(), 1);
 }
@@ -941,7 +941,7 @@ TEST(MetadataEditor, ANewProjectStartsFromTheEmptyMetadataWithoutItsPlaceholders
 
   // The carried file itself reads and checks clean.
   TMDApplicationInit::RestoreFileFromResource("EMPTY", "", true);
-  TMetadataTAMBRIX md;
+  TMetadataTAMBRIX md{GetAppParams()};
   EXPECT_TRUE(md.CheckMetadata(ProgramFolder() + "Metadata/EMPTY", false, true, false)) << md.CheckStringError();
   ::unlink((ProgramFolder() + "Metadata/EMPTY").c_str());
 

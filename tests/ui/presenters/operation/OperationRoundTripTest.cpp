@@ -83,7 +83,7 @@ struct TScriptedOperationDesigner final : IOperationDesigner {
 };
 
 std::string RoundTripDifference(const std::string& First, const std::string& Second) {
-  TMetadataTAMBRIX left, right;
+  TMetadataTAMBRIX left(GetAppParams()), right(GetAppParams());
   if (!left.LoadMetadataForDesigned(First, true, false, false)) return "the first export does not load";
   if (!right.LoadMetadataForDesigned(Second, true, false, false)) return "the second export does not load";
   TCompareLines a, b;
@@ -150,7 +150,7 @@ TEST(OperationRoundTrip, ADesignedOperationExportsAndReloadsAsItWas) {
   files.push_back(dir.File("first.cfg"));
   ASSERT_TRUE(editor.Execute(eaExportCfg));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
-  TMetadataTAMBRIX reread;
+  TMetadataTAMBRIX reread{GetAppParams()};
   ASSERT_TRUE(reread.LoadMetadataForDesigned(dir.File("first.cfg"), true, false, false));
 
   files.push_back(dir.File("first.cfg"));

@@ -275,7 +275,7 @@ TEST(OutDirectOverMetadata, OkWritesTheDataSetAndTheRestoreReadsTheCfg) {
     TTorvMode() { GetAppParams().SetAppMode(apmZAVEKTORV); }
     ~TTorvMode() { GetAppParams().SetAppMode(Old); }
   } torv;
-  TMetadataTAMBRIX loaded;
+  TMetadataTAMBRIX loaded{GetAppParams()};
   ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, true));
   TMDOMetadata& md = *loaded.Metadata();
   const enumOutDirect before = md.Datasets().Items(0)->OutDirect();

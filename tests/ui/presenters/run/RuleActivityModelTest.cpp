@@ -45,7 +45,7 @@ struct TSampleCfg {
 TEST(MetadataRuleTabs, EachRuleShowsItsMessagesCriticalityForItsDataSetsKind) {
   TSampleCfg sample;
   const std::string& cfg = sample.Path;
-  TMetadataTAMBRIX loaded;
+  TMetadataTAMBRIX loaded{GetAppParams()};
   ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, false));
   TMDOMetadata& md = *loaded.Metadata();
   TMDODataset* clients = md.Datasets().Items(0);
@@ -144,7 +144,7 @@ TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
 
   // What the run does with the project: its copy, loaded again.
   project.SaveAsCFG(dir.File("mdata.dat"), true);
-  TMetadataTAMBRIX run;
+  TMetadataTAMBRIX run{GetAppParams()};
   ASSERT_TRUE(run.LoadMetadataForDesigned(dir.File("mdata.dat"), true, false, false));
   const TMDORules& copied = run.Metadata()->Datasets().Items(0)->Rules();
   ASSERT_GE(copied.GetCount(), 2);
@@ -166,7 +166,7 @@ TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
 TEST(MetadataRuleTabs, EachCollectionOfADataSetHasItsTabEvenWithoutRules) {
   TSampleCfg sample;
   const std::string& cfg = sample.Path;
-  TMetadataTAMBRIX loaded;
+  TMetadataTAMBRIX loaded{GetAppParams()};
   ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, false));
   TMDOMetadata& md = *loaded.Metadata();
   std::vector<std::string> clients;
