@@ -552,6 +552,45 @@ TEST(PiCodeRun, ArithmeticOfWholeLeavesAgreesAtItsEdges) {
   EXPECT_EQ(trees, 10);
 }
 
+// Arithmetic of a node of two leaves and a leaf against a constant is made
+// and weighed in whole numbers: sums, differences and products that reach
+// 2^62 or pass it, zero products of a negative factor, negative zeros,
+// fractions, the infinities, not a number and a none field give what the
+// interpreter gives.
+TEST(PiCodeRun, ArithmeticOverAWholeNodeAgreesAtItsEdges) {
+  TPiRig rig;
+  for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
+  const long double kValues[] = {0.0L, -0.0L, 1.0L, -3.0L, 150.0L, 0.5L, 0x1p52L - 1, -(0x1p52L - 1), 0x1p52L,
+                                 0x1p31L - 1, 0x1p31L, 0x1p31L + 1, kRunInfinity,
+                                 std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kValueCount = sizeof kValues / sizeof kValues[0];
+  const auto set = [&](const char* id, int i) {
+    if (i == kValueCount)
+      rig.Field(id).SetNone();
+    else
+      rig.Field(id).Set("1", kValues[i]);
+  };
+  constexpr int kPer = kValueCount + 1;
+  int trees = 0;
+  for (const char* shape : {"A * 2 - B < 0", "A + B + C > 200", "A - B - C <= -1", "A * B - C >= 0",
+                            "A * B * C > 4.6E18", "A * B * C = 0", "A * B + C < -4611686018427387903",
+                            "A * B + C < 5E18",
+                            "A + B * C > 0", "A + B + C > 200 OR C < 1"}) {
+    SCOPED_TRACE(shape);
+    bool asTree = false;
+    EXPECT_TRUE(RunBothWays(
+        rig, [&] { return rig.Compile(shape); }, kPer * kPer * kPer,
+        [&](int r) {
+          set("A", r / (kPer * kPer));
+          set("B", r / kPer % kPer);
+          set("C", r % kPer);
+        },
+        &asTree));
+    trees += asTree;
+  }
+  EXPECT_EQ(trees, 10);
+}
+
 TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
   TPiRig rig;
   for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
