@@ -388,6 +388,39 @@ bool TruthBandArithOverWhole(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return Band<false>(n, ArithOverNode<Kind, false>(P, arith, strDll));
 }
 
+// A comparison against a constant over a leaf divided by a leaf that holds
+// a positive power of two ("C / 4 > 100"): the x87 quotient is the
+// dividend's fraction under an exponent lowered by the power's, exactly,
+// as long as it stays a normal value (or the dividend is a zero, which
+// keeps its bytes), and is weighed by its place as a leaf is
+// (TruthBandLeaf). Any other pair, and a quotient within the bounds, takes
+// the division's course.
+bool TruthBandLeafByPower(TPiProc&, const TPiNode& n, TStrDll*) {
+  const TPiNode& div = *n.Left;
+  uint64_t frac, divisorFrac;
+  uint16_t signExp, divisorSignExp;
+  std::memcpy(&frac, div.A->AsBytes, sizeof frac);
+  std::memcpy(&signExp, div.A->AsBytes + sizeof frac, sizeof signExp);
+  std::memcpy(&divisorFrac, div.B->AsBytes, sizeof divisorFrac);
+  std::memcpy(&divisorSignExp, div.B->AsBytes + sizeof divisorFrac, sizeof divisorSignExp);
+  const int exponent = signExp & 0x7FFF;
+  // A positive normal power of two: its integer bit alone, sign clear.
+  if (divisorFrac == uint64_t{1} << 63 && divisorSignExp != 0 && divisorSignExp < 0x7FFF) [[likely]] {
+    const int quotient = exponent - (divisorSignExp - 16383);
+    const bool zero = exponent == 0 && frac == 0;
+    if (zero || (exponent != 0 && exponent != 0x7FFF && frac >> 63 && quotient >= 1 &&
+                 quotient < static_cast<int>(kPlacedExponentEnd))) [[likely]] {
+      if (*n.NoneA) return true;
+      const uint16_t quotientSignExp =
+          zero ? signExp : static_cast<uint16_t>((signExp & 0x8000u) | static_cast<unsigned>(quotient));
+      const unsigned __int128 place = PlaceOf(quotientSignExp, frac);
+      const bool above = place > n.Keys.Hi;
+      if (above || place < n.Keys.Lo) return above ? n.BandAbove : n.BandBelow;
+    }
+  }
+  return Band<false>(n, ArithLeaves<steps::skDiv, false>(div));
+}
+
 using TTruthEval = bool (*)(TPiProc&, const TPiNode&, TStrDll*);
 
 // A node's truth by the evaluation given, in place; null: its own, called.
@@ -613,6 +646,7 @@ bool WeighsWhole(TTruthEval e) {
 TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (marks) return TruthBandNode<true>;
   if (below.Value == ValueStrLen) return TruthBandStrLen;
+  if (below.Value == ValueArithLeaves<steps::skDiv, false>) return TruthBandLeafByPower;
   if (TTruthEval e = BandOverWhole<steps::skMul, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverCall<steps::kOpCopy, steps::kOpStrComp, steps::kOpDtDiff>(below)) return e;
@@ -721,7 +755,8 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
   }
   if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
   if (WeighsWhole(n.Truth)) n.Whole = WholeBandOf(n);
-  if (n.Truth == TruthBandLeaf<true> || n.Truth == TruthBandLeaf<false>) n.Keys = BandKeysOf(n);
+  if (n.Truth == TruthBandLeaf<true> || n.Truth == TruthBandLeaf<false> || n.Truth == TruthBandLeafByPower)
+    n.Keys = BandKeysOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 
