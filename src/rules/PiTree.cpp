@@ -282,6 +282,21 @@ __attribute__((always_inline)) inline bool WholeLeaf(const TExtendedX87& x, int6
   return true;
 }
 
+// Two whole numbers, each below 2^62 in magnitude and none a negative zero,
+// combine exactly in the x87's 64 bits; Far: either may reach 2^62 (a
+// node's whole value), so that a sum or difference is held below it as
+// well, where two leaves (below 2^52) need no such test.
+template <uint8_t Kind, bool Far>
+__attribute__((always_inline)) inline bool WholeCombine(int64_t a, int64_t b, int64_t& r) {
+  constexpr int64_t kFar = int64_t{1} << 62;
+  if constexpr (Kind == steps::skAdd || Kind == steps::skSub) {
+    r = Kind == steps::skAdd ? a + b : a - b;
+    return !Far || (r < kFar && r > -kFar);
+  } else {
+    return !__builtin_mul_overflow(a, b, &r) && r < kFar && r > -kFar && (r != 0 || (a >= 0 && b >= 0));
+  }
+}
+
 // The sum, difference or product of two whole leaves as a whole number
 // below 2^62 in magnitude, exactly what the x87 arithmetic gives; false
 // where it would not be one (a division, a product beyond that or a zero
@@ -292,17 +307,7 @@ __attribute__((always_inline)) inline bool WholeArith(const TPiNode& n, int64_t&
     return false;
   } else {
     int64_t a, b;
-    if (!WholeLeaf(*n.A, a) || !WholeLeaf(*n.B, b)) return false;
-    if constexpr (Kind == steps::skAdd) {
-      r = a + b;
-    } else if constexpr (Kind == steps::skSub) {
-      r = a - b;
-    } else {
-      constexpr int64_t kFar = int64_t{1} << 62;
-      if (__builtin_mul_overflow(a, b, &r) || r >= kFar || r <= -kFar || (r == 0 && (a < 0 || b < 0)))
-        return false;
-    }
-    return true;
+    return WholeLeaf(*n.A, a) && WholeLeaf(*n.B, b) && WholeCombine<Kind, false>(a, b, r);
   }
 }
 
@@ -367,6 +372,53 @@ bool TruthBandStrLen(TPiProc&, const TPiNode& n, TStrDll*) { return WholeBand(n,
 template <uint8_t Kind>
 bool TruthBandArith(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
   return Band<false>(n, ArithOverNode<Kind, false>(P, *n.Left, strDll));
+}
+
+// The same over arithmetic of a node of two leaves (Inner) and a leaf
+// ("A * 2 - B", "A + B + D"), none of them with a mark on a variable: where
+// all three leaves hold whole numbers and every result is one below 2^62
+// in magnitude, the value is made and weighed in whole numbers; anything
+// else takes the course above.
+template <uint8_t Kind, uint8_t Inner>
+bool TruthBandArithOverWhole(TPiProc& P, const TPiNode& n, TStrDll* strDll) {
+  const TPiNode& arith = *n.Left;
+  if (int64_t a, b, r; WholeArith<Inner>(*arith.Left, a) && WholeLeaf(*arith.B, b) &&
+                       WholeCombine<Kind, true>(a, b, r)) [[likely]]
+    return WholeBand(n, r);
+  return Band<false>(n, ArithOverNode<Kind, false>(P, arith, strDll));
+}
+
+// A comparison against a constant over a leaf divided by a leaf that holds
+// a positive power of two ("C / 4 > 100"): the x87 quotient is the
+// dividend's fraction under an exponent lowered by the power's, exactly,
+// as long as it stays a normal value (or the dividend is a zero, which
+// keeps its bytes), and is weighed by its place as a leaf is
+// (TruthBandLeaf). Any other pair, and a quotient within the bounds, takes
+// the division's course.
+bool TruthBandLeafByPower(TPiProc&, const TPiNode& n, TStrDll*) {
+  const TPiNode& div = *n.Left;
+  uint64_t frac, divisorFrac;
+  uint16_t signExp, divisorSignExp;
+  std::memcpy(&frac, div.A->AsBytes, sizeof frac);
+  std::memcpy(&signExp, div.A->AsBytes + sizeof frac, sizeof signExp);
+  std::memcpy(&divisorFrac, div.B->AsBytes, sizeof divisorFrac);
+  std::memcpy(&divisorSignExp, div.B->AsBytes + sizeof divisorFrac, sizeof divisorSignExp);
+  const int exponent = signExp & 0x7FFF;
+  // A positive normal power of two: its integer bit alone, sign clear.
+  if (divisorFrac == uint64_t{1} << 63 && divisorSignExp != 0 && divisorSignExp < 0x7FFF) [[likely]] {
+    const int quotient = exponent - (divisorSignExp - 16383);
+    const bool zero = exponent == 0 && frac == 0;
+    if (zero || (exponent != 0 && exponent != 0x7FFF && frac >> 63 && quotient >= 1 &&
+                 quotient < static_cast<int>(kPlacedExponentEnd))) [[likely]] {
+      if (*n.NoneA) return true;
+      const uint16_t quotientSignExp =
+          zero ? signExp : static_cast<uint16_t>((signExp & 0x8000u) | static_cast<unsigned>(quotient));
+      const unsigned __int128 place = PlaceOf(quotientSignExp, frac);
+      const bool above = place > n.Keys.Hi;
+      if (above || place < n.Keys.Lo) return above ? n.BandAbove : n.BandBelow;
+    }
+  }
+  return Band<false>(n, ArithLeaves<steps::skDiv, false>(div));
 }
 
 using TTruthEval = bool (*)(TPiProc&, const TPiNode&, TStrDll*);
@@ -557,11 +609,45 @@ TTruthEval BandOverCall(const TPiNode& below) {
   return found;
 }
 
+// The in-place evaluation over arithmetic of each kind whose first operand
+// is arithmetic of two leaves of each kind and whose second is a leaf, the
+// steps in their order; null for none.
+template <uint8_t Kind, uint8_t... Inner>
+TTruthEval BandOverWholeOf(const TPiNode& below) {
+  TTruthEval found = nullptr;
+  if (below.Value != ValueArith<Kind, false> || !below.Left || below.Right || below.RightFirst) return found;
+  ((found = below.Left->Value == ValueArithLeaves<Inner, false> ? TruthBandArithOverWhole<Kind, Inner> : found),
+   ...);
+  return found;
+}
+template <uint8_t... Kind>
+TTruthEval BandOverWhole(const TPiNode& below) {
+  TTruthEval found = nullptr;
+  ((found = found ? found : BandOverWholeOf<Kind, steps::skMul, steps::skAdd, steps::skSub>(below)), ...);
+  return found;
+}
+
+// The evaluations that weigh a whole value against the bounds in whole
+// numbers (TPiWholeBand).
+template <uint8_t... Kind>
+bool WeighsWholeOverWhole(TTruthEval e) {
+  return ((e == TruthBandArithOverWhole<Kind, steps::skMul> || e == TruthBandArithOverWhole<Kind, steps::skAdd> ||
+           e == TruthBandArithOverWhole<Kind, steps::skSub>) ||
+          ...);
+}
+bool WeighsWhole(TTruthEval e) {
+  return e == TruthBandStrLen || e == TruthBandDtDiffDays<true> || e == TruthBandDtDiffDays<false> ||
+         e == TruthBandArithLeaves<steps::skMul> || e == TruthBandArithLeaves<steps::skAdd> ||
+         e == TruthBandArithLeaves<steps::skSub> || WeighsWholeOverWhole<steps::skMul, steps::skAdd, steps::skSub>(e);
+}
+
 // A comparison against a constant over the node below: in place where that
 // node is arithmetic, a STRLEN or a call that gives its value.
 TTruthEval BandOverNode(const TPiNode& below, bool marks) {
   if (marks) return TruthBandNode<true>;
   if (below.Value == ValueStrLen) return TruthBandStrLen;
+  if (below.Value == ValueArithLeaves<steps::skDiv, false>) return TruthBandLeafByPower;
+  if (TTruthEval e = BandOverWhole<steps::skMul, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(below)) return e;
   if (TTruthEval e = BandOverCall<steps::kOpCopy, steps::kOpStrComp, steps::kOpDtDiff>(below)) return e;
   if (below.Value == ValueStrComp<true>) return TruthSignStrComp<true>;
@@ -668,11 +754,9 @@ void ChooseEvaluation(TPiNode& n, const bool* sink) {
     default: n.Value = FunctionEvaluationOf(n, marks, sink); break;
   }
   if (n.Truth == TruthSignStrComp<true> || n.Truth == TruthSignStrComp<false>) n.SignTruths = SignTruthsOf(n);
-  if (n.Truth == TruthBandStrLen || n.Truth == TruthBandDtDiffDays<true> || n.Truth == TruthBandDtDiffDays<false> ||
-      n.Truth == TruthBandArithLeaves<steps::skMul> || n.Truth == TruthBandArithLeaves<steps::skAdd> ||
-      n.Truth == TruthBandArithLeaves<steps::skSub>)
-    n.Whole = WholeBandOf(n);
-  if (n.Truth == TruthBandLeaf<true> || n.Truth == TruthBandLeaf<false>) n.Keys = BandKeysOf(n);
+  if (WeighsWhole(n.Truth)) n.Whole = WholeBandOf(n);
+  if (n.Truth == TruthBandLeaf<true> || n.Truth == TruthBandLeaf<false> || n.Truth == TruthBandLeafByPower)
+    n.Keys = BandKeysOf(n);
   if (n.Truth) n.Value = ValueOfTruth;
 }
 

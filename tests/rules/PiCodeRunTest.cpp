@@ -552,6 +552,84 @@ TEST(PiCodeRun, ArithmeticOfWholeLeavesAgreesAtItsEdges) {
   EXPECT_EQ(trees, 10);
 }
 
+// Arithmetic of a node of two leaves and a leaf against a constant is made
+// and weighed in whole numbers: sums, differences and products that reach
+// 2^62 or pass it, zero products of a negative factor, negative zeros,
+// fractions, the infinities, not a number and a none field give what the
+// interpreter gives.
+TEST(PiCodeRun, ArithmeticOverAWholeNodeAgreesAtItsEdges) {
+  TPiRig rig;
+  for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
+  const long double kValues[] = {0.0L, -0.0L, 1.0L, -3.0L, 150.0L, 0.5L, 0x1p52L - 1, -(0x1p52L - 1), 0x1p52L,
+                                 0x1p31L - 1, 0x1p31L, 0x1p31L + 1, kRunInfinity,
+                                 std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kValueCount = sizeof kValues / sizeof kValues[0];
+  const auto set = [&](const char* id, int i) {
+    if (i == kValueCount)
+      rig.Field(id).SetNone();
+    else
+      rig.Field(id).Set("1", kValues[i]);
+  };
+  constexpr int kPer = kValueCount + 1;
+  int trees = 0;
+  for (const char* shape : {"A * 2 - B < 0", "A + B + C > 200", "A - B - C <= -1", "A * B - C >= 0",
+                            "A * B * C > 4.6E18", "A * B * C = 0", "A * B + C < -4611686018427387903",
+                            "A * B + C < 5E18",
+                            "A + B * C > 0", "A + B + C > 200 OR C < 1"}) {
+    SCOPED_TRACE(shape);
+    bool asTree = false;
+    EXPECT_TRUE(RunBothWays(
+        rig, [&] { return rig.Compile(shape); }, kPer * kPer * kPer,
+        [&](int r) {
+          set("A", r / (kPer * kPer));
+          set("B", r / kPer % kPer);
+          set("C", r % kPer);
+        },
+        &asTree));
+    trees += asTree;
+  }
+  EXPECT_EQ(trees, 10);
+}
+
+// A leaf divided by a power of two against a constant is weighed by the
+// quotient's place: dividends of every class (zeros, denormals, the least
+// normal, values at the bounds, the last magnitudes below 2^1023 and beyond,
+// the infinities, not a number, none) over divisors that are powers of two
+// (large and small enough for the quotient to leave the normal range,
+// below one, negative) and that are not give what the interpreter gives.
+TEST(PiCodeRun, DivisionsByPowersOfTwoAgreeOverEveryClassOfValue) {
+  TPiRig rig;
+  rig.AddField("A", tfREAL);
+  rig.AddField("B", tfREAL);
+  const long double kDenormal = std::numeric_limits<long double>::denorm_min();
+  const long double kDividends[] = {0.0L, -0.0L, kDenormal, std::numeric_limits<long double>::min(), 400.0L,
+                                    400.04L, 399.96L, -400.0L, 2.0L, 0x1p1024L, -0x1p1030L, 1e4930L,
+                                    kRunInfinity, -kRunInfinity, std::numeric_limits<long double>::quiet_NaN()};
+  const long double kDivisors[] = {4.0L, 1.0L, 0.25L, 0x1p16000L, 0x1p-16000L, -4.0L, 3.0L, 0.0L, -0.0L,
+                                   kDenormal, kRunInfinity, std::numeric_limits<long double>::quiet_NaN()};
+  constexpr int kDividendCount = sizeof kDividends / sizeof kDividends[0];
+  constexpr int kDivisorCount = sizeof kDivisors / sizeof kDivisors[0];
+  constexpr int kPer = kDividendCount + 1;
+  int trees = 0;
+  for (const char* shape : {"A / B > 100", "A / B < 0.5", "A / B >= -100", "A / B = 100", "A / B <> 0",
+                            "A / 4 > 100", "A / 0.25 <= 1E300", "NOT (A / 8 <= -1)", "A / 4 > 100 AND B < 5"}) {
+    SCOPED_TRACE(shape);
+    bool asTree = false;
+    EXPECT_TRUE(RunBothWays(
+        rig, [&] { return rig.Compile(shape); }, kPer * kDivisorCount,
+        [&](int r) {
+          if (r / kDivisorCount == kDividendCount)
+            rig.Field("A").SetNone();
+          else
+            rig.Field("A").Set("1", kDividends[r / kDivisorCount]);
+          rig.Field("B").Set("1", kDivisors[r % kDivisorCount]);
+        },
+        &asTree));
+    trees += asTree;
+  }
+  EXPECT_EQ(trees, 9);
+}
+
 TEST(PiCodeRun, GeneratedRulesRunAsTreesAsTheInterpreterRunsThem) {
   TPiRig rig;
   for (const char* id : {"A", "B", "C"}) rig.AddField(id, tfINT);
