@@ -236,7 +236,7 @@ class TAutoServedProgram {
     window.RegisterNotifier(&FProjectModel->WindowNotifier());
     FDatabase = std::make_unique<TAutoDatabase>(app);
     seams.Database = FDatabase.get();
-    FControlRun = std::make_unique<TAutoControlRun>(app, GetAppParams(), &FRunStop);
+    FControlRun = std::make_unique<TAutoControlRun>(app, &FRunStop);
     seams.ControlRun = FControlRun.get();
     seams.Statistics = &FStatistics;
     FFace = std::make_shared<TCZavekApp>(app, seams);
