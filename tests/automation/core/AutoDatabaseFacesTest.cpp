@@ -30,7 +30,7 @@ class AutoDatabase : public ::testing::Test {
     savedConnect = s.ConnectParams();
     savedInsert = s.MDBInsertParams().CharacterSet;
     savedMax = s.MDBInsertParams().MaxErrors;
-    db = std::make_shared<TCMDBDataBase>(s, &app, [this] { return up; });
+    db = std::make_shared<TCMDBDataBase>(s, app, [this] { return up; });
     path = server.PathOf(db);
     insert = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "DBInsertParams", {}).Value));
   }
