@@ -1,7 +1,5 @@
 #include "session/RunContext.h"
 
-#include "session/MTEParams.h"
-
 namespace zavek {
 
 TRunContext::TRunContext(TAppParams& Params, TSessionServices& Services) : FParams(&Params), FServices(&Services) {}
@@ -21,6 +19,13 @@ TMTEParams& TRunContext::MTE() {
   if (!FOwnParams) return MTEParams();
   if (!FOwnMTE) FOwnMTE = std::make_unique<TMTEParams>(*FParams);
   return *FOwnMTE;
+}
+
+void TRunContext::RenewMTE(TMTEEnvironment Environment) {
+  if (FOwnParams)
+    FOwnMTE = std::make_unique<TMTEParams>(*FParams, std::move(Environment));
+  else
+    MTEParamsCreate(*FParams, std::move(Environment));
 }
 
 }  // namespace zavek

@@ -19,12 +19,12 @@
 #include <memory>
 
 #include "services/AppParams.h"
+#include "session/MTEParams.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {
 
 class TLogger2;
-class TMTEParams;
 
 class TRunContext {
  public:
@@ -52,6 +52,9 @@ class TRunContext {
   // The pipeline settings: those the services name, else the context's own
   // made from its parameters, else (the program's run) the program's.
   TMTEParams& MTE();
+  // Makes the context's pipeline settings anew over its parameters as they
+  // now stand (the program's for the program's run).
+  void RenewMTE(TMTEEnvironment Environment);
 
  private:
   std::unique_ptr<TAppParams> FOwnParams;

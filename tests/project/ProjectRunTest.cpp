@@ -494,7 +494,7 @@ TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
   EXPECT_FALSE(MTEParams().IsAutoThreadCount());
   EXPECT_EQ(MTEParams().ThreadCount(), 3);
 
-  MTEParamsCreate();
+  MTEParamsCreate(GetAppParams());
   std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
 }

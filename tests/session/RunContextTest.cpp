@@ -29,6 +29,11 @@ TEST(RunContext, TheProgramsRunBorrowsAndARunOfItsOwnCopies) {
   EXPECT_EQ(services.RunKinds, &kinds);
   EXPECT_NE(&own.MTE(), &MTEParams()) << "its own, over its own parameters";
   EXPECT_EQ(&own.MTE(), &own.MTE());
+  TMTEParams* const first = &own.MTE();
+  TMTEParams* const programs = &MTEParams();
+  own.RenewMTE({});
+  EXPECT_NE(&own.MTE(), first) << "made anew over its parameters";
+  EXPECT_EQ(&MTEParams(), programs) << "the program's settings stay";
 
   TMTEParams given(program);
   own.Services().MTE = &given;

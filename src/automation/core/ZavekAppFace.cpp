@@ -260,7 +260,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     // file's lists are whole again, the worker threads' settings follow the
     // new run parameters, and the current project's protocol switches too.
     AppINIRoot().CompleteDefaults();
-    MTEParamsCreate(ProgramMTEEnvironment());
+    fApp.Run().RenewMTE(ProgramMTEEnvironment());
     if (auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject())) {
       TMDOperationModes& modes = current->Project().OperationModes();
       modes.ProtocolWarnOn = !params.ProtocolWarnOff;
