@@ -1,9 +1,12 @@
 #pragma once
 // What one run of the program reads, in one object that start-up makes and
 // hands down by reference: the run parameters, the session services, the
-// session logger and the pipeline settings. A session reads nothing of
-// these from a process-wide place, so two contexts in one process (two
-// sessions of an automation server, two tests) share no mutable state.
+// session logger and the pipeline settings. A session takes all four from
+// the context it is given, so two contexts in one process (two sessions of
+// an automation server, two tests) keep their parameters, services and
+// settings apart. The application object carries the context its sessions
+// run in (app/ApplicationInit.h), so the windows and automation objects
+// built over it reach their run through it.
 //
 //   TRunContext run(GetAppParams(), SessionServices());   // start-up: the program's run
 //   TRunContext own(GetAppParams().Snapshot());           // a second run: its own copies
