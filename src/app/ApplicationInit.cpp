@@ -122,7 +122,17 @@ class TMDApplicationInit::TCarrierLinks final : public ICarrierApplication {
 };
 
 TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue)
-    : FMainQueue(mainQueue), fCarrierSession(std::make_unique<TMDCarrierSession>()) {
+    : TMDApplicationInit(std::make_unique<TRunContext>(GetAppParams(), SessionServices()), nullptr, mainQueue) {}
+
+TMDApplicationInit::TMDApplicationInit(TRunContext& Run, TMessageQueue* mainQueue)
+    : TMDApplicationInit(nullptr, &Run, mainQueue) {}
+
+TMDApplicationInit::TMDApplicationInit(std::unique_ptr<TRunContext> OwnRun, TRunContext* Run,
+                                       TMessageQueue* mainQueue)
+    : FOwnRun(std::move(OwnRun)),
+      FRun(Run ? Run : FOwnRun.get()),
+      FMainQueue(mainQueue),
+      fCarrierSession(std::make_unique<TMDCarrierSession>()) {
   fStatus = soNone;
   FProject = NewAppProject();
   FErrorListBefore = SetErrorListFromBD(&FErrorListFromBD);
@@ -186,7 +196,7 @@ bool TMDApplicationInit::Init(bool LoadProjectXml) {
     modesLoaded = false;
   }
   if (!modesLoaded) DamagedServiceFile("OperationModes.xml", result);
-  const TAppParams& p = GetAppParams();
+  const TAppParams& p = FRun->Params();
   switch (p.AppMode()) {
     case apmZAVEKTORV:
       fSessionType = stLvlTORV;

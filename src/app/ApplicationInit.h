@@ -10,6 +10,12 @@
 //   TMDApplicationInit app(&mainQueue);       // publishes itself
 //   if (!app.Init(false)) ShowDamaged(app.FilesErrorLoad());
 //   app.GetCurrProject()->LoadMetadataTambrix(cfg);
+//   project.Run(true, app.Run());             // the run's context
+//
+// It also carries the run context its sessions run in: the one start-up
+// gives it, else the program's own (the run parameters and the session
+// services start-up filled), so that the windows and automation objects
+// built over an application object reach their run through it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,6 +23,7 @@
 #include <string>
 
 #include "app/AppProject.h"
+#include "session/RunContext.h"
 #include "metadata/cfg/ClassFixedError.h"
 #include "vocabulary/RunVocabulary.h"
 
@@ -51,6 +58,8 @@ class TMDApplicationInit {
   // the thread that raises it. Publishes the instance and its database
   // error list, and sets Status 3.
   explicit TMDApplicationInit(TMessageQueue* mainQueue = nullptr);
+  // The same in the run context given, which must outlive the object.
+  explicit TMDApplicationInit(TRunContext& Run, TMessageQueue* mainQueue = nullptr);
   // Withdraws the instance and its error list when they are the published
   // ones, so nobody reaches a freed object through ApplicationInitInstance
   // or ErrorListFromBD.
@@ -75,6 +84,9 @@ class TMDApplicationInit {
   // serves its queue, then checks that their files are still there. A
   // missing file is no failure; false when it could not be read.
   bool LoadCarriers();
+
+  // The context of the sessions this application object runs.
+  TRunContext& Run() { return *FRun; }
 
   // The current project; raises "Ошибка получения текущего проекта
   // TMDApplicationInit.GetCurrProject" when it cannot be had.
@@ -149,6 +161,10 @@ class TMDApplicationInit {
   // from its file names its linked files, which are found among these.
   class TCarrierLinks;
   std::unique_ptr<TCarrierLinks> FCarrierLinks;
+  TMDApplicationInit(std::unique_ptr<TRunContext> OwnRun, TRunContext* Run, TMessageQueue* mainQueue);
+  // The program's context when start-up gave none.
+  std::unique_ptr<TRunContext> FOwnRun;
+  TRunContext* FRun;
   TMessageQueue* FMainQueue;
   TClassFixedError FErrorListFromBD;
   IClassFixedError* FErrorListBefore = nullptr;

@@ -299,7 +299,9 @@ void ShowBatchError(const std::string& Text) {
   if (GetAppParams().AlwaysShowSignMsgs()) ShowError(WrapMessage(AppErrorText(MER_00016), Text));
 }
 
-bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent) { return SessionStart(Facade, Silent, nullptr); }
+bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent, TRunContext& Run) {
+  return SessionStart(Facade, Silent, nullptr, Run);
+}
 
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TStopSignals* Signals,
                           TMetadataTAMBRIX* Facade, TMDApplicationInit* App) {
@@ -337,7 +339,9 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
       // job, whatever the engine's own result says.
       // An automation client that asks for the window gets it, "-SILENT" or
       // not; the session itself shows it whenever "-SILENT" is off.
-      done = Start(facade, !ForceWindow) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
+      TRunContext programRun(GetAppParams(), SessionServices());
+      TRunContext& run = App ? App->Run() : programRun;
+      done = Start(facade, !ForceWindow, run) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
     }
   } catch (const EBatchCfgLoad& e) {
     // The result file tells why no session ran, as for every other failure.

@@ -23,6 +23,7 @@ class IAppProject;
 class TMDApplicationInit;
 class TMDEDataSetKO;
 class TMDEOperation;
+class TRunContext;
 class TMetadataTAMBRIX;
 class TStopSignals;
 
@@ -72,11 +73,11 @@ bool RunAppAutoInit(TMetadataTAMBRIX& Facade, TMDApplicationInit* App = nullptr)
 // and "-NOSTOP" or "-SILENT").
 void ShowBatchError(const std::string& Text);
 
-// The session of a prepared facade: true when it ran to its end. Silent
-// runs without the progress window.
-using TBatchSessionStart = std::function<bool(TMetadataTAMBRIX& Facade, bool Silent)>;
+// The session of a prepared facade in the run's context: true when it ran
+// to its end. Silent runs without the progress window.
+using TBatchSessionStart = std::function<bool(TMetadataTAMBRIX& Facade, bool Silent, TRunContext& Run)>;
 // The control session of the program.
-bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
+bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent, TRunContext& Run);
 
 // The whole batch run: ecSuccess when the session was prepared and ran to
 // its end, ecBatchFailed for every failure of set-up or session (reported),
@@ -90,7 +91,8 @@ bool StartControlSession(TMetadataTAMBRIX& Facade, bool Silent);
 // project); none gives the run a facade of its own. App: the application
 // object whose current project the set-up loads the CFG into (a served
 // program's own, the owner of Facade); none: in an automation start the
-// process-wide one, else one of the set-up's own.
+// process-wide one, else one of the set-up's own. The session runs in App's
+// run context, else in the program's.
 TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start = StartControlSession,
                           TStopSignals* Signals = nullptr, TMetadataTAMBRIX* Facade = nullptr,
                           TMDApplicationInit* App = nullptr);

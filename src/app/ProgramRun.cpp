@@ -128,9 +128,9 @@ int RunStartMode(TStopSignals& Signals, const std::function<void()>& StartUpDone
   if (p.ExecAUTO)
     return RunBatchSession(
         false,
-        [](TMetadataTAMBRIX& Facade, bool Silent) {
+        [](TMetadataTAMBRIX& Facade, bool Silent, TRunContext& Run) {
           // The hash sums of the result files follow this facade's metadata.
-          return StartBoundSession(Facade, Silent, nullptr);
+          return StartBoundSession(Facade, Silent, nullptr, Run);
         },
         &Signals);
   if (p.isCfgEdit && !p.CfgNameToEdit.empty()) return ModeUnavailable("Редактор CFG-файлов");

@@ -110,7 +110,7 @@ void ProgramServicesInstall() {
   GlobalLogger2Create();
   // The control session reaches the integrity stages and the metadata
   // facade through the project's adapters.
-  InstallProjectSessionServices();
+  InstallProjectSessionServices(SessionServices());
   // The project, its carriers and its session files are saved and read back
   // by class name, so every class they hold is known before the first save.
   RegisterProjectClasses();

@@ -28,7 +28,6 @@ TMDProject::TMDProject()
       FListDSKO(std::make_unique<TMDCollectDSKO>()),
       FLinks(std::make_unique<TMDCollectLinks>()),
       FDefaultLink(std::make_unique<TMDDSLink>()),
-      FOperationMetadata(std::make_unique<TOperationMetadata>(*FMDTambrix)),
       FSessionFace(MakeProjectSessionFace(*this)) {
   // The references of links reach the project through their owners.
   for (TSyPersistent* part : {static_cast<TSyPersistent*>(FListDS.get()), static_cast<TSyPersistent*>(FListDSKO.get()),

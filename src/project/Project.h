@@ -37,6 +37,8 @@ class TMetadataTAMBRIX;
 class TMDDataSet;
 class TMDOMetadata;
 class TOperationMetadata;
+class TRunContext;
+class TAppParams;
 class TShellNotification;
 
 // The names of the default link's placeholder data sets.
@@ -173,18 +175,19 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void ClearLinks();
 
   // ---- Control run
-  // The session runner over the project's facade.
-  TOperationMetadata& OperationMetadata() { return *FOperationMetadata; }
+  // The session runner over the project's facade in the run's context; made
+  // on first use, and again for another run's context.
+  TOperationMetadata& OperationMetadata(TRunContext& Context);
   // The project as the session sees it.
   ISessionProject& SessionFace() { return *FSessionFace; }
   // Writes the CFG copy, loads it and hands the run-time objects what the
   // project knows; runs once per run. False when the preparation failed
   // (logged and shown) or was declined.
-  bool PrepareRun();
-  bool Run(bool WithPrepare);
+  bool PrepareRun(TRunContext& Context);
+  bool Run(bool WithPrepare, TRunContext& Context);
   // Saves the session's service files once per run; a second call in the
   // same run saves nothing, a third saves again.
-  void CalcResult();
+  void CalcResult(const TAppParams& Params);
   // The loaded metadata's session parameters take the protocol switches.
   void InitSeansParam();
   // Every run-time data set of the executed operations takes the operation

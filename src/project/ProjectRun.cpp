@@ -84,9 +84,15 @@ void TMDProject::InitRunVars() {
   }
 }
 
-bool TMDProject::PrepareRun() {
+TOperationMetadata& TMDProject::OperationMetadata(TRunContext& Context) {
+  if (!FOperationMetadata || &FOperationMetadata->Context() != &Context)
+    FOperationMetadata = std::make_unique<TOperationMetadata>(*FMDTambrix, Context);
+  return *FOperationMetadata;
+}
+
+bool TMDProject::PrepareRun(TRunContext& Context) {
   if (FIsPrepared) return true;
-  const TAppParams& params = GetAppParams();
+  const TAppParams& params = Context.Params();
   if (!params.Embedding && !FLinks->IsExistsEnabledLink()) {
     // A run without any enabled operation would check nothing: "Да" checks
     // them all, "Нет" declines the run.
@@ -101,7 +107,7 @@ bool TMDProject::PrepareRun() {
     // unbound, that side would answer with the metadata of the last run,
     // which this load frees.
     TSessionFacadeScope bound(ProjectSessionFacade(), *FMDTambrix);
-    std::vector<std::string> failures = RunProjectTask([this] {
+    std::vector<std::string> failures = RunProjectTask([this, &Context] {
       const std::string copy = CfgCopyFileName();
       SaveAsCFG(copy, true);
       KeepBuiltMetadata();
@@ -110,7 +116,7 @@ bool TMDProject::PrepareRun() {
       InitRunVars();
       InitSeansParam();
       InitFilesUnknown();
-      FOperationMetadata->OperationsCanExecCalc_BeforeStart();
+      OperationMetadata(Context).OperationsCanExecCalc_BeforeStart();
     });
     if (!failures.empty()) {
       result = false;
@@ -211,22 +217,22 @@ void TMDProject::ForEachVirtualReference(
   }
 }
 
-bool TMDProject::Run(bool WithPrepare) {
+bool TMDProject::Run(bool WithPrepare, TRunContext& Context) {
   if (CurrentSessionDir().empty()) CreateSessionDirectory(true);
   fCalcResult = false;
   if (WithPrepare) {
-    bool prepared = PrepareRun();
+    bool prepared = PrepareRun(Context);
     FIsPrepared = false;
     if (!prepared) return false;
   }
-  const TAppParams& params = GetAppParams();
+  const TAppParams& params = Context.Params();
   TMDOMetadata* md = FMDTambrix->Metadata();
-  int ready = md ? FOperationMetadata->OperationsCanExecCount() + md->FilesUnknown().Count() : 0;
+  int ready = md ? OperationMetadata(Context).OperationsCanExecCount() + md->FilesUnknown().Count() : 0;
   if (ready > 0) {
     // The facade's per-operation computations (the hash sums of the result
     // files above all) need this session's facade bound.
-    bool started = StartBoundSession(*FMDTambrix, params.ControlSilens, FSessionFace.get());
-    if (md->SessionParams().BreakRead) CalcResult();
+    bool started = StartBoundSession(*FMDTambrix, params.ControlSilens, FSessionFace.get(), Context);
+    if (md->SessionParams().BreakRead) CalcResult(params);
     FMasterStep->IsRunControl = true;
     return started;
   }
@@ -265,7 +271,7 @@ void WriteSessionInventory(TMDProject& Project, const std::string& FilePath) {
 
 }  // namespace
 
-void TMDProject::CalcResult() {
+void TMDProject::CalcResult(const TAppParams& Params) {
   TMDOMetadata* md = FMDTambrix->Metadata();
   if (fCalcResult || (md && md->SessionParams().ErrLogicalControl)) {
     fCalcResult = false;
@@ -273,7 +279,7 @@ void TMDProject::CalcResult() {
   }
   {
     TAnimateGuard animate("Сохранение служебных файлов...");
-    std::vector<std::string> failures = RunProjectTask([this] {
+    std::vector<std::string> failures = RunProjectTask([this, &Params] {
       const std::string dir = CurrentSessionDir().empty() ? std::string() : OutputDir() + CurrentSessionDir();
       if (dir.empty() || !DirectoryExists(dir)) return;
       IProjectApplication* app = ProjectApplication();
@@ -281,7 +287,7 @@ void TMDProject::CalcResult() {
       SaveModelToXmlFile(IncludeTrailingPathDelimiter(dir) + "Project.xml", *this, "TMDProject");
       WriteSessionInventory(*this, IncludeTrailingPathDelimiter(dir) + "attachED.html");
       SaveOutInfo();
-      if (GetAppParams().AppMode() == apmZAVEKKO) SaveHInfo();
+      if (Params.AppMode() == apmZAVEKKO) SaveHInfo();
     });
     ReportProjectTaskFailures("TMDProject.CalcResult", failures);
   }

@@ -38,6 +38,15 @@ void TAppParams::EndUpdate() {
   --fUpdateCount;
 }
 
+TAppParams TAppParams::Snapshot() const {
+  TAppParams copy(*this);
+  copy.OnChangeMode = nullptr;
+  copy.OnConnectedChanged = nullptr;
+  copy.OnThreadCountsChanged = nullptr;
+  copy.fUpdateCount = 0;
+  return copy;
+}
+
 void TAppParams::SetAppMode(TAppMode value) {
   fAppMode = value;
   if (OnChangeMode) OnChangeMode(*this);

@@ -1,12 +1,15 @@
 #pragma once
-// The run parameters: how this run of the program behaves. One process-wide
-// object, created on first use by GetAppParams. Start-up sets the protocol
-// defaults, parses the command line into it and validates the result; the
-// rest of the program reads it, and sets the few run-time flags named below.
+// The run parameters: how this run of the program behaves. Start-up fills
+// the program's instance (GetAppParams, the start-up shim: only start-up and
+// these services reach it by name): it sets the protocol defaults, parses the
+// command line into it and validates the result. Everything after start-up
+// reads the parameters of its run context (session/RunContext.h), which
+// hands them down as a const TAppParams&; a second run in the same process
+// works on a Snapshot of its own.
 //
 //   TAppParams& p = GetAppParams();
 //   if (!p.ParseCommandLine(args)) return StopStart();   // message shown and logged
-//   if (p.ExecAUTO()) RunBatch(p.ZavekINIFile);
+//   TAppParams own = p.Snapshot();                       // the values, no listeners
 //
 // Worker threads of a control session read the members without locking:
 // nothing changes them while a session runs.
@@ -24,8 +27,14 @@ enum TAppMode { apmZAVEKKO, apmZAVEKOLM, apmZAVEKTORV };
 class TAppParams {
  public:
   TAppParams() = default;
-  TAppParams(const TAppParams&) = delete;
   TAppParams& operator=(const TAppParams&) = delete;
+
+  // A copy of the values (keys, switches, mode, counts, connection flag)
+  // that shares nothing with this object: no listeners (OnChangeMode,
+  // OnConnectedChanged, OnThreadCountsChanged) and an update counter at 0,
+  // so that a change on either side reaches neither the other nor its
+  // windows.
+  TAppParams Snapshot() const;
 
   // ---- Update counter: the main window's action-update handlers stay idle
   // while it is above 0.
@@ -147,6 +156,8 @@ class TAppParams {
   bool HashControl = false, HashCtrl_Err_Show = false, LogicControlShowFormTrue = false;
 
  private:
+  // Only Snapshot copies: a plain copy would take the listeners along.
+  TAppParams(const TAppParams&) = default;
   void ApplyKey(enumAppExecKey key, const std::string* value);
 
   int32_t fUpdateCount = 0;

@@ -64,10 +64,10 @@ void TOperThread::Init(IOperThreadWorker* Worker, uint64_t ThreadNum) {
   if (!Started()) Start();
 }
 
-void TOperThread::SetUploadInfo(TLogger2& Logger) {
+void TOperThread::SetUploadInfo(TLogger2& Logger, TAppMode Mode) {
   if (!FDBBlockDataWriter) return;
   std::lock_guard<std::mutex> g(FCritSect);
-  AddUploadInfo(*FDBBlockDataWriter, Logger);
+  AddUploadInfo(*FDBBlockDataWriter, Logger, Mode);
 }
 
 void TOperThread::Start() { FThread = std::thread([this] { Execute(); }); }

@@ -120,7 +120,7 @@ class TOperThread {
   IDBBlockDataWriter* DBBlockDataWriter() const { return FDBBlockDataWriter.get(); }
   // Adds what the writer loaded to the session logger's upload totals and
   // zeroes the writer's counts, under the thread's upload lock.
-  void SetUploadInfo(TLogger2& Logger);
+  void SetUploadInfo(TLogger2& Logger, TAppMode Mode);
   bool Started() const { return FThread.joinable(); }
   bool Finished() const { return FFinished.load(); }
   // How long the thread took for a block lately (a running mean of its

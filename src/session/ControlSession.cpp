@@ -50,20 +50,22 @@ std::atomic<uint8_t>& LogicControlStatus() {
   return status;
 }
 
+TSessionServices SessionServicesDefaults() {
+  TSessionServices s;
+  s.SilentShowNew = [] { return std::shared_ptr<ISessionShow>(std::make_shared<TSessionShowNo>()); };
+  s.LoadTimeEstimate = [](TMDEOperation& op) {
+    if (op.Metadata()) EstimateOperationLoadDuration(*op.Metadata(), op);
+  };
+  s.CopyInputFiles = [](TMDOMetadata& md) {
+    auto* ops = dynamic_cast<TMDEOperations*>(md.OperationsExec());
+    ISessionShow* show = md.SessionParams().FSessionShow().get();
+    if (ops && show) CopyInputFilesToResults(*ops, OutputDir() + CurrentSessionDir(), *show);
+  };
+  return s;
+}
+
 TSessionServices& SessionServices() {
-  static TSessionServices services = [] {
-    TSessionServices s;
-    s.SilentShowNew = [] { return std::shared_ptr<ISessionShow>(std::make_shared<TSessionShowNo>()); };
-    s.LoadTimeEstimate = [](TMDEOperation& op) {
-      if (op.Metadata()) EstimateOperationLoadDuration(*op.Metadata(), op);
-    };
-    s.CopyInputFiles = [](TMDOMetadata& md) {
-      auto* ops = dynamic_cast<TMDEOperations*>(md.OperationsExec());
-      ISessionShow* show = md.SessionParams().FSessionShow().get();
-      if (ops && show) CopyInputFilesToResults(*ops, OutputDir() + CurrentSessionDir(), *show);
-    };
-    return s;
-  }();
+  static TSessionServices services = SessionServicesDefaults();
   return services;
 }
 
@@ -186,8 +188,12 @@ void ForEachKOFile(TMDEOperation& op, Fn&& fn) {
 
 // ---- Runner
 
-TOperationMetadata::TOperationMetadata(TMetadataTAMBRIX& Facade, TSessionServices& Services, TLogger2* Logger)
-    : FMDTambrix(Facade), FServices(Services), FLogger(Logger ? *Logger : GlobalLogger2Create()) {}
+TOperationMetadata::TOperationMetadata(TMetadataTAMBRIX& Facade, TRunContext& Context)
+    : FMDTambrix(Facade),
+      FServices(Context.Services()),
+      FParams(Context.Params()),
+      FLogger(Context.Logger() ? *Context.Logger() : GlobalLogger2Create()),
+      FContext(Context) {}
 
 TOperationMetadata::~TOperationMetadata() {
   // A session that ended on a database failure leaves the logger running;
@@ -510,7 +516,7 @@ bool TOperationMetadata::CheckOutputDirs() {
 
 void TOperationMetadata::SetOutputTemplates(TMDEOperation& Op) {
   TMDEDataSets& dss = Op.DataSets();
-  for (int32_t i = 0; i < dss.Count(); ++i) SetTemplates(*dss.Items(i), Op, GetAppParams().ExecAUTO);
+  for (int32_t i = 0; i < dss.Count(); ++i) SetTemplates(*dss.Items(i), Op, FParams.ExecAUTO);
 }
 
 void TOperationMetadata::MakeTallies(TOperationData& Data) {
@@ -563,7 +569,7 @@ void TOperationMetadata::RunOperationSteps(TMDEOperation& Op, TOperationData& Da
       DeleteTempIndexFiles(Op);
     };
     try {
-      RunOperation(Op, md, FLogger, FServices);
+      RunOperation(Op, md, FLogger, FContext);
     } catch (...) {
       afterRun();
       throw;
@@ -580,7 +586,7 @@ void TOperationMetadata::RunOperationSteps(TMDEOperation& Op, TOperationData& Da
       anyTable = anyTable || ds.Tables().Count() > 0;
     }
     if (anyTable) LogMsg("Сформированы аналитические выборки в TXT формате.");
-    if (GetAppParams().AppMode() == apmZAVEKKO)
+    if (FParams.AppMode() == apmZAVEKKO)
       for (int32_t i = 0; i < dss.Count(); ++i)
         dss.Items(i)->CountNesootvS += FLogger.StatsInfos.Stat02InfoErrorCountErrorRSPrefixes(
             Op.StatIndex(), TReservedErrorKindSet{errDSKO_SIGNIFICANT_FORMAT_VIOLATION},
@@ -662,7 +668,7 @@ void TOperationMetadata::MakeProtocols() {
         if (ds.FlagFinish && (od == odrFile || od == odrTable)) FServices.TableReport->MakeReport(ds);
       }
     }
-  const bool autoRun = GetAppParams().ExecAUTO;
+  const bool autoRun = FParams.ExecAUTO;
   // The protocols take a while after the progress has ended: the wait
   // animation says what goes on, and stops however they end.
   struct TWait {
@@ -707,7 +713,7 @@ void TOperationMetadata::MakeProtocols() {
   } else {
     show.SetCaption("Протоколы сформированы");
     LogMsg("ПРОТОКОЛЫ СФОРМИРОВАНЫ.");
-    if (GetAppParams().AppMode() == apmZAVEKKO &&
+    if (FParams.AppMode() == apmZAVEKKO &&
         ((fMDProject && !FLogger.ISHashCalculated) || (!fMDProject && autoRun && FServices.Facade)))
       LogMsg("Создание носителя невозможно. Не была посчитана хэш-сумма.");
   }
@@ -828,12 +834,12 @@ void TOperationMetadata::RunOperations(TMDEOperations& ops, ISessionShow* Form) 
   ISessionApplication* app = FServices.Application;
   IndexesManager().Init();
   FLogger.OperationsStart = Now();
-  SplitOptimizationRun(&md);
+  SplitOptimizationRun(&md, FParams.SplitOptim);
   ops.CanExecCount += OperationsCanExecCount();
   SetStatus(soLCExecute);
   // A gate that ends without opening breaks the session off before its
   // first operation, as its stop button would.
-  if (GetAppParams().Embedding && app && !app->WaitStarted([&sp] { return sp.BreakExecSns.load(); }))
+  if (FParams.Embedding && app && !app->WaitStarted([&sp] { return sp.BreakExecSns.load(); }))
     sp.BreakSession();
   FMDTambrix.FSessionWorkTime = static_cast<uint32_t>(TickCount());
   for (int32_t i = 0; i < ops.Count() && !sp.BreakRead; ++i) RunOneOperation(i, Form);
@@ -850,7 +856,7 @@ void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) 
   if (executed > 0) show.SetStatusText(StrFormat("Всего выполнено операций: %d", executed), 1);
   IndexesManager().Init();
   if (!sp.BreakExecSns) MakeProtocols();
-  if (GetAppParams().LogStatSave)
+  if (FParams.LogStatSave)
     FLogger.StatsInfos.SaveToFile(OutputDir() + CurrentSessionDir() + "ProtocolStatInfo.txt");
   // Counted before the stop: the statistics go with the logger.
   const bool significant =
@@ -858,7 +864,7 @@ void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) 
   FLogger.Stop();
   FLoggerStopped = true;
   show.ProgressDone();
-  if (!sp.BreakExecSns && !significant && GetAppParams().AppMode() == apmZAVEKKO && sp.CopyInDataToOUT &&
+  if (!sp.BreakExecSns && !significant && FParams.AppMode() == apmZAVEKKO && sp.CopyInDataToOUT &&
       FServices.CopyInputFiles) {
     try {
       FServices.CopyInputFiles(md);
@@ -890,7 +896,7 @@ void TOperationMetadata::EndFailedSession(const std::string& Inner, bool Databas
   } else {
     FMDTambrix.FSessionErrInfo = "TOperationMetadata.OperationsRun: " + BuiltInErrorInfo(MER_00001) + "\r\n" + Inner;
     LogDeveloperInfo(FMDTambrix.FSessionErrInfo, "TOperationMetadata.OperationsRun: " + BuiltInErrorText(MER_00001),
-                     GetAppParams().AlwaysShowSignMsgs());
+                     FParams.AlwaysShowSignMsgs());
   }
   try {
     if (TLogger2OperInfo* loi = FLogger.LOIAct()) {
@@ -904,7 +910,7 @@ void TOperationMetadata::EndFailedSession(const std::string& Inner, bool Databas
     }
     // The program goes on after a failure of the database: the user may
     // mend the connection and run again.
-    if (!DatabaseFailure && !GetAppParams().Embedding && app) app->Terminate();
+    if (!DatabaseFailure && !FParams.Embedding && app) app->Terminate();
   } catch (const std::exception& e) {
     LogMsg(e.what());
   }
@@ -912,10 +918,11 @@ void TOperationMetadata::EndFailedSession(const std::string& Inner, bool Databas
 
 // ---- Session start
 
-bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project, TSessionServices& Services,
-                  TLogger2* Logger) {
+bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project, TRunContext& Context) {
   TMDOMetadata* md = Facade.Metadata();
-  const TAppParams& ap = GetAppParams();
+  const TAppParams& ap = Context.Params();
+  TSessionServices& Services = Context.Services();
+  TLogger2* Logger = Context.Logger();
   // The session's own view of the database connection: the program's
   // parameters are read, never written, by a session. Neither the session
   // folder nor the connection test stops the session here: the session's own
@@ -973,7 +980,7 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
     const bool stopAsked = sp.BreakExecSns;
     sp.BreakRead = stopAsked;
     sp.BreakExecSns = stopAsked;
-    TOperationMetadata runner(Facade, Services, Logger);
+    TOperationMetadata runner(Facade, Context);
     runner.fMDProject = Project;
     if (!Silent && Services.Window) {
       std::shared_ptr<ISessionShow> window = Services.Window->Create(runner);

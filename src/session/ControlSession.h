@@ -7,13 +7,14 @@
 // protocols, the project, the database, the progress window) is reached
 // through the session services.
 //
-//   SessionStart(facade, /*Silent=*/true, nullptr);   // batch run
+//   SessionStart(facade, /*Silent=*/true, nullptr, run);   // batch run
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "session/RunContext.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {
@@ -41,9 +42,8 @@ std::atomic<uint8_t>& LogicControlStatus();
 
 class TOperationMetadata {
  public:
-  // Logger: the session logger (the program's when none is given).
-  explicit TOperationMetadata(TMetadataTAMBRIX& Facade, TSessionServices& Services = SessionServices(),
-                              TLogger2* Logger = nullptr);
+  // The session logger is the context's (the program's when it names none).
+  TOperationMetadata(TMetadataTAMBRIX& Facade, TRunContext& Context);
   ~TOperationMetadata();
   TOperationMetadata(const TOperationMetadata&) = delete;
   TOperationMetadata& operator=(const TOperationMetadata&) = delete;
@@ -58,6 +58,7 @@ class TOperationMetadata {
   int32_t OperationsCanExecCount() const;
 
   TMetadataTAMBRIX& Facade() const { return FMDTambrix; }
+  TRunContext& Context() const { return FContext; }
 
  private:
   TMDOMetadata& MD() const;
@@ -120,7 +121,9 @@ class TOperationMetadata {
 
   TMetadataTAMBRIX& FMDTambrix;
   TSessionServices& FServices;
+  const TAppParams& FParams;
   TLogger2& FLogger;
+  TRunContext& FContext;
   std::unique_ptr<TLoggerOperationListView> FViews;
   bool FLoggerStopped = false;
 };
@@ -128,9 +131,8 @@ class TOperationMetadata {
 // The last log line of a session that a stop broke off.
 inline constexpr const char* SessionBrokenText = "Выполнение сеанса контроля ПРЕРВАНО пользователем!";
 
-// Runs a session on the facade's metadata: true when it ran to its end
-// without a user break of the session.
-bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project,
-                  TSessionServices& Services = SessionServices(), TLogger2* Logger = nullptr);
+// Runs a session on the facade's metadata in the run's context: true when it
+// ran to its end without a user break of the session.
+bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project, TRunContext& Context);
 
 }  // namespace zavek

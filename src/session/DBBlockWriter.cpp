@@ -58,12 +58,12 @@ bool IsDBOutDirect(enumOutDirect Direction) {
 }
 
 std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
-                                                      TMDEOperation& Operation) {
+                                                      TMDEOperation& Operation, bool Embedding) {
   const TMDEDataSet* first = FirstDataSet(Operation);
   const enumOutDirect od = first ? first->OutDirect() : oudNONE;
   // A stand-alone load counts here too: its writer prepares the format files.
   const bool loads = od == odrDB || od == odrDBAll || od == odrDBStandAlone;
-  const bool model = !Metadata.DBWriteInfo().MetaDB_XML().empty() || GetAppParams().Embedding;
+  const bool model = !Metadata.DBWriteInfo().MetaDB_XML().empty() || Embedding;
   std::unique_ptr<IDBBlockDataWriter> w = Upload.Create(loads && model);
   w->Init(Metadata, false);
   return w;
@@ -74,8 +74,8 @@ bool BlockGoesToDB(IDBBlockDataWriter& Writer, TMDOMetadata& Metadata, TMDEOpera
   return first && Writer.CheckOperationModes(Metadata) && IsDBOutDirect(first->OutDirect());
 }
 
-void AddUploadInfo(IDBBlockDataWriter& Writer, TLogger2& Logger) {
-  if (GetAppParams().AppMode() == apmZAVEKKO) return;
+void AddUploadInfo(IDBBlockDataWriter& Writer, TLogger2& Logger, TAppMode Mode) {
+  if (Mode == apmZAVEKKO) return;
   if (!Logger.FMetadata || Logger.FMetadata->DBWriteInfo().MetaDB_XML().empty()) return;
   if (Writer.FDataSetId.empty()) return;
   std::unique_ptr<TUploadDataSet>& u = Logger.UploadAllDataSet[Writer.FDataSetId];

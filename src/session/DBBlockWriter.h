@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "services/AppParams.h"
 #include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
@@ -108,9 +109,10 @@ bool IsDBOutDirect(enumOutDirect Direction);
 // The writer of a computing thread of the operation's run: with the load
 // model's format files when the operation's first data set loads into the
 // database and the metadata names a load model or the program runs
-// embedded; initialised with the metadata.
+// embedded (Embedding: the run's automation flag); initialised with the
+// metadata.
 std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
-                                                      TMDEOperation& Operation);
+                                                      TMDEOperation& Operation, bool Embedding);
 
 // The rows of a worker's block can go to the database: the writer finds rows
 // for a database in the copy's operation modes, and the copy's first data
@@ -120,8 +122,8 @@ bool BlockGoesToDB(IDBBlockDataWriter& Writer, TMDOMetadata& Metadata, TMDEOpera
 
 // Adds what the writer loaded to the session logger's upload totals of its
 // data set, the entry made with the data set's name when missing, and zeroes
-// the writer's counts. Only outside the control work mode, with a load model
-// named by the session's metadata and a data set extracted.
-void AddUploadInfo(IDBBlockDataWriter& Writer, TLogger2& Logger);
+// the writer's counts. Only outside the control work mode (Mode: the run's),
+// with a load model named by the session's metadata and a data set extracted.
+void AddUploadInfo(IDBBlockDataWriter& Writer, TLogger2& Logger, TAppMode Mode);
 
 }  // namespace zavek

@@ -250,10 +250,10 @@ std::unique_ptr<TMTEParams> gParams;
 std::mutex gParamsLock;
 }  // namespace
 
-void MTEParamsCreate(TMTEEnvironment environment) {
+void MTEParamsCreate(const TAppParams& params, TMTEEnvironment environment) {
   std::lock_guard<std::mutex> lock(gParamsLock);
   gParams.reset();
-  gParams = std::make_unique<TMTEParams>(GetAppParams(), std::move(environment));
+  gParams = std::make_unique<TMTEParams>(params, std::move(environment));
 }
 
 TMTEParams& MTEParams() {

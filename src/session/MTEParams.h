@@ -7,7 +7,7 @@
 // into the memory there is, lowering the worker and thread counts until they
 // fit. Buffer sizes are megabytes of 1,000,000 bytes.
 //
-//   TMTEParams p(GetAppParams(), environment);   // a session's own settings
+//   TMTEParams p(run.Params(), environment);   // a session's own settings
 //   p.RestoreThreadsCount();
 //   p.Init(&metadata, &operation);           // raises when nothing fits
 //   worker.Allocate(p.BuffSizeIn(), p.BuffSizeOut(), p.BuffSizeLog());
@@ -198,7 +198,7 @@ class TMTEParams {
 // (and again whenever the run parameters change); made with the machine's
 // facts and no project on first use before that. A session reads the
 // settings it is given (MTEParamsOf).
-void MTEParamsCreate(TMTEEnvironment environment = {});
+void MTEParamsCreate(const TAppParams& params, TMTEEnvironment environment = {});
 TMTEParams& MTEParams();
 
 // The settings a session was given; the program's when it was given none.

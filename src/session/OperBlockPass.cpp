@@ -1,3 +1,4 @@
+#include "session/RunContext.h"
 #include "session/OperBlockPass.h"
 
 #include <mutex>
@@ -60,7 +61,7 @@ void ShareStatIndexes(const TMDEDataSet& From, TMDEDataSet& To) {
 
 }  // namespace
 
-TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation, TOperFVisorHost* Host,
+TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation, TOperFVisorHost& Host,
                                int32_t OutSize, int32_t LogSize)
     : fMainMetadata(Metadata),
       fMainOp(Operation),
@@ -69,7 +70,7 @@ TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation,
         if (!a || !a->Logger2()) throw Exception("Логер сеанса контроля не запущен.");
         return *a->Logger2();
       }()),
-      fHost(Host) {
+      fHost(&Host) {
   try {
     fMainView = dynamic_cast<TLoggerOperationView*>(dynamic_cast<TLoggerAgent&>(*Operation.FLAgent).OPI());
     fMetadata = Metadata.Duplicate();
@@ -248,6 +249,7 @@ void TOperBlockPass::ExecuteBlock(TOperThreadBlockDescriptor& Block, TFailedBloc
 
 void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResults, TOperThread* Thread) {
   const TMDOOperationModes& om = fMainMetadata.OperationModes();
+  const TAppMode mode = fHost->Context().Params().AppMode();
   IDBBlockDataWriter* db = SaveResults && Thread ? Thread->DBBlockDataWriter() : nullptr;
   TMDEDataSets& mine = fOp->DataSets();
   TMDEDataSets& main = fMainOp.DataSets();
@@ -278,15 +280,15 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
     if (db && BlockGoesToDB(*db, *fMetadata, *fOp)) {
       db->ExtractBlockData({*fMetadata, *fOp, Block});
       db->DBBlockInsert();
-      Thread->SetUploadInfo(fLogger);
+      Thread->SetUploadInfo(fLogger, mode);
     }
     const bool badRows = HoldsRows(w.BuffWriteBad.get());
-    const TOutputKept kept = OutputRowsKept(w, om);
+    const TOutputKept kept = OutputRowsKept(w, om, mode);
     w.FlushOutBuffer(w.BuffWrite.get(), SaveResults && kept.Result);
     w.FlushOutBuffer(w.BuffWriteBad.get(), SaveResults && kept.Bad);
     // The rejected rows went to a connected database and leave the buffer:
     // the places in it that their findings recorded are forgotten.
-    if (db && RejectedRowsWentToDB(*db, om, badRows)) fAgent->StatInfo().ClearBadRowStat();
+    if (db && RejectedRowsWentToDB(*db, om, badRows, mode)) fAgent->StatInfo().ClearBadRowStat();
     w.FlushOutBuffer(w.BuffWriteExcl.get(), SaveResults && kept.Excl);
     w.FlushOutBuffer(w.BuffNegative.get(), SaveResults && kept.Negative);
     if (SaveResults)

@@ -32,9 +32,10 @@ class TOperBlockPass final : public IBlockPass {
  public:
   // Operation: the session's running operation, its writers prepared. Host:
   // the session visor's; the pass reads its header only while the block is
-  // cut, when it holds the header of the block's file.
-  // OutSize, LogSize: the buffers of its output and logger writers.
-  TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation, TOperFVisorHost* Host, int32_t OutSize,
+  // cut, when it holds the header of the block's file, and the run's work
+  // mode from its context. OutSize, LogSize: the buffers of its output and
+  // logger writers.
+  TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation, TOperFVisorHost& Host, int32_t OutSize,
                  int32_t LogSize);
   ~TOperBlockPass() override;
 

@@ -26,15 +26,17 @@
 #include "session/MainDataSetKO.h"
 #include "session/ServiceTags.h"
 #include "session/SessionSeams.h"
+#include "session/RunContext.h"
 #include "session/SessionWrap.h"
 
 namespace zavek {
 
 TOperFVisorHost::TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent,
-                                 TRunLock::TKind Run)
+                                 TRunLock::TKind Run, TRunContext& Context)
     : fOp(Operation),
       fMetadata(Metadata),
       fAgent(Agent),
+      fContext(Context),
       fLogShare(Agent, Operation),
       fKO(MainKO(Operation)),
       fKOView(fKO),
@@ -267,16 +269,16 @@ void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
 }
 
 bool TOperFVisorHost::ReadsHeaderTail() const {
-  const TAppParams& p = GetAppParams();
+  const TAppParams& p = fContext.Params();
   if (p.ExecAUTO) return p.ReadEndFileForHeader || fMetadata.OperationModes().FlagReadHeaderInEnd == frheSetOn;
-  const std::function<bool()>& project = SessionServices().ReadHeaderEnd;
+  const std::function<bool()>& project = fContext.Services().ReadHeaderEnd;
   return project && project();
 }
 
 void TOperFVisorHost::BreakSession() { fMetadata.SessionParams().BreakSession(); }
 
 bool TOperFVisorHost::SpaceToExtract(TMDEFileInfo& File) {
-  const std::function<bool(int64_t, int64_t)>& check = SessionServices().SpaceToExtract;
+  const std::function<bool(int64_t, int64_t)>& check = fContext.Services().SpaceToExtract;
   return !check || check(File.Attrs()->FileSize, File.Attrs()->ArchFileSize);
 }
 
@@ -290,7 +292,7 @@ void TOperFVisorHost::WaitWhilePaused() {
     return;
   }
   TMDOSessionParams& sp = fMetadata.SessionParams();
-  TMessageQueue* queue = SessionServices().MainQueue;
+  TMessageQueue* queue = fContext.Services().MainQueue;
   while (sp.Paused() && !sp.BreakRead && queue && !queue->IsStopped())
     queue->ProcessMessagesFor(TMessageQueue::WaitStep);
 }

@@ -20,14 +20,17 @@ class TLoggerAgent;
 class TMDEDataSetKO;
 class TMDEOperation;
 class TMDOMetadata;
+class TRunContext;
 
 // The file visor's host over the operation's first external data set: the
 // format of its files, their headers read by the header reader, the
 // findings through the agent, the operation's stop and the session's pause.
 class TOperFVisorHost final : public IFVisorHost {
  public:
-  // Run: a pipeline's host is shared by its reader and its savers.
-  TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent, TRunLock::TKind Run);
+  // Run: a pipeline's host is shared by its reader and its savers. Context:
+  // the run's parameters and services.
+  TOperFVisorHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent, TRunLock::TKind Run,
+                  TRunContext& Context);
   ~TOperFVisorHost() override;
 
   void FileSelected(int32_t FileIndex, TMDEFileInfo& File) override;
@@ -55,6 +58,7 @@ class TOperFVisorHost final : public IFVisorHost {
   bool ReadsHeaderTail() const;
 
   TMDEDataSetKO& DataSetKO() const { return fKO; }
+  TRunContext& Context() const { return fContext; }
   TFReadHeader& HeaderReader() { return *fHeader; }
   // The header length read for the current file, -1 when none was read.
   int64_t HeaderLen() const { return fHeaderLen; }
@@ -72,6 +76,7 @@ class TOperFVisorHost final : public IFVisorHost {
   TMDEOperation& fOp;
   TMDOMetadata& fMetadata;
   TLoggerAgent& fAgent;
+  TRunContext& fContext;
   TSharedOperationLog fLogShare;
   TMDEDataSetKO& fKO;
   THeaderDataSetKOView fKOView;

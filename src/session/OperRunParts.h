@@ -6,7 +6,7 @@
 // with its own registration agent. The findings on a file's rejected
 // fragments go out through TAgentRejectedFragmentLog.
 //
-//   TOperFVisorHost host(operation, metadata, agent, TRunLock::SingleThread);
+//   TOperFVisorHost host(operation, metadata, agent, TRunLock::SingleThread, context);
 //   TOperThreadFVisor visor(ko.Files, host);
 //   TOperRunParser parser(metadata);
 //   parser.Init(operation, agent, descriptor);

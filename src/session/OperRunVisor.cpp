@@ -17,8 +17,9 @@
 
 namespace zavek {
 
-TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent)
-    : fAgent(Agent), fHost(Operation, Metadata, Agent, TRunLock::SingleThread) {
+TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent,
+                             TRunContext& Context)
+    : fAgent(Agent), fHost(Operation, Metadata, Agent, TRunLock::SingleThread, Context) {
   fVisor = std::make_unique<TOperThreadFVisor>(fHost.DataSetKO().Files, fHost);
   // The tables take their rows block by block, as the pipeline's save gives
   // them, so that both runs number the blocks alike.

@@ -14,12 +14,13 @@ class TLoggerAgent;
 class TMDControlTag;
 class TMDEOperation;
 class TMDOMetadata;
+class TRunContext;
 
 // The file visor of a single-threaded run with its rejected-block writer and
 // the bookkeeping of good and bad blocks.
 class TOperRunVisor final : public ISimpleRunVisor {
  public:
-  TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent);
+  TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent, TRunContext& Context);
   ~TOperRunVisor() override;
 
   void Open() override;

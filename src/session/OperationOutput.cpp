@@ -21,14 +21,12 @@ bool OutDirectIn(enumOutDirect od, std::initializer_list<enumOutDirect> set) {
 }
 }  // namespace
 
-bool RejectedRowsWentToDB(IDBBlockDataWriter& DB, const TMDOOperationModes& Modes, bool BadRows) {
-  const TAppMode mode = GetAppParams().AppMode();
+bool RejectedRowsWentToDB(IDBBlockDataWriter& DB, const TMDOOperationModes& Modes, bool BadRows, TAppMode mode) {
   return BadRows && Modes.FlagBadFile == fbfSetOn && (mode == apmZAVEKOLM || mode == apmZAVEKTORV) &&
          DB.isCheckConnected();
 }
 
-TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Modes) {
-  const TAppMode mode = GetAppParams().AppMode();
+TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Modes, TAppMode mode) {
   const enumOutDirect od = DS.OutDirect();
   const bool files = OutDirectIn(od, {odrFile, odrAll, odrFileDB, odrDBAll});
   const bool olm = mode == apmZAVEKOLM || mode == apmZAVEKTORV;
@@ -41,11 +39,11 @@ TOutputKept OutputRowsKept(const TMDEDataSet& DS, const TMDOOperationModes& Mode
 }
 
 void FlushOperationOutput(TMDEOperation& Operation, const TMDOOperationModes& Modes, bool WithWrite,
-                          bool WithNegative) {
+                          bool WithNegative, TAppMode Mode) {
   TMDEDataSets& dss = Operation.DataSets();
   for (int32_t i = 0; i < dss.Count(); ++i) {
     TMDEDataSet& ds = *dss.Items(i);
-    const TOutputKept kept = OutputRowsKept(ds, Modes);
+    const TOutputKept kept = OutputRowsKept(ds, Modes, Mode);
     const std::pair<TBufferWriter*, bool> buffers[] = {{ds.BuffWrite.get(), kept.Result},
                                                        {ds.BuffWriteBad.get(), kept.Bad},
                                                        {ds.BuffWriteExcl.get(), kept.Excl},

@@ -1,3 +1,4 @@
+#include "session/RunContext.h"
 #include "session/OperationRun.h"
 
 #include "services/ZavekLog.h"
@@ -28,17 +29,21 @@ std::string TypeCaption(const TMDEOperation& op) {
 
 // Without kinds of run installed the session runs its operations
 // single-threaded on the real parser, visor and validation.
-ISessionRunKinds& RunKinds(TSessionServices& s, std::unique_ptr<ISessionRunKinds>& own, TLogger2& logger) {
-  if (s.RunKinds) return *s.RunKinds;
-  if (!own) own = std::make_unique<TSessionRunKinds>(logger, s);
+ISessionRunKinds& RunKinds(TRunContext& c, std::unique_ptr<ISessionRunKinds>& own, TLogger2& logger) {
+  if (c.Services().RunKinds) return *c.Services().RunKinds;
+  if (!own) own = std::make_unique<TSessionRunKinds>(logger, c);
   return *own;
 }
 
 }  // namespace
 
 TOperationRun::TOperationRun(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                             TSessionServices& Services)
-    : FOperation(Operation), FMetadata(Metadata), FLogger(Logger), FServices(Services) {}
+                             TRunContext& Context)
+    : FOperation(Operation),
+      FMetadata(Metadata),
+      FLogger(Logger),
+      FContext(Context),
+      FServices(Context.Services()) {}
 
 ISessionShow* TOperationRun::Show() const { return FMetadata.SessionParams().FSessionShow().get(); }
 
@@ -57,7 +62,7 @@ void TOperationRun::Run() {
   TMDOSessionParams& sp = FMetadata.SessionParams();
   try {
     try {
-      const TAppParams& ap = GetAppParams();
+      const TAppParams& ap = FContext.Params();
       FOperation.SetIsThreadMode(CanRunThreaded() && !ap.MThreadsOFF);
       const auto* ops = dynamic_cast<const TMDEOperations*>(FMetadata.OperationsExec());
       const bool threadWord = ap.MThreadsCntCount() == 0 && ap.MTWorkersCntCount() == 0;
@@ -116,7 +121,7 @@ void TOperationRun::TellNothingLoads(const char* Run) {
 
 void TOperationRun::RunSimple() {
   try {
-    ISessionRunKinds& kinds = RunKinds(FServices, FOwnKinds, FLogger);
+    ISessionRunKinds& kinds = RunKinds(FContext, FOwnKinds, FLogger);
     // The single-threaded run loads its blocks as the pipeline does: the
     // run's database is prepared and finished around it in the same way.
     RunWithDB([] {}, [&] { kinds.RunSimple(FOperation, FMetadata); });
@@ -178,7 +183,7 @@ void TOperationRun::RunWithDB(const std::function<void()>& Ready, const std::fun
 void TOperationRun::RunSAXParsing() {
   TellNothingLoads("как контроль по XSD-схемам");
   try {
-    RunKinds(FServices, FOwnKinds, FLogger).RunSAXParsing(FOperation, FMetadata);
+    RunKinds(FContext, FOwnKinds, FLogger).RunSAXParsing(FOperation, FMetadata);
   } catch (...) {
     WrapUnless<EZavekException>("Ошибка выполнения операции потокового SAX-парсинга TOperationRun.RunSAXParsing()");
   }
@@ -186,7 +191,7 @@ void TOperationRun::RunSAXParsing() {
 
 void TOperationRun::RunThreads() {
   try {
-    ISessionRunKinds& kinds = RunKinds(FServices, FOwnKinds, FLogger);
+    ISessionRunKinds& kinds = RunKinds(FContext, FOwnKinds, FLogger);
     try {
       kinds.SVisorCreate(FOperation, FMetadata);
     } catch (...) {
@@ -223,8 +228,8 @@ void TOperationRun::RunThreads() {
   }
 }
 
-void RunOperation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TSessionServices& Services) {
-  TOperationRun run(Operation, Metadata, Logger, Services);
+void RunOperation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TRunContext& Context) {
+  TOperationRun run(Operation, Metadata, Logger, Context);
   run.Run();
 }
 

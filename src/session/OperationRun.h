@@ -5,7 +5,7 @@
 // or single-threaded, and the load-time estimate where data go to the OLM
 // system. The three kinds of run are reached through the session services.
 //
-//   RunOperation(operation, metadata, logger);
+//   RunOperation(operation, metadata, logger, context);
 #include <functional>
 #include <memory>
 
@@ -16,11 +16,11 @@ namespace zavek {
 class TLogger2;
 class TMDEOperation;
 class TMDOMetadata;
+class TRunContext;
 
 class TOperationRun {
  public:
-  TOperationRun(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                TSessionServices& Services = SessionServices());
+  TOperationRun(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TRunContext& Context);
 
   TMDEOperation& Operation() const { return FOperation; }
   TMDOMetadata& Metadata() const { return FMetadata; }
@@ -49,12 +49,12 @@ class TOperationRun {
   TMDEOperation& FOperation;
   TMDOMetadata& FMetadata;
   TLogger2& FLogger;
+  TRunContext& FContext;
   TSessionServices& FServices;
   std::unique_ptr<ISessionRunKinds> FOwnKinds;
 };
 
 // Runs the operation through a TOperationRun made for it.
-void RunOperation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                  TSessionServices& Services = SessionServices());
+void RunOperation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TRunContext& Context);
 
 }  // namespace zavek

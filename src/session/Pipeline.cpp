@@ -1,3 +1,4 @@
+#include "session/RunContext.h"
 #include "session/Pipeline.h"
 
 #include <algorithm>
@@ -662,12 +663,15 @@ TPipelineParts& PipelineParts() {
   return parts;
 }
 
+TPipelineRunKinds::TPipelineRunKinds(TRunContext& Context, TPipelineParts& Parts, TLogger2* Logger)
+    : FParts(Parts), FContext(Context), FServices(Context.Services()), FLogger(Logger) {}
+
 TPipelineRunKinds::~TPipelineRunKinds() = default;
 
-TPipelineSettings TPipelineRunKinds::SettingsFor(TMTEParams& mte, TMDEOperation& Operation, TMDOMetadata& Metadata) {
+TPipelineSettings TPipelineRunKinds::SettingsFor(TMTEParams& mte, const TAppParams& ap, TMDEOperation& Operation,
+                                                 TMDOMetadata& Metadata) {
   mte.RestoreThreadsCount();
   mte.Init(&Metadata, &Operation);
-  const TAppParams& ap = GetAppParams();
   TPipelineSettings s;
   if (mte.IsShortedThreadWorkerCount())
     s.Workers = mte.ThreadWorkerCount();
@@ -702,7 +706,7 @@ void TPipelineRunKinds::SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Met
   if (!FParts.PassNew || !FParts.VisorHostNew) throw Exception("Многопоточный расчет не подключен.");
   FOperation = &Operation;
   FMetadata = &Metadata;
-  FVisorHost = FParts.VisorHostNew(Metadata, Operation);
+  FVisorHost = FParts.VisorHostNew(Metadata, Operation, FContext);
 }
 
 void TPipelineRunKinds::SVisorInit() {
@@ -719,16 +723,17 @@ void TPipelineRunKinds::SVisorInit() {
   control.WaitAnimation = FServices.WaitAnimation;
   control.FreeAddressSpace = FServices.FreeAddressSpace;
   IDBUpload& upload = DBUploadOf(FServices);
-  control.DBWriterNew = [&upload, &md, &op] { return NewThreadDBWriter(upload, md, op); };
+  const bool embedding = FContext.Params().Embedding;
+  control.DBWriterNew = [&upload, &md, &op, embedding] { return NewThreadDBWriter(upload, md, op, embedding); };
   TPipelineParts& parts = FParts;
   IFVisorHost& host = *FVisorHost;
   FSVisor = std::make_unique<TOperThreadSVisor>(
       op.DataSetsKO().Items(0)->Files, host,
-      [&parts, &md, &op, &host](int32_t i) { return parts.PassNew(md, op, host, i); }, SettingsFor(MTEParamsOf(FServices), op, md), control);
+      [&parts, &md, &op, &host](int32_t i) { return parts.PassNew(md, op, host, i); }, SettingsFor(FContext.MTE(), FContext.Params(), op, md), control);
   op.BuffOutPrep(md.OperationModes(), kBuffOutSizePipeline);
   // What the session's writers hold (the header rows) goes first: the
   // workers append behind it.
-  FlushOperationOutput(op, md.OperationModes(), true, true);
+  FlushOperationOutput(op, md.OperationModes(), true, true, FContext.Params().AppMode());
   FSVisor->Init();
 }
 
@@ -768,7 +773,7 @@ void TPipelineRunKinds::SVisorFree() {
 
 void TPipelineRunKinds::RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Metadata) {
   if (!FLogger) throw Exception("Проверка XML по XSD не подключена.");
-  RunXsdValidation(Operation, Metadata, *FLogger);
+  RunXsdValidation(Operation, Metadata, *FLogger, FContext);
 }
 
 }  // namespace zavek

@@ -41,6 +41,7 @@ class TLogger2;
 class TMDEOperation;
 class TMDOMetadata;
 class TMTEParams;
+class TRunContext;
 
 struct TPipelineSettings {
   int32_t Threads = 1;
@@ -210,7 +211,7 @@ struct TPipelineParts {
   // Host: the visor host the run made for the operation.
   std::function<std::unique_ptr<IBlockPass>(TMDOMetadata&, TMDEOperation&, IFVisorHost& Host, int32_t WorkerIndex)>
       PassNew;
-  std::function<std::unique_ptr<IFVisorHost>(TMDOMetadata&, TMDEOperation&)> VisorHostNew;
+  std::function<std::unique_ptr<IFVisorHost>(TMDOMetadata&, TMDEOperation&, TRunContext&)> VisorHostNew;
 };
 TPipelineParts& PipelineParts();
 
@@ -219,9 +220,7 @@ class TPipelineRunKinds final : public ISessionRunKinds {
  public:
   // Logger: the session's, for the XSD validation; without one the
   // validation is not available here.
-  explicit TPipelineRunKinds(TPipelineParts& Parts = PipelineParts(), TSessionServices& Services = SessionServices(),
-                             TLogger2* Logger = nullptr)
-      : FParts(Parts), FServices(Services), FLogger(Logger) {}
+  explicit TPipelineRunKinds(TRunContext& Context, TPipelineParts& Parts = PipelineParts(), TLogger2* Logger = nullptr);
   ~TPipelineRunKinds() override;
   void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
   void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
@@ -232,10 +231,12 @@ class TPipelineRunKinds final : public ISessionRunKinds {
 
   // The settings of the run from the worker-thread settings and the run
   // parameters.
-  static TPipelineSettings SettingsFor(TMTEParams& MTE, TMDEOperation& Operation, TMDOMetadata& Metadata);
+  static TPipelineSettings SettingsFor(TMTEParams& MTE, const TAppParams& Params, TMDEOperation& Operation,
+                                       TMDOMetadata& Metadata);
 
  private:
   TPipelineParts& FParts;
+  TRunContext& FContext;
   TSessionServices& FServices;
   TLogger2* FLogger;
   TMDEOperation* FOperation = nullptr;

@@ -42,7 +42,7 @@ class TOperationIndex {
  public:
   // Builds the virtual operation over the set.
   TOperationIndex(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
-                  TSessionServices& Services = SessionServices());
+                  TSessionServices& Services);
   ~TOperationIndex();
   TOperationIndex(const TOperationIndex&) = delete;
   TOperationIndex& operator=(const TOperationIndex&) = delete;
@@ -70,9 +70,9 @@ class TOperationIndex {
 int64_t& PreIndexingBufferLimit();
 
 bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
-                  TSessionServices& Services = SessionServices());
+                  TSessionServices& Services);
 bool PreliminaryIndexing(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                         TSessionServices& Services = SessionServices());
+                         TSessionServices& Services);
 // The copies extracted for the indexing, and their folders.
 void DeleteTempIndexFiles(TMDEOperation& Operation);
 

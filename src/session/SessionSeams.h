@@ -19,6 +19,7 @@
 namespace zavek {
 
 class IDBUpload;
+class TAppParams;
 class ILogger2Reports;
 class TMDEDataSet;
 class TMDEOperation;
@@ -63,8 +64,9 @@ class ISessionProject {
   virtual std::string GetOperationDescr(TMDEOperation& Operation) = 0;
   virtual bool IsWorkWithCarrier() = 0;
   // Saves the project's share of a finished session (its service files and
-  // the session's entry in the list of known sessions).
-  virtual void CalcResult() = 0;
+  // the session's entry in the list of known sessions) as the run's
+  // parameters ask.
+  virtual void CalcResult(const TAppParams& Params) = 0;
 };
 
 // The metadata facade's computations over run-time operations.

@@ -1,3 +1,4 @@
+#include "session/RunContext.h"
 #include "session/SingleThreadRun.h"
 
 #include <algorithm>
@@ -45,8 +46,13 @@ namespace {
 }  // namespace
 
 TOperSimpleWorker::TOperSimpleWorker(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                                     TSessionServices& Services, TSimpleRunParts& Parts)
-    : FOperation(Operation), FMetadata(Metadata), FLogger(Logger), FServices(Services), FParts(Parts) {}
+                                     TRunContext& Context, TSimpleRunParts& Parts)
+    : FOperation(Operation),
+      FMetadata(Metadata),
+      FLogger(Logger),
+      FContext(Context),
+      FServices(Context.Services()),
+      FParts(Parts) {}
 
 TOperSimpleWorker::~TOperSimpleWorker() = default;
 
@@ -58,10 +64,10 @@ TOperThreadBlockDescriptor& TOperSimpleWorker::GetBlockDscr() {
 }
 
 void TOperSimpleWorker::FlushOutputBuffers(bool PrevFileFailed) {
-  const TAppMode mode = GetAppParams().AppMode();
+  const TAppMode mode = FContext.Params().AppMode();
   if (mode != apmZAVEKOLM && mode != apmZAVEKTORV) return;
   // The negative rows are not held per file: their writer flushes itself.
-  FlushOperationOutput(FOperation, FMetadata.OperationModes(), !PrevFileFailed, false);
+  FlushOperationOutput(FOperation, FMetadata.OperationModes(), !PrevFileFailed, false, mode);
 }
 
 void TOperSimpleWorker::RegisterFileFailure(const std::string& ErrorText, int64_t Row) {
@@ -91,12 +97,12 @@ void TOperSimpleWorker::Run() {
   TMDOSessionParams& sp = FMetadata.SessionParams();
   TMDEDataSetKO& ko = *FOperation.DataSetsKO().Items(0);
   TOperThreadBlockDescriptor& d = GetBlockDscr();
-  const int32_t testBlock = MTEParamsOf(FServices).TestBlockSize();
+  const int32_t testBlock = FContext.MTE().TestBlockSize();
   int32_t bufSize = testBlock > 0 ? testBlock : FParts.InputBufferSize;
   // The run's working writer: the rows of each block go to the database
   // before the block's rows are flushed to the files, as in the pipeline.
   std::unique_ptr<IDBBlockDataWriter> db;
-  if (&DBUploadOf(FServices) != &NoDBUpload()) db = NewThreadDBWriter(DBUploadOf(FServices), FMetadata, FOperation);
+  if (&DBUploadOf(FServices) != &NoDBUpload()) db = NewThreadDBWriter(DBUploadOf(FServices), FMetadata, FOperation, FContext.Params().Embedding);
   TMDEDataSet* loaded = db && BlockGoesToDB(*db, FMetadata, FOperation) ? FOperation.DataSets().Items(0) : nullptr;
   // A block's rows must all stay in the buffers until they are loaded: a
   // buffer that wrote part of them to its file on its own would keep them
@@ -106,7 +112,7 @@ void TOperSimpleWorker::Run() {
   // The visor may look one byte past the block.
   d.AllocateMemInBuf(bufSize + 1);
   FSP = FParts.ParserNew(FMetadata);
-  std::unique_ptr<ISimpleRunVisor> visor = FParts.VisorNew(FMetadata, FOperation, *FLogger.LAgent);
+  std::unique_ptr<ISimpleRunVisor> visor = FParts.VisorNew(FMetadata, FOperation, *FLogger.LAgent, FContext);
   ISessionShow* show = Show();
   TMessageQueue* queue = FServices.MainQueue;
 
@@ -124,11 +130,11 @@ void TOperSimpleWorker::Run() {
     const bool badRows = loaded->BuffWriteBad && !loaded->BuffWriteBad->IsEmpty();
     db->ExtractBlockData({FMetadata, FOperation, d});
     db->DBBlockInsert();
-    AddUploadInfo(*db, FLogger);
+    AddUploadInfo(*db, FLogger, FContext.Params().AppMode());
     FlushOutputBuffers(false);
     // The rejected rows went to a connected database and left the buffer:
     // the places in it that their findings recorded are forgotten.
-    if (RejectedRowsWentToDB(*db, FMetadata.OperationModes(), badRows)) FLogger.LAgent->StatInfo().ClearBadRowStat();
+    if (RejectedRowsWentToDB(*db, FMetadata.OperationModes(), badRows, FContext.Params().AppMode())) FLogger.LAgent->StatInfo().ClearBadRowStat();
   };
   FOperation.FStartTime = Now();
   int64_t total = 0;
@@ -268,17 +274,15 @@ void TOperSimpleWorker::Execute() {
 
 // ---- Kinds of run
 
-TSessionRunKinds::TSessionRunKinds(TLogger2& Logger, TSessionServices& Services)
-    : FLogger(Logger),
-      FServices(Services),
-      FOwnPipeline(std::make_unique<TPipelineRunKinds>(PipelineParts(), Services, &Logger)) {
+TSessionRunKinds::TSessionRunKinds(TLogger2& Logger, TRunContext& Context)
+    : FLogger(Logger), FContext(Context), FOwnPipeline(std::make_unique<TPipelineRunKinds>(Context, PipelineParts(), &Logger)) {
   Pipeline = FOwnPipeline.get();
 }
 
 TSessionRunKinds::~TSessionRunKinds() = default;
 
 void TSessionRunKinds::RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) {
-  TOperSimpleWorker worker(Operation, Metadata, FLogger, FServices);
+  TOperSimpleWorker worker(Operation, Metadata, FLogger, FContext);
   worker.Execute();
 }
 
@@ -299,7 +303,7 @@ void TSessionRunKinds::RunSAXParsing(TMDEOperation& Operation, TMDOMetadata& Met
   if (Pipeline)
     Pipeline->RunSAXParsing(Operation, Metadata);
   else
-    RunXsdValidation(Operation, Metadata, FLogger);
+    RunXsdValidation(Operation, Metadata, FLogger, FContext);
 }
 
 }  // namespace zavek

@@ -27,6 +27,7 @@ class TLoggerAgent;
 class TLogger2;
 class TMDEOperation;
 class TMDOMetadata;
+class TRunContext;
 
 class ISimpleRunVisor;
 class TFReadHeader;
@@ -131,7 +132,7 @@ class ISimpleRunVisor {
 
 struct TSimpleRunParts {
   std::function<std::unique_ptr<ISimpleRunParser>(TMDOMetadata&)> ParserNew;
-  std::function<std::unique_ptr<ISimpleRunVisor>(TMDOMetadata&, TMDEOperation&, TLoggerAgent&)> VisorNew;
+  std::function<std::unique_ptr<ISimpleRunVisor>(TMDOMetadata&, TMDEOperation&, TLoggerAgent&, TRunContext&)> VisorNew;
   // The input buffer; tests make it small, the program keeps the default.
   int32_t InputBufferSize = 16'000'000;
   // The buffer of each output writer (at least the buffer library's
@@ -142,8 +143,8 @@ TSimpleRunParts& SimpleRunParts();
 
 class TOperSimpleWorker {
  public:
-  TOperSimpleWorker(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                    TSessionServices& Services = SessionServices(), TSimpleRunParts& Parts = SimpleRunParts());
+  TOperSimpleWorker(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TRunContext& Context,
+                    TSimpleRunParts& Parts = SimpleRunParts());
   ~TOperSimpleWorker();
 
   // Passes EZavekException on; a skipped block that reaches this level ends
@@ -163,6 +164,7 @@ class TOperSimpleWorker {
   TMDEOperation& FOperation;
   TMDOMetadata& FMetadata;
   TLogger2& FLogger;
+  TRunContext& FContext;
   TSessionServices& FServices;
   TSimpleRunParts& FParts;
   std::unique_ptr<ISimpleRunParser> FSP;
@@ -174,8 +176,8 @@ class TOperSimpleWorker {
 class TSessionRunKinds final : public ISessionRunKinds {
  public:
   // The pipeline is the real one of Pipeline.h by default. Both runs use the
-  // services of the session they run for.
-  explicit TSessionRunKinds(TLogger2& Logger, TSessionServices& Services = SessionServices());
+  // context of the session they run for.
+  TSessionRunKinds(TLogger2& Logger, TRunContext& Context);
   ~TSessionRunKinds() override;
   void RunSimple(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
   void SVisorCreate(TMDEOperation& Operation, TMDOMetadata& Metadata) override;
@@ -191,7 +193,7 @@ class TSessionRunKinds final : public ISessionRunKinds {
  private:
   ISessionRunKinds& PipelineOrRaise();
   TLogger2& FLogger;
-  TSessionServices& FServices;
+  TRunContext& FContext;
   std::unique_ptr<ISessionRunKinds> FOwnPipeline;
 };
 

@@ -34,8 +34,8 @@ bool TSplitOptimization::Run() {
   }
 }
 
-bool SplitOptimizationRun(TMDOMetadata* Metadata) {
-  if (!GetAppParams().SplitOptim) return false;
+bool SplitOptimizationRun(TMDOMetadata* Metadata, bool SplitOptim) {
+  if (!SplitOptim) return false;
   try {
     TSplitOptimization so;
     so.Init(Metadata);

@@ -5,7 +5,7 @@
 // the first external data set it meets and nothing uses the groups: the
 // session runs the same with the step on or off.
 //
-//   SplitOptimizationRun(metadata);   // false; the session ignores it
+//   SplitOptimizationRun(metadata, params.SplitOptim);   // false; the session ignores it
 #include <vector>
 
 namespace zavek {
@@ -31,6 +31,6 @@ class TSplitOptimization {
 };
 
 // False and nothing done unless the run parameter is on.
-bool SplitOptimizationRun(TMDOMetadata* Metadata);
+bool SplitOptimizationRun(TMDOMetadata* Metadata, bool SplitOptim);
 
 }  // namespace zavek

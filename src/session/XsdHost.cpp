@@ -1,3 +1,4 @@
+#include "session/RunContext.h"
 #include "session/XsdHost.h"
 
 #include <utility>
@@ -62,15 +63,16 @@ TLogger2File* XsdFileOf(const xsd::TXsdFile& File) { return File.Info ? File.Inf
 
 }  // namespace
 
-TOperXsdHost::TOperXsdHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger)
-    : fOp(Operation), fMetadata(Metadata), fLogger(Logger) {}
+TOperXsdHost::TOperXsdHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
+                           TRunContext& Context)
+    : fOp(Operation), fMetadata(Metadata), fLogger(Logger), fContext(Context) {}
 
 int32_t TOperXsdHost::ThreadLimit() {
-  const TAppParams& ap = GetAppParams();
+  const TAppParams& ap = fContext.Params();
   if (ap.MThreadsCntCount() > 0) return ap.MThreadsCntCount();
   // The session's worker-thread settings: a count the user set there holds,
   // the machine's default only while the count is automatic.
-  const TMTEParams& params = MTEParamsOf(SessionServices());
+  const TMTEParams& params = fContext.MTE();
   return std::max(params.IsAutoThreadCount() ? params.ThreadCountDef() : params.ThreadCount(), 1);
 }
 
@@ -114,7 +116,7 @@ void TOperXsdHost::LogBuffFreeXSD(const xsd::TXsdFile& File) {
 
 std::string TOperXsdHost::ExtractFile(const xsd::TXsdFile& File, const std::string& Folder) {
   if (!File.Info) throw Exception(StrFormat("Не удалось распаковать файл \"%s\".", File.FullName.c_str()));
-  TSessionServices& s = SessionServices();
+  TSessionServices& s = fContext.Services();
   return s.IndexReader ? s.IndexReader->ExtractFile(*File.Info, Folder) : ExtractArchiveMember(*File.Info, Folder);
 }
 
@@ -140,11 +142,11 @@ void TOperXsdHost::IncAllCountFilesXSD() { fLogger.IncAllCountFilesXSD(1); }
 void TOperXsdHost::IncBadCountFilesXSD() { fLogger.IncBadCountFilesXSD(1); }
 
 void TOperXsdHost::ProcessMessages() {
-  if (TMessageQueue* q = SessionServices().MainQueue) q->ProcessMessages();
+  if (TMessageQueue* q = fContext.Services().MainQueue) q->ProcessMessages();
 }
 
-void RunXsdValidation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger) {
-  TOperXsdHost host(Operation, Metadata, Logger);
+void RunXsdValidation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TRunContext& Context) {
+  TOperXsdHost host(Operation, Metadata, Logger, Context);
   xsd::TSAXParserSVisor manager(host);
   manager.Init();
   manager.Run();

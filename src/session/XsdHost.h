@@ -16,10 +16,11 @@ namespace zavek {
 class TLogger2;
 class TMDEOperation;
 class TMDOMetadata;
+class TRunContext;
 
 class TOperXsdHost final : public xsd::IXsdValidationHost {
  public:
-  TOperXsdHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger);
+  TOperXsdHost(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TRunContext& Context);
 
   int32_t ThreadLimit() override;
   std::vector<xsd::TXsdFile> Files() override;
@@ -42,9 +43,10 @@ class TOperXsdHost final : public xsd::IXsdValidationHost {
   TMDEOperation& fOp;
   TMDOMetadata& fMetadata;
   TLogger2& fLogger;
+  TRunContext& fContext;
 };
 
 // Validates the operation's XML files against its schemas.
-void RunXsdValidation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger);
+void RunXsdValidation(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger, TRunContext& Context);
 
 }  // namespace zavek

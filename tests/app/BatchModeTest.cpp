@@ -65,7 +65,7 @@ class BatchSetUp : public ::testing::Test {
   TExitCode Run(bool ForceWindow = false, TMetadataTAMBRIX* Facade = nullptr) {
     return RunBatchSession(
         ForceWindow,
-        [this](TMetadataTAMBRIX& ran, bool silent) {
+        [this](TMetadataTAMBRIX& ran, bool silent, TRunContext&) {
           ++sessions;
           silents.push_back(silent);
           ranOn = &ran;

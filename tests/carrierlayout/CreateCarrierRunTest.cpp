@@ -14,6 +14,7 @@
 #include "project/ProjectTestSupport.h"
 #include "services/FileRoutines.h"
 #include "services/ServicesTestSupport.h"
+#include "session/TestRunContext.h"
 
 namespace zavek::test {
 namespace {
@@ -194,7 +195,7 @@ class SavedSessionTest : public CreateRunTest {
     TFakeProjectApplication app(&project);
     app.Carriers = &carriers;
     CreateSessionDirectory(true);
-    project.CalcResult();
+    project.CalcResult(zavek::testing::TTestRun().Params());
     ASSERT_TRUE(std::filesystem::exists(OutputDir() + CurrentSessionDir() + "Project.xml"));
     ASSERT_TRUE(std::filesystem::exists(OutputDir() + CurrentSessionDir() + "ReestrQuery.xml"));
   }

@@ -163,16 +163,17 @@ class LiveSessionUpload : public test::DatabaseTest {
           f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(dir.File(std::string("delivery/") + name)));
           f->Attrs()->GUID = std::string("G") + name;
         }
-    TSessionServices services = SessionServices();
+    testing::TTestRun run(SessionServices(), &logger);
+    TSessionServices& services = run.Services();
     services.MTE = &mte;
     TDBUpload upload(FConnect);
     services.DBUpload = &upload;
-    testing::TRunKindsProbe kinds(logger, {}, services);
+    testing::TRunKindsProbe kinds(logger, run);
     services.RunKinds = &kinds;
     TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(FConnect));
     TScopedInstall<TCfgHashSource> hash(&SetCfgHashSource, [number] { return "e2e" + number; });
     TResult r;
-    r.Log = testing::RunSilentSession(tambrix, services, logger, r.Ok);
+    r.Log = testing::RunSilentSession(tambrix, run, r.Ok);
     delimiter->ValS = oldDelimiter;
     r.Log += "\nfailed operations " + std::to_string(tambrix.FOperationsFailed) + ": " + tambrix.FSessionErrInfo +
              " pipelined " + std::to_string(kinds.Pipelined) + " simple " + std::to_string(kinds.Simple);

@@ -41,10 +41,16 @@
 #include "services/ServicesTestSupport.h"
 #include "session/MTEParams.h"
 #include "session/SessionSeams.h"
+#include "session/TestRunContext.h"
 
 namespace zavek {
 
 namespace {
+
+// A run of the test's own over the program's services as they stand.
+struct TProgramRun : testing::TTestRun {
+  TProgramRun() : TTestRun(SessionServices(), nullptr) {}
+};
 
 int CountEntries(const TCapturedLog& log, const std::string& part) {
   int n = 0;
@@ -68,7 +74,8 @@ TEST(ProjectRun, WithoutReadyOperationsTheRunIsRefused) {
   TCapturedLog log;
   TMDProject project;
   CreateSessionDirectory(true);
-  EXPECT_FALSE(project.Run(false));
+  TProgramRun run;
+  EXPECT_FALSE(project.Run(false, run));
   const std::string text =
       "Нет готовых для выполнения операций.\r\n(Возможные причины: не ко всем наборам операции привязаны файлы с "
       "данными).";
@@ -87,9 +94,10 @@ TEST(ProjectRun, ResultsAreSavedOnTheFirstAndThirdCall) {
   CreateSessionDirectory(true);
   const std::string saved = OutputDir() + CurrentSessionDir() + "Project.xml";
   std::vector<bool> written;
+  TProgramRun run;
   for (int call = 0; call < 3; ++call) {
     std::filesystem::remove(saved);
-    project.CalcResult();
+    project.CalcResult(run.Params());
     written.push_back(std::filesystem::exists(saved));
   }
   EXPECT_EQ(written, (std::vector<bool>{true, false, true}));
@@ -125,7 +133,7 @@ TEST(ProjectRun, TheSessionsInventoryComesFromTheFormsTemplate) {
     std::filesystem::remove(session + "attachED.html");
     std::filesystem::remove(session + "Project.xml");
     SetInventoryFormsFolder(c.forms);
-    project.CalcResult();
+    project.CalcResult(TProgramRun().Params());
     SetInventoryFormsFolder({});
     EXPECT_TRUE(std::filesystem::exists(session + "Project.xml"));
     ASSERT_EQ(std::filesystem::exists(session + "attachED.html"), c.inventory);
@@ -213,7 +221,8 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
     link.EnabledLink = false;
     // "Да" prepares; the copy of a project whose one operation reads
     // nothing then fails to load, which the preparation reports.
-    EXPECT_EQ(project.PrepareRun(), c.result);
+    TProgramRun run;
+    EXPECT_EQ(project.PrepareRun(run), c.result);
     EXPECT_EQ(project.IsPrepared(), c.prepared);
     EXPECT_EQ(link.EnabledLink, c.enabled);
     ASSERT_GE(dialogs.Shown.size(), 1u);
@@ -403,17 +412,16 @@ TEST(ProjectRun, DefaultLinkFilesAloneStartTheSessionWithTheProjectsFacadeBound)
   files.Link(placeholder, "/d/doc.pdf", "aa");
 
   // The session's window-less display is made once the session has started.
-  TSessionServices& services = SessionServices();
-  const auto silentShow = services.SilentShowNew;
+  TProgramRun run;
+  const auto silentShow = run.Services().SilentShowNew;
   int started = 0;
   TMetadataTAMBRIX* bound = nullptr;
-  services.SilentShowNew = [&] {
+  run.Services().SilentShowNew = [&] {
     ++started;
     bound = ProjectSessionFacade().Bound();
     return silentShow();
   };
-  p.Run(true);
-  services.SilentShowNew = silentShow;
+  p.Run(true, run);
   std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
 
@@ -475,7 +483,8 @@ TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
   threads.IsAutoThreadCount = false;
   threads.ThreadCount = 3;
 
-  ASSERT_TRUE(p.PrepareRun());
+  TProgramRun run;
+  ASSERT_TRUE(p.PrepareRun(run));
   auto* exec = dynamic_cast<TMDEOperations*>(p.MDTambrix().Metadata()->OperationsExec());
   ASSERT_TRUE(exec && exec->Count() == 1);
   TMDEDataSets& sets = exec->Items(0)->DataSets();
@@ -485,7 +494,7 @@ TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
   EXPECT_FALSE(MTEParams().IsAutoThreadCount());
   EXPECT_EQ(MTEParams().ThreadCount(), 3);
 
-  MTEParamsCreate();
+  MTEParamsCreate(GetAppParams());
   std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
 }
@@ -530,7 +539,8 @@ TEST(ProjectRun, AJoinReadsTheFilesOfADataSetLinkedToTheOtherOperationOnly) {
           ASSERT_NE(ref, nullptr);
           files.Link(*ref, std::string("/d/") + c.linked[op][d]);
         }
-    const bool prepared = p.PrepareRun();
+    TProgramRun run;
+    const bool prepared = p.PrepareRun(run);
     std::string failures;
     for (const auto& e : b.Log.Entries) failures += e.Text + "\n";
     ASSERT_TRUE(prepared) << failures;
@@ -559,7 +569,8 @@ TEST(ProjectRun, AFailedPreparationIsLoggedAndShownAndStillCountsAsDone) {
   // An enabled operation the designer left without data sets: the copy
   // cannot stand for it.
   p.Links().AddNew<TMDDSLink>().EnabledLink = true;
-  EXPECT_FALSE(p.PrepareRun());
+  TProgramRun run;
+  EXPECT_FALSE(p.PrepareRun(run));
   EXPECT_TRUE(p.IsPrepared());
   ASSERT_EQ(dialogs.Shown.size(), 1u);
   EXPECT_EQ(dialogs.Shown[0].Text, "TMDProject.PrepareRun: " + AppErrorText(MER_00001));
@@ -575,11 +586,12 @@ TEST(ProjectRun, ASecondPreparationWritesTheSameCopy) {
   TRecordingDialogs dialogs;
   TMDProject& p = b.Project;
   const TCfgRows rows = p.ResultMetaData();
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE(run);
-    EXPECT_TRUE(p.PrepareRun());
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    TProgramRun run;
+    EXPECT_TRUE(p.PrepareRun(run));
     EXPECT_EQ(p.ResultMetaData(), rows) << "the comments of the first load are still there";
-    p.Run(false);  // nothing to read: refused, and the next run prepares again
+    p.Run(false, run);  // nothing to read: refused, and the next run prepares again
   }
   std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);

@@ -78,7 +78,8 @@ class SessionAdapters : public ::testing::Test {
   }
   std::string Run() {
     TSessionFacadeScope bound(facade, tambrix);
-    return RunSilentSession(tambrix, services, logger, result);
+    TTestRun run(services, &logger);
+    return RunSilentSession(tambrix, run, result);
   }
 
   TParamsScope params;

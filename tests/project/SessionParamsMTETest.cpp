@@ -73,8 +73,8 @@ TMTEHostSource Machine(int32_t Cores) {
 // run parameters again afterwards.
 class TProgramSettings {
  public:
-  explicit TProgramSettings(int32_t Cores) { MTEParamsCreate({Machine(Cores), {}, 0}); }
-  ~TProgramSettings() { MTEParamsCreate(); }
+  explicit TProgramSettings(int32_t Cores) { MTEParamsCreate(GetAppParams(), {Machine(Cores), {}, 0}); }
+  ~TProgramSettings() { MTEParamsCreate(GetAppParams()); }
 };
 
 TEST(SessionParamsMTE, AProjectTakesTheComputedDefaultsAndWritesBackOnlyItsOwnChoices) {

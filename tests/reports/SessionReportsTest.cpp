@@ -113,7 +113,8 @@ class SessionReports : public ::testing::Test {
 
 TEST_F(SessionReports, BatchSessionWritesTheProtocolsOfEveryLevelAndItsOutputInfo) {
   LoadConversion();
-  const std::string log = RunSilentSession(tambrix, services, logger, result);
+  TTestRun run(services, &logger);
+  const std::string log = RunSilentSession(tambrix, run, result);
   ASSERT_TRUE(result) << log;
   EXPECT_TRUE(Contains(log, "ПРОТОКОЛЫ СФОРМИРОВАНЫ.")) << log;
 

@@ -149,5 +149,50 @@ TEST(AppParams, UpdateCounterAndWritersWithSideEffects) {
   EXPECT_EQ(&GetAppParams(), &GetAppParams());
 }
 
+// A snapshot has the values the keys, the mode, the counts and the
+// connection gave, and nothing that ties it to its source: neither its
+// source's listeners nor its update counter, and a change on either side
+// stays there.
+TEST(AppParams, ASnapshotCopiesTheValuesAndSharesNothing) {
+  TTempFolder dir;
+  const std::string ini = dir.File("p.xml");
+  std::ofstream(ini) << "<ZAVEK/>";
+  TParsed parsed({"-AUTO", "-INI", ini, "-LSIS", "-DMOFF"});
+  ASSERT_TRUE(parsed.result) << parsed.Message();
+  TAppParams& a = parsed.params;
+  a.MThreadsOFF = true;
+  int sourceCalls = 0;
+  a.OnChangeMode = [&](TAppParams&) { ++sourceCalls; };
+  a.OnConnectedChanged = [&](TAppParams&) { ++sourceCalls; };
+  a.OnThreadCountsChanged = [&](TAppParams&) { ++sourceCalls; };
+  a.SetAppMode(apmZAVEKTORV);
+  a.SetisConnectedToDB(true);
+  a.SetMThreadsCntCount(3);
+  a.BeginUpdate();
+  sourceCalls = 0;
+
+  TAppParams s = a.Snapshot();
+  EXPECT_TRUE(s.ExecAUTO && s.MThreadsOFF && s.LogStatSave);
+  EXPECT_FALSE(s.ProtocolMainOff);
+  EXPECT_EQ(s.ZavekINIFile, ini);
+  EXPECT_EQ(s.AppMode(), apmZAVEKTORV);
+  EXPECT_TRUE(s.isConnectedToDB());
+  EXPECT_EQ(s.MThreadsCntCount(), 3);
+  EXPECT_TRUE(s.IsZerro()) << "the source's update does not hold the copy";
+  EXPECT_FALSE(s.OnChangeMode || s.OnConnectedChanged || s.OnThreadCountsChanged);
+
+  s.SetAppMode(apmZAVEKKO);
+  s.SetisConnectedToDB(false);
+  s.SetMThreadsCntCount(5);
+  s.ExecAUTO = false;
+  EXPECT_EQ(sourceCalls, 0) << "the source's windows hear nothing of the copy";
+  EXPECT_EQ(a.AppMode(), apmZAVEKTORV);
+  EXPECT_TRUE(a.isConnectedToDB());
+  EXPECT_EQ(a.MThreadsCntCount(), 3);
+  EXPECT_TRUE(a.ExecAUTO);
+  a.SetAppMode(apmZAVEKOLM);
+  EXPECT_EQ(s.AppMode(), apmZAVEKKO);
+}
+
 }  // namespace
 }  // namespace zavek

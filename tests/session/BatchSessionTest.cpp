@@ -68,7 +68,12 @@ class BatchSession : public ::testing::Test {
     f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(path));
   }
 
-  std::string Run() { return RunSilentSession(tambrix, services, logger, result); }
+  // The run's context is made as the session starts: the program's
+  // parameters as the test left them.
+  std::string Run() {
+    TTestRun run(services, &logger);
+    return RunSilentSession(tambrix, run, result);
+  }
   std::string SessionDir() const { return OutputDir() + CurrentSessionDir(); }
   // The session folder's files whose names match.
   std::vector<std::string> Outputs(const std::string& pattern) const {

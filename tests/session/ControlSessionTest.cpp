@@ -91,7 +91,7 @@ TEST_F(ControlSession, AnExternalSetWithoutFilesMakesItsOperationNotExecutable) 
   // the files of its only set.
   Ops().Items(0)->DataSetsKO().Add();
   Ops().Items(1)->DataSetsKO().Items(0)->Files.Init();
-  TOperationMetadata runner(tambrix, services, &logger);
+  TOperationMetadata runner(tambrix, run);
   runner.OperationsCanExecCalc_BeforeStart();
   EXPECT_FALSE(Ops().Items(0)->CanExec());
   EXPECT_FALSE(Ops().Items(1)->CanExec());
@@ -266,7 +266,7 @@ TEST_F(ControlSession, DatabaseFailuresEndTheSessionAndReachTheApplication) {
   // The pipeline lets a structure failure through; it ends the session start.
   services.TableReport = nullptr;
   app.DBErrors.clear();
-  GetAppParams().MThreadsOFF = false;
+  run.Params().MThreadsOFF = false;
   runs.OnThreads = [] { throw EDBStructureError("нет таблицы"); };
   Run();
   EXPECT_FALSE(result);
@@ -285,7 +285,8 @@ TEST_F(ControlSession, InputFilesAreCopiedOnlyInTheControlModeWithoutSignificant
   for (const Case& c : {Case{"control mode", apmZAVEKKO, false, true}, Case{"load mode", apmZAVEKOLM, false, false},
                         Case{"significant finding", apmZAVEKKO, true, false}}) {
     SCOPED_TRACE(c.name);
-    GetAppParams().SetAppMode(c.mode);
+    GetAppParams().SetAppMode(c.mode);  // the areas below the session read the program's
+    run.Params().SetAppMode(c.mode);
     MD().SessionParams().CopyInDataToOUT = true;
     int copies = 0;
     services.CopyInputFiles = [&](TMDOMetadata&) { ++copies; };

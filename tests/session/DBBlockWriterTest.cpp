@@ -51,17 +51,14 @@ int64_t Lines(const std::string& text) { return std::count(text.begin(), text.en
 // the database upload is the recording fake.
 class PipelineUpload : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SetOutputDir(savedOut);
-    TAppParams& p = GetAppParams();
-    p.MThreadsCntON = p.MTWorkersCntON = false;
-  }
+  void TearDown() override { SetOutputDir(savedOut); }
 
   // Direction: the output direction of the operation's data set. A load
   // model is named, so the upload totals are kept.
   void Run(enumOutDirect Direction, IDBUpload* Upload) {
     PrepareSilentSession(dir, logger);
-    TAppParams& p = GetAppParams();
+    TTestRun run(SessionServices(), &logger);
+    TAppParams& p = run.Params();
     p.MThreadsOFF = false;
     p.MThreadsCntON = p.MTWorkersCntON = true;
     p.SetMThreadsCntCount(2);
@@ -81,13 +78,13 @@ class PipelineUpload : public ::testing::Test {
       f->Attrs()->SetFileName(name);
       f->Attrs()->FileSize = static_cast<int64_t>(bytes.size());
     }
-    TSessionServices services = SessionServices();
+    TSessionServices& services = run.Services();
     services.MTE = &mte;
-    TPipelineRunKinds kinds(PipelineParts(), services, &logger);
+    TPipelineRunKinds kinds(run, PipelineParts(), &logger);
     services.RunKinds = &kinds;
     services.DBUpload = Upload;
     logger.UploadAllDataSet.clear();
-    log = RunSilentSession(tambrix, services, logger, result);
+    log = RunSilentSession(tambrix, run, result);
     ASSERT_TRUE(result) << log;
     ASSERT_EQ(tambrix.FSessionErrInfo, "");
     for (const auto& e : std::filesystem::directory_iterator(OutputDir() + CurrentSessionDir())) {
@@ -219,10 +216,7 @@ class UploadSession : public SessionRig {
     services.Application = &app;
     Ops().Items(0)->DataSets().Items(0)->DataSet->SetOutDirect(odrDB);
   }
-  void TearDown() override {
-    GetAppParams().SetisConnectedToDB(false);
-    SessionRig::TearDown();
-  }
+  void TearDown() override { SessionRig::TearDown(); }
   TRecordingDBUpload upload;
   TFakeApplication app;
 };
@@ -246,7 +240,7 @@ TEST_F(UploadSession, ImportConditionsAreAskedOnlyWhenConnectedAndARefusalStopsT
     fresh.ImportAllowed = c.allowed;
     services.DBUpload = c.installed ? &fresh : nullptr;
     app.Statuses.clear();
-    GetAppParams().SetisConnectedToDB(false);
+    run.Params().SetisConnectedToDB(false);
     TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, {[&](TMDODBWriteInfo&) { return c.connected; }, {}});
     const std::string log = Run();
     EXPECT_EQ(result, c.runs);
@@ -257,7 +251,7 @@ TEST_F(UploadSession, ImportConditionsAreAskedOnlyWhenConnectedAndARefusalStopsT
     }
     EXPECT_EQ(Contains(log, "СТАРТ сеанса контроля TOperationMetadata.OperationsRun."), c.runs) << log;
     EXPECT_EQ(app.Statuses, c.runs ? app.Statuses : std::vector<int>{sasDBStructure});
-    EXPECT_FALSE(GetAppParams().isConnectedToDB()) << "the session keeps its connection test to itself";
+    EXPECT_FALSE(run.Params().isConnectedToDB()) << "the session keeps its connection test to itself";
   }
 }
 
@@ -286,7 +280,7 @@ TEST_F(UploadSession, TheControlWriterFinishesWhatItPrepared) {
   };
   MD().SessionParams().SetFSessionShow(show);
   MD().OperationModes().FlagXSDControl = fxsdSetOff;
-  GetAppParams().MThreadsOFF = false;
+  run.Params().MThreadsOFF = false;
   Ops().CanExecCount = 3;
   Ops().CurExecOper = 2;
   for (const Case& c : cases) {
@@ -300,7 +294,7 @@ TEST_F(UploadSession, TheControlWriterFinishesWhatItPrepared) {
     };
     services.DBUpload = &fresh;
     runs.Runs.clear();
-    EXPECT_EQ(ErrorOf([&] { RunOperation(*Ops().Items(0), MD(), logger, services); }), c.error);
+    EXPECT_EQ(ErrorOf([&] { RunOperation(*Ops().Items(0), MD(), logger, run); }), c.error);
     EXPECT_EQ(CallsOf(fresh.Calls(), "w0"), c.calls);
     EXPECT_EQ(runs.Runs, c.runs);
     EXPECT_FALSE(Ops().Items(0)->IsThreadMode());

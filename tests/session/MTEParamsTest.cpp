@@ -10,6 +10,7 @@
 #include "runtime/MDEOperation.h"
 #include "services/ServicesTestSupport.h"
 #include "session/SessionSeams.h"
+#include "session/TestRunContext.h"
 #include "session/XsdHost.h"
 
 namespace zavek {
@@ -154,23 +155,19 @@ TEST(MTEParams, XsdValidationTakesTheThreadCountOfTheSessionsSettings) {
   TAppParams none;
   TMTEParams settings(none, Host(8, 16 * kGB));
   settings.SetThreadCount(3);
-  struct TGiven {
-    TMTEParams* Before;
-    explicit TGiven(TMTEParams& p) : Before(std::exchange(SessionServices().MTE, &p)) {}
-    ~TGiven() { SessionServices().MTE = Before; }
-  } given(settings);
+  testing::TTestRun run;
+  run.Services().MTE = &settings;
   TMDEOperation op;
   TMDOMetadata md{GetAppParams()};
   TLogger2 logger;
-  TOperXsdHost host(op, md, logger);
+  TOperXsdHost host(op, md, logger, run);
   settings.SetIsAutoThreadCount(false);
   EXPECT_EQ(host.ThreadLimit(), 3);
   settings.SetIsAutoThreadCount(true);
   EXPECT_EQ(host.ThreadLimit(), settings.ThreadCountDef());
-  const int32_t before = GetAppParams().MThreadsCntCount();
-  GetAppParams().SetMThreadsCntCount(5);
+  run.Params().SetMThreadsCntCount(5);
   EXPECT_EQ(host.ThreadLimit(), 5);
-  GetAppParams().SetMThreadsCntCount(before);
+  EXPECT_EQ(GetAppParams().MThreadsCntCount(), 0) << "the run's own count";
 }
 
 TEST(MTEParams, FailsWhenNotEvenOneWorkerFits) {

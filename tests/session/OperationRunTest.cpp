@@ -26,7 +26,7 @@ class OperationRunFixture : public SessionRig {
     SessionRig::TearDown();
   }
   std::string RunError() {
-    return ErrorOf([&] { RunOperation(*Ops().Items(0), MD(), logger, services); });
+    return ErrorOf([&] { RunOperation(*Ops().Items(0), MD(), logger, run); });
   }
 };
 
@@ -41,30 +41,30 @@ TEST_F(OperationRun, TheStatusTextNamesTheThreadedModeUnlessCountsAreGiven) {
                         Case{2, 0, "Status1:Выполняется операция 2 из 3 в x64 режиме..."},
                         Case{0, 4, "Status1:Выполняется операция 2 из 3 в x64 режиме..."}}) {
     SCOPED_TRACE(c.text);
-    GetAppParams().SetMThreadsCntCount(c.threads);
-    GetAppParams().SetMTWorkersCntCount(c.workers);
+    run.Params().SetMThreadsCntCount(c.threads);
+    run.Params().SetMTWorkersCntCount(c.workers);
     show->Calls.clear();
-    RunOperation(*Ops().Items(0), MD(), logger, services);
+    RunOperation(*Ops().Items(0), MD(), logger, run);
     EXPECT_TRUE(show->Has(c.text)) << show->Calls.front();
   }
 }
 
 TEST_F(OperationRun, ThreadsOffOrAnIndexedDataSetRunSingleThreaded) {
   TMDEOperation& op = *Ops().Items(0);
-  GetAppParams().MThreadsOFF = false;
-  RunOperation(op, MD(), logger, services);
+  run.Params().MThreadsOFF = false;
+  RunOperation(op, MD(), logger, run);
   EXPECT_EQ(runs.Runs, (std::vector<std::string>{"create", "init", "threads", "free"}));
   EXPECT_FALSE(op.IsThreadMode()) << "cleared after the pipeline";
   runs.Runs.clear();
-  GetAppParams().MThreadsOFF = true;
-  RunOperation(op, MD(), logger, services);
+  run.Params().MThreadsOFF = true;
+  RunOperation(op, MD(), logger, run);
   EXPECT_EQ(runs.Runs, (std::vector<std::string>{"simple"}));
 
   // A data set with an index: never through the pipeline.
-  GetAppParams().MThreadsOFF = false;
+  run.Params().MThreadsOFF = false;
   Load("runtime/indexed.cfg");
-  TOperationRun run(*Ops().Items(0), MD(), logger, services);
-  EXPECT_FALSE(run.CanRunThreaded());
+  TOperationRun oneRun(*Ops().Items(0), MD(), logger, run);
+  EXPECT_FALSE(oneRun.CanRunThreaded());
 }
 
 TEST_F(OperationRun, FailuresOfEachKindOfRunAreWrappedInTheirTexts) {
@@ -82,7 +82,7 @@ TEST_F(OperationRun, FailuresOfEachKindOfRunAreWrappedInTheirTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GetAppParams().MThreadsOFF = !c.threads;
+    run.Params().MThreadsOFF = !c.threads;
     MD().OperationModes().FlagXSDControl = c.xsd ? fxsdSetOn : fxsdSetOff;
     runs.OnSimple = [](TMDEOperation&) { throw Exception("ввод"); };
     runs.OnThreads = [] { throw Exception("ввод"); };
@@ -92,7 +92,7 @@ TEST_F(OperationRun, FailuresOfEachKindOfRunAreWrappedInTheirTexts) {
   EXPECT_EQ(MD().SessionParams().ModeControlCurrent, mcCOMPLETE_COMPOSITION) << "after the XSD step, also failed";
   // A critical error passes every level unchanged.
   MD().OperationModes().FlagXSDControl = fxsdSetOff;
-  GetAppParams().MThreadsOFF = true;
+  run.Params().MThreadsOFF = true;
   runs.OnSimple = [](TMDEOperation&) { throw EZavekException("Критическая ошибка: 1 - x"); };
   EXPECT_EQ(RunError(), "Критическая ошибка: 1 - x");
 }
@@ -108,7 +108,7 @@ TEST_F(OperationRun, ABrokenXSDValidationAsksBeforeTheLogicalControl) {
       asked.push_back(q);
       return yes;
     };
-    RunOperation(*Ops().Items(0), MD(), logger, services);
+    RunOperation(*Ops().Items(0), MD(), logger, run);
     const std::vector<std::string> expected = yes ? std::vector<std::string>{"sax", "simple"}
                                                   : std::vector<std::string>{"sax"};
     EXPECT_EQ(runs.Runs, expected);
@@ -118,7 +118,7 @@ TEST_F(OperationRun, ABrokenXSDValidationAsksBeforeTheLogicalControl) {
 }
 
 TEST_F(OperationRun, AFailingUploadStillRunsTheAfterLoadScriptAndFreesEverything) {
-  GetAppParams().MThreadsOFF = false;
+  run.Params().MThreadsOFF = false;
   TRecordingDBUpload db;
   services.DBUpload = &db;
   TMDEOperation& op = *Ops().Items(0);
@@ -141,14 +141,14 @@ TEST_F(OperationRun, ARunInOneThreadPreparesAndFinishesTheDatabaseAsThePipelineD
   TRecordingDBUpload db;
   services.DBUpload = &db;
   TMDEOperation& op = *Ops().Items(0);
-  GetAppParams().MThreadsOFF = true;
+  run.Params().MThreadsOFF = true;
   MD().DBWriteInfo().SetMetaDB_XML("METADB.XML");
   Ops().CurExecOper = 3;
   for (const bool toDB : {false, true}) {
     SCOPED_TRACE(toDB);
     op.DataSets().Items(0)->DataSet->SetOutDirect(toDB ? odrDBAll : odrFile);
     TCapturedLog log;
-    RunOperation(op, MD(), logger, services);
+    RunOperation(op, MD(), logger, run);
     EXPECT_FALSE(log.Has("в БД не загружаются"));
   }
   EXPECT_EQ(db.Calls(), (std::vector<std::string>{"w0 create 0", "w1 create 0", "w1 connect", "w1 init 1", "w1 prepare",
@@ -158,16 +158,14 @@ TEST_F(OperationRun, ARunInOneThreadPreparesAndFinishesTheDatabaseAsThePipelineD
 }
 
 TEST_F(OperationRun, SplitOptimisationIsASwitchableSearchWithoutEffect) {
-  GetAppParams().SplitOptim = false;
-  EXPECT_FALSE(SplitOptimizationRun(&MD()));
+  EXPECT_FALSE(SplitOptimizationRun(&MD(), false));
   TSplitOptimization so;
   so.Init(&MD());
   EXPECT_FALSE(so.Run()) << "the search's result is not passed on";
   ASSERT_EQ(so.Groups().size(), 1u);
   EXPECT_EQ(so.Groups()[0], (std::vector<TMDODatasetKO*>{Ops().Items(0)->DataSetsKO().Items(0)->DataSetKO()}));
-  GetAppParams().SplitOptim = true;
-  EXPECT_FALSE(SplitOptimizationRun(&MD()));
-  EXPECT_EQ(ErrorOf([] { SplitOptimizationRun(nullptr); }),
+  EXPECT_FALSE(SplitOptimizationRun(&MD(), true));
+  EXPECT_EQ(ErrorOf([] { SplitOptimizationRun(nullptr, true); }),
             "Сбой SPLIT оптимизации.\r\nМетаданные не загружены.");
 }
 

@@ -167,12 +167,7 @@ std::string Names(const TOutputs& o) {
 
 class PipelineSession : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SetOutputDir(savedOut);
-    TAppParams& p = GetAppParams();
-    p.MThreadsCntON = p.MTWorkersCntON = false;
-    p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = false;
-  }
+  void TearDown() override { SetOutputDir(savedOut); }
 
   // Runs the session over the files (name, bytes) delivered to the first
   // operation's external set.
@@ -184,7 +179,8 @@ class PipelineSession : public ::testing::Test {
     TTempFolder dir{"pipe"};
     TLogger2 logger;
     PrepareSilentSession(dir, logger);
-    TAppParams& p = GetAppParams();
+    TTestRun run(SessionServices(), &logger);
+    TAppParams& p = run.Params();
     p.LogStatSave = true;
     p.MThreadsOFF = s.ThreadsOff;
     p.MThreadsCntON = p.MTWorkersCntON = !s.ThreadsOff;
@@ -214,12 +210,12 @@ class PipelineSession : public ::testing::Test {
       }
     }
     if (Prepare) Prepare(ops);
-    TSessionServices services = SessionServices();
+    TSessionServices& services = run.Services();
     services.MTE = &mte;
     waitCaptions.clear();
     services.WaitAnimation = [this](const std::string& Caption) { waitCaptions.push_back(Caption); };
     services.FreeAddressSpace = freeAddressSpace;
-    TRunKindsProbe kinds(logger, {}, services);
+    TRunKindsProbe kinds(logger, run);
     kinds.BeforeFree = beforeFree;
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
@@ -232,7 +228,7 @@ class PipelineSession : public ::testing::Test {
     };
     bool result = false;
     TEveryThreadLog every;
-    log = RunSilentSession(tambrix, services, logger, result, &every);
+    log = RunSilentSession(tambrix, run, result, &every);
     everyThreadLog = every.Text();
     operationsFailed = tambrix.FOperationsFailed;
     sessionErrInfo = tambrix.FSessionErrInfo;
@@ -1058,7 +1054,7 @@ class TSmallWriters {
     SimpleRunParts().OutputBufferSize = kWriter;
     PipelineParts().PassNew = [](TMDOMetadata& md, TMDEOperation& op, IFVisorHost& host,
                                  int32_t) -> std::unique_ptr<IBlockPass> {
-      return std::make_unique<TOperBlockPass>(md, op, dynamic_cast<TOperFVisorHost*>(&host), kWriter, kWriter);
+      return std::make_unique<TOperBlockPass>(md, op, dynamic_cast<TOperFVisorHost&>(host), kWriter, kWriter);
     };
   }
   ~TSmallWriters() {
@@ -1434,8 +1430,8 @@ TEST_F(PipelineSession, ARejectedFragmentIsPlacedAfterTheBlocksBefore) {
   };
   auto& visorNew = SimpleRunParts().VisorNew;
   const auto savedVisor = visorNew;
-  visorNew = [savedVisor, plant](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
-    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent), plant);
+  visorNew = [savedVisor, plant](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent, TRunContext& run) {
+    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent, run), plant);
   };
   struct TRestore {
     decltype(SimpleRunParts().VisorNew)& To;
@@ -1491,9 +1487,9 @@ TEST_F(PipelineSession, ABreakInTheMiddleOfAFileKeepsWhatItsBlocksFound) {
     decltype(SimpleRunParts().VisorNew) Saved;
     ~TRestore() { To = Saved; }
   } restore{visorNew, savedVisor};
-  visorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
+  visorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent, TRunContext& run) {
     metadata = &md;
-    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent), breakAt);
+    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent, run), breakAt);
   };
   TMDEFileInfo* a = nullptr;
   const auto documents = [&](TMDEOperations& ops) {
@@ -1602,8 +1598,8 @@ TEST_F(PipelineSession, HeaderVariablesTakeTheValuesOfEachFilesHeader) {
   TMDEOperation* sessionOp = nullptr;
   auto& visorNew = SimpleRunParts().VisorNew;
   const auto savedVisor = visorNew;
-  visorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
-    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent),
+  visorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent, TRunContext& run) {
+    return std::make_unique<TProbedVisor>(savedVisor(md, op, agent, run),
                                           [&](TOperThreadBlockDescriptor& B, TFailedBlockFileWriter&) {
                                             note(*sessionOp, &B);
                                           });
@@ -2055,8 +2051,8 @@ TEST_F(PipelineSession, ASequentialRunLetsGoOfEachFileItHasRead) {
   std::vector<std::string> paths;
   std::vector<std::string> heldAtEnd;
   const auto savedVisor = SimpleRunParts().VisorNew;
-  SimpleRunParts().VisorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent) {
-    return std::make_unique<TFileEndVisor>(savedVisor(md, op, agent), [&](TMDEFileInfo& f) {
+  SimpleRunParts().VisorNew = [&](TMDOMetadata& md, TMDEOperation& op, TLoggerAgent& agent, TRunContext& run) {
+    return std::make_unique<TFileEndVisor>(savedVisor(md, op, agent, run), [&](TMDEFileInfo& f) {
       std::string held = f.Attrs()->FileName() + ":";
       for (const std::string& name : OpenDataFiles(paths)) held += " " + name;
       heldAtEnd.push_back(held);

@@ -46,7 +46,8 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   // when the session ends).
   std::map<std::string, std::string> files;
   const std::string folder = OutputDir() + CurrentSessionDir();
-  TRunKindsProbe runs(logger, [&](TMDEOperation&) {
+  TTestRun run(SessionServices(), &logger);
+  TRunKindsProbe runs(logger, run, [&](TMDEOperation&) {
     static const std::regex kIndexFile(R"(\d{8} \d{6}(.*\.(IDX|LST)))");
     for (const auto& e : fs::directory_iterator(folder)) {
       std::smatch m;
@@ -54,10 +55,9 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
       if (std::regex_match(name, m, kIndexFile) && !files.count(m[1])) files[m[1]] = ReadWholeFile(e.path());
     }
   });
-  TSessionServices services = SessionServices();
-  services.RunKinds = &runs;
+  run.Services().RunKinds = &runs;
   bool result = false;
-  const std::string log = RunSilentSession(tambrix, services, logger, result);
+  const std::string log = RunSilentSession(tambrix, run, result);
   GetAppParams().ExecAUTO = savedAuto;
   SetOutputDir(savedOut);
   EXPECT_TRUE(result) << log;

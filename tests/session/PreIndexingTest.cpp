@@ -204,7 +204,8 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   std::map<std::string, int64_t> subCounts;
   // Counters per field, as a settings file may switch them on.
   SetReservedSubErrors(ReservedErrors.Items, true);
-  TRunKindsProbe runs(logger, [&](TMDEOperation& op) {
+  TTestRun run(SessionServices(), &logger);
+  TRunKindsProbe runs(logger, run, [&](TMDEOperation& op) {
     rowsBeforeRun = op.DataSets().Items(0)->RowCount;
     headerRows = KO("KB").Files[0]->FileInfoHDR().FRowCount;
     // A finding naming a field of the virtual set while the index is built.
@@ -233,10 +234,9 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
       koLogs[view.DataSetKO(i)->Id()] = w ? std::string(w->FBuffer, static_cast<size_t>(w->FPosition)) : "";
     }
   });
-  TSessionServices services = SessionServices();
-  services.RunKinds = &runs;
+  run.Services().RunKinds = &runs;
   bool result = false;
-  const std::string log = RunSilentSession(tambrix, services, logger, result);
+  const std::string log = RunSilentSession(tambrix, run, result);
   SetReservedSubErrors(ReservedErrors.Items, false);
   EXPECT_TRUE(result) << log;
 

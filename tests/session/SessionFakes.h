@@ -30,6 +30,7 @@
 #include "session/ControlSession.h"
 #include "session/SessionSeams.h"
 #include "session/SingleThreadRun.h"
+#include "session/TestRunContext.h"
 
 namespace zavek::testing {
 
@@ -176,14 +177,18 @@ struct TParamsScope {
 
 // A silent, single-threaded session in the OLM work mode with the extended
 // log: the output folder and the logger files in the test's folder.
-inline void PrepareSilentSession(TTempFolder& dir, TLogger2& logger) {
-  test::EnsureBufferLibrary();
-  CatalogueForTests();
-  TAppParams& p = GetAppParams();
+// The parameters of such a session: set on the program's, which the areas
+// below the session still read, and on the run's own.
+inline void SilentSessionParams(TAppParams& p) {
   p.ModeSilent = true;
   p.LogExtSave = true;
   p.MThreadsOFF = true;
   p.SetAppMode(apmZAVEKOLM);
+}
+inline void PrepareSilentSession(TTempFolder& dir, TLogger2& logger) {
+  test::EnsureBufferLibrary();
+  CatalogueForTests();
+  SilentSessionParams(GetAppParams());
   SetOutputDir(dir.File("Out") + "/");
   CreateSessionDirectory(true);
   logger.SetTempFolder(dir.File("L2"));
@@ -215,11 +220,11 @@ class TEveryThreadLog final : public ILogSink {
 
 // Runs a silent session; its log text (UTF-8), captured from the program log
 // on this thread. Sink: the log's sink for the run, when not the program log.
-inline std::string RunSilentSession(TMetadataTAMBRIX& tambrix, TSessionServices& services, TLogger2& logger,
-                                    bool& result, ILogSink* Sink = nullptr) {
+inline std::string RunSilentSession(TMetadataTAMBRIX& tambrix, TRunContext& run, bool& result,
+                                    ILogSink* Sink = nullptr) {
   SetLogSink(Sink ? Sink : &TZavekLog::Program());
   BeginLogCapture();
-  result = SessionStart(tambrix, true, nullptr, services, &logger);
+  result = SessionStart(tambrix, true, nullptr, run);
   std::string text = Cp1251ToUtf8(EndLogCapture());
   SetLogSink(nullptr);
   return text;
@@ -231,6 +236,7 @@ class SessionRig : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareSilentSession(dir, logger);
+    SilentSessionParams(run.Params());
     Load(Cfg());
     services.Integrity = &integrity;
     services.Facade = &facadeFake;
@@ -257,7 +263,7 @@ class SessionRig : public ::testing::Test {
   TMDOMetadata& MD() { return *tambrix.Metadata(); }
   TMDEOperations& Ops() { return *dynamic_cast<TMDEOperations*>(MD().OperationsExec()); }
 
-  std::string Run() { return RunSilentSession(tambrix, services, logger, result); }
+  std::string Run() { return RunSilentSession(tambrix, run, result); }
 
   TParamsScope params;
   std::string savedOut = OutputDir();
@@ -268,7 +274,8 @@ class SessionRig : public ::testing::Test {
   TFakeIntegrity integrity;
   TFakeFacade facadeFake;
   TFakeRunKinds runs;
-  TSessionServices services;
+  TTestRun run{TSessionServices{}, &logger};
+  TSessionServices& services = run.Services();
   bool result = false;
 };
 
@@ -278,9 +285,8 @@ inline bool Contains(const std::string& text, const std::string& part) { return 
 // before each single-threaded run.
 class TRunKindsProbe final : public ISessionRunKinds {
  public:
-  explicit TRunKindsProbe(TLogger2& Logger, std::function<void(TMDEOperation&)> BeforeSimple = {},
-                          TSessionServices& Services = SessionServices())
-      : FReal(Logger, Services), FBeforeSimple(std::move(BeforeSimple)) {}
+  TRunKindsProbe(TLogger2& Logger, TRunContext& Context, std::function<void(TMDEOperation&)> BeforeSimple = {})
+      : FReal(Logger, Context), FBeforeSimple(std::move(BeforeSimple)) {}
   void RunSimple(TMDEOperation& O, TMDOMetadata& M) override {
     ++Simple;
     if (FBeforeSimple) FBeforeSimple(O);

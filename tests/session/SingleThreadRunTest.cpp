@@ -135,7 +135,7 @@ class SimpleRun : public SessionRig {
       parser = ownParser.get();
       return std::make_unique<TParserRef>(*parser);
     };
-    parts.VisorNew = [this](TMDOMetadata&, TMDEOperation&, TLoggerAgent&) {
+    parts.VisorNew = [this](TMDOMetadata&, TMDEOperation&, TLoggerAgent&, TRunContext&) {
       ownVisor = std::make_unique<TScriptVisor>(script, *ko, queue, handled);
       visor = ownVisor.get();
       return std::make_unique<TVisorRef>(*visor);
@@ -150,7 +150,7 @@ class SimpleRun : public SessionRig {
 
   std::string Execute() {
     return ErrorOf([&] {
-      TOperSimpleWorker w(*Ops().Items(0), MD(), logger, services, parts);
+      TOperSimpleWorker w(*Ops().Items(0), MD(), logger, run, parts);
       w.Execute();
     });
   }

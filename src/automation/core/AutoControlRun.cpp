@@ -48,6 +48,9 @@ void TAutoRunStop::Running(TMDOSessionParams* Params) {
   FBroke = true;
 }
 
+TAutoControlRun::TAutoControlRun(TMDApplicationInit& app, TAutoRunStop* stop)
+    : FApp(app), FParams(app.Run().Params()), FStop(stop) {}
+
 bool TAutoControlRun::Run() {
   // The protocols follow the project's switches; a client sets them through
   // its run parameters, as the pre-run step of a window run under
@@ -62,7 +65,7 @@ bool TAutoControlRun::Run() {
   FInRun = true;
   bool result = false;
   try {
-    result = project.Run(true);
+    result = project.Run(true, FApp.Run());
   } catch (...) {
     EndRun();
     throw;

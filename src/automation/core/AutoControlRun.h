@@ -41,10 +41,10 @@ class TAutoRunStop {
 
 class TAutoControlRun final : public IAutoControlRun {
  public:
-  // params: the run parameters the client sets (IAppParams); stop: what
-  // breaks a run off from outside (none: nothing does), outlives this object.
-  TAutoControlRun(TMDApplicationInit& app, const TAppParams& params, TAutoRunStop* stop = nullptr)
-      : FApp(app), FParams(params), FStop(stop) {}
+  // The run parameters the client sets (IAppParams) are those of app's run
+  // context; stop: what breaks a run off from outside (none: nothing does),
+  // outlives this object.
+  TAutoControlRun(TMDApplicationInit& app, TAutoRunStop* stop);
   // The project's run with its preparation, its protocols showing what the
   // client's run parameters ask for; raises without a current project.
   bool Run() override;

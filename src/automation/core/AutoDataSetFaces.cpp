@@ -333,7 +333,7 @@ TAutoObjectPtr TAutoProjectModel::MDProject() {
   if (!FProjectWrapper || FWrapped != project) {
     if (FProjectWrapper) FProjectWrapper->DropWithEntries();
     FProjectWrapper = std::make_shared<TCMDProject>(
-        *project, [this](std::unique_ptr<TMDOMetadata> md) { FParkedMetadata.push_back(std::move(md)); });
+        *project, FApp.Run(), [this](std::unique_ptr<TMDOMetadata> md) { FParkedMetadata.push_back(std::move(md)); });
     FWrapped = project;
   }
   return FProjectWrapper;
@@ -361,12 +361,13 @@ TCMDOperationModes::TCMDOperationModes(TMDOperationModes& modes)
   });
 }
 
-TCMDProject::TCMDProject(TMDProject& project, std::function<void(std::unique_ptr<TMDOMetadata>)> park)
+TCMDProject::TCMDProject(TMDProject& project, TRunContext& run,
+                         std::function<void(std::unique_ptr<TMDOMetadata>)> park)
     : TAutoObject("CMDProject"), fMDProject(project), fPark(std::move(park)) {
-  OnCall("OperationMetadata", [this](const TAutoArgs&) {
+  OnCall("OperationMetadata", [this, &run](const TAutoArgs&) {
     if (!fOperationMetadata)
       fOperationMetadata = std::make_shared<TAutoOperationMetadata>(
-          &fMDProject.OperationMetadata(), [this](TMetadataTAMBRIX& facade) { return FacadeWrapper(facade); });
+          &fMDProject.OperationMetadata(run), [this](TMetadataTAMBRIX& facade) { return FacadeWrapper(facade); });
     return TAutoValue(TAutoObjectPtr(fOperationMetadata));
   });
   OnCall("MDTambrix", [this](const TAutoArgs&) { return TAutoValue(FacadeWrapper(fMDProject.MDTambrix())); });

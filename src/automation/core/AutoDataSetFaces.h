@@ -15,6 +15,7 @@
 namespace zavek {
 
 class TMDApplicationInit;
+class TRunContext;
 class TMDDataSetKO;
 class TMDDatasetURL;
 class TMDFile;
@@ -118,7 +119,7 @@ class TCMDProject final : public TAutoObject {
  public:
   // park: keeps a structure a client's load took from the project's
   // facade (the project's data sets point into it).
-  TCMDProject(TMDProject& project, std::function<void(std::unique_ptr<TMDOMetadata>)> park = {});
+  TCMDProject(TMDProject& project, TRunContext& run, std::function<void(std::unique_ptr<TMDOMetadata>)> park = {});
   void DropWithEntries();
 
  private:

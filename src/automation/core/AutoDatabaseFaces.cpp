@@ -205,8 +205,8 @@ TCMDBInsertParams::TCMDBInsertParams(TMDBInsertParams& params) : TAutoObject("CM
   OnSet("CharacterSet", [this](const TAutoArgs&, const TAutoValue& v) { fParams.CharacterSet = std::to_string(AutoInt(v)); });
 }
 
-TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TProbe probe)
-    : TAutoObject("CMDBDataBase"), fSettings(settings), fApp(app), fProbe(std::move(probe)) {
+TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit& app, TProbe probe)
+    : TAutoObject("CMDBDataBase"), fSettings(settings), fApp(&app), fProbe(std::move(probe)) {
   if (!fProbe) {
     fWriter = std::make_unique<TDBBlockDataWriter>(false);
     fProbe = [this] { return fWriter->CheckConnection(true); };
@@ -243,11 +243,9 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TP
   });
   OnCall("IsConnected", [this](const TAutoArgs&) {
     const bool up = fProbe();
-    GetAppParams().SetisConnectedToDB(up);
-    if (fApp) {
-      if (up && fApp->Status() == kStatusDBDown) fApp->SetStatus(kStatusDBUp);
-      if (!up && fApp->Status() == kStatusDBUp) fApp->SetStatus(kStatusDBDown);
-    }
+    fApp->Run().Params().SetisConnectedToDB(up);
+    if (up && fApp->Status() == kStatusDBDown) fApp->SetStatus(kStatusDBUp);
+    if (!up && fApp->Status() == kStatusDBUp) fApp->SetStatus(kStatusDBDown);
     return TAutoValue(up);
   });
   OnGet("Sess_id", [this](const TAutoArgs&) { return TAutoValue(fSettings.Sess_id()); });
@@ -295,7 +293,7 @@ void TCMDBDataBase::CloseConnection() {
 
 TAutoObjectPtr TAutoDatabase::MDBDataBase() {
   // The application object keeps the wrapper until a new session.
-  FWrapper = std::make_shared<TCMDBDataBase>(GetMDBDataBase(), &FApp);
+  FWrapper = std::make_shared<TCMDBDataBase>(GetMDBDataBase(), FApp);
   return FWrapper;
 }
 

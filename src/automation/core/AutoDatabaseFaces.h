@@ -74,7 +74,7 @@ class TCMDBDataBase final : public TAutoObject {
   // probe: the connection test (true: the database answered); by default
   // the control writer's, which closes the connection again.
   using TProbe = std::function<bool()>;
-  TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit* app, TProbe probe = nullptr);
+  TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit& app, TProbe probe = nullptr);
   ~TCMDBDataBase() override;
   // The model's tables, operations and connection string go; the control
   // writer is made anew.

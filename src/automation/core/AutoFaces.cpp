@@ -117,9 +117,9 @@ void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
   } again{fProjectChange};
   RunBatchSession(
       ShowWindow,
-      [](TMetadataTAMBRIX& Facade, bool Silent) {
+      [](TMetadataTAMBRIX& Facade, bool Silent, TRunContext& Run) {
         // The hash sums of the result files follow this facade's metadata.
-        return StartBoundSession(Facade, Silent, nullptr);
+        return StartBoundSession(Facade, Silent, nullptr, Run);
       },
       nullptr, fProjectFacade ? fProjectFacade() : nullptr, fApp);
   // The client reads where the self-tests wrote their result.

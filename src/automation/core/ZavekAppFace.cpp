@@ -134,13 +134,13 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     AutoSeam(fSeams.MainWindow, "IZavekApp.LinksAuto").LinksAuto();
     return TAutoValue();
   });
-  OnGet("WorkMode", [](const TAutoArgs&) { return TAutoValue(AutoWorkModeOf(GetAppParams().AppMode())); });
+  OnGet("WorkMode", [this](const TAutoArgs&) { return TAutoValue(AutoWorkModeOf(fApp.Run().Params().AppMode())); });
   OnSet("WorkMode", [this](const TAutoArgs&, const TAutoValue& v) {
     RefuseDuringRun("WorkMode");
     switch (AutoInt(v)) {
-      case 1: GetAppParams().SetAppMode(apmZAVEKTORV); break;
-      case 2: GetAppParams().SetAppMode(apmZAVEKOLM); break;
-      case 3: GetAppParams().SetAppMode(apmZAVEKKO); break;
+      case 1: fApp.Run().Params().SetAppMode(apmZAVEKTORV); break;
+      case 2: fApp.Run().Params().SetAppMode(apmZAVEKOLM); break;
+      case 3: fApp.Run().Params().SetAppMode(apmZAVEKKO); break;
       default: break;  // the mode stays, but a visible window is still renewed
     }
     if (fSeams.MainWindow && fSeams.MainWindow->Visible()) {
@@ -200,7 +200,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   });
   OnGet("Status", [this](const TAutoArgs&) { return TAutoValue(fApp.Status()); });
   OnCall("AppParam", [this](const TAutoArgs&) {
-    if (!fAppParams) fAppParams = std::make_shared<TCAppParams>(GetAppParams());
+    if (!fAppParams) fAppParams = std::make_shared<TCAppParams>(fApp.Run().Params());
     return TAutoValue(TAutoObjectPtr(fAppParams));
   });
   OnCall("MDBDataBase", [this](const TAutoArgs&) {
@@ -254,13 +254,13 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
     // The worker threads' settings are made anew: a running control reads
     // the ones it started with.
     RefuseDuringRun("ApplyParams");
-    TAppParams& params = GetAppParams();
+    TAppParams& params = fApp.Run().Params();
     params.ValidateCommandLineKeys();
     // What the client set reaches every part that reads it: the parameters
     // file's lists are whole again, the worker threads' settings follow the
     // new run parameters, and the current project's protocol switches too.
     AppINIRoot().CompleteDefaults();
-    MTEParamsCreate(ProgramMTEEnvironment());
+    fApp.Run().RenewMTE(ProgramMTEEnvironment());
     if (auto* current = dynamic_cast<TMDAppProject*>(fApp.GetCurrProject())) {
       TMDOperationModes& modes = current->Project().OperationModes();
       modes.ProtocolWarnOn = !params.ProtocolWarnOff;
@@ -390,7 +390,8 @@ void InstallAutoClasses(TAutoServer& server, std::function<std::shared_ptr<TCZav
     std::string name = c.Name;
     if (name == "ZavekApp") continue;
     TAutoServer::TClassMaker maker;
-    if (name == "CAppParams") maker = [] { return TAutoObjectPtr(std::make_shared<TCAppParams>(GetAppParams())); };
+    if (name == "CAppParams")
+      maker = [root] { return TAutoObjectPtr(std::make_shared<TCAppParams>(root()->App().Run().Params())); };
     else if (name == "LogicControl") maker = [root] { return TAutoObjectPtr(std::make_shared<TCLogicControl>(*root())); };
     else if (name == "CClassFixedError")
       maker = [root] { return TAutoObjectPtr(std::make_shared<TCClassFixedError>(root()->App().ErrorListFromBD())); };

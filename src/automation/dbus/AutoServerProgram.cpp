@@ -236,16 +236,17 @@ class TAutoServedProgram {
     window.RegisterNotifier(&FProjectModel->WindowNotifier());
     FDatabase = std::make_unique<TAutoDatabase>(app);
     seams.Database = FDatabase.get();
-    FControlRun = std::make_unique<TAutoControlRun>(app, GetAppParams(), &FRunStop);
+    FControlRun = std::make_unique<TAutoControlRun>(app, &FRunStop);
     seams.ControlRun = FControlRun.get();
     seams.Statistics = &FStatistics;
     FFace = std::make_shared<TCZavekApp>(app, seams);
     FSessionApp = std::make_unique<TAutoSessionApplication>(*FFace, FGate);
-    SessionServices().Application = FSessionApp.get();
+    FServices = &app.Run().Services();
+    FServices->Application = FSessionApp.get();
     return FFace;
   }
   ~TAutoServedProgram() {
-    if (FSessionApp && SessionServices().Application == FSessionApp.get()) SessionServices().Application = nullptr;
+    if (FSessionApp && FServices && FServices->Application == FSessionApp.get()) FServices->Application = nullptr;
   }
   const std::shared_ptr<TCZavekApp>& Face() const { return FFace; }
   // Any thread: what breaks a client's run off from outside its calls.
@@ -275,6 +276,8 @@ class TAutoServedProgram {
   std::unique_ptr<TAutoControlRun> FControlRun;
   std::shared_ptr<TCZavekApp> FFace;
   std::unique_ptr<TAutoSessionApplication> FSessionApp;
+  // The services of the served application object's run.
+  TSessionServices* FServices = nullptr;
 };
 
 // The interactive start's service: the objects, the dispatcher and the bus

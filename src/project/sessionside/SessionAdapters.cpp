@@ -21,9 +21,9 @@ void InstallProjectSessionServices(TSessionServices& Services) {
   Services.Facade = &ProjectSessionFacade();
 }
 
-bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project) {
+bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project, TRunContext& Context) {
   TSessionFacadeScope bound(ProjectSessionFacade(), Facade);
-  return SessionStart(Facade, Silent, Project);
+  return SessionStart(Facade, Silent, Project, Context);
 }
 
 }  // namespace zavek

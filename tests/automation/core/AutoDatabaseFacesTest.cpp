@@ -16,6 +16,7 @@
 #include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
 #include "services/AppParams.h"
+#include "session/TestRunContext.h"
 
 namespace zavek {
 namespace {
@@ -30,7 +31,7 @@ class AutoDatabase : public ::testing::Test {
     savedConnect = s.ConnectParams();
     savedInsert = s.MDBInsertParams().CharacterSet;
     savedMax = s.MDBInsertParams().MaxErrors;
-    db = std::make_shared<TCMDBDataBase>(s, &app, [this] { return up; });
+    db = std::make_shared<TCMDBDataBase>(s, app, [this] { return up; });
     path = server.PathOf(db);
     insert = server.PathOf(std::get<TAutoObjectPtr>(server.Call(path, kDbIface, "DBInsertParams", {}).Value));
   }
@@ -39,10 +40,10 @@ class AutoDatabase : public ::testing::Test {
     s.SetDBConnectParams(savedConnect);
     s.MDBInsertParams().CharacterSet = savedInsert;
     s.MDBInsertParams().MaxErrors = savedMax;
-    GetAppParams().SetisConnectedToDB(false);
   }
 
-  TMDApplicationInit app;
+  testing::TTestRun run;
+  TMDApplicationInit app{run};
   TAutoServer server{[] { return TAutoObjectPtr(); }};
   std::shared_ptr<TCMDBDataBase> db;
   std::string path, insert, savedConnect, savedInsert;
@@ -111,7 +112,7 @@ TEST_F(AutoDatabase, TheConnectionTestMovesTheStatusBetweenEightAndNine) {
     ASSERT_EQ(r.Status, asOk) << r.Message;
     EXPECT_EQ(AutoBool(r.Value), c.up);
     EXPECT_EQ(app.Status(), c.after);
-    EXPECT_EQ(GetAppParams().isConnectedToDB(), c.up);
+    EXPECT_EQ(run.Params().isConnectedToDB(), c.up) << "the run's own connection flag";
   }
 }
 

@@ -21,6 +21,7 @@
 #include "services/ServicesTestSupport.h"
 #include "services/FileRoutines.h"
 #include "session/ControlSession.h"
+#include "session/TestRunContext.h"
 
 namespace zavek {
 namespace {
@@ -467,7 +468,7 @@ TEST_F(AutoServerTest, ApplyParamsReachesTheProjectAndNewSessionForgetsWhatTheSe
   const bool warnOff = p.ProtocolWarnOff, nesOff = p.ProtocolNesOff, infoOn = p.ProtocolInformationOn;
   struct Case { bool WarnOff, NesOff, InfoOn; };
   for (const Case c : {Case{true, true, true}, Case{false, false, false}, Case{true, false, true}}) {
-    SCOPED_TRACE(testing::Message() << c.WarnOff << c.NesOff << c.InfoOn);
+    SCOPED_TRACE(::testing::Message() << c.WarnOff << c.NesOff << c.InfoOn);
     p.ProtocolWarnOff = c.WarnOff;
     p.ProtocolNesOff = c.NesOff;
     p.ProtocolInformationOn = c.InfoOn;
@@ -527,6 +528,42 @@ TEST(ProtocolViewerList, NamesTheProtocolAndEachAppendixInItsFolder) {
   EXPECT_EQ(list, (std::vector<std::string>{"FILENAME\x1D/out/s/ProtocolDM.txt", "FILENAME\x1D/out/s/A1.txt",
                                             "FILENAME\x1D/out/s/A2.txt"}));
   EXPECT_EQ(TCLogicControl::ProtocolViewerList("/out/s/ProtocolDM.txt", {}).size(), 1u);
+}
+
+// Two clients' sessions in one process, each application object in a run
+// context of its own: the work mode and the switches one client sets stay
+// with its own runs, and the program's parameters see neither.
+TEST(AutoServerRuns, TwoServersInOneProcessShareNoRunParameters) {
+  struct TServed {
+    testing::TTestRun run;
+    TMDApplicationInit app{run};
+    std::shared_ptr<TCZavekApp> face = std::make_shared<TCZavekApp>(app, TAutoSeams{});
+    TAutoServer server{[this] { return face; }};
+    TServed() { InstallAutoClasses(server, [this] { return face; }); }
+    std::string Params() {
+      TAutoReply r = server.Call("/ZavekApp", kApp, "AppParam", {});
+      EXPECT_EQ(r.Status, asOk) << r.Message;
+      return server.PathOf(std::get<TAutoObjectPtr>(r.Value));
+    }
+  };
+  const TAppMode programMode = GetAppParams().AppMode();
+  const bool programThreadsOff = GetAppParams().MThreadsOFF;
+  TServed a, b;
+  ASSERT_EQ(a.server.Set("/ZavekApp", kApp, "WorkMode", int32_t{1}).Status, asOk);
+  ASSERT_EQ(b.server.Set("/ZavekApp", kApp, "WorkMode", int32_t{2}).Status, asOk);
+  constexpr const char* kParams = "org.zavek.ZAVEK.IAppParams";
+  ASSERT_EQ(a.server.Set(a.Params(), kParams, "MThreadsOFF", !programThreadsOff).Status, asOk);
+  ASSERT_EQ(b.server.Set(b.Params(), kParams, "MThreadsOFF", programThreadsOff).Status, asOk);
+
+  EXPECT_EQ(AutoInt(a.server.Get("/ZavekApp", kApp, "WorkMode").Value), 1);
+  EXPECT_EQ(AutoInt(b.server.Get("/ZavekApp", kApp, "WorkMode").Value), 2);
+  EXPECT_EQ(a.run.Params().AppMode(), apmZAVEKTORV);
+  EXPECT_EQ(b.run.Params().AppMode(), apmZAVEKOLM);
+  EXPECT_EQ(AutoBool(a.server.Get(a.Params(), kParams, "MThreadsOFF").Value), !programThreadsOff);
+  EXPECT_EQ(AutoBool(b.server.Get(b.Params(), kParams, "MThreadsOFF").Value), programThreadsOff);
+  EXPECT_EQ(&a.app.Run(), &a.run);
+  EXPECT_EQ(GetAppParams().AppMode(), programMode);
+  EXPECT_EQ(GetAppParams().MThreadsOFF, programThreadsOff);
 }
 
 }  // namespace

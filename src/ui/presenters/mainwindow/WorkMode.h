@@ -5,7 +5,7 @@
 // chosen CFG must pass before the main window loads it. Qt-free: the window
 // shows the tabs and lines and calls the commands.
 //
-//   TWorkModePresenter dlg(ProgramFolder(), GetAppParams().AppMode(), files, askName);
+//   TWorkModePresenter dlg(ProgramFolder(), params.AppMode(), files, askName);
 //   dlg.Reload(true);
 //   if (dlg.Choose()) Load(dlg.ChosenCfgFileName());
 #include <functional>

@@ -19,12 +19,12 @@ TProjectControlParamsModel::TProjectControlParamsModel(TMDApplicationInit& App, 
 
 TMDOMetadata* TProjectControlParamsModel::Metadata() { return FProject.MDTambrix().Metadata(); }
 
-TAppMode TProjectControlParamsModel::Mode() { return GetAppParams().AppMode(); }
-bool TProjectControlParamsModel::Automation() { return GetAppParams().Embedding; }
-bool TProjectControlParamsModel::Silent() { return GetAppParams().ControlSilens; }
+TAppMode TProjectControlParamsModel::Mode() { return FApp.Run().Params().AppMode(); }
+bool TProjectControlParamsModel::Automation() { return FApp.Run().Params().Embedding; }
+bool TProjectControlParamsModel::Silent() { return FApp.Run().Params().ControlSilens; }
 
 TControlParamsSettings TProjectControlParamsModel::Load() {
-  const TAppParams& p = GetAppParams();
+  const TAppParams& p = FApp.Run().Params();
   TMDOperationModes& m = FProject.OperationModes();
   TControlParamsSettings s;
   s.MaxErrors = m.MaxErrors;
@@ -49,7 +49,7 @@ TControlParamsSettings TProjectControlParamsModel::Load() {
 }
 
 void TProjectControlParamsModel::Store(const TControlParamsSettings& s) {
-  TAppParams& p = GetAppParams();
+  TAppParams& p = FApp.Run().Params();
   TMDOperationModes& m = FProject.OperationModes();
   m.MaxErrors = s.MaxErrors;
   m.SetFlagExtendedStatMsgs(s.ExtendedStat);
@@ -90,7 +90,7 @@ bool TProjectControlParamsModel::CheckConnection() {
   return md && md->DBWriteInfo().GetCheckConnect();
 }
 
-void TProjectControlParamsModel::SetConnected(bool Connected) { GetAppParams().SetisConnectedToDB(Connected); }
+void TProjectControlParamsModel::SetConnected(bool Connected) { FApp.Run().Params().SetisConnectedToDB(Connected); }
 
 std::vector<std::string> TProjectControlParamsModel::DBDataSets() {
   std::vector<std::string> out;

@@ -182,8 +182,11 @@ void TMainWindowHiddenHost::ComputeHashes() {
 
 bool TMainWindowHiddenHost::RunControl() {
   if (FHooks.RunControl) return FHooks.RunControl();
+  // The window builds this host over its project alone: the run goes on in
+  // the context of the application object that owns the project.
   TMDProject* project = FWindow.CurrentProject();
-  return project && project->Run(true);
+  TMDApplicationInit* app = ApplicationInitInstance();
+  return project && app && project->Run(true, app->Run());
 }
 
 void TMainWindowHiddenHost::Console(const std::string& Text) {

@@ -5,7 +5,7 @@
 // goes through the window's run.
 //
 //   TMainWindowHiddenHost host(window, hooks);   // window: IProjectApplication
-//   return RunHiddenJob(GetAppParams().ZavekINIFile, host);
+//   return RunHiddenJob(params.ZavekINIFile, host);
 #include <functional>
 #include <memory>
 #include <string>

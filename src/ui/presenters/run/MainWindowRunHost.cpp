@@ -143,7 +143,7 @@ void TMainWindowRunHost::PrepareArchiveNames() {
   if (FProject.MDTambrix().Metadata())
     FProject.PrepareArchiveNameMatchesDirName();
   else
-    FProject.PrepareRun();
+    FProject.PrepareRun(FApp.Run());
 }
 
 std::vector<std::string> TMainWindowRunHost::ClashingArchives() {
@@ -264,7 +264,7 @@ bool TMainWindowRunHost::UploadFlagFromProject() {
   return true;
 }
 
-void TMainWindowRunHost::Run() { FRunSucceeded = FProject.Run(true); }
+void TMainWindowRunHost::Run() { FRunSucceeded = FProject.Run(true, FApp.Run()); }
 
 bool TMainWindowRunHost::WorkAsKO() { return FProject.MasterStep().IsWorkAsKO(); }
 

@@ -155,7 +155,7 @@ bool TRunnerProgressSession::AutoClose() {
 }
 
 bool TRunnerProgressSession::CloseWhenDone() {
-  const TAppParams& ap = GetAppParams();
+  const TAppParams& ap = FRunner->Context().Params();
   return ap.NoStopMsg && (ap.ExecAUTO || ap.ControlSilens || ap.Embedding);
 }
 
@@ -181,7 +181,7 @@ void TRunnerProgressSession::AfterRun() {
   // off leaves the project's service files and its entry in the list of
   // known sessions, which the sessions page shows.
   if (TMDOSessionParams* sp = Params(); sp && !sp->ErrLogicalControl && !sp->BreakExecSns && FRunner->fMDProject)
-    FRunner->fMDProject->CalcResult();
+    FRunner->fMDProject->CalcResult(FRunner->Context().Params());
   if (TMDOMetadata* md = Metadata()) md->ViewStatistic = !BreakExecSns();
 }
 

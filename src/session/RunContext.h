@@ -1,0 +1,76 @@
+#pragma once
+// What one run of the program reads, in one object that start-up makes and
+// hands down by reference: the run parameters, the session services, the
+// session logger and the pipeline settings. A session takes all four from
+// the context it is given, so two contexts in one process (two sessions of
+// an automation server, two tests) keep their parameters, services and
+// settings apart. The application object carries the context its sessions
+// run in (app/ApplicationInit.h), so the windows and automation objects
+// built over it reach their run through it.
+//
+//   TRunContext run(GetAppParams(), SessionServices());   // start-up: the program's run
+//   TRunContext own(GetAppParams().Snapshot());           // a second run: its own copies
+//   SessionStart(facade, /*Silent=*/true, nullptr, own);
+//
+// The program's context works on the parameters start-up filled, because
+// the windows and automation clients change them between sessions (work
+// mode, database connection) and start-up's listeners follow them there;
+// a context of its own holds a snapshot and services of its own, and makes
+// its own pipeline settings from that snapshot. Nothing changes the
+// parameters while a session runs: the session and everything below it
+// take them as const TAppParams&.
+#include <memory>
+
+#include "services/AppParams.h"
+#include "session/MTEParams.h"
+#include "session/SessionSeams.h"
+
+namespace zavek {
+
+class TLogger2;
+
+class TRunContext {
+ public:
+  // The program's run: over the parameters and services start-up filled,
+  // which must outlive the context.
+  TRunContext(TAppParams& Params, TSessionServices& Services);
+  // A run of its own: the parameters as Snapshot copies them, a copy of
+  // Services (none: empty services but the window-less display).
+  explicit TRunContext(TAppParams&& Params);
+  TRunContext(TAppParams&& Params, const TSessionServices& Services);
+  ~TRunContext();
+  TRunContext(const TRunContext&) = delete;
+  TRunContext& operator=(const TRunContext&) = delete;
+
+  // Changes belong to the owner of the run between its sessions.
+  TAppParams& Params() { return *FParams; }
+  const TAppParams& Params() const { return *FParams; }
+  TSessionServices& Services() { return *FServices; }
+  const TSessionServices& Services() const { return *FServices; }
+
+  // The session logger; none: the program's (GlobalLogger2).
+  TLogger2* Logger() const { return FLogger; }
+  void SetLogger(TLogger2* Logger) { FLogger = Logger; }
+
+  // The pipeline settings: those the services name, else the context's own
+  // made from its parameters, else (the program's run) the program's.
+  TMTEParams& MTE();
+  // Makes the context's pipeline settings anew over its parameters as they
+  // now stand (the program's for the program's run).
+  void RenewMTE(TMTEEnvironment Environment);
+
+ private:
+  std::unique_ptr<TAppParams> FOwnParams;
+  std::unique_ptr<TSessionServices> FOwnServices;
+  std::unique_ptr<TMTEParams> FOwnMTE;
+  TAppParams* FParams;
+  TSessionServices* FServices;
+  TLogger2* FLogger = nullptr;
+};
+
+// The services a run of its own starts with: those of a program with no
+// areas above the session (the window-less display, the load-time estimate,
+// the copy of the input files).
+TSessionServices SessionServicesDefaults();
+
+}  // namespace zavek

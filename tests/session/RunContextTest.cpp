@@ -1,0 +1,70 @@
+#include "session/RunContext.h"
+
+#include <gtest/gtest.h>
+
+#include "SessionFakes.h"
+#include "session/MTEParams.h"
+#include "session/OperationRun.h"
+
+namespace zavek::testing {
+namespace {
+
+// The program's run works on what start-up filled; a run of its own on
+// copies that nothing else reaches.
+TEST(RunContext, TheProgramsRunBorrowsAndARunOfItsOwnCopies) {
+  TAppParams program;
+  program.SetMThreadsCntCount(2);
+  TSessionServices services;
+  TRunContext borrowed(program, services);
+  EXPECT_EQ(&borrowed.Params(), &program);
+  EXPECT_EQ(&borrowed.Services(), &services);
+  EXPECT_EQ(&borrowed.MTE(), &MTEParams()) << "the program's pipeline settings";
+
+  TFakeRunKinds kinds;
+  services.RunKinds = &kinds;
+  TRunContext own(program.Snapshot(), services);
+  own.Params().SetMThreadsCntCount(7);
+  own.Services().RunKinds = nullptr;
+  EXPECT_EQ(program.MThreadsCntCount(), 2);
+  EXPECT_EQ(services.RunKinds, &kinds);
+  EXPECT_NE(&own.MTE(), &MTEParams()) << "its own, over its own parameters";
+  EXPECT_EQ(&own.MTE(), &own.MTE());
+  TMTEParams* const first = &own.MTE();
+  TMTEParams* const programs = &MTEParams();
+  own.RenewMTE({});
+  EXPECT_NE(&own.MTE(), first) << "made anew over its parameters";
+  EXPECT_EQ(&MTEParams(), programs) << "the program's settings stay";
+
+  TMTEParams given(program);
+  own.Services().MTE = &given;
+  EXPECT_EQ(&own.MTE(), &given) << "settings the services name hold";
+
+  TRunContext defaults(program.Snapshot());
+  ASSERT_TRUE(defaults.Services().SilentShowNew);
+  EXPECT_EQ(defaults.Services().SilentShowNew()->GetSessionShowMode(), ssmNo);
+  EXPECT_EQ(defaults.Logger(), nullptr);
+}
+
+// Two runs in one process, one with threads switched off: each session
+// runs its operations as its own parameters say, whichever ran before.
+class TwoRuns : public SessionRig {};
+
+TEST_F(TwoRuns, EachSessionSeesItsOwnSwitches) {
+  TTestRun other(services, &logger);
+  run.Params().MThreadsOFF = true;
+  other.Params().MThreadsOFF = false;
+  MD().OperationModes().FlagXSDControl = fxsdSetOff;
+  for (TRunContext* c : {static_cast<TRunContext*>(&run), static_cast<TRunContext*>(&other),
+                         static_cast<TRunContext*>(&run)}) {
+    runs.Runs.clear();
+    RunOperation(*Ops().Items(0), MD(), logger, *c);
+    const bool threads = !c->Params().MThreadsOFF;
+    const std::vector<std::string> expected =
+        threads ? std::vector<std::string>{"create", "init", "threads", "free"} : std::vector<std::string>{"simple"};
+    EXPECT_EQ(runs.Runs, expected);
+  }
+  EXPECT_TRUE(run.Params().MThreadsOFF);
+}
+
+}  // namespace
+}  // namespace zavek::testing
