@@ -66,12 +66,15 @@ def write_long(p, cell, lines):
     x, y, w, h = extents(cell)
     p.click(cell)
     time.sleep(0.3)
+    # The cell's editor may be open from the first click already, so its
+    # opening is no event to wait for: it is given a moment instead.
     for attempt in range(3):
-        last = J.last_try(attempt, 3)
+        p.click(cell, double=True)
+        time.sleep(0.6)
+        click_at(x + w - 14, y + h // 2)
         try:
-            p.open_editor(cell, scaled=last)
-            click_at(x + w - 14, y + h // 2)
-            p.wait_for(lambda: editor_shows(p), 2, scaled=last, waiting="the long-text editor to show")
+            p.wait_for(lambda: editor_shows(p), 2, scaled=J.last_try(attempt, 3),
+                       waiting="the long-text editor to show")
             break
         except J.JourneyFailure:
             if attempt == 2:
