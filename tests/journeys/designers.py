@@ -103,7 +103,7 @@ def drag(p, source, target):
     time.sleep(0.4)
 
 
-def whole_screen():
+def whole_screen(p, window):
     """The window just shown takes the screen, so that its wide grids need no
     horizontal scrolling (where the accessibility interface places cells)."""
     # The window manager may not have made the new window active yet (a busy
@@ -114,7 +114,12 @@ def whole_screen():
         if time.monotonic() > deadline:
             raise J.JourneyFailure("no active window to give the screen to")
         time.sleep(0.2)
-    time.sleep(0.5)
+    # The cells are clicked where the bus places them: the window is used
+    # once the program itself has taken the new place and size.
+    p.wait_for(lambda: (lambda x, y, w, h: x < 40 and y < 60 and w >= 1270)(
+        *window.queryComponent().getExtents(J.pyatspi.DESKTOP_COORDS)), 10,
+        waiting=f"{J.name_of(window)!r} to take the screen",
+        seen=lambda: window.queryComponent().getExtents(J.pyatspi.DESKTOP_COORDS))
 
 
 def open_designer(p, editor, caption, title):
@@ -122,7 +127,7 @@ def open_designer(p, editor, caption, title):
     p.pick_row(editor, caption)
     p.press(editor, "Редактировать НД")
     designer = p.window(title)
-    whole_screen()
+    whole_screen(p, designer)
     return designer
 
 

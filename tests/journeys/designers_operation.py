@@ -44,7 +44,7 @@ def open_rates_operation(p, editor):
     p.pick_row(editor, "Файл курсов валют (DBF)")
     p.press(editor, "Редактировать операцию")
     designer = p.window(DESIGNER)
-    D.whole_screen()
+    D.whole_screen(p, designer)
     # The two data-set lists have the same headers in another order.
     lists = [t for t in p.find_all(designer, None, "tree")
              if "Действие" in [J.name_of(c) for c in J.children(t) if J.role_of(c) == "table column header"]]
@@ -71,7 +71,7 @@ def edit_indexes(p, editor):
     p.pick_row(editor, "Файл счетов (текст), Файл клиентов (XML)")
     p.press(editor, "Редактировать операцию")
     designer = p.window(DESIGNER)
-    D.whole_screen()
+    D.whole_screen(p, designer)
     p.popup(lambda: p.press(designer, "Создать"))
     p.keys("Down", "Return")  # "Создать индекс": the index list
     indexes = p.window("Индексы")
@@ -114,7 +114,7 @@ def pick_xsd(p, editor):
     p.press(editor, "Редактировать НД")
     title = "Внешний набор данных: " + CLIENTS
     designer = p.window(title)
-    D.whole_screen()
+    D.whole_screen(p, designer)
     grid = D.list_with(p, designer, "Значение")
     row = next(i for i, r in enumerate(D.rows(grid)) if r[0] == "18" and "XSD" in r[1])
     p.open_editor(D.cell(grid, row, 2))
