@@ -25,8 +25,9 @@ packages=(
   # The journey tests: a virtual display with a small window manager, the
   # accessibility bus and Debian's AT-SPI client for Python, xdotool for the
   # keys and clicks, imagemagick's "import" for the failure screenshots,
-  # xclip to read what the program put on the clipboard.
-  xvfb openbox at-spi2-core python3-pyatspi dbus-bin xdotool imagemagick xclip
+  # xclip to read what the program put on the clipboard, setxkbmap to give
+  # the display's keyboard a Russian group.
+  xvfb openbox at-spi2-core python3-pyatspi dbus-bin xdotool imagemagick xclip x11-xkb-utils
 )
 if (($#)); then packages=("$@"); fi
 

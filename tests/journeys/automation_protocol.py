@@ -43,7 +43,7 @@ def call(obj, member, iface, *args, timeout=120):
     """Calls a member without waiting for its reply; the outcome, filled in
     when the reply comes (`replied`)."""
     outcome = {}
-    obj.get_dbus_method(member, iface)(*args, timeout=timeout,
+    obj.get_dbus_method(member, iface)(*args, timeout=J.patient(timeout),
                                        reply_handler=lambda *r: outcome.update(reply=r),
                                        error_handler=lambda e: outcome.update(error=e))
     return outcome
@@ -97,12 +97,12 @@ def walk(programs):
     bus = dbus.SessionBus()
     obj = lambda path: bus.get_object(client.bus_name, path, introspect=False)  # noqa: E731
     app = Z + "IZavekApp"
-    if not client.LoadCFGFile(cfg, dbus_interface=app, timeout=60):
+    if not client.LoadCFGFile(cfg, dbus_interface=app, timeout=J.patient(60)):
         raise J.JourneyFailure("LoadCFGFile answered false")
 
     # The self-test object runs the parameters file as the batch key does.
-    auto = obj(client.AutoTest(dbus_interface=app, timeout=30))
-    if not auto.AutoTestLoaded(params, dbus_interface=Z + "IAppAutoControl", timeout=60):
+    auto = obj(client.AutoTest(dbus_interface=app, timeout=J.patient(30)))
+    if not auto.AutoTestLoaded(params, dbus_interface=Z + "IAppAutoControl", timeout=J.patient(60)):
         raise J.JourneyFailure("AutoTestLoaded answered false")
     call_and_wait(p, auto, "AutoTestRun", Z + "IAppAutoControl", True)
     first = str(auto.Get(Z + "IAppAutoControl", "PathToSeans", dbus_interface=PROPS))
@@ -126,11 +126,11 @@ def walk(programs):
     replied(p, shown, "ShowProtocol", 30)
 
     # A new session with the warnings off: its protocol holds none.
-    client.NewSession(dbus.Int32(1), dbus_interface=app, timeout=30)
-    switches = obj(client.AppParam(dbus_interface=app, timeout=30))
-    switches.Set(Z + "IAppParams", "ProtocolWarnOff", True, dbus_interface=PROPS, signature="ssv", timeout=30)
-    client.ApplyParams(dbus_interface=app, timeout=30)
-    if not client.LoadCFGFile(cfg, dbus_interface=app, timeout=60):
+    client.NewSession(dbus.Int32(1), dbus_interface=app, timeout=J.patient(30))
+    switches = obj(client.AppParam(dbus_interface=app, timeout=J.patient(30)))
+    switches.Set(Z + "IAppParams", "ProtocolWarnOff", True, dbus_interface=PROPS, signature="ssv", timeout=J.patient(30))
+    client.ApplyParams(dbus_interface=app, timeout=J.patient(30))
+    if not client.LoadCFGFile(cfg, dbus_interface=app, timeout=J.patient(60)):
         raise J.JourneyFailure("LoadCFGFile answered false in the new session")
     for i in range(int(client.Get(app, "DataSetsCount", dbus_interface=PROPS))):
         ds = obj(client.ItemDataSet(dbus.Int32(i), dbus_interface=app))

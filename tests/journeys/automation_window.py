@@ -78,7 +78,7 @@ def walk(programs):
     cfg = os.path.join(p.work, "Sample.cfg")
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
     app = Z + "IZavekApp"
-    if not client.LoadCFGFile(cfg, dbus_interface=app, timeout=60):
+    if not client.LoadCFGFile(cfg, dbus_interface=app, timeout=J.patient(60)):
         raise J.JourneyFailure("LoadCFGFile answered false")
     with p.check("the title names the CFG the client loaded"):
         p.wait_for(lambda: "Sample.cfg" in J.name_of(main), 10)
@@ -124,11 +124,11 @@ def walk(programs):
 
     # The next session's folder, in the results folder.
     before = set(sessions_in(out))
-    client.ApplyParams(dbus_interface=app, timeout=30)
-    client.NewSession(dbus.Int32(1), dbus_interface=app, timeout=30)
+    client.ApplyParams(dbus_interface=app, timeout=J.patient(30))
+    client.NewSession(dbus.Int32(1), dbus_interface=app, timeout=J.patient(30))
     logic_path = client.Get(app, "LogicControl", dbus_interface=PROPS)
     logic = dbus.SessionBus().get_object(client.bus_name, logic_path, introspect=False)
-    logic.CreateDirectorySession(dbus_interface=Z + "ILogicControl", timeout=30)
+    logic.CreateDirectorySession(dbus_interface=Z + "ILogicControl", timeout=J.patient(30))
     made = p.wait_for(lambda: sorted(set(sessions_in(out)) - before), 10)
     report = str(logic.Get(Z + "ILogicControl", "PathToReport", dbus_interface=PROPS))
     if len(made) != 1 or os.path.normpath(report) != os.path.join(out, made[0]):

@@ -91,16 +91,18 @@ def cfg_editor(programs):
         # text (it remaps a key for each one): the edit is made again then,
         # and the last edit is the one the file must hold.
         for attempt in range(3):
-            p.click(cells_of(p, window, caption)[1], double=True)
-            time.sleep(0.3)
-            p.keys("ctrl+a")
-            p.type_text(new)
-            p.keys("Return")
+            last = J.last_try(attempt, 3)
             try:
-                p.wait_for(lambda: J.name_of(cells_of(p, window, caption)[1]) == new, 10)
+                p.open_editor(cells_of(p, window, caption)[1], scaled=last)
+                p.keys("ctrl+a")
+                p.type_text(new)
+                p.keys("Return")
+                p.wait_for(lambda: J.name_of(cells_of(p, window, caption)[1]) == new, 10,
+                           scaled=last, waiting=f"{caption} to read {new!r}",
+                           seen=lambda: J.name_of(cells_of(p, window, caption)[1]))
                 break
             except J.JourneyFailure:
-                if attempt == 2:
+                if last:
                     raise
         # The type-ahead searches the current column: back to the names.
         p.click(cells_of(p, window, caption)[0])

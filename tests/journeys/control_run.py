@@ -14,7 +14,6 @@ import os
 import re
 import shutil
 import subprocess
-import time
 
 import pyatspi
 
@@ -46,7 +45,7 @@ def batch_session(p, name, delivery, extra):
         f.write(pl_day.BATCH_PARAMS.format(cfg=os.path.join(p.work, "Sample.cfg"),
                                            out=os.path.join(batch.work, "out"), d=delivery, rates=pl_day.RATES))
     subprocess.run([os.path.join(batch.prog, "zavek"), "-AUTO", "-INI", params_file, "-SILENT", "-NOSTOP", "-LSIS"]
-                   + extra, cwd=batch.prog, env=batch.environment(), timeout=120,
+                   + extra, cwd=batch.prog, env=batch.environment(), timeout=J.patient(120),
                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     return pl_day.session_folder(os.path.join(batch.work, "out"))
 
@@ -74,16 +73,16 @@ def appendix_indexes(p, session):
 
 def clipboard(p):
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=p.environment(), capture_output=True,
-                          timeout=10).stdout.decode("utf-8", "replace")
+                          timeout=J.patient(10)).stdout.decode("utf-8", "replace")
 
 
 def copy_whole_list(p, main):
     """The control page's pop-up menu copies the whole list: every file with
     its path and its hash."""
-    # The tree's pop-up menu is on no accessibility bus: its last command,
+    # The tree's pop-up menu is caught as it shows; its last command,
     # "Копировать весь набор", is chosen by the keyboard.
-    p.click(p.row(main, "CL_20250301.XML"), button=3)
-    time.sleep(0.5)
+    row = p.row(main, "CL_20250301.XML")
+    p.popup(lambda: p.click(row, button=3))
     p.screenshot("control-page-menu")
     p.keys("Up", "Return")
     with p.check("\"Копировать весь набор\" puts every file of the list on the clipboard"):

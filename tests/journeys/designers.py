@@ -73,8 +73,7 @@ def pop_up_text(p, text, opened=False):
 def type_into_cell(p, view, row, column, text):
     """A double click opens the cell, whose pop-up editor takes the text:
     a cell with a button takes no typing."""
-    p.click(cell(view, row, column), double=True)
-    time.sleep(0.3)
+    p.open_editor(cell(view, row, column))
     pop_up_text(p, text)
 
 
@@ -84,10 +83,9 @@ def add_by_menu(p, view):
     # Above a horizontal scroll bar, below the few rows the lists here hold.
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h * 2 // 3)], check=True)
     time.sleep(0.2)
-    subprocess.run(["xdotool", "click", "3"], check=True)
-    time.sleep(0.4)
+    menu = p.popup(lambda: subprocess.run(["xdotool", "click", "3"], check=True))
     p.keys("Down", "Return")
-    time.sleep(0.4)
+    p.wait_for(lambda: not J.has_state(menu, J.pyatspi.STATE_SHOWING), 5, waiting="the pop-up menu to close")
 
 
 def drag(p, source, target):
@@ -105,18 +103,23 @@ def drag(p, source, target):
     time.sleep(0.4)
 
 
-def whole_screen():
+def whole_screen(p, window):
     """The window just shown takes the screen, so that its wide grids need no
     horizontal scrolling (where the accessibility interface places cells)."""
     # The window manager may not have made the new window active yet (a busy
     # machine): getactivewindow then fails, and is asked again.
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + J.patient(10)
     while subprocess.run(["xdotool", "getactivewindow", "windowmove", "0", "0", "windowsize", "1280", "1000"],
                          capture_output=True).returncode != 0:
         if time.monotonic() > deadline:
             raise J.JourneyFailure("no active window to give the screen to")
         time.sleep(0.2)
-    time.sleep(0.5)
+    # The cells are clicked where the bus places them: the window is used
+    # once the program itself has taken the new place and size.
+    p.wait_for(lambda: (lambda x, y, w, h: x < 40 and y < 60 and w >= 1270)(
+        *window.queryComponent().getExtents(J.pyatspi.DESKTOP_COORDS)), 10,
+        waiting=f"{J.name_of(window)!r} to take the screen",
+        seen=lambda: window.queryComponent().getExtents(J.pyatspi.DESKTOP_COORDS))
 
 
 def open_designer(p, editor, caption, title):
@@ -124,7 +127,7 @@ def open_designer(p, editor, caption, title):
     p.pick_row(editor, caption)
     p.press(editor, "Редактировать НД")
     designer = p.window(title)
-    whole_screen()
+    whole_screen(p, designer)
     return designer
 
 
@@ -251,7 +254,7 @@ def batch_run(p, cfg):
         f.write(pl_day.BATCH_PARAMS.format(cfg=cfg, out=os.path.join(batch.work, "out"), d=delivery,
                                            rates=pl_day.RATES))
     subprocess.run([os.path.join(batch.prog, "zavek"), "-AUTO", "-INI", params, "-SILENT", "-NOSTOP", "-LSIS"],
-                   cwd=batch.prog, env=batch.environment(), timeout=120, stdout=subprocess.PIPE,
+                   cwd=batch.prog, env=batch.environment(), timeout=J.patient(120), stdout=subprocess.PIPE,
                    stderr=subprocess.STDOUT)
     log = batch.log_text()
     with p.check("the run of the exported CFG computes both designed variables"):

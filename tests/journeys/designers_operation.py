@@ -44,7 +44,7 @@ def open_rates_operation(p, editor):
     p.pick_row(editor, "Файл курсов валют (DBF)")
     p.press(editor, "Редактировать операцию")
     designer = p.window(DESIGNER)
-    D.whole_screen()
+    D.whole_screen(p, designer)
     # The two data-set lists have the same headers in another order.
     lists = [t for t in p.find_all(designer, None, "tree")
              if "Действие" in [J.name_of(c) for c in J.children(t) if J.role_of(c) == "table column header"]]
@@ -71,9 +71,8 @@ def edit_indexes(p, editor):
     p.pick_row(editor, "Файл счетов (текст), Файл клиентов (XML)")
     p.press(editor, "Редактировать операцию")
     designer = p.window(DESIGNER)
-    D.whole_screen()
-    p.press(designer, "Создать")
-    time.sleep(0.5)
+    D.whole_screen(p, designer)
+    p.popup(lambda: p.press(designer, "Создать"))
     p.keys("Down", "Return")  # "Создать индекс": the index list
     indexes = p.window("Индексы")
     view = p.find_all(indexes, None, "tree")[0]
@@ -84,8 +83,7 @@ def edit_indexes(p, editor):
     def menu(row, downs):
         """The row's pop-up menu, its entry chosen by the keyboard (the
         disabled ones are passed over)."""
-        p.click(D.cell(view, row, 1), button=3)
-        time.sleep(0.5)
+        p.popup(lambda: p.click(D.cell(view, row, 1), button=3))
         p.keys(*(["Down"] * downs), "Return")
 
     p.wait_for(lambda: names() == [CLIENTS, "KIDX_CLIENT", ACCOUNTS, "KIDX_ACC_CL"], 10)
@@ -116,11 +114,10 @@ def pick_xsd(p, editor):
     p.press(editor, "Редактировать НД")
     title = "Внешний набор данных: " + CLIENTS
     designer = p.window(title)
-    D.whole_screen()
+    D.whole_screen(p, designer)
     grid = D.list_with(p, designer, "Значение")
     row = next(i for i, r in enumerate(D.rows(grid)) if r[0] == "18" and "XSD" in r[1])
-    p.click(D.cell(grid, row, 2), double=True)
-    time.sleep(0.3)
+    p.open_editor(D.cell(grid, row, 2))
     p.keys("ctrl+Return")
     p.window("Имя XSD файла, используемого для контроля документов в формате XML")
     # Names without a folder: the dialog stands in the folder of the schemas.
@@ -160,7 +157,7 @@ def walk(programs):
     # The combo under the chart's root: the instance instead of the base rules.
     combo = p.find(designer, "Базовые правила контроля", "combo box")
     p.click(combo)
-    time.sleep(0.5)
+    p.wait_for(lambda: J.has_state(combo, J.pyatspi.STATE_EXPANDED), 5, waiting="the combo's list to open")
     p.keys("Down", "Return")
     p.wait_for(lambda: J.name_of(combo) == "INST1", 10)
     p.screenshot("operation-designed")

@@ -29,7 +29,7 @@ def faults(programs):
     for attempt in range(3):
         p.click(p.row(main, "HASHES.TXT"), double=True)
         try:
-            said = p.answer("OK", timeout=8)
+            said = p.answer("OK", timeout=8, scaled=J.last_try(attempt, 3))
             break
         except J.JourneyFailure:
             if attempt == 2:

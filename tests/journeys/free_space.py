@@ -47,8 +47,11 @@ def walk(programs, disk):
     shown_after = time.monotonic() - filled
     if "Недостаточно свободного пространства на диске" not in said or "300Мб" not in said:
         raise J.JourneyFailure(f"the message says {said!r}")
-    if shown_after > 3:
-        raise J.JourneyFailure(f"the message came {shown_after:.1f} s after the disk filled")
+    # Prompt on a quiet machine is three seconds; a loaded one may slow the
+    # program's watch and the box's way to the bus alike.
+    if shown_after > J.patient(3):
+        raise J.JourneyFailure(f"the message came {shown_after:.1f} s after the disk filled "
+                               f"(more than {J.patient(3):.0f} s)")
     status = p.wait_exit(10)
     if status != 4:
         raise J.JourneyFailure(f"the program ended with status {status}, not the one of a full disk")

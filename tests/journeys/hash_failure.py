@@ -35,23 +35,33 @@ def walk(programs):
     path = os.path.join(delivery, BROKEN)
     os.remove(path)
     os.mkfifo(path)
+    pressed = time.monotonic()
     p.press(main, "Рассчитать хэш-функцию")
     hashes = p.window("Контроль физической целостности")
     error = p.window("Ошибка", timeout=30)
-    opened = time.monotonic()
     computed = len(p.find_all(hashes, "Да", "table cell", showing=False))
     p.find(error, re.compile(re.escape(BROKEN) + r" недоступен\. Расчет ХЕШ-суммы невозможен\."), "label")
+    # The clock is measured from what the footer shows when it is read: a
+    # slow machine may show the dialog, and let it be read, seconds after
+    # it opened, and the footer has counted them meanwhile.
+    first = "00:00:30"
+    read = time.monotonic()
     with p.check("the dialog's footer counts the time left down as hh:mm:ss"):
         first = J.name_of(p.find(error, CLOCK, "label"))
-        if not "00:00:25" <= first <= "00:00:30":
-            raise J.JourneyFailure(f"the footer shows {first} as the dialog opens")
-        p.wait_for(lambda: J.name_of(p.find(error, CLOCK, "label")) < first, 5)
+        read = time.monotonic()
+        earliest = min(25, 29 - int(read - pressed))
+        if not f"00:00:{max(earliest, 0):02d}" <= first <= "00:00:30":
+            raise J.JourneyFailure(f"the footer shows {first} as the dialog opens "
+                                   f"({read - pressed:.0f} s after the press)")
+        p.wait_for(lambda: J.name_of(p.find(error, CLOCK, "label")) < first, 5,
+                   waiting=f"the footer to count down from {first}")
     p.screenshot("hash-error")
     with p.check("the dialog closes itself when its 30 seconds are up"):
         p.no_window("Ошибка", timeout=40)
-        waited = time.monotonic() - opened
-        if waited < 27:
-            raise J.JourneyFailure(f"the dialog closed after {waited:.0f} s")
+        waited = time.monotonic() - read
+        left = int(first[-2:]) + 60 * int(first[-5:-3])
+        if waited < left - 2:
+            raise J.JourneyFailure(f"the dialog closed {waited:.0f} s after its footer showed {first}")
     # The files queued after the failed one wait while its dialog is open
     # and are computed once it has closed. (The queue follows the folder's
     # listing; one that listed the broken file last would leave the others

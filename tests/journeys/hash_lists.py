@@ -33,7 +33,7 @@ def left_menu(p, caption):
 
 def clipboard():
     """What the program put on the desktop's clipboard."""
-    run = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10)
+    run = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=J.patient(10))
     return run.stdout.decode("utf-8", "replace") if run.returncode == 0 else ""
 
 

@@ -15,7 +15,7 @@ start)
   mkdir -p "$dir/bus" "$dir/run"
   chmod 700 "$dir/run"
   missing=""
-  for tool in Xvfb openbox dbus-daemon /usr/libexec/at-spi-bus-launcher xdotool import; do
+  for tool in Xvfb openbox dbus-daemon /usr/libexec/at-spi-bus-launcher xdotool import setxkbmap; do
     command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
   done
   /usr/bin/python3 -c "import pyatspi" 2>/dev/null || missing="$missing python3-pyatspi"
@@ -29,10 +29,18 @@ start)
   Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
   echo $! >>"$dir/pids"
   exec 5>&-
+  # A minute in tenths: a machine loaded by other tests starts slowly.
+  tries=600
   i=0
-  while [ ! -s "$dir/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  while [ ! -s "$dir/display" ] && [ $i -lt $tries ]; do sleep 0.1; i=$((i + 1)); done
   [ -s "$dir/display" ] || { echo "journey desktop: Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
   display=":$(head -n 1 "$dir/display")"
+  # Cyrillic letters on a group of their own: without it xdotool types each
+  # one by remapping a spare key for the moment, and a program slow to read
+  # the new keyboard map (a loaded machine) takes some of them as other
+  # letters or none. The first group stays the US one.
+  DISPLAY=$display setxkbmap -layout us,ru ||
+    { echo "journey desktop: the keyboard's Russian group could not be set" >&2; exit 1; }
   cat >"$dir/bus/bus.conf" <<CONF
 <busconfig>
   <type>session</type>
@@ -59,7 +67,7 @@ CONF
   until DBUS_SESSION_BUS_ADDRESS=$address dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress >/dev/null 2>&1; do
     i=$((i + 1))
-    [ $i -lt 100 ] || { echo "journey desktop: the accessibility bus did not start" >&2; exit 1; }
+    [ $i -lt $tries ] || { echo "journey desktop: the accessibility bus did not start" >&2; exit 1; }
     sleep 0.1
   done
   printf 'DISPLAY=%s\nDBUS_SESSION_BUS_ADDRESS=%s\n' "$display" "$address" >"$dir/env"

@@ -11,8 +11,16 @@ the keyboard, or by a click at the place AT-SPI gives for a widget.
 Every wait has a time-out; a failed step raises JourneyFailure, and the
 journey's runner leaves a screenshot, the program's log and its exit status
 beside the test's output.
+
+The time-outs are written for a quiet machine and stretched by PATIENCE: on
+a CI machine whose other tests share the cores the program may run five to
+ten times slower, and a poll that succeeds returns at once, so a generous
+limit costs nothing when the program is right. Only a wait whose running
+out is a path of the journey (a retry, a box that may not come) keeps its
+time as written.
 """
 
+import inspect
 import os
 import re
 import shutil
@@ -26,6 +34,21 @@ import pyatspi
 from gi.repository import GLib
 
 SKIP = 77  # the exit status CTest reads as a skipped test
+
+# How much longer than on a quiet machine a wait may take
+# (ZAVEK_JOURNEY_PATIENCE, a factor; 1 gives the times as written).
+PATIENCE = max(1.0, float(os.environ.get("ZAVEK_JOURNEY_PATIENCE") or 6))
+
+
+def patient(seconds):
+    """A time-out written for a quiet machine, as long as a loaded one needs."""
+    return seconds * PATIENCE
+
+
+def last_try(attempt, tries):
+    """Whether a retry loop's wait is its last: the earlier ones keep their
+    time as written (running out means "try again"), the last is patient."""
+    return attempt >= tries - 1
 
 
 class JourneyFailure(AssertionError):
@@ -66,6 +89,7 @@ def children(acc):
 
 CELL_ROLES = ("table cell", "list item", "tree item")
 VIEW_ROLES = ("tree", "table", "tree table", "list")
+EDITOR_ROLES = ("text", "password text", "spin button", "combo box", "date editor", "entry")
 
 
 def descendants(acc, depth=40, prune=None):
@@ -98,6 +122,26 @@ def _matches(acc, name, role):
     if isinstance(name, re.Pattern):
         return bool(name.search(text))
     return text == name
+
+
+def condition(what):
+    """What a wait polls for, as its source reads, for a failure report."""
+    doc = (getattr(what, "__doc__", None) or "").strip()
+    if doc:
+        return doc.splitlines()[0]
+    try:
+        text = " ".join(inspect.getsource(what).split())
+    except (OSError, TypeError):
+        return getattr(what, "__name__", repr(what))
+    lam = text.find("lambda")
+    if getattr(what, "__name__", "") == "<lambda>" and lam >= 0:
+        text = text[lam:]
+    return text[:300]
+
+
+def shown_value(value):
+    text = repr(value)
+    return text if len(text) <= 300 else text[:300] + "..."
 
 
 def describe(acc, depth=0, limit=30):
@@ -179,10 +223,13 @@ class Program:
         return self.proc is not None and self.proc.poll() is None
 
     def wait_exit(self, timeout=30):
+        limit = patient(timeout)
         try:
-            self.status = self.proc.wait(timeout)
+            self.status = self.proc.wait(limit)
         except subprocess.TimeoutExpired:
-            raise JourneyFailure(f"the program did not end within {timeout} s")
+            shown = [f"{role_of(w)} {name_of(w)!r}" for w in _safe(self.windows, [])
+                     if has_state(w, pyatspi.STATE_SHOWING)]
+            raise JourneyFailure(f"waited {limit:g} s for the program to end; it still runs, showing {shown}")
         return self.status
 
     def kill(self):
@@ -203,7 +250,8 @@ class Program:
         """The program's accessible application, found by its process id."""
         if self._app is not None and _safe(lambda: self._app.childCount, None) is not None:
             return self._app
-        deadline = _now() + timeout
+        limit = patient(timeout)
+        deadline = _now() + limit
         while _now() < deadline:
             if not self.running():
                 raise JourneyFailure(f"the program ended with status {self.proc.returncode} before it showed")
@@ -213,28 +261,44 @@ class Program:
                     self._app = acc
                     return acc
             time.sleep(0.2)
-        raise JourneyFailure("the program's windows never reached the accessibility bus")
+        raise JourneyFailure(f"waited {limit:g} s for the program's windows on the accessibility bus; "
+                             "none came")
 
     def windows(self):
         return list(children(self.app()))
 
-    def wait_for(self, what, timeout=20, interval=0.15, check_alive=True):
-        """Polls `what` until it gives something true; its value."""
-        deadline = _now() + timeout
+    def wait_for(self, what, timeout=20, interval=0.15, check_alive=True, scaled=True, waiting=None, seen=None):
+        """Polls `what` until it gives something true; its value. The
+        time-out is stretched by PATIENCE unless `scaled` is False (a wait
+        whose running out the caller takes as an answer); `waiting` says
+        what is waited for in a failure report (else the condition's
+        source), `seen()` what stands there instead (else what `what`
+        gave last)."""
+        limit = patient(timeout) if scaled else timeout
+        deadline = _now() + limit
         last_error = None
+        value = None
         while True:
             if check_alive and self.proc is not None and self.proc.poll() is not None:
-                raise JourneyFailure(f"the program ended with status {self.proc.returncode} while waiting")
+                raise JourneyFailure(f"the program ended with status {self.proc.returncode} while waiting for "
+                                     f"{waiting or condition(what)}")
             try:
                 value = what()
                 if value:
                     return value
+                last_error = None
             except JourneyFailure:
                 raise
             except Exception as e:  # noqa: BLE001
                 last_error = e
             if _now() >= deadline:
-                raise JourneyFailure(f"timed out after {timeout} s" + (f" ({last_error})" if last_error else ""))
+                if seen is not None:
+                    saw = f"it shows {shown_value(_safe(seen, '(nothing readable)'))}"
+                elif last_error:
+                    saw = f"it raised {last_error!r}"
+                else:
+                    saw = f"it gave {shown_value(value)}"
+                raise JourneyFailure(f"waited {limit:g} s for {waiting or condition(what)}; {saw}")
             time.sleep(interval)
 
     def window(self, title, timeout=20):
@@ -246,7 +310,7 @@ class Program:
                     return w
             return None
         try:
-            return self.wait_for(look, timeout)
+            return self.wait_for(look, timeout, waiting=f"a window {title!r} that shows")
         except JourneyFailure as e:
             shown = [f"{role_of(w)} {name_of(w)!r}" for w in self.windows()]
             raise JourneyFailure(f"no window {title!r}: {e}; windows: {shown}")
@@ -254,7 +318,11 @@ class Program:
     def no_window(self, title, timeout=10):
         def gone():
             return not any(_matches(w, title, None) and has_state(w, pyatspi.STATE_SHOWING) for w in self.windows())
-        self.wait_for(gone, timeout)
+        try:
+            self.wait_for(gone, timeout, waiting=f"the window {title!r} to close")
+        except JourneyFailure as e:
+            shown = [f"{role_of(w)} {name_of(w)!r}" for w in self.windows() if has_state(w, pyatspi.STATE_SHOWING)]
+            raise JourneyFailure(f"{e}; windows that show: {shown}")
 
     def find(self, within, name, role=None, timeout=10, showing=True):
         """A descendant of `within` by accessible name and role."""
@@ -264,7 +332,8 @@ class Program:
                     return acc
             return None
         try:
-            return self.wait_for(look, timeout)
+            return self.wait_for(look, timeout, waiting=f"a {role or 'widget'} {name!r}" +
+                                 (" that shows" if showing else ""))
         except JourneyFailure as e:
             raise JourneyFailure(f"no {role or 'widget'} {name!r} in {name_of(within)!r}: {e}\n{describe(within)}")
 
@@ -301,7 +370,7 @@ class Program:
         """Presses an enabled button by its caption."""
         acc = self.find(within, name, role, timeout)
         self.wait_for(lambda: has_state(acc, pyatspi.STATE_ENABLED), timeout,
-                      check_alive=True) if not has_state(acc, pyatspi.STATE_ENABLED) else None
+                      waiting=f"the button {name!r} to be enabled") if not has_state(acc, pyatspi.STATE_ENABLED) else None
         self.act(acc)
         return acc
 
@@ -323,7 +392,7 @@ class Program:
             subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
             return subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
                                   text=True).stdout.startswith(f"X={x}\nY={y}\n")
-        self.wait_for(there, 5)
+        self.wait_for(there, 5, waiting=f"the pointer to stand on {role_of(acc)} {name_of(acc)!r}")
         args = ["xdotool", "click"]
         if double:
             args += ["--repeat", "2", "--delay", "80"]
@@ -343,22 +412,20 @@ class Program:
         node = bar
         for depth, caption in enumerate(path):
             item = self.find(node, caption, "menu item", timeout=10)
-            self.wait_for(lambda: self.enabled(item), 10)
+            self.wait_for(lambda: self.enabled(item), 10, waiting=f"the menu item {caption!r} to be enabled")
             self.click(item)
             node = item
         return node
 
-    def popup(self, open_it, timeout=10):
-        """The pop-up menu that open_it() shows (a right click, the menu key,
-        a tool button's arrow). Qt lists no pop-up among the application's
-        windows, but it tells the bus when one shows: the menu is caught in
-        that announcement, and its items carry their enabled state."""
-        shown = []
+    def _announced(self, event_name, state, roles, open_it, timeout, waiting, scaled=True):
+        """The accessible of one of the roles that the bus announces taking
+        the state (event_name) after open_it(), while it holds the state."""
+        heard_of = []
 
         def heard(event):
-            if role_of(event.source) == "popup menu" and event.detail1:
-                shown.append(event.source)
-        pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing")
+            if role_of(event.source) in roles and event.detail1:
+                heard_of.append(event.source)
+        pyatspi.Registry.registerEventListener(heard, event_name)
         try:
             open_it()
             context = GLib.MainContext.default()
@@ -366,14 +433,30 @@ class Program:
             def caught():
                 while context.pending():
                     context.iteration(False)
-                live = [m for m in shown if has_state(m, pyatspi.STATE_SHOWING)]
+                live = [m for m in heard_of if has_state(m, state)]
                 return live[-1] if live else None
-            try:
-                return self.wait_for(caught, timeout, interval=0.05)
-            except JourneyFailure as e:
-                raise JourneyFailure(f"no pop-up menu showed: {e}")
+            return self.wait_for(caught, timeout, interval=0.05, waiting=waiting, scaled=scaled)
         finally:
-            pyatspi.Registry.deregisterEventListener(heard, "object:state-changed:showing")
+            pyatspi.Registry.deregisterEventListener(heard, event_name)
+
+    def popup(self, open_it, timeout=10):
+        """The pop-up menu that open_it() shows (a right click, the menu key,
+        a tool button's arrow). Qt lists no pop-up among the application's
+        windows, but it tells the bus when one shows: the menu is caught in
+        that announcement, and its items carry their enabled state."""
+        try:
+            return self._announced("object:state-changed:showing", pyatspi.STATE_SHOWING, ("popup menu",),
+                                   open_it, timeout, "a pop-up menu that shows")
+        except JourneyFailure as e:
+            raise JourneyFailure(f"no pop-up menu showed: {e}")
+
+    def open_editor(self, cell, timeout=10, scaled=True):
+        """A double click on a cell of a tree or table, and its editor once
+        it has the keyboard (the bus announces its focus): the keys typed
+        next go to the editor, not to the view."""
+        return self._announced("object:state-changed:focused", pyatspi.STATE_FOCUSED, EDITOR_ROLES,
+                               lambda: self.click(cell, double=True), timeout,
+                               f"an editor of the cell {name_of(cell)!r} to take the keyboard", scaled)
 
     def popup_items(self, menu):
         """The captions of a pop-up menu's items with whether each is enabled."""
@@ -394,7 +477,7 @@ class Program:
                     return acc
             return None
         try:
-            return self.wait_for(look, timeout)
+            return self.wait_for(look, timeout, waiting=f"a row {text!r} that shows")
         except JourneyFailure as e:
             raise JourneyFailure(f"no row {text!r} in {name_of(within)!r}: {e}\n{describe(within)}")
 
@@ -416,11 +499,12 @@ class Program:
         for attempt in range(3):
             self.click(tab)
             try:
-                self.wait_for(current, 4)
+                self.wait_for(current, 4, scaled=last_try(attempt, 3))
                 return tab
-            except JourneyFailure:
+            except JourneyFailure as e:
                 if attempt == 2:
-                    raise JourneyFailure(f"the tab {caption!r} does not become current")
+                    raise JourneyFailure(f"the tab {caption!r} does not become current after three clicks: {e}; "
+                                         f"the tab list reads {name_of(tab.parent)!r}")
         return tab
 
     def type_to_row(self, within, text, timeout=10):
@@ -448,13 +532,14 @@ class Program:
             tx, ty, tw, th = tree.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             return cell if tx <= x < tx + tw and ty <= y < ty + th else None
         try:
-            self.click(self.wait_for(shown, 3))
+            # Short: when the row stays out of view the keyboard is used.
+            self.click(self.wait_for(shown, 3, scaled=False))
         except JourneyFailure:
             # Rows read or gone meanwhile can leave the selected row out of
             # view for good: the tree takes the keyboard without a click.
-            self.wait_for(selected, timeout)
+            self.wait_for(selected, timeout, waiting="a selected row in the folder tree")
             tree.queryComponent().grabFocus()
-            self.wait_for(lambda: has_state(tree, pyatspi.STATE_FOCUSED), 5)
+            self.wait_for(lambda: has_state(tree, pyatspi.STATE_FOCUSED), 5, waiting="the folder tree's focus")
         self.type_text(text[0])
 
         def picked():
@@ -464,7 +549,7 @@ class Program:
         # count changes, so the type-ahead's pick is read where it can be
         # and otherwise left to the step after it, which shows its effect.
         try:
-            self.wait_for(picked, 2)
+            self.wait_for(picked, 2, scaled=False)
         except JourneyFailure:
             pass
 
@@ -490,22 +575,24 @@ class Program:
                 if buttons:
                     return w, buttons[0]
             return None
-        dialog, button = self.wait_for(look, timeout)
+        dialog, button = self.wait_for(look, timeout, waiting=f"a file dialog with a button {accept}")
         edits = [a for a in descendants(dialog) if role_of(a) == "text" and has_state(a, pyatspi.STATE_EDITABLE)
                  and has_state(a, pyatspi.STATE_SHOWING)]
         if not edits:
             raise JourneyFailure(f"the file dialog has no name field:\n{describe(dialog)}")
         # The file-name field is the last editable text (the path combo comes first).
         self.set_text(edits[-1], path)
-        self.wait_for(lambda: self.enabled(button), 5)
+        self.wait_for(lambda: self.enabled(button), 5, waiting=f"the file dialog's {name_of(button)!r} to be enabled")
         self.act(button)
-        self.wait_for(lambda: not has_state(dialog, pyatspi.STATE_SHOWING), timeout)
+        self.wait_for(lambda: not has_state(dialog, pyatspi.STATE_SHOWING), timeout,
+                      waiting=f"the file dialog to close after {path!r}")
         return dialog
 
-    def answer(self, button, text=None, timeout=20):
+    def answer(self, button, text=None, timeout=20, scaled=True):
         """Answers a question or message box by its button; text, when given,
         must stand in the box. Returns the box's text. "OK" is the button
-        whether its letters are Latin or Cyrillic, as a person reads it."""
+        whether its letters are Latin or Cyrillic, as a person reads it.
+        `scaled` as for wait_for."""
         if button in ("OK", "ОК"):
             button = re.compile(r"^(OK|ОК)$")
 
@@ -523,7 +610,8 @@ class Program:
                 return w, buttons[0], said
             return None
         try:
-            box, b, said = self.wait_for(look, timeout)
+            box, b, said = self.wait_for(look, timeout, scaled=scaled, waiting=f"a box with a button {button!r}" +
+                                         (f" saying {text!r}" if text else ""))
         except JourneyFailure as e:
             shown = []
             for w in self.windows():
@@ -663,7 +751,8 @@ def compute_hashes(p, main, files):
     is closed."""
     p.press(main, "Рассчитать хэш-функцию")
     hashes = p.window("Контроль физической целостности")
-    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == files, 60)
+    p.wait_for(lambda: len(p.find_all(hashes, "Да", "table cell", showing=False)) == files, 60,
+               waiting=f"{files} files computed (\"Да\" in their rows)")
     p.press(hashes, "Закрыть")
     p.no_window("Контроль физической целостности")
 

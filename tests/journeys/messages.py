@@ -66,12 +66,15 @@ def write_long(p, cell, lines):
     x, y, w, h = extents(cell)
     p.click(cell)
     time.sleep(0.3)
+    # The cell's editor may be open from the first click already, so its
+    # opening is no event to wait for: it is given a moment instead.
     for attempt in range(3):
         p.click(cell, double=True)
         time.sleep(0.6)
         click_at(x + w - 14, y + h // 2)
         try:
-            p.wait_for(lambda: editor_shows(p), 2)
+            p.wait_for(lambda: editor_shows(p), 2, scaled=J.last_try(attempt, 3),
+                       waiting="the long-text editor to show")
             break
         except J.JourneyFailure:
             if attempt == 2:
@@ -181,10 +184,21 @@ def walk(programs):
     if p.enabled(p.find(window, "Сохранить список сообщений", "push button")):
         raise J.JourneyFailure("the list still has changes to save after the row's save")
     p.press(window, "Закрыть")
-    try:
-        p.answer("Нет", "Сохранить все несохраненные изменения", timeout=3)
-    except J.JourneyFailure:
-        pass
+
+    # A question about unsaved changes, if one comes, is answered "Нет"; it
+    # stands before the configurator can close.
+    def closed_or_asked():
+        """the configurator to close, or its question about unsaved changes"""
+        shown = [w for w in p.windows() if J.has_state(w, pyatspi.STATE_SHOWING)]
+        if not any(J.name_of(w) == "Конфигуратор сообщений об ошибках" for w in shown):
+            return "closed"
+        for w in shown:
+            no = p.find_all(w, "Нет", "push button") if J.role_of(w) in ("dialog", "alert") else []
+            if no and any("Сохранить все несохраненные изменения" in J.name_of(a) for a in J.descendants(w)):
+                p.act(no[0])
+                return "asked"
+        return None
+    p.wait_for(closed_or_asked, 10)
     p.no_window("Конфигуратор сообщений об ошибках")
     # The work-mode dialog comes back; closed without a choice.
     modes = p.window("Выбор режима работы")

@@ -171,7 +171,7 @@ def day(programs):
         f.write(BATCH_PARAMS.format(cfg=os.path.join(p.work, "Sample.cfg"), out=os.path.join(batch.work, "out"),
                                     d=delivery, rates=RATES))
     batch_run = subprocess.run([os.path.join(batch.prog, "zavek"), "-AUTO", "-INI", params_file, "-SILENT",
-                                "-NOSTOP", "-LSIS"], cwd=batch.prog, env=batch.environment(), timeout=120,
+                                "-NOSTOP", "-LSIS"], cwd=batch.prog, env=batch.environment(), timeout=J.patient(120),
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     batch_findings = findings(session_folder(os.path.join(batch.work, "out")))
     # The window run checked the hash values the batch run was given none

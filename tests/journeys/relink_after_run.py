@@ -43,7 +43,7 @@ def walk(programs):
     client, main = start_in_torv(p)
     cfg = os.path.join(p.work, "Sample.cfg")
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
-    if not client.LoadCFGFile(cfg, dbus_interface=Z + "IZavekApp", timeout=60):
+    if not client.LoadCFGFile(cfg, dbus_interface=Z + "IZavekApp", timeout=J.patient(60)):
         raise J.JourneyFailure("LoadCFGFile answered false")
     delivery = os.path.join(p.work, "qdelivery")
     os.makedirs(delivery)

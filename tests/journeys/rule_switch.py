@@ -13,7 +13,6 @@ whose data sets send nothing to "FILE" there is no such question: "Вывод /
 import os
 import re
 import shutil
-import time
 
 import dbus
 import pyatspi
@@ -33,7 +32,7 @@ def olm_mode(p):
     name = f"org.zavek.ZAVEK.Instance{p.proc.pid}"
     p.wait_for(lambda: bus.name_has_owner(name), 30)
     app = bus.get_object(name, "/ZavekApp", introspect=False)
-    app.Set(Z + "IZavekApp", "WorkMode", dbus.Int32(2), dbus_interface=PROPS, signature="ssv", timeout=60)
+    app.Set(Z + "IZavekApp", "WorkMode", dbus.Int32(2), dbus_interface=PROPS, signature="ssv", timeout=J.patient(60))
     if int(app.Get(Z + "IZavekApp", "WorkMode", dbus_interface=PROPS)) != 2:
         raise J.JourneyFailure("the work mode is not ОЛМ")
     return app
@@ -113,8 +112,7 @@ def output_settings_fold(p, main):
     shown = lambda: len(p.find_all(out, None, "table cell"))
     before = p.wait_for(shown, 10)
     first = p.find_all(out, None, "table cell")[0]
-    p.click(first, button=3)
-    time.sleep(0.5)
+    p.popup(lambda: p.click(first, button=3))
     p.keys("Down", "Down", "Return")  # "Развернуть", "Свернуть"
     with p.check("\"Свернуть\" of the list's pop-up menu folds the data sets up"):
         p.wait_for(lambda: shown() < before, 10)

@@ -46,7 +46,7 @@ def make_sessions(p, count):
     out = os.path.join(p.prog, "Out")
     for i in range(count):
         run = subprocess.run([os.path.join(p.prog, "zavek"), "-AUTO", "-INI", params, "-SILENT", "-NOSTOP"],
-                             cwd=p.prog, env=p.environment(), timeout=120,
+                             cwd=p.prog, env=p.environment(), timeout=J.patient(120),
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if len(sessions_of(out)) != i + 1:
             raise J.JourneyFailure(f"batch run {i + 1} (status {run.returncode}) left {sessions_of(out)}:\n"

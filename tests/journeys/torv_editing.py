@@ -12,7 +12,6 @@ and shows the change, and the window is closed with its question.
 import os
 import re
 import shutil
-import time
 
 import dbus
 
@@ -30,7 +29,7 @@ def torv_mode(p):
     name = f"org.zavek.ZAVEK.Instance{p.proc.pid}"
     p.wait_for(lambda: bus.name_has_owner(name), 30)
     app = bus.get_object(name, "/ZavekApp", introspect=False)
-    app.Set(Z + "IZavekApp", "WorkMode", dbus.Int32(1), dbus_interface=PROPS, signature="ssv", timeout=60)
+    app.Set(Z + "IZavekApp", "WorkMode", dbus.Int32(1), dbus_interface=PROPS, signature="ssv", timeout=J.patient(60))
     mode = app.Get(Z + "IZavekApp", "WorkMode", dbus_interface=PROPS)
     if int(mode) != 1:
         raise J.JourneyFailure(f"the work mode reads {mode}, not ТОРВ")
@@ -83,8 +82,7 @@ def walk(programs):
     p.press(editor, "Редактировать НД")
     designer = p.window("Загружаемый набор данных: Сведения о клиентах")
     value = [c for c in p.find_all(designer, "Сведения о клиентах", "table cell")][0]
-    p.click(value, double=True)
-    time.sleep(0.3)
+    p.open_editor(value)
     p.keys("ctrl+a")
     p.type_text(NEW_CAPTION)
     p.keys("Return")
@@ -134,7 +132,7 @@ def walk(programs):
     p.press(editor, "Закрыть")
     p.no_window(re.compile("^Редактор метаданных"))
     # The session's CFG, which the client loads: the export.
-    if not client.LoadCFGFile(export, dbus_interface=Z + "IZavekApp", timeout=60):
+    if not client.LoadCFGFile(export, dbus_interface=Z + "IZavekApp", timeout=J.patient(60)):
         raise J.JourneyFailure("the client could not load the export")
     p.menu(main, "Работа", "Сверка метаданныx с эталонными")
     p.choose_file(cfg)
