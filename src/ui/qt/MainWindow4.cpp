@@ -799,7 +799,7 @@ int TMainWindow4::ChooseFolderCommand() {
   if (app) app->SetStatus(soSelectFolder);
   // The scan adds to the carriers the fill threads read.
   WaitTreeFill();
-  const int result = AddFilesFromFolder(GetAppParams(), *project, CarrierSession()->CollectCarrier(),
+  const int result = AddFilesFromFolder(FParams, *project, CarrierSession()->CollectCarrier(),
                                         [this, project](TWorkerThread& Scan) {
     FScanning = false;
     if (Scan.Terminated())
@@ -808,7 +808,7 @@ int TMainWindow4::ChooseFolderCommand() {
     CarrierSession()->CollectCarrier().ExecCheckFilesExists();
     RefreshTrees();
   }, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }},
-     [](bool Busy) { Busy ? GetAppParams().BeginUpdate() : GetAppParams().EndUpdate(); });
+     [this](bool Busy) { Busy ? FParams.BeginUpdate() : FParams.EndUpdate(); });
   // The end comes through the main queue, never before this returns.
   if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
@@ -943,7 +943,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
     WaitTreeFill();
     TToolFileHashTool hashTool;
     const int result = AddCarriersFromFolder(
-        GetAppParams(), *project, CarrierSession()->CollectCarrier(), [this] { NewSession(spClearAll); },
+        FParams, *project, CarrierSession()->CollectCarrier(), [this] { NewSession(spClearAll); },
         [project](const std::string& MDXmlFile) {
           // The carrier's own project replaces the current one.
           const std::string error = LoadObjectFromXml(MDXmlFile, *project, true);

@@ -114,7 +114,7 @@ std::optional<std::string> TQtMainWindowCommandsHost::ChooseReferenceCfg() {
 void TQtMainWindowCommandsHost::CompareWith(const std::string& Current, const std::string& Reference) {
   TMDProject* project = FWindow.CurrentProject();
   TMDOMetadata* current = project ? project->MDTambrix().Metadata() : nullptr;
-  TMetadataTAMBRIX reference(GetAppParams());
+  TMetadataTAMBRIX reference(FWindow.Params());
   if (!current || !reference.LoadMetadataForDesigned(Reference, true, false, false) || !reference.Metadata())
     throw Exception(StrFormat("Не удалось загрузить метаданные из файла \"%s\".", Reference.c_str()));
   // Each list starts with its file's path: the view's headers and the

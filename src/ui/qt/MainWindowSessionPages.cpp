@@ -253,9 +253,9 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   ShowProtocols = [&Window](const std::vector<std::string>& Protocols) {
     return ShowFilesInViewer(Protocols, pcUNKNOWN, WindowHandleOf(&Window));
   };
-  ShowStatInfo = [](const std::string& StatInfo) {
+  ShowStatInfo = [&Window](const std::string& StatInfo) {
     TFillStatisticsError stat;
-    stat.ShowTreeStatistic(StatInfo, GetAppParams().AppMode());
+    stat.ShowTreeStatistic(StatInfo, Window.Params().AppMode());
   };
   // The control page's buttons over the current session.
   if (auto* control = ControlPageOf(Window)) {
