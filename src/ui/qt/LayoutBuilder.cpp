@@ -113,11 +113,11 @@ QFormLayout* TForm::Make() const {
       else if (layout) form->addRow(*layout);
       continue;
     }
-    if (const auto* text = std::get_if<QString>(&e.Row->Caption)) {
-      if (widget) form->addRow(*text, *widget);
-      else if (layout) form->addRow(*text, *layout);
+    if (!e.Row->Label) {
+      if (widget) form->addRow(e.Row->Text, *widget);
+      else if (layout) form->addRow(e.Row->Text, *layout);
     } else {
-      QWidget* label = std::get<QWidget*>(e.Row->Caption);
+      QWidget* label = e.Row->Label;
       if (widget) form->addRow(label, *widget);
       else if (layout) form->addRow(label, *layout);
     }

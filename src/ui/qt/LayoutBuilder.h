@@ -199,11 +199,14 @@ struct Grid : TGrid {
 
 // A row of a form: its caption (a text, for which the form makes the label,
 // or a label of the caller's) and its field.
+// (Two members rather than a variant: g++ 12 at -O1 took the variant's
+// moved QString for uninitialised.)
 struct Field {
-  std::variant<QString, QWidget*> Caption;
+  QString Text;
+  QWidget* Label = nullptr;
   TItem Item;
-  Field(const char* Text, TItem I) : Caption(QString::fromUtf8(Text)), Item(std::move(I)) {}
-  Field(QWidget* Label, TItem I) : Caption(Label), Item(std::move(I)) {}
+  Field(const char* Caption, TItem I) : Text(QString::fromUtf8(Caption)), Item(std::move(I)) {}
+  Field(QWidget* CaptionLabel, TItem I) : Label(CaptionLabel), Item(std::move(I)) {}
 };
 
 class TForm {
