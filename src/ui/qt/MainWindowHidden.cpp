@@ -31,7 +31,7 @@ int RunMainWindowHidden(TAppParams& Params, const std::string& JobFile) {
     // The control step is the control page's run, with its checks before the
     // run and its clean-up after it; the hidden switches keep it unattended.
     hooks.RunControl = [&window] { return RunLogicControlFromWindow(window); };
-    TMainWindowHiddenHost host(window, ExtractFilePath(JobFile), std::move(hooks));
+    TMainWindowHiddenHost host(window, window.Params(), ExtractFilePath(JobFile), std::move(hooks));
     status = RunHiddenJob(JobFile, host);
   }
   return status;

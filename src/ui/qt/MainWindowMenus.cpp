@@ -603,6 +603,8 @@ void TMainWindowMenus::Settings() {
   options.HashChoiceEnabled = state.StartMode != smAddCarrierByZAVEK;
   options.ShowHashOutputFiles = project->MasterStep().SessionType != stLvlKO;
   options.CoreCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  options.LogExtSave = FWindow.Params().LogExtSave;
+  options.LogUndepSave = FWindow.Params().LogUndepSave;
   // The inspection level may also change the folders and the DBMS kind.
   const TMDApplicationInit* app = ApplicationInitInstance();
   options.ShowPageList = app && app->SessionType() == stLvlTORV;

@@ -346,7 +346,7 @@ int TMainWindowSessionPages::CalculateHash() {
   };
   // The protocol tells when the values were computed.
   run.MarkCalcTime = SessionLoggerCalcTimes(GlobalLogger2());
-  const int tasks = CalculateCarrierHashes(session->CollectCarrier(), run, ShowHashList);
+  const int tasks = CalculateCarrierHashes(FWindow.Params(), session->CollectCarrier(), run, ShowHashList);
   counter.Settle();
   FWindow.RefreshTrees();
   return tasks;

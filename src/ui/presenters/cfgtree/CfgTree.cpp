@@ -349,7 +349,7 @@ bool TCfgTreePresenter::RunCheck() {
     TPrivateTempFolder folder("zavek-cfgcheck-");
     const std::string file = folder.Path() + "check.cfg";
     FProject->MDTambrix().MD_Save(file);
-    TMetadataTAMBRIX checker(GetAppParams());
+    TMetadataTAMBRIX checker(FProject->MDTambrix().RunParams());
     const bool ok = checker.CheckMetadata(file, true, true, true);
     FCheckStringError = checker.CheckStringError();
     return ok;

@@ -562,7 +562,7 @@ TDesignerDatasetBasePresenter::TDesignerDatasetBasePresenter(TMDDatasetBase& Dat
       FSnapshotRows.push_back(at != placeOf.end() ? at->second : row ? kRowById : kNoRow);
     }
   }
-  FSnapshotDescription = std::make_unique<TMDODataset>(nullptr, GetAppParams());
+  FSnapshotDescription = std::make_unique<TMDODataset>(nullptr, FDescription->RunParams());
   FSnapshotDescription->Assign(*FDescription);
   FInstances.Fill();
   FTables.Fill();

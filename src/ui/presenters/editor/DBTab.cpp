@@ -6,6 +6,7 @@
 #include "database/MDBTable.h"
 #include "database/MetaDBInfo.h"
 #include "database/ModelText.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "platform/AsciiCase.h"
@@ -136,9 +137,9 @@ std::string DBTabTypeFromDef(const TMDBFieldDef* def) {
 }
 
 // A description built from the project data set for a check of a set that
-// has none in the metadata.
-std::unique_ptr<TMDODataset> DBTabTempDescription(TMDDatasetBase& ds) {
-  auto d = std::make_unique<TMDODataset>(nullptr, GetAppParams());
+// has none in the metadata, for the run parameters of the project's metadata.
+std::unique_ptr<TMDODataset> DBTabTempDescription(TMDDatasetBase& ds, const TAppParams& Params) {
+  auto d = std::make_unique<TMDODataset>(nullptr, Params);
   d->Id = Utf8ToCp1251(ds.MDName());
   d->Name = Utf8ToCp1251(ds.MDCaption());
   for (int i = 0; i < ds.CountField(); ++i) {
@@ -666,7 +667,7 @@ void TDBTabPresenter::CheckDBFieldLinks(TMDProject& Project) {
     std::unique_ptr<TMDODataset> temp;
     const TMDODataset* desc = dynamic_cast<const TMDODataset*>(ds->MDCommentInfo);
     if (!desc) {
-      temp = DBTabTempDescription(*ds);
+      temp = DBTabTempDescription(*ds, Project.MDTambrix().RunParams());
       desc = temp.get();
     }
     TMDBTable* table = FMetaDBInfo->TableByDSId(ds->MDName());

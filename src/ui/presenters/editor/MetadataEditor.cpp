@@ -577,11 +577,13 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     copy.SaveAsCFG(cfg, false);
     copy.UnLockControlFile();
     // The file is read first on its own: a project whose CFG does not read
-    // back is a fault of the editor's writing, shown in its own window.
+    // back is a fault of the editor's writing, shown in its own window. It
+    // is read and checked for the run parameters of the edited metadata.
+    const TAppParams& params = FProject.MDTambrix().RunParams();
     std::string loadError;
     try {
       TExecAutoScope quiet;
-      TMetadataTAMBRIX loader(GetAppParams());
+      TMetadataTAMBRIX loader(params);
       if (!loader.LoadMetadataForDesigned(cfg, true, false, true)) loadError = "Структура файла метаданных не распознана.";
     } catch (const std::exception& e) {
       loadError = e.what();
@@ -591,7 +593,7 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
       if (FHooks.ShowLoadError) FHooks.ShowLoadError(window);
       return false;
     }
-    TMetadataTAMBRIX checker(GetAppParams());
+    TMetadataTAMBRIX checker(params);
     if (!checker.CheckMetadata(cfg, false, true, false)) collected = checker.CheckStringError();
   }
   const std::string unlinked = GetUnlinkedDatasetsText(false);

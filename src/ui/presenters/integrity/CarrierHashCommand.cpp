@@ -42,7 +42,7 @@ std::function<void(bool Finished)> SessionLoggerCalcTimes(TLogger2* Logger) {
   };
 }
 
-int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& Run,
+int CalculateCarrierHashes(const TAppParams& Params, TMDCollectCarrier& Carriers, const TCarrierHashRun& Run,
                            const std::function<int(TInputHash&)>& Show) {
   TMessageQueue* queue = Run.MainQueue ? Run.MainQueue : MainThreadQueue();
   if (!queue || !Run.Project) return 0;
@@ -83,9 +83,9 @@ int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& R
   settings.Manager.TempFolder = Run.TempFolder;
   settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;
   settings.Manager.RoomFor = Run.RoomFor;
-  settings.Manager.MaxThreadHash = GetAppParams().MThreadsHashCalcCount;
-  settings.Manager.MaxThreadArc = GetAppParams().MThreadsHashUnarcCount;
-  settings.ShowUnconfirmed = GetAppParams().HashControl && GetAppParams().HashCtrl_Err_Show;
+  settings.Manager.MaxThreadHash = Params.MThreadsHashCalcCount;
+  settings.Manager.MaxThreadArc = Params.MThreadsHashUnarcCount;
+  settings.ShowUnconfirmed = Params.HashControl && Params.HashCtrl_Err_Show;
   settings.MarkCalcTime = Run.MarkCalcTime;
   {
     // The list stops its tasks and waits for them before it goes.

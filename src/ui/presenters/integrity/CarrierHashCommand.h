@@ -6,7 +6,7 @@
 // CalculateHASH all come here.
 //
 //   TProjectHashCounter counter(project);
-//   CalculateCarrierHashes(session.CollectCarrier(), {&counter, queue, tool}, show);
+//   CalculateCarrierHashes(params, session.CollectCarrier(), {&counter, queue, tool}, show);
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -16,6 +16,7 @@
 
 namespace zavek {
 
+class TAppParams;
 class TInputHash;
 class TLogger2;
 class TMDCollectCarrier;
@@ -77,9 +78,10 @@ struct TCarrierHashRun {
 // none without a logger.
 std::function<void(bool Finished)> SessionLoggerCalcTimes(TLogger2* Logger);
 
-// Runs the calculation; Show is the hash list's window over the selected
-// files (none: the list runs without one). The number of files given a task.
-int CalculateCarrierHashes(TMDCollectCarrier& Carriers, const TCarrierHashRun& Run,
+// Runs the calculation on the hash thread counts of the caller's run
+// parameters; Show is the hash list's window over the selected files (none:
+// the list runs without one). The number of files given a task.
+int CalculateCarrierHashes(const TAppParams& Params, TMDCollectCarrier& Carriers, const TCarrierHashRun& Run,
                            const std::function<int(TInputHash&)>& Show = {});
 
 }  // namespace zavek

@@ -18,7 +18,6 @@
 #include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
 #include "services/AppINI.h"
-#include "services/AppParams.h"
 #include "services/Depersonalize.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
@@ -63,8 +62,8 @@ constexpr const char* kSettingsCheckFailed = "Ошибка контроля со
 constexpr const char* kSettingsSaveFailed = "Ошибка сохранения настроек программы.";
 
 // User data in the log are masked unless the log keeps them.
-std::string SettingsMasked(const std::string& Utf8) {
-  if (GetAppParams().LogUndepSave) return Utf8;
+std::string SettingsMasked(const std::string& Utf8, bool Unmasked) {
+  if (Unmasked) return Utf8;
   std::string bytes = Utf8ToCp1251(Utf8);
   for (char& c : bytes) c = DepersonalizeChar(c);
   return Cp1251ToUtf8(bytes);
@@ -202,7 +201,7 @@ int TSettingsPresenter::Apply() {
     LogDeveloperInfo(SettingsErrorInfo(MER_00007, kSettingsSaveFailed) + "\r\n" + e.what(), e.what(), true);
     return 0;
   }
-  if (GetAppParams().LogExtSave) LogChanges(FInitial);
+  if (FOptions.LogExtSave) LogChanges(FInitial);
   FInitial = FFields;
   return 1;
 }
@@ -314,8 +313,8 @@ void TSettingsPresenter::LogChanges(const TFields& b) const {
   };
   auto flag = [](const TFlag& f) { return TEntry{f.Before != f.After, f.Field, SettingsBool(f.After)}; };
   auto number = [](const TNumber& n) { return TEntry{n.Before != n.After, n.Field, std::to_string(n.After)}; };
-  auto text = [](const TText& t) {
-    return TEntry{t.Before != t.After, t.Field, t.Masked ? SettingsMasked(t.After) : t.After};
+  auto text = [unmasked = FOptions.LogUndepSave](const TText& t) {
+    return TEntry{t.Before != t.After, t.Field, t.Masked ? SettingsMasked(t.After, unmasked) : t.After};
   };
   const TEntry entries[] = {
       flag(flags[0]), flag(flags[1]), flag(flags[2]), flag(flags[3]), flag(flags[4]),

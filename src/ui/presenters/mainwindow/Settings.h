@@ -61,6 +61,10 @@ class TSettingsPresenter {
     bool ShowHashOutputFiles = true;    // not at the credit-organisation level
     bool ShowPageList = false;          // the inspection level: three pages offered
     int CoreCount = 1;
+    // The log switches of the caller's run parameters: every applied change
+    // is an entry of the extended log, and user data in it are not masked.
+    bool LogExtSave = false;
+    bool LogUndepSave = false;
   };
 
   struct TFields {

@@ -71,7 +71,7 @@ int RunHiddenJob(const std::string& JobFile, IHiddenRunHost& Host) {
 }
 
 int RunHiddenJob(const THiddenRunJob& Job, IHiddenRunHost& Host) {
-  TAppParams& params = GetAppParams();
+  TAppParams& params = Host.Params();
   const bool console = params.Console();
   auto both = [&](const std::string& text) {
     LogText(text);

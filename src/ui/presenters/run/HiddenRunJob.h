@@ -24,6 +24,8 @@
 
 namespace zavek {
 
+class TAppParams;
+
 class EHiddenRunJob : public Exception {
  public:
   using Exception::Exception;
@@ -59,6 +61,10 @@ struct THiddenRunProtocolSwitches {
 class IHiddenRunHost {
  public:
   virtual ~IHiddenRunHost() = default;
+  // The run parameters of the window the job runs in: the job's switches
+  // (hash control, its error display, the result form) go there, and the
+  // hash calculation and the control run read them.
+  virtual TAppParams& Params() = 0;
   // A new session with everything cleared.
   virtual void NewSession() = 0;
   virtual bool FileExists(const std::string& Path) = 0;

@@ -52,8 +52,9 @@ std::vector<TMDDatasetURL*> HiddenRunReferences(TMDProject* Project) {
 
 }  // namespace
 
-TMainWindowHiddenHost::TMainWindowHiddenHost(IProjectApplication& Window, std::string JobFolder, THooks Hooks)
-    : FWindow(Window), FJobFolder(std::move(JobFolder)), FHooks(std::move(Hooks)) {}
+TMainWindowHiddenHost::TMainWindowHiddenHost(IProjectApplication& Window, TAppParams& Params, std::string JobFolder,
+                                             THooks Hooks)
+    : FWindow(Window), FParams(Params), FJobFolder(std::move(JobFolder)), FHooks(std::move(Hooks)) {}
 
 TMainWindowHiddenHost::~TMainWindowHiddenHost() = default;
 
@@ -176,7 +177,7 @@ void TMainWindowHiddenHost::ComputeHashes() {
   run.Hidden = true;
   // The hidden run's protocol tells when the values were computed too.
   run.MarkCalcTime = SessionLoggerCalcTimes(GlobalLogger2());
-  CalculateCarrierHashes(session->CollectCarrier(), run, FHooks.ShowHashErrors);
+  CalculateCarrierHashes(FParams, session->CollectCarrier(), run, FHooks.ShowHashErrors);
   counter.Settle();
 }
 

@@ -4,7 +4,7 @@
 // the hash list computes the hashes without its window, and the control run
 // goes through the window's run.
 //
-//   TMainWindowHiddenHost host(window, hooks);   // window: IProjectApplication
+//   TMainWindowHiddenHost host(window, params, jobFolder, hooks);   // window: IProjectApplication
 //   return RunHiddenJob(params.ZavekINIFile, host);
 #include <functional>
 #include <memory>
@@ -39,11 +39,13 @@ class TMainWindowHiddenHost final : public IHiddenRunHost {
  public:
   using THooks = TMainWindowHiddenHooks;
 
-  // Relative paths of the job are read against JobFolder (the job file's
-  // folder), as the batch run reads those of its parameters file.
-  TMainWindowHiddenHost(IProjectApplication& Window, std::string JobFolder, THooks Hooks = {});
+  // Params: the window's run parameters. Relative paths of the job are
+  // read against JobFolder (the job file's folder), as the batch run reads
+  // those of its parameters file.
+  TMainWindowHiddenHost(IProjectApplication& Window, TAppParams& Params, std::string JobFolder, THooks Hooks = {});
   ~TMainWindowHiddenHost() override;
 
+  TAppParams& Params() override { return FParams; }
   void NewSession() override;
   bool FileExists(const std::string& Path) override;
   std::string DefaultCfg() override;
@@ -61,6 +63,7 @@ class TMainWindowHiddenHost final : public IHiddenRunHost {
 
  private:
   IProjectApplication& FWindow;
+  TAppParams& FParams;
   std::string FJobFolder;
   THooks FHooks;
   TMDCarrier* FCarrier = nullptr;

@@ -17,7 +17,7 @@ namespace zavek {
 TMetadataOutDirectModel::TMetadataOutDirectModel(TMDOMetadata& Metadata, TMDProject* Project, std::string CfgFile)
     : FMetadata(Metadata), FProject(Project), FCfgFile(std::move(CfgFile)) {}
 
-TAppMode TMetadataOutDirectModel::Mode() { return GetAppParams().AppMode(); }
+TAppMode TMetadataOutDirectModel::Mode() { return FMetadata.RunParams().AppMode(); }
 
 std::vector<TOutDirectDataSet> TMetadataOutDirectModel::DataSets() {
   std::vector<TOutDirectDataSet> out;
@@ -70,7 +70,7 @@ void TMetadataOutDirectModel::SetConnected(bool Connected) { GetAppParams().Seti
 
 std::optional<std::vector<enumOutDirect>> TMetadataOutDirectModel::CfgDirections() {
   if (FCfgFile.empty() || !FileExists(FCfgFile)) return std::nullopt;
-  TMetadataTAMBRIX cfg(GetAppParams());
+  TMetadataTAMBRIX cfg(FMetadata.RunParams());
   try {
     // Only the directions are read: the copy is neither prepared nor copied.
     if (!cfg.LoadMetadataForDesigned(FCfgFile, true, false, true) || !cfg.Metadata()) return std::nullopt;

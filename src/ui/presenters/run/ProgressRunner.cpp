@@ -187,7 +187,7 @@ void TRunnerProgressSession::AfterRun() {
 
 void TRunnerProgressSession::SaveStatInfo() {
   TFillStatisticsError stat;
-  stat.SaveStatInfo(GetAppParams().AppMode());
+  stat.SaveStatInfo(FRunner->Context().Params().AppMode());
 }
 
 void TRunnerProgressSession::WindowClosed() {
@@ -210,7 +210,8 @@ void TRunnerProgressSession::ShowProtocol(const std::vector<std::string>& Entrie
 
 void TRunnerProgressSession::ShowStatistics(TWindowHandle Parent) {
   TFillStatisticsError stat;
-  stat.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml", GetAppParams().AppMode(), Parent);
+  stat.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml", FRunner->Context().Params().AppMode(),
+                         Parent);
 }
 
 }  // namespace zavek

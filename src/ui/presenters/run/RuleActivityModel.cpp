@@ -237,7 +237,7 @@ void TMetadataRuleActivityModel::Write(const std::vector<TRuleTab>& Tabs) {
 
 std::optional<std::vector<TRuleTab>> TMetadataRuleActivityModel::CfgTabs() {
   if (FCfgFile.empty() || !FileExists(FCfgFile)) return std::nullopt;
-  TMetadataTAMBRIX cfg(GetAppParams());
+  TMetadataTAMBRIX cfg(FMetadata.RunParams());
   try {
     if (!cfg.LoadMetadataForDesigned(FCfgFile, true, false, true) || !cfg.Metadata()) return std::nullopt;
   } catch (const std::exception& e) {

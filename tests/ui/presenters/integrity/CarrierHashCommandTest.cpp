@@ -16,6 +16,7 @@
 #include "platform/Calendar.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 namespace {
@@ -35,8 +36,9 @@ struct CarrierHashCommand : ::testing::Test {
     }
     Files[2]->SetCorrupted(true);
   }
+  // Hidden: no window first, Show only for what the run leaves unconfirmed.
   int Run(const std::function<int(TInputHash&)>& Show = {}, std::function<void(TInputHash*)> Running = {},
-          bool CarrierMode = false) {
+          bool CarrierMode = false, bool Hidden = false) {
     TCarrierHashRun run;
     run.MarkCalcTime = [this](bool Finished) { Marks.push_back(Finished); };
     run.CarrierMode = CarrierMode;
@@ -47,9 +49,10 @@ struct CarrierHashCommand : ::testing::Test {
     run.ToolPath = ZAVEK_TALLYX_PATH;
     run.TempFolder = Dir.File("Temp/");
     run.CheckWorkPlace = [] { return true; };
-    run.Hidden = !Show;
-    return CalculateCarrierHashes(Carriers, run, Show);
+    run.Hidden = Hidden || !Show;
+    return CalculateCarrierHashes(Params, Carriers, run, Show);
   }
+  TAppParams Params;  // the caller's, never the program's
   TTempFolder Dir;
   TMessageQueue Main;
   TProjectHashCounter Counter{nullptr};
@@ -85,6 +88,39 @@ TEST_F(CarrierHashCommand, ASelectionLimitsTheRunAndTheWindowListsItAlone) {
   EXPECT_TRUE(Files[0]->HashCalc().empty());
   EXPECT_EQ(Files[1]->HashCalc(), kCarrierHashM1Gost256);
   EXPECT_TRUE(Files[1]->Selected());
+}
+
+// The run takes its thread counts and the display of what it leaves
+// unconfirmed from the parameters its caller gives: a hidden run shows the
+// window over a value its stated one does not confirm only when they ask.
+TEST_F(CarrierHashCommand, AHiddenRunFollowsTheCallersThreadCountsAndErrorDisplay) {
+  Files[0]->SetHashEntry(std::string(64, '0'));
+  Params.MThreadsHashCalcCount = 3;
+  Params.MThreadsHashUnarcCount = 2;
+  const struct {
+    bool control, show, shown;
+  } cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.control) + std::to_string(c.show));
+    for (TMDFile* f : Files) f->SetHashCalc("");
+    Params.HashControl = c.control;
+    Params.HashCtrl_Err_Show = c.show;
+    bool shown = false;
+    EXPECT_EQ(Run(
+                  [&](TInputHash&) {
+                    shown = true;
+                    return 2;
+                  },
+                  [](TInputHash* List) {
+                    if (!List) return;
+                    EXPECT_EQ(List->Settings().Manager.MaxThreadHash, 3);
+                    EXPECT_EQ(List->Settings().Manager.MaxThreadArc, 2);
+                  },
+                  false, /*Hidden=*/true),
+              2);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Files[0]->HashCalc(), kCarrierHashM1Gost256) << "hashed either way";
+  }
 }
 
 // Against the carriers' inventory the window shows the stated values, and a

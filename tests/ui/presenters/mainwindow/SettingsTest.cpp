@@ -11,7 +11,6 @@
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionInfo.h"
-#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "ui/presenters/mainwindow/Settings.h"
 
@@ -56,14 +55,13 @@ struct SettingsDialog : ::testing::Test {
     Project.SessionInfo().IdIvsTorv = "TORV-7";
     Project.SessionInfo().CarriersNums = "N1, N2";
   }
-  ~SettingsDialog() override {
-    GetAppParams().LogExtSave = false;
-    TSettingsPresenter::ForgetAppliedFolders();
-  }
-  TSettingsPresenter::TOptions Options() {
+  ~SettingsDialog() override { TSettingsPresenter::ForgetAppliedFolders(); }
+  // Extended: the caller's run parameters keep the extended log.
+  TSettingsPresenter::TOptions Options(bool Extended = false) {
     TSettingsPresenter::TOptions o;
     o.ShowIdIvsTorv = false;
     o.ShowCarriersNums = false;
+    o.LogExtSave = Extended;
     return o;
   }
   TTempFolder Dir;
@@ -120,8 +118,7 @@ TEST_F(SettingsDialog, AFolderThatIsMissingIsRefusedWithTheTestsMessageAndNotMad
 
 TEST_F(SettingsDialog, ChangingOnlyTheServiceFolderWritesExactlyItsEntry) {
   std::filesystem::create_directories(Dir.File("tmp2"));
-  GetAppParams().LogExtSave = true;
-  TSettingsPresenter dialog(Project, Host, Options());
+  TSettingsPresenter dialog(Project, Host, Options(/*Extended=*/true));
   dialog.Fields().DirTmp = Dir.File("tmp2");
   TCapturedLog log;
   EXPECT_EQ(dialog.Apply(), 1);
@@ -133,16 +130,30 @@ TEST_F(SettingsDialog, ChangingOnlyTheServiceFolderWritesExactlyItsEntry) {
   EXPECT_EQ(again.Fields().DirTmp, Dir.File("tmp2/"));
 }
 
+// The log switches are those of the caller's run parameters: the entries
+// come only with the extended log, and the user's data in them are masked
+// unless the parameters keep them as typed.
 TEST_F(SettingsDialog, ContextChangesAreLoggedMaskedOnlyWithTheExtendedLog) {
-  for (bool extended : {false, true}) {
-    SCOPED_TRACE(extended);
-    GetAppParams().LogExtSave = extended;
-    TSettingsPresenter dialog(Project, Host, Options());
-    dialog.Fields().KOName = extended ? "Банк Ромашка" : "Банк Лютик";
+  const struct {
+    bool extended, unmasked;
+    const char* name;
+    const char* logged;  // nullptr: no entry
+  } cases[] = {
+      {false, false, "Банк Лютик", nullptr},
+      {false, true, "Банк Лютик", nullptr},
+      {true, false, "Банк Ромашка", "Дддд Ддддддд"},
+      {true, true, "Банк Василёк", "Банк Василёк"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.extended ? "extended" : "plain") + (c.unmasked ? ", unmasked" : ""));
+    TSettingsPresenter::TOptions options = Options(c.extended);
+    options.LogUndepSave = c.unmasked;
+    TSettingsPresenter dialog(Project, Host, options);
+    dialog.Fields().KOName = c.name;
     dialog.Fields().FlagBadFile = !dialog.Fields().FlagBadFile;
     TCapturedLog log;
     EXPECT_EQ(dialog.Apply(), 1);
-    if (!extended) {
+    if (!c.logged) {
       EXPECT_TRUE(log.Entries.empty());
       continue;
     }
@@ -151,7 +162,8 @@ TEST_F(SettingsDialog, ContextChangesAreLoggedMaskedOnlyWithTheExtendedLog) {
     EXPECT_EQ(log.Entries[1].Text, std::string("В поле \"1.4 Флаг формирования файлов с отбракованными записями\" "
                                                "внесено \"") + (Project.OperationModes().FlagBadFile() ? "Истина" : "Ложь") +
                                        "\".");
-    EXPECT_EQ(log.Entries[2].Text, "В поле \"Фирменное наименование поднадзорной организации\" внесено \"Дддд Ддддддд\".");
+    EXPECT_EQ(log.Entries[2].Text,
+              std::string("В поле \"Фирменное наименование поднадзорной организации\" внесено \"") + c.logged + "\".");
   }
 }
 
@@ -159,8 +171,7 @@ TEST_F(SettingsDialog, ContextChangesAreLoggedMaskedOnlyWithTheExtendedLog) {
 // the operation modes, then the session information, whatever the dialog's
 // pages are.
 TEST_F(SettingsDialog, ChangeEntriesComeInTheOrderOfTheProjectsParts) {
-  GetAppParams().LogExtSave = true;
-  TSettingsPresenter dialog(Project, Host, Options());
+  TSettingsPresenter dialog(Project, Host, Options(/*Extended=*/true));
   dialog.Fields().DefSessionName = "Сеанс";
   dialog.Fields().Hash512 = !dialog.Fields().Hash512;
   dialog.Fields().PathForArchEXE = "/usr/bin/7zz";

@@ -1,7 +1,8 @@
 // The hidden run's job file and its steps over a fake main window: the
 // switches and data read, the CFG named but missing, a missing data file,
 // no hashes without "ON", hashes before the control run with "on", and a
-// job that is not well-formed.
+// job that is not well-formed. The window's run parameters are the fake's
+// own, so a switch read from or written to any others shows.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -15,6 +16,7 @@ namespace {
 
 class TFakeHiddenHost final : public IHiddenRunHost {
  public:
+  TAppParams& Params() override { return Own; }
   void NewSession() override { Steps.push_back("new"); }
   bool FileExists(const std::string& Path) override { return Path.find("missing") == std::string::npos; }
   std::string DefaultCfg() override { return "/prog/Metadata/Default.cfg"; }
@@ -36,16 +38,12 @@ class TFakeHiddenHost final : public IHiddenRunHost {
     return true;
   }
   void Console(const std::string& Text) override { Steps.push_back("console " + Text); }
+  TAppParams Own;
   std::vector<std::string> Steps;
   std::string LoadError;
 };
 
 struct HiddenRun : ::testing::Test {
-  ~HiddenRun() override {
-    TAppParams& p = GetAppParams();
-    p.HashControl = p.HashCtrl_Err_Show = p.LogicControlShowFormTrue = p.ConfigLoaded = false;
-    p.ProtocolWarnOff = p.ProtocolNesOff = false;
-  }
   TFakeHiddenHost Host;
   TCapturedLog Log;
 };
@@ -78,17 +76,19 @@ TEST_F(HiddenRun, TheJobReadsItsSwitchesAndFilesUpperCasedWhereThatCounts) {
 }
 
 // The loaded CFG takes the command line's protocol switches before anything
-// is linked.
+// is linked; the job's switches go into the window's run parameters, which
+// the hash calculation and the control run read.
 TEST_F(HiddenRun, OnComputesTheHashesBeforeTheControlRun) {
-  GetAppParams().LogicControlShowFormTrue = true;
-  GetAppParams().ProtocolWarnOff = true;
+  Host.Own.LogicControlShowFormTrue = true;
+  Host.Own.ProtocolWarnOff = true;
   EXPECT_EQ(RunHiddenJob(ReadHiddenRunJob(kHiddenJob), Host), ecSuccess);
   EXPECT_EQ(Host.Steps, (std::vector<std::string>{"new", "cfg /cfg/KO.cfg", "switches warn off nesootv on",
                                                   "link 0 /in/a.xml KO_CL AB12",
                                                   "link 1 /other/b.xml NONE ", "hashes", "control", "new"}));
-  EXPECT_TRUE(GetAppParams().HashControl);
-  EXPECT_FALSE(GetAppParams().HashCtrl_Err_Show);
-  EXPECT_FALSE(GetAppParams().LogicControlShowFormTrue);  // no BATCH_RES_SHOW clears it
+  EXPECT_TRUE(Host.Own.ConfigLoaded);
+  EXPECT_TRUE(Host.Own.HashControl);
+  EXPECT_FALSE(Host.Own.HashCtrl_Err_Show);
+  EXPECT_FALSE(Host.Own.LogicControlShowFormTrue);  // no BATCH_RES_SHOW clears it
   EXPECT_TRUE(Log.Has("Загрузка указанного файла cfg /cfg/KO.cfg"));
   EXPECT_TRUE(Log.Has("Расчёт хэш-суммы \"ON\""));
   EXPECT_TRUE(Log.Has("Не найден датасет \"NONE\". Файл \"/other/b.xml\" будет исключен из логического контроля."));

@@ -256,6 +256,8 @@ namespace {
 
 // The dialog over the sample delivery's metadata: a choice reaches its data
 // set on OK, and the restore reads the directions back from the CFG file.
+// The work mode is that of the parameters the metadata was loaded for (the
+// program's stay in their own): only there is TABLE offered.
 struct TOutDirectCfgReaders {
   TOutDirectCfgReaders() {
     InstallMDCreater();
@@ -270,12 +272,9 @@ struct TOutDirectCfgReaders {
 TEST(OutDirectOverMetadata, OkWritesTheDataSetAndTheRestoreReadsTheCfg) {
   TOutDirectCfgReaders readers;
   const std::string cfg = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
-  struct TTorvMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TTorvMode() { GetAppParams().SetAppMode(apmZAVEKTORV); }
-    ~TTorvMode() { GetAppParams().SetAppMode(Old); }
-  } torv;
-  TMetadataTAMBRIX loaded{GetAppParams()};
+  TAppParams torv;
+  torv.SetAppMode(apmZAVEKTORV);
+  TMetadataTAMBRIX loaded{torv};
   ASSERT_TRUE(loaded.LoadMetadataForDesigned(cfg, true, false, true));
   TMDOMetadata& md = *loaded.Metadata();
   const enumOutDirect before = md.Datasets().Items(0)->OutDirect();
@@ -286,6 +285,7 @@ TEST(OutDirectOverMetadata, OkWritesTheDataSetAndTheRestoreReadsTheCfg) {
   ASSERT_GT(dialog.RowCount(kRootRow), 0);
   // The data set's name from the CFG reads as written there.
   EXPECT_EQ(dialog.Text(dialog.Row(kRootRow, 0), 0), "1. Набор данных: CLIENTS - Сведения о клиентах.");
+  ASSERT_EQ(dialog.Options(0).size(), 5u) << "the choices of the metadata's work mode";
   dialog.Click(dialog.Options(0)[1]);  // TABLE
   ASSERT_TRUE(dialog.Ok());
   EXPECT_EQ(md.Datasets().Items(0)->OutDirect(), odrTable);
