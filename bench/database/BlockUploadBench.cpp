@@ -93,7 +93,7 @@ class TUploadRig {
  public:
   explicit TUploadRig(const std::string& dateFormat) {
     GetAppParams().SetAppMode(apmZAVEKOLM);
-    GetAppParams().SetisConnectedToDB(true);
+    FConnection.SetConnected(true);
     const TDbServerAccess& a = Cluster().Access();
     std::string model = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<MetaDBInfo>\r\n<MDBDatabase>\r\n"
                         "<MacroParams>CheckingNum=0000001;KORegNum=0001_0001</MacroParams>\r\n"
@@ -125,11 +125,11 @@ class TUploadRig {
     FOwn->Execute("create table " + FTable + "_raw " + kColumns);
     // The password reaches the writer's psql through its own private file.
     GetMDBDataBase().SetPassword(a.Password);
-    FControl = std::make_unique<TDBBlockDataWriter>(false);
+    FControl = std::make_unique<TDBBlockDataWriter>(false, apmZAVEKOLM, FConnection);
     FControl->Init(FRun->Md, true);
     GetMDBDataBase().SetPassword(a.Password);
     FControl->PrepareDB(FRun->Md, FRun->Op);
-    FWriter = std::make_unique<TDBBlockDataWriter>(true);
+    FWriter = std::make_unique<TDBBlockDataWriter>(true, apmZAVEKOLM, FConnection);
     FWriter->Init(FRun->Md, false);
     GetMDBDataBase().SetPassword(a.Password);
     // psql's own password file for the baseline.
@@ -190,6 +190,8 @@ class TUploadRig {
   std::string FModel, FTable, FPassFile;
   std::unique_ptr<test::TDbRunFixture> FRun;
   std::unique_ptr<IDbConnection> FOwn;
+  // The run's connection state, which its writers share.
+  TDbConnectionState FConnection;
   std::unique_ptr<TDBBlockDataWriter> FControl, FWriter;
 };
 

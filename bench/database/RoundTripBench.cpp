@@ -117,7 +117,8 @@ void UseClusterSettings() {
 
 void BM_SelectOne_Writer(benchmark::State& state) {
   if (!Cluster().Ready()) return state.SkipWithError(Cluster().WhyNot().c_str());
-  TDBBlockDataWriter writer(false, NewOdbcConnection());
+  TDbConnectionState connection;
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, connection, NewOdbcConnection());
   UseClusterSettings();
   writer.CheckConnection(false);
   for (auto _ : state) {
@@ -133,7 +134,8 @@ BENCHMARK(BM_SelectOne_Writer)->Iterations(kRoundTrips)->UseRealTime();
 // trips.
 void BM_SelectOne_WriterVsRaw_Interleaved(benchmark::State& state) {
   if (!Cluster().Ready()) return state.SkipWithError(Cluster().WhyNot().c_str());
-  TDBBlockDataWriter writer(false, NewOdbcConnection());
+  TDbConnectionState connection;
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, connection, NewOdbcConnection());
   UseClusterSettings();
   writer.CheckConnection(false);
   TRawSelectOne raw;
@@ -174,14 +176,18 @@ BENCHMARK(BM_SelectOne_WriterVsRaw_Interleaved)->Iterations(kRoundTrips)->UseRea
 // The shipped 4927U model, its widest table and a data set whose fields are
 // that table's links, in order.
 struct TWidestTable {
-  TMetaDBInfo Info;
+  // The run's connection, up: the column look-ups ask the live table.
+  TDbConnectionState Connection;
+  TMetaDBInfo Info{Connection};
   TMDBTable* Table = nullptr;
   TMDODataset DataSet{nullptr, GetAppParams()};
   std::string Error;
 
   TWidestTable() {
     GetAppParams().SetAppMode(apmZAVEKOLM);
-    if (!Info.LoadFromFile(std::string(ZAVEK_SOURCE_DIR) + "/resources/Metadata/KO/METADB_MSSQL_4927U.XML", true)) {
+    Connection.SetConnected(true);
+    if (!Info.LoadFromFile(std::string(ZAVEK_SOURCE_DIR) + "/resources/Metadata/KO/METADB_MSSQL_4927U.XML", true,
+                           TAppParams())) {
       Error = "the 4927U model did not load";
       return;
     }
@@ -238,7 +244,6 @@ class TAnsweringRunner final : public IDBStatementRunner {
 };
 
 void BM_BlockTexts_4927U(benchmark::State& state) {
-  GetAppParams().SetisConnectedToDB(true);
   TWidestTable widest;
   if (!widest.Error.empty()) return state.SkipWithError(widest.Error.c_str());
   TAnsweringRunner runner(*widest.Table);
@@ -262,16 +267,15 @@ BENCHMARK(BM_BlockTexts_4927U)->Unit(benchmark::kMicrosecond);
 
 void BM_TableColumns_4927U(benchmark::State& state) {
   if (!Cluster().Ready()) return state.SkipWithError(Cluster().WhyNot().c_str());
-  GetAppParams().SetisConnectedToDB(true);
   TWidestTable widest;
   if (!widest.Error.empty()) return state.SkipWithError(widest.Error.c_str());
   UseClusterSettings();
-  widest.Table->Prepare(GetMDBDataBase());
-  TDBBlockDataWriter writer(false, NewOdbcConnection());
+  widest.Table->Prepare(GetMDBDataBase(), false);
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, widest.Connection, NewOdbcConnection());
   if (!writer.CheckDBTableExists(*widest.Table, "")) writer.CreateTable(*widest.Table, "");
   for (auto _ : state) {
     // A new writer's model: an empty column cache.
-    TMetaDBInfo fresh;
+    TMetaDBInfo fresh(widest.Connection);
     benchmark::DoNotOptimize(fresh.GetTableColumns(*widest.Table, "", &writer.Statements()).size());
   }
   writer.DropTable(*widest.Table, "");

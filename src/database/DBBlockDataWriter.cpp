@@ -99,13 +99,15 @@ std::string CurrentCfgHash() {
 
 // ---- Construction
 
-TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, std::unique_ptr<IDbConnection> Connection)
+TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, TAppMode Mode, TDbConnectionState& ConnectionState,
+                                       std::unique_ptr<IDbConnection> Connection)
     : fIsWorkingWriter(NeedCreateFmt),
-      FMetaDBInfo(std::make_unique<TMetaDBInfo>()),
+      FMode(Mode),
+      FConnectionState(ConnectionState),
+      FMetaDBInfo(std::make_unique<TMetaDBInfo>(ConnectionState)),
       FConnection(Connection ? std::move(Connection) : NewOdbcConnection()) {
   if (!NeedCreateFmt) return;
-  const TAppMode mode = GetAppParams().AppMode();
-  if (mode != apmZAVEKOLM && mode != apmZAVEKTORV) return;
+  if (Mode != apmZAVEKOLM && Mode != apmZAVEKTORV) return;
   CheckConnection(false);
   FMessageDataDir = MakeUploadFolder(FMessageLock);
   try {
@@ -167,8 +169,12 @@ void TDBBlockDataWriter::Init(const TMDODBWriteInfo& DBWriteInfo, bool ForceInit
   else if (!IsAbsolutePath(name))
     path = ExpandRelativePath(ProgramFolder(), name);
   if (!IsExistingFile(path)) return;
+  // The model is read for the run the description's configuration was
+  // loaded for; a description outside one is read as for an interactive run.
+  const TAppParams* run = RootRunParams(DBWriteInfo);
+  const TAppParams interactive;
   std::lock_guard lock(gModelLoadLock);
-  if (!FMetaDBInfo->LoadFromFile(path, ForceInitTables || fIsWorkingWriter)) return;
+  if (!FMetaDBInfo->LoadFromFile(path, ForceInitTables || fIsWorkingWriter, run ? *run : interactive)) return;
   FMetaDB_XMLFileName = path;
   FMetaDBInfo->UseOwnTables();
 }
@@ -225,7 +231,7 @@ bool TDBBlockDataWriter::CheckConnection(bool AfterDisconect) {
     // happens to hold the word (a database or a password may).
     std::string server = AsciiLowerCopy(TrimView(db.Server()));
     if (server.empty()) server = kNoServerNamed;
-    GetAppParams().SetisConnectedToDB(false);
+    FConnectionState.SetConnected(false);
     AddToErrorList(cause, "ESQLBDException");
     FLastError = WrapMessage("Ошибка в методе TDBBlockDataWriter.CheckConnection().", cause) +
                  StrFormat("\r\nПри обработке набора не удалось подключиться к БД \"%s\" расположенной на сервере "
@@ -376,7 +382,7 @@ std::unique_ptr<IDbResult> TDBBlockDataWriter::OpenBound(const std::string& sql,
 void TDBBlockDataWriter::CreateTable(const TMDBTable& MDBTable, const std::string& Postfix) {
   std::string sql;
   try {
-    sql = MDBTable.CreateSQLText(Postfix);
+    sql = MDBTable.CreateSQLText(Postfix, FMode);
   } catch (...) {
     RaiseWrapped<ESQLBDException>("Ошибка в методе TDBBlockDataWriter.CreateTable().");
   }
@@ -475,25 +481,30 @@ bool TDBBlockDataWriter::CheckOperationModes(TMDOMetadata& Metadata) {
 
 // ---- The upload and the seams
 
-std::unique_ptr<IDBBlockDataWriter> TDBUpload::Create(bool NeedCreateFmt) {
-  return std::make_unique<TDBBlockDataWriter>(NeedCreateFmt, FConnections());
+std::unique_ptr<IDBBlockDataWriter> TDBUpload::Create(bool NeedCreateFmt, TAppMode Mode,
+                                                      TDbConnectionState& Connection) {
+  return std::make_unique<TDBBlockDataWriter>(NeedCreateFmt, Mode, Connection, FConnections());
 }
 
 
 TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
   TDBWriteSeam seam;
-  seam.CheckConnect = [Connections](TMDODBWriteInfo& Info) {
-    TDBBlockDataWriter writer(false, Connections());
+  seam.CheckConnect = [Connections](TMDODBWriteInfo& Info, TDbConnectionState& Connection) {
+    // A connection test makes no tables: the work mode is not asked.
+    TDBBlockDataWriter writer(false, apmZAVEKKO, Connection, Connections());
     writer.Init(Info, false);
     if (!writer.CheckConnection(true)) throw ESQLBDException(writer.LastError());
     // The run's view of the database is the test's answer: a failure has
     // cleared it, a success sets it, and the questions, the block loads
     // and the dropping of empty tables follow it.
-    GetAppParams().SetisConnectedToDB(true);
+    Connection.SetConnected(true);
     return true;
   };
   seam.ClearAutomationSettings = [Connections] {
-    TDBBlockDataWriter writer(false, Connections());
+    // Only the shared settings and the writer's session are cleared: no
+    // connection is made, so no run's connection state is touched.
+    TDbConnectionState untouched;
+    TDBBlockDataWriter writer(false, apmZAVEKKO, untouched, Connections());
     writer.MetaDBInfo().MDBDatabase()->ClearParams();
     writer.ClearSession();
   };
@@ -502,11 +513,12 @@ TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
 
 namespace {
 
-// A control writer made for one look-up, and gone with it.
+// A control writer made for one look-up, and gone with it; a look-up makes
+// no tables, so no work mode is asked.
 class TOwnWriterStatements final : public IDBStatementRunner {
  public:
-  explicit TOwnWriterStatements(std::unique_ptr<IDbConnection> Connection)
-      : FWriter(false, std::move(Connection)) {}
+  TOwnWriterStatements(TDbConnectionState& ConnectionState, std::unique_ptr<IDbConnection> Connection)
+      : FWriter(false, apmZAVEKKO, ConnectionState, std::move(Connection)) {}
   bool CheckConnection(bool AfterDisconect) override { return FWriter.Statements().CheckConnection(AfterDisconect); }
   const IDbResult* ExecSQL(const std::string& sql, int Level, bool Active) override {
     return FWriter.Statements().ExecSQL(sql, Level, Active);
@@ -519,8 +531,8 @@ class TOwnWriterStatements final : public IDBStatementRunner {
 }  // namespace
 
 TStatementRunnerFactory DBWriterStatementRunnerFactory(TDbConnectionFactory Connections) {
-  return [Connections]() -> std::unique_ptr<IDBStatementRunner> {
-    return std::make_unique<TOwnWriterStatements>(Connections());
+  return [Connections](TDbConnectionState& ConnectionState) -> std::unique_ptr<IDBStatementRunner> {
+    return std::make_unique<TOwnWriterStatements>(ConnectionState, Connections());
   };
 }
 

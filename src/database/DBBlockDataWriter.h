@@ -4,9 +4,11 @@
 // over a connection of its own (IDbConnection), reads the load model that the
 // metadata names (every writer's model shows the process-wide database
 // settings, GetMDBDataBase), and runs the statements, table tests, DDL and
-// table scripts of the upload.
+// table scripts of the upload. It is made for one run: the run's work mode
+// and the state of the run's database connection, which it clears when it
+// cannot connect and which its loads follow.
 //
-//   TDBBlockDataWriter db(false);                 // a control writer
+//   TDBBlockDataWriter db(false, run.Params().AppMode(), run.DBConnection());   // a control writer
 //   db.Init(metadata, false);                     // loads the model DBWRITEINFO names
 //   if (db.CheckConnection(false) && !db.CheckDBTableExists(table, ""))
 //     db.CreateTable(table, "");
@@ -100,11 +102,13 @@ using TDbConnectionFactory = std::function<std::unique_ptr<IDbConnection>()>;
 class TDBBlockDataWriter final : public IDBBlockDataWriter {
  public:
   // NeedCreateFmt: a working writer of a computing thread. In the modes that
-  // upload (not apmZAVEKKO) it connects at once, so that a thread without a
-  // database is never made, and takes a message folder of its own under the
-  // program's "Temp". The connection is the writer's (the ODBC one unless a
-  // test gives its own).
-  explicit TDBBlockDataWriter(bool NeedCreateFmt, std::unique_ptr<IDbConnection> Connection = nullptr);
+  // upload (Mode, the run's work mode, not apmZAVEKKO) it connects at once,
+  // so that a thread without a database is never made, and takes a message
+  // folder of its own under the program's "Temp". ConnectionState: the
+  // run's, which must outlive the writer. The connection is the writer's
+  // (the ODBC one unless a test gives its own).
+  TDBBlockDataWriter(bool NeedCreateFmt, TAppMode Mode, TDbConnectionState& ConnectionState,
+                     std::unique_ptr<IDbConnection> Connection = nullptr);
   // Closes the connection and removes the message folder.
   ~TDBBlockDataWriter() override;
   TDBBlockDataWriter(const TDBBlockDataWriter&) = delete;
@@ -134,7 +138,7 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   // ---- Connection
   // True at once while the connection is open; otherwise connects with the
   // model's parameters (and closes again with AfterDisconect, a pure test).
-  // A failure clears the run's isConnectedToDB, goes to the failure list,
+  // A failure clears the run's connection state, goes to the failure list,
   // is kept as LastError() and raises ESQLBDException naming the database
   // and the server; with AfterDisconect it gives false instead.
   bool CheckConnection(bool AfterDisconect);
@@ -305,6 +309,8 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   std::vector<TPgKindPlan> FPgPlans;
 
   bool fIsWorkingWriter;
+  TAppMode FMode;
+  TDbConnectionState& FConnectionState;
   std::string FMetaDB_XMLFileName;
   std::unique_ptr<TMetaDBInfo> FMetaDBInfo;
   // The table of the data set last scripted; not owned.
@@ -348,9 +354,10 @@ std::string DBImportListText(const std::vector<std::string>& Entries);
 class TDBUpload final : public IDBUpload {
  public:
   explicit TDBUpload(TDbConnectionFactory Connections = NewOdbcConnection) : FConnections(std::move(Connections)) {}
-  std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt) override;
+  std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode Mode,
+                                             TDbConnectionState& Connection) override;
   // The questions before a session (see DBImportCondition.cpp).
-  bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& ErrMsg) override;
+  bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, TDbConnectionState& Connection, std::string& ErrMsg) override;
 
  private:
   TDbConnectionFactory FConnections;
@@ -359,13 +366,13 @@ class TDBUpload final : public IDBUpload {
 // What the database description of the metadata (TMDODBWriteInfo) asks of
 // the upload: the connection test is a control writer's CheckConnection
 // with AfterDisconect whose failure raises the writer's connection error
-// (and clears the run's isConnectedToDB) and whose success sets it;
+// (and clears the connection state it is given) and whose success sets it;
 // clearing an automation client's settings is ClearParams of the database
 // settings, then ClearSession of a control writer.
 TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections = NewOdbcConnection);
 
 // Look-ups of the load model without a writer of their own run on a new
-// control writer.
+// control writer for the connection state of the model.
 TStatementRunnerFactory DBWriterStatementRunnerFactory(TDbConnectionFactory Connections = NewOdbcConnection);
 
 }  // namespace zavek

@@ -408,7 +408,7 @@ void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData& Block) {
 void TDBBlockDataWriter::DBBlockInsert() {
   if (!FMDBTable) return;
   // Rows that go nowhere leave no folder behind.
-  if (!GetAppParams().isConnectedToDB()) {
+  if (!FConnectionState.Connected()) {
     RemoveBlockFolder();
     return;
   }

@@ -67,14 +67,16 @@ std::string DBImportListText(const std::vector<std::string>& Entries) {
   return text;
 }
 
-bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& ErrMsg) {
+bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX& Facade, TDbConnectionState& Connection,
+                                       std::string& ErrMsg) {
   ErrMsg.clear();
   try {
-    TDBBlockDataWriter db(false, FConnections());
+    // The run's parameters are those the facade was loaded for.
+    const TAppParams& params = Facade.RunParams();
+    TDBBlockDataWriter db(false, params.AppMode(), Connection, FConnections());
     TMDOMetadata* md = Facade.Metadata();
     if (!md || !db.CheckOperationModes(*md)) return true;
     db.Init(*md, true);
-    TAppParams& params = GetAppParams();
     const bool embedded = params.Embedding;
     std::vector<std::string> noCheckingNum, noRegNum;
     std::set<std::string> archivesSeen;
@@ -114,7 +116,7 @@ bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& Er
       }
     }
 
-    if (!params.AlwaysShowSignMsgs() || !params.isConnectedToDB()) {
+    if (!params.AlwaysShowSignMsgs() || !Connection.Connected()) {
       if (!embedded && recreated.Size() > 0 && !params.DBRecreate) {
         ErrMsg = StrFormat("Сеанс контроля без участия пользователя пересоздал бы следующие таблицы целевой БД с "
                            "потерей существовавших ранее в них данных:\r\n%s.\r\nСеанс контроля не запущен. Чтобы "

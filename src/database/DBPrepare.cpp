@@ -211,7 +211,7 @@ void TDBBlockDataWriter::UndoRun(TMDOMetadata& Metadata, TMDEOperation& Operatio
 }
 
 void TDBBlockDataWriter::UnPrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operation) {
-  if (!CheckOperationModes(Metadata) || !GetAppParams().isConnectedToDB()) return;
+  if (!CheckOperationModes(Metadata) || !FConnectionState.Connected()) return;
   DropEmptyTables(Operation);
 }
 

@@ -17,10 +17,10 @@ TStatementRunnerFactory SetStatementRunnerFactory(TStatementRunnerFactory factor
   return gRunnerFactory.Exchange(std::move(factory));
 }
 
-std::unique_ptr<IDBStatementRunner> NewStatementRunner() {
+std::unique_ptr<IDBStatementRunner> NewStatementRunner(TDbConnectionState& ConnectionState) {
   const TStatementRunnerFactory factory = gRunnerFactory.Get();
   if (!factory) throw Exception("Подключение к БД для чтения описания таблиц не установлено.");
-  return factory();
+  return factory(ConnectionState);
 }
 
 TDBStatementLevels::TDBStatementLevels(IDbConnection& connection, TDbConnectParams params)

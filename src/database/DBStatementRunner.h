@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/odbc/DbConnection.h"
+#include "services/DbConnectionState.h"
 
 namespace zavek {
 
@@ -31,12 +32,13 @@ class IDBStatementRunner {
 };
 
 // Makes the writer a look-up uses when its caller gives none (installed by
-// the upload; a test installs its own).
-using TStatementRunnerFactory = std::function<std::unique_ptr<IDBStatementRunner>()>;
+// the upload; a test installs its own), for the connection state of the
+// run whose model looks (a failed connection clears it).
+using TStatementRunnerFactory = std::function<std::unique_ptr<IDBStatementRunner>(TDbConnectionState&)>;
 TStatementRunnerFactory SetStatementRunnerFactory(TStatementRunnerFactory factory);
 // A runner from the installed factory; raises our message when none is
 // installed.
-std::unique_ptr<IDBStatementRunner> NewStatementRunner();
+std::unique_ptr<IDBStatementRunner> NewStatementRunner(TDbConnectionState& ConnectionState);
 
 class TDBStatementLevels final : public IDBStatementRunner {
  public:

@@ -165,7 +165,7 @@ std::string TMDBTable::ScriptText(const std::string& raw) const {
 
 // ---- Preparation
 
-void TMDBTable::Prepare(TMDBDataBase& Value) {
+void TMDBTable::Prepare(TMDBDataBase& Value, bool Embedding) {
   FMacroParams = Value.StoredMacroParams();
   FServerType = Value.ServerType();
   FDialect = Value.Dialect();
@@ -177,7 +177,7 @@ void TMDBTable::Prepare(TMDBDataBase& Value) {
   FCharacterSet = options.CharacterSet;
   FClearMode = TrimCopy(FClearMode);
   NormalizeSQLText(FCreateSQL);
-  if (GetAppParams().Embedding && !FTablePrfx.empty()) {
+  if (Embedding && !FTablePrfx.empty()) {
     FCheckingNum = "@CheckingNum@";
     FKORegNum = "@KORegNum@";
     FDBTableNameTempl = StrFormat("%s_%s_%s", FTablePrfx.c_str(), FCheckingNum.c_str(), FKORegNum.c_str());
@@ -397,7 +397,7 @@ std::string TMDBTable::CreateSQLText(TMDDatasetBase& DS, TMDBFieldLinks& FieldLi
   }
 }
 
-std::string TMDBTable::CreateSQLText(std::string_view Postfix) const {
+std::string TMDBTable::CreateSQLText(std::string_view Postfix, TAppMode Mode) const {
   using K = TDbStatementKind;
   const std::string shownName = AsciiSameText(Postfix, kMessagesTable) || AsciiSameText(Postfix, kDsMessagesTable)
                                     ? std::string(Postfix)
@@ -418,7 +418,7 @@ std::string TMDBTable::CreateSQLText(std::string_view Postfix) const {
       return {};
     } else if (AsciiSameText(Postfix, tblPostfixBad)) {
       std::string columns;
-      if (GetAppParams().AppMode() != apmZAVEKKO) columns = DbStatement(FDialect, K::BadRowGuidColumn).Text;
+      if (Mode != apmZAVEKKO) columns = DbStatement(FDialect, K::BadRowGuidColumn).Text;
       const std::string width = std::to_string(FBadTableFieldsLen);
       for (const TMDBFieldDef& d : FFieldDefs) {
         if (d.Name.empty()) continue;

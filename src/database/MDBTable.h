@@ -5,9 +5,10 @@
 // clear, drop and insert texts, the BULK INSERT statement and the names of
 // the data, format, control, log and batch files.
 //
-//   table.Prepare(GetMDBDataBase());              // macros, server, options, column definitions
-//   table.DBTableName(TMDBTable::tblPostfixBad);   // "OZ_0000001_0001_0001_BAD"
-//   table.CreateSQLText(TMDBTable::tblPostfixBad); // "create table OZ_..._BAD (ROWGUID varchar(36) null , ...)"
+//   table.Prepare(GetMDBDataBase(), run.Embedding);  // macros, server, options, column definitions
+//   table.DBTableName(TMDBTable::tblPostfixBad);      // "OZ_0000001_0001_0001_BAD"
+//   table.CreateSQLText(TMDBTable::tblPostfixBad, apmZAVEKOLM);
+//                                   // "create table OZ_..._BAD (ROWGUID varchar(36) null , ...)"
 //
 // A companion table is chosen by a postfix: empty for the work table,
 // "_BAD" (rejected records), "_EXCLUDE" (excluded records), "_FILES" (one
@@ -22,6 +23,7 @@
 #include "database/DbDialect.h"
 #include "database/MetaDBBase.h"
 #include "database/odbc/DbConnection.h"
+#include "services/AppParams.h"
 #include "vocabulary/CfgVocabulary.h"
 
 namespace zavek {
@@ -140,8 +142,10 @@ class TMDBTable : public TBaseMetaDB {
   // ---- Preparation
   // Takes the settings' macro string, server kind and insert options, trims
   // ClearMode, normalises CreateSQL, takes the table-name template and
-  // parses the column definitions.
-  void Prepare(TMDBDataBase& Value);
+  // parses the column definitions. Embedding: the run serves automation
+  // clients, whose tables with a prefix are named by the prefix and the
+  // session's numbers.
+  void Prepare(TMDBDataBase& Value, bool Embedding);
   // Comments out, line breaks and tabs to blanks, trimmed, blank runs to one
   // blank, no blank around a comma, no square brackets.
   static void NormalizeSQLText(std::string& SQLText);
@@ -170,8 +174,9 @@ class TMDBTable : public TBaseMetaDB {
   // the table prefix when the table has none.
   std::string CreateSQLText(TMDDatasetBase& DS, TMDBFieldLinks& FieldLinks);
   // The CREATE text of the table the postfix selects (or of a service table
-  // named as the postfix).
-  std::string CreateSQLText(std::string_view Postfix) const;
+  // named as the postfix); the rejected rows' table keeps a row id outside
+  // the control work mode (Mode: the run's).
+  std::string CreateSQLText(std::string_view Postfix, TAppMode Mode) const;
   std::string DropSQLText(std::string_view Postfix) const;
   std::string ClearSQLText(std::string_view Postfix) const;
   std::string InsertSQLText(std::string_view Postfix) const;

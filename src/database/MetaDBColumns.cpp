@@ -78,7 +78,7 @@ const TTableColumns& TMetaDBInfo::GetTableColumns(const TMDBTable& MDBTable, std
     entry = &FLArray.back();
   }
   const std::string tableName = MDBTable.DBTableName(Postfix);
-  if (tableName.empty() || !GetAppParams().isConnectedToDB()) return entry->fFieldList;
+  if (tableName.empty() || !FConnectionState || !FConnectionState->Connected()) return entry->fFieldList;
 
   // Every name is checked before the connection is even opened.
   const TDbDialect dialect = FDataBase->Dialect();
@@ -89,7 +89,7 @@ const TTableColumns& TMetaDBInfo::GetTableColumns(const TMDBTable& MDBTable, std
   std::unique_ptr<IDBStatementRunner> own;
   IDBStatementRunner* runner = DBW;
   if (!runner) {
-    own = NewStatementRunner();
+    own = NewStatementRunner(*FConnectionState);
     runner = own.get();
   }
   runner->CheckConnection(false);
@@ -230,7 +230,7 @@ void TMetaDBInfo::CorrectFieldsDefsAndSQL(TMDODataset& DS, IDBStatementRunner* D
     if (answer != mrYes) throw EDBStructureError(note);
     LogMsg(note);
     DS.SetOutDirect(odrFileDB);
-    GetAppParams().SetisConnectedToDB(false);
+    if (FConnectionState) FConnectionState->SetConnected(false);
     LogMsg("Логический контроль продолжен без выгрузки результатов в БД (направление вывода в НД изменено на "
            "\"FILEDB\")",
            true);

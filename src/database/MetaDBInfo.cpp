@@ -458,6 +458,8 @@ int IndexOfColumn(const TTableColumns& Columns, std::string_view Name) {
 
 TMetaDBInfo::TMetaDBInfo() : FDataBase(&GetMDBDataBase()) { FDataBase->SetOwner(this); }
 
+TMetaDBInfo::TMetaDBInfo(TDbConnectionState& ConnectionState) : TMetaDBInfo() { FConnectionState = &ConnectionState; }
+
 TMetaDBInfo::TMetaDBInfo(TMDBDataBase* LoadTarget) : FDataBase(LoadTarget), fIsLoader(true) {}
 
 TMetaDBInfo::~TMetaDBInfo() {
@@ -552,11 +554,10 @@ void TMetaDBInfo::ReadFile(const std::string& path, TMDBDataBase& target) {
   CheckLoadedIds(target);
 }
 
-bool TMetaDBInfo::LoadFromFile(const std::string& XMLFileName, bool WithPrepare) {
-  const TAppParams& params = GetAppParams();
-  if ((params.Embedding && !params.ExecAUTO) || fMetaLoaded) return true;
+bool TMetaDBInfo::LoadFromFile(const std::string& XMLFileName, bool WithPrepare, const TAppParams& Run) {
+  if ((Run.Embedding && !Run.ExecAUTO) || fMetaLoaded) return true;
   try {
-    ReadModelFile(XMLFileName, WithPrepare);
+    ReadModelFile(XMLFileName, WithPrepare, Run.Embedding);
   } catch (const std::exception& e) {
     LogMsg(e.what());
     return false;
@@ -564,7 +565,7 @@ bool TMetaDBInfo::LoadFromFile(const std::string& XMLFileName, bool WithPrepare)
   return true;
 }
 
-void TMetaDBInfo::ReadModelFile(const std::string& XMLFileName, bool WithPrepare) {
+void TMetaDBInfo::ReadModelFile(const std::string& XMLFileName, bool WithPrepare, bool Embedding) {
   // A relative name is read from the program's folder.
   const std::string path = ExpandPath(ProgramFolder(), ToSlashes(XMLFileName));
   TMDBDataBase loaded;
@@ -573,7 +574,7 @@ void TMetaDBInfo::ReadModelFile(const std::string& XMLFileName, bool WithPrepare
     ReadFile(path, loaded);
     loaded.AfterLoad();
     if (WithPrepare)
-      for (int i = 0; i < loaded.MDBTables().Count(); ++i) loaded.MDBTables().GetItem(i)->Prepare(loaded);
+      for (int i = 0; i < loaded.MDBTables().Count(); ++i) loaded.MDBTables().GetItem(i)->Prepare(loaded, Embedding);
   } catch (const std::exception& e) {
     throw TErrorLoadXMLException(
         MaskPasswords(StrFormat("Ошибка чтения файла %s\r\n%s", XMLFileName.c_str(), e.what())));

@@ -47,6 +47,7 @@
 namespace zavek {
 
 class IDBStatementRunner;
+class TDbConnectionState;
 class TMDField;
 class TMDODataset;
 class TMetaDBInfo;
@@ -288,8 +289,13 @@ class TMetaDBInfo : public TBaseMetaDB {
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
 
-  // Shows the process-wide settings and becomes their owner.
+  // Shows the process-wide settings and becomes their owner. Without a
+  // connection state (an editor's or an automation client's model) its
+  // look-ups never ask a live table; with one (a writer's model), they ask
+  // while the run is connected, and a question answered by going on without
+  // the upload clears it.
   TMetaDBInfo();
+  explicit TMetaDBInfo(TDbConnectionState& ConnectionState);
   ~TMetaDBInfo() override;
 
   TMDBDataBase* MDBDatabase() const { return FDataBase; }
@@ -304,13 +310,15 @@ class TMetaDBInfo : public TBaseMetaDB {
   // Reads the file (a relative name against the program's folder) and,
   // with WithPrepare, prepares every table. False, with the reason in the
   // log, when the file cannot be read; the settings then stay as they were.
-  // True without reading in an automation server without the batch key and
-  // while MetaLoaded is set.
-  bool LoadFromFile(const std::string& XMLFileName, bool WithPrepare);
+  // True without reading while MetaLoaded is set and when Run (the run the
+  // model is read for) is an automation server's without the batch key,
+  // whose clients set the settings themselves.
+  bool LoadFromFile(const std::string& XMLFileName, bool WithPrepare, const TAppParams& Run);
   // The same read of the file whatever the run and MetaLoaded; a file that
   // cannot be read raises TErrorLoadXMLException with the reason, and the
-  // settings stay as they were.
-  void ReadModelFile(const std::string& XMLFileName, bool WithPrepare);
+  // settings stay as they were. Embedding: the tables are prepared for a
+  // run that serves automation clients (TMDBTable::Prepare).
+  void ReadModelFile(const std::string& XMLFileName, bool WithPrepare, bool Embedding);
   // Writes the model to the name with the extension ".XML", through a
   // temporary sibling.
   void SaveToFile(const std::string& XMLFileName);
@@ -382,6 +390,8 @@ class TMetaDBInfo : public TBaseMetaDB {
   std::vector<std::string> FMissedFields;
   bool fMetaLoaded = false;
   std::vector<std::unique_ptr<TMDBTable>> FOwnTables;
+  // The run's connection state, not owned; none: never connected.
+  TDbConnectionState* FConnectionState = nullptr;
 };
 
 }  // namespace zavek

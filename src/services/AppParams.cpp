@@ -41,7 +41,6 @@ void TAppParams::EndUpdate() {
 TAppParams TAppParams::Snapshot() const {
   TAppParams copy(*this);
   copy.OnChangeMode = nullptr;
-  copy.OnConnectedChanged = nullptr;
   copy.OnThreadCountsChanged = nullptr;
   copy.fUpdateCount = 0;
   return copy;
@@ -59,12 +58,6 @@ void TAppParams::SetConsole(bool value) {
 }
 
 bool TAppParams::ConsoleWaitsAtExit() const { return fConsole && !IsUnattended() && StandardInputIsTerminal(); }
-
-void TAppParams::SetisConnectedToDB(bool value) {
-  if (value == fConnectedToDB) return;
-  fConnectedToDB = value;
-  if (OnConnectedChanged) OnConnectedChanged(*this);
-}
 
 void TAppParams::SetMThreadsCntCount(int32_t value) {
   fMThreadsCntCount = value;

@@ -29,11 +29,11 @@ class TAppParams {
   TAppParams() = default;
   TAppParams& operator=(const TAppParams&) = delete;
 
-  // A copy of the values (keys, switches, mode, counts, connection flag)
-  // that shares nothing with this object: no listeners (OnChangeMode,
-  // OnConnectedChanged, OnThreadCountsChanged) and an update counter at 0,
-  // so that a change on either side reaches neither the other nor its
-  // windows.
+  // A copy of the values (keys, switches, mode, counts) that shares nothing
+  // with this object: no listeners (OnChangeMode, OnThreadCountsChanged) and
+  // an update counter at 0, so that a change on either side reaches neither
+  // the other nor its windows. The state of the database connection is no
+  // parameter: each run context keeps its own (services/DbConnectionState.h).
   TAppParams Snapshot() const;
 
   // ---- Update counter: the main window's action-update handlers stay idle
@@ -68,11 +68,6 @@ class TAppParams {
   // run with a console does; a batch run ("-AUTO", "-CONSILENS", automation)
   // never waits for a person.
   bool ConsoleWaitsAtExit() const;
-
-  bool isConnectedToDB() const { return fConnectedToDB; }
-  // Refreshes the main form (OnConnectedChanged) only when the value changes.
-  void SetisConnectedToDB(bool value);
-  std::function<void(TAppParams& sender)> OnConnectedChanged;
 
   int32_t MThreadsCntCount() const { return fMThreadsCntCount; }
   int32_t MTWorkersCntCount() const { return fMTWorkersCntCount; }
@@ -163,7 +158,6 @@ class TAppParams {
   int32_t fUpdateCount = 0;
   TAppMode fAppMode = apmZAVEKKO;
   bool fConsole = false;
-  bool fConnectedToDB = false;
   int32_t fMThreadsCntCount = 0;
   int32_t fMTWorkersCntCount = 0;
 };

@@ -923,13 +923,14 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
   const TAppParams& ap = Context.Params();
   TSessionServices& Services = Context.Services();
   TLogger2* Logger = Context.Logger();
-  // The session's own view of the database connection: the program's
-  // parameters are read, never written, by a session. Neither the session
-  // folder nor the connection test stops the session here: the session's own
-  // check of its output folders refuses a folder it cannot use, and without a
-  // connection nothing is uploaded. A failure of either goes to the log with
-  // the system's message.
-  bool connectedToDB = ap.isConnectedToDB();
+  // The session's own view of the database connection, from the state of
+  // its run's connection, which the connection test below updates. Neither
+  // the session folder nor the connection test stops the session here: the
+  // session's own check of its output folders refuses a folder it cannot
+  // use, and without a connection nothing is uploaded. A failure of either
+  // goes to the log with the system's message.
+  TDbConnectionState& connection = Context.DBConnection();
+  bool connectedToDB = connection.Connected();
   bool folderReady = false;
   try {
     if (CurrentSessionDir().empty()) CreateSessionDirectory(false);
@@ -949,12 +950,12 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
   }
   try {
     // Without the upload the connection test raises, and the flag stays.
-    if (folderReady && md && md->GetOutDirectForDB()) connectedToDB = md->DBWriteInfo().GetCheckConnect();
+    if (folderReady && md && md->GetOutDirectForDB()) connectedToDB = md->DBWriteInfo().GetCheckConnect(connection);
   } catch (...) {
     LogDroppedFailure("Сбой проверки подключения к базе данных в TMetadataTAMBRIX.SessionStart().");
   }
   std::string dbRefusal;
-  if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, dbRefusal)) {
+  if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, connection, dbRefusal)) {
     // A refusal nobody answered (a name the upload cannot use, tables an
     // unattended run would re-create) says why, in the log and to the
     // application; the stage of an earlier run no longer stands.

@@ -6,6 +6,7 @@
 #include "runtime/MDEDataSet.h"
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
+#include "session/RunContext.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {
@@ -29,9 +30,11 @@ class TNoDBBlockDataWriter final : public IDBBlockDataWriter {
 
 class TNoDBUpload final : public IDBUpload {
  public:
-  std::unique_ptr<IDBBlockDataWriter> Create(bool) override { return std::make_unique<TNoDBBlockDataWriter>(); }
+  std::unique_ptr<IDBBlockDataWriter> Create(bool, TAppMode, TDbConnectionState&) override {
+    return std::make_unique<TNoDBBlockDataWriter>();
+  }
   // A control writer that finds no rows for a database asks nothing.
-  bool CheckDBImportCondition(TMetadataTAMBRIX&, std::string& ErrMsg) override {
+  bool CheckDBImportCondition(TMetadataTAMBRIX&, TDbConnectionState&, std::string& ErrMsg) override {
     ErrMsg.clear();
     return true;
   }
@@ -58,13 +61,13 @@ bool IsDBOutDirect(enumOutDirect Direction) {
 }
 
 std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
-                                                      TMDEOperation& Operation, bool Embedding) {
+                                                      TMDEOperation& Operation, TRunContext& Run) {
   const TMDEDataSet* first = FirstDataSet(Operation);
   const enumOutDirect od = first ? first->OutDirect() : oudNONE;
   // A stand-alone load counts here too: its writer prepares the format files.
   const bool loads = od == odrDB || od == odrDBAll || od == odrDBStandAlone;
-  const bool model = !Metadata.DBWriteInfo().MetaDB_XML().empty() || Embedding;
-  std::unique_ptr<IDBBlockDataWriter> w = Upload.Create(loads && model);
+  const bool model = !Metadata.DBWriteInfo().MetaDB_XML().empty() || Run.Params().Embedding;
+  std::unique_ptr<IDBBlockDataWriter> w = Upload.Create(loads && model, Run.Params().AppMode(), Run.DBConnection());
   w->Init(Metadata, false);
   return w;
 }

@@ -17,13 +17,14 @@
 // session.
 //
 //   IDBUpload& upload = DBUploadOf(services);
-//   auto db = upload.Create(false);
+//   auto db = upload.Create(false, run.Params().AppMode(), run.DBConnection());
 //   if (db->CheckOperationModes(md) && IsDBOutDirect(direction) && db->CheckConnection()) ...
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "services/AppParams.h"
+#include "services/DbConnectionState.h"
 #include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
@@ -33,6 +34,7 @@ class TMDEOperation;
 class TMDOMetadata;
 class TMetadataTAMBRIX;
 class TOperThreadBlockDescriptor;
+class TRunContext;
 struct TSessionServices;
 
 // What a working writer reads of a saved block: the worker's own copy of
@@ -91,11 +93,16 @@ class IDBUpload {
  public:
   virtual ~IDBUpload() = default;
   // NeedCreateFmt: a working writer of a computing thread, which prepares
-  // the format files of its loads; false: a control writer.
-  virtual std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt) = 0;
-  // The checks and questions before a session that writes into a database;
-  // false refuses the session, ErrMsg then holds a failure's text.
-  [[nodiscard]] virtual bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, std::string& ErrMsg) = 0;
+  // the format files of its loads; false: a control writer. Mode: the run's
+  // work mode; Connection: the run's connection state, which the writer
+  // clears when it cannot connect and whose loads follow it.
+  virtual std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode Mode,
+                                                     TDbConnectionState& Connection) = 0;
+  // The checks and questions before a session that writes into a database
+  // (no questions while the run's Connection is down); false refuses the
+  // session, ErrMsg then holds a failure's text.
+  [[nodiscard]] virtual bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, TDbConnectionState& Connection,
+                                                    std::string& ErrMsg) = 0;
 };
 
 // The program without a database upload.
@@ -109,10 +116,10 @@ bool IsDBOutDirect(enumOutDirect Direction);
 // The writer of a computing thread of the operation's run: with the load
 // model's format files when the operation's first data set loads into the
 // database and the metadata names a load model or the program runs
-// embedded (Embedding: the run's automation flag); initialised with the
-// metadata.
+// embedded (the run's automation flag); made for the run's work mode and
+// connection state, and initialised with the metadata.
 std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMetadata& Metadata,
-                                                      TMDEOperation& Operation, bool Embedding);
+                                                      TMDEOperation& Operation, TRunContext& Run);
 
 // The rows of a worker's block can go to the database: the writer finds rows
 // for a database in the copy's operation modes, and the copy's first data

@@ -134,7 +134,8 @@ void TOperationRun::RunSimple() {
 void TOperationRun::RunWithDB(const std::function<void()>& Ready, const std::function<void()>& Body) {
   // The control writer of the run; the run's computing threads (or the
   // single-threaded worker) make their own.
-  std::unique_ptr<IDBBlockDataWriter> db = DBUploadOf(FServices).Create(false);
+  std::unique_ptr<IDBBlockDataWriter> db =
+      DBUploadOf(FServices).Create(false, FContext.Params().AppMode(), FContext.DBConnection());
   const TMDEDataSets& dss = FOperation.DataSets();
   const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
   const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();

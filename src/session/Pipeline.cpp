@@ -723,8 +723,8 @@ void TPipelineRunKinds::SVisorInit() {
   control.WaitAnimation = FServices.WaitAnimation;
   control.FreeAddressSpace = FServices.FreeAddressSpace;
   IDBUpload& upload = DBUploadOf(FServices);
-  const bool embedding = FContext.Params().Embedding;
-  control.DBWriterNew = [&upload, &md, &op, embedding] { return NewThreadDBWriter(upload, md, op, embedding); };
+  TRunContext& run = FContext;
+  control.DBWriterNew = [&upload, &md, &op, &run] { return NewThreadDBWriter(upload, md, op, run); };
   TPipelineParts& parts = FParts;
   IFVisorHost& host = *FVisorHost;
   FSVisor = std::make_unique<TOperThreadSVisor>(

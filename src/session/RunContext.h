@@ -1,27 +1,31 @@
 #pragma once
 // What one run of the program reads, in one object that start-up makes and
 // hands down by reference: the run parameters, the session services, the
-// session logger and the pipeline settings. A session takes all four from
-// the context it is given, so two contexts in one process (two sessions of
-// an automation server, two tests) keep their parameters, services and
-// settings apart. The application object carries the context its sessions
-// run in (app/ApplicationInit.h), so the windows and automation objects
-// built over it reach their run through it.
+// session logger, the pipeline settings and the state of the run's database
+// connection. A session takes all five from the context it is given, so two
+// contexts in one process (two sessions of an automation server, two tests)
+// keep their parameters, services, settings and connections apart. The
+// application object carries the context its sessions run in
+// (app/ApplicationInit.h), so the windows and automation objects built over
+// it reach their run through it.
 //
 //   TRunContext run(GetAppParams(), SessionServices());   // start-up: the program's run
 //   TRunContext own(GetAppParams().Snapshot());           // a second run: its own copies
 //   SessionStart(facade, /*Silent=*/true, nullptr, own);
 //
 // The program's context works on the parameters start-up filled, because
-// the windows and automation clients change them between sessions (work
-// mode, database connection) and start-up's listeners follow them there;
+// the windows and automation clients change them between sessions (the
+// work mode) and start-up's listeners follow them there;
 // a context of its own holds a snapshot and services of its own, and makes
 // its own pipeline settings from that snapshot. Nothing changes the
 // parameters while a session runs: the session and everything below it
-// take them as const TAppParams&.
+// take them as const TAppParams&. The connection state is no parameter:
+// every context holds its own, which its connection tests, its block
+// writers and its windows share, and which no other context's reach.
 #include <memory>
 
 #include "services/AppParams.h"
+#include "services/DbConnectionState.h"
 #include "session/MTEParams.h"
 #include "session/SessionSeams.h"
 
@@ -48,6 +52,11 @@ class TRunContext {
   TSessionServices& Services() { return *FServices; }
   const TSessionServices& Services() const { return *FServices; }
 
+  // Whether the run reaches its database: set by the run's connection tests,
+  // cleared by a writer of the run that loses its connection.
+  TDbConnectionState& DBConnection() { return FDBConnection; }
+  const TDbConnectionState& DBConnection() const { return FDBConnection; }
+
   // The session logger; none: the program's (GlobalLogger2).
   TLogger2* Logger() const { return FLogger; }
   void SetLogger(TLogger2* Logger) { FLogger = Logger; }
@@ -66,6 +75,7 @@ class TRunContext {
   TAppParams* FParams;
   TSessionServices* FServices;
   TLogger2* FLogger = nullptr;
+  TDbConnectionState FDBConnection;
 };
 
 // The services a run of its own starts with: those of a program with no

@@ -102,7 +102,8 @@ void TOperSimpleWorker::Run() {
   // The run's working writer: the rows of each block go to the database
   // before the block's rows are flushed to the files, as in the pipeline.
   std::unique_ptr<IDBBlockDataWriter> db;
-  if (&DBUploadOf(FServices) != &NoDBUpload()) db = NewThreadDBWriter(DBUploadOf(FServices), FMetadata, FOperation, FContext.Params().Embedding);
+  if (&DBUploadOf(FServices) != &NoDBUpload())
+    db = NewThreadDBWriter(DBUploadOf(FServices), FMetadata, FOperation, FContext);
   TMDEDataSet* loaded = db && BlockGoesToDB(*db, FMetadata, FOperation) ? FOperation.DataSets().Items(0) : nullptr;
   // A block's rows must all stay in the buffers until they are loaded: a
   // buffer that wrote part of them to its file on its own would keep them

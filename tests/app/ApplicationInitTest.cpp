@@ -155,7 +155,7 @@ TEST(ApplicationObject, TheModesThatUploadRestoreTheShippedLoadModels) {
                 ReadWholeFile(TestDataPath(std::string("../../resources/Metadata/KO/") + m.Name)));
     TMetaDBInfo info;
     info.Clear();
-    ASSERT_TRUE(info.LoadFromFile(folder + m.Name, true));
+    ASSERT_TRUE(info.LoadFromFile(folder + m.Name, true, params));
     const TMDBTables& tables = info.MDBDatabase()->MDBTables();
     ASSERT_EQ(tables.Count(), static_cast<int>(m.Columns.size()));
     for (int i = 0; i < tables.Count(); ++i) EXPECT_EQ(tables.GetItem(i)->FieldDefs().size(), m.Columns[i]);

@@ -38,8 +38,8 @@ class DBBlockDataWriterTest : public DatabaseTest {
   DBBlockDataWriterTest() {
     auto connection = std::make_unique<TFakeDbConnection>();
     FConnection = connection.get();
-    FWriter = std::make_unique<TDBBlockDataWriter>(false, std::move(connection));
-    GetAppParams().SetisConnectedToDB(true);
+    FWriter = std::make_unique<TDBBlockDataWriter>(false, apmZAVEKOLM, Connection, std::move(connection));
+    Connection.SetConnected(true);
   }
   void LoadDefault() { LoadShipped(FWriter->MetaDBInfo(), kDefaultModel); }
   TMDBTable& Accounts() { return *FWriter->MetaDBInfo().TableByDSId("ACCOUNTS"); }
@@ -97,7 +97,7 @@ TEST_F(DBBlockDataWriterTest, FailedConnectionNamesDatabaseAndServerWithoutThePa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Connect);
     FErrors.Clear();
-    GetAppParams().SetisConnectedToDB(true);
+    Connection.SetConnected(true);
     GetMDBDataBase().SetDBConnectParams(c.Connect);
     const std::string database = GetMDBDataBase().Database();
     const std::string password = GetMDBDataBase().Password();
@@ -114,7 +114,7 @@ TEST_F(DBBlockDataWriterTest, FailedConnectionNamesDatabaseAndServerWithoutThePa
       EXPECT_EQ(e.what(), text);
     }
     EXPECT_EQ(W().LastError(), text);
-    EXPECT_FALSE(GetAppParams().isConnectedToDB());
+    EXPECT_FALSE(Connection.Connected());
     EXPECT_EQ(Entries(FErrors), (std::vector<FixedErrorSQL>{{cause, 1, "ESQLBDException"}}));
     // A pure test gives false and raises nothing; the failure is listed again.
     EXPECT_FALSE(W().CheckConnection(true));
@@ -177,7 +177,7 @@ TEST_F(DBBlockDataWriterTest, TableTestsAndDdlSendTheServersTexts) {
   C().Expect("select OBJECT_ID('ZVK_CFG_Files', 'U')", {{std::string("7")}});
   C().Expect("select top 1 0 from " + t, {});
   C().Expect("select top 1 0 from " + t + "_FILES", {{std::string("0")}});
-  C().ExpectExecute(Accounts().CreateSQLText("_ARCHIVES"), -1);
+  C().ExpectExecute(Accounts().CreateSQLText("_ARCHIVES", apmZAVEKOLM), -1);
   C().ExpectExecute("truncate table " + t, -1);
   C().ExpectExecute("delete from " + t + "_EXCLUDE", 12);
   C().ExpectExecute("drop table " + t + "_BAD", -1);
@@ -227,7 +227,7 @@ TEST_F(DBBlockDataWriterTest, FailuresOfTheOtherTestsAndOfDdlCarryTheirMethod) {
       {"select OBJECT_ID('ZVK_FILES', 'U')", [&] { W().CheckDBSQLTableExistsByName("ZVK_FILES"); },
        "CheckDBSQLTableExistsByName", false},
       {"select top 1 0 from " + t, [&] { W().CheckTableOnEmpty(Accounts(), ""); }, "CheckTableOnEmpty", false},
-      {Accounts().CreateSQLText(""), [&] { W().CreateTable(Accounts(), ""); }, "CreateTable", true},
+      {Accounts().CreateSQLText("", apmZAVEKOLM), [&] { W().CreateTable(Accounts(), ""); }, "CreateTable", true},
       {"drop table " + t, [&] { W().DropTable(Accounts(), ""); }, "DropTable", true},
       {"truncate table " + t + "_BAD", [&] { W().ClearTable(Accounts(), "_BAD"); }, "ClearTable", true},
   };
@@ -499,7 +499,7 @@ TEST_F(DBBlockDataWriterTest, WithoutAModelTableNothingIsPreparedLoadedOrAsked) 
   TDBUpload upload([] { return std::make_unique<TFakeDbConnection>(); });
   TMetadataTAMBRIX facade{GetAppParams()};
   std::string message = "old";
-  EXPECT_TRUE(upload.CheckDBImportCondition(facade, message));
+  EXPECT_TRUE(upload.CheckDBImportCondition(facade, Connection, message));
   EXPECT_EQ(message, "");
   EXPECT_TRUE(C().Statements.empty());
 }
@@ -512,7 +512,7 @@ TEST_F(DBBlockDataWriterTest, AWorkingWriterConnectsAtOnceAndKeepsAMessageFolder
   {
     auto connection = std::make_unique<TFakeDbConnection>();
     TFakeDbConnection& c = *connection;
-    TDBBlockDataWriter working(true, std::move(connection));
+    TDBBlockDataWriter working(true, apmZAVEKOLM, Connection, std::move(connection));
     EXPECT_TRUE(working.IsWorkingWriter());
     EXPECT_EQ(c.Connects, 1);
     folder = working.MessageDataDir();
@@ -522,17 +522,17 @@ TEST_F(DBBlockDataWriterTest, AWorkingWriterConnectsAtOnceAndKeepsAMessageFolder
   }
   EXPECT_FALSE(DirectoryExists(folder));
   // The control mode uploads nothing: no connection, no folder.
-  GetAppParams().SetAppMode(apmZAVEKKO);
   auto idle = std::make_unique<TFakeDbConnection>();
   TFakeDbConnection& i = *idle;
-  TDBBlockDataWriter control(true, std::move(idle));
+  TDBBlockDataWriter control(true, apmZAVEKKO, Connection, std::move(idle));
   EXPECT_EQ(i.Connects, 0);
   EXPECT_TRUE(control.MessageDataDir().empty());
   // Without the database a computing thread gets no writer.
-  GetAppParams().SetAppMode(apmZAVEKTORV);
   auto refusing = std::make_unique<TFakeDbConnection>();
   refusing->ConnectFailure = "[08001] refused";
-  EXPECT_THROW(TDBBlockDataWriter(true, std::move(refusing)), ESQLBDException);
+  Connection.SetConnected(true);
+  EXPECT_THROW(TDBBlockDataWriter(true, apmZAVEKTORV, Connection, std::move(refusing)), ESQLBDException);
+  EXPECT_FALSE(Connection.Connected());
 }
 
 // ---- The seams the writer fills
@@ -547,8 +547,14 @@ TEST_F(DBWriterModelTest, TheDescriptionsConnectionTestIsAWritersAndClosesAgain)
     return c;
   };
   TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(connections));
-  EXPECT_TRUE(md.DBWriteInfo().GetCheckConnect());
+  // The test sets the state of the run it is made for, and no other's.
+  TDbConnectionState other;
+  Connection.SetConnected(false);
+  EXPECT_TRUE(md.DBWriteInfo().GetCheckConnect(Connection));
+  EXPECT_TRUE(Connection.Connected());
+  EXPECT_FALSE(other.Connected());
   ASSERT_EQ(made.size(), 1u);
+  EXPECT_FALSE(made[0]->Connected()) << "the test closes again";
   // A failure raises the writer's text.
   made.clear();
   auto failing = [&made]() -> std::unique_ptr<IDbConnection> {
@@ -558,11 +564,13 @@ TEST_F(DBWriterModelTest, TheDescriptionsConnectionTestIsAWritersAndClosesAgain)
     return c;
   };
   TScopedInstall<TDBWriteSeam> failingSeam(&SetDBWriteSeam, DBWriterSeam(failing));
-  EXPECT_EQ(ErrorOf([&] { md.DBWriteInfo().GetCheckConnect(); }),
+  other.SetConnected(true);
+  EXPECT_EQ(ErrorOf([&] { md.DBWriteInfo().GetCheckConnect(Connection); }),
             "Ошибка в методе TDBBlockDataWriter.CheckConnection().\r\n[08001] Unable to connect\r\nПри обработке "
             "набора не удалось подключиться к БД \"zavek\" расположенной на сервере \"127.0.0.1\".\r\nПроверьте "
             "параметры подключения к БД и соединение.");
-  EXPECT_FALSE(GetAppParams().isConnectedToDB());
+  EXPECT_FALSE(Connection.Connected());
+  EXPECT_TRUE(other.Connected());
   EXPECT_EQ(FErrors.Count(), 1);
 }
 
@@ -585,7 +593,7 @@ TEST_F(DBBlockDataWriterTest, LookUpsWithoutAWriterRunOnAControlWriter) {
   connection->ExpectMsSqlColumns("zavek", kAccountsTable, {{"ACCOUNT", false}, {"OPEND"}});
   TScopedInstall<TStatementRunnerFactory> factory(
       &SetStatementRunnerFactory, DBWriterStatementRunnerFactory([&connection] { return std::move(connection); }));
-  TMetaDBInfo other;
+  TMetaDBInfo other(Connection);
   const TTableColumns& columns = other.GetTableColumns(Accounts(), "", nullptr);
   ASSERT_EQ(columns.size(), 2u);
   EXPECT_EQ(columns[1].Name, "OPEND");

@@ -21,6 +21,7 @@
 #include "platform/StrFormat.h"
 #include "database/ModelText.h"
 #include "services/FileRoutines.h"
+#include "session/TestRunContext.h"
 #include "vocabulary/Exceptions.h"
 
 namespace zavek {
@@ -36,7 +37,7 @@ constexpr const char* kTable = "T1_0000009";
 class DBUploadTest : public test::DatabaseTest {
  protected:
   void SetUp() override {
-    GetAppParams().SetisConnectedToDB(true);
+    Connection.SetConnected(true);
     Model(test::SmallModel());
   }
   void Model(const std::string& text) { FModel = test::WriteModel(Config(), "METADB.XML", text); }
@@ -51,7 +52,7 @@ class DBUploadTest : public test::DatabaseTest {
   std::unique_ptr<TDBBlockDataWriter> NewWorkingWriter(TDbRunFixture& run) {
     auto connection = std::make_unique<TFakeDbConnection>();
     FConnection = connection.get();
-    auto w = std::make_unique<TDBBlockDataWriter>(true, std::move(connection));
+    auto w = std::make_unique<TDBBlockDataWriter>(true, apmZAVEKOLM, Connection, std::move(connection));
     w->Init(run.Md, false);
     return w;
   }
@@ -205,7 +206,7 @@ TEST_F(DBUploadTest, TablesAreKeptRecreatedOrClearedByAppendDataRecreateAndEmbed
     auto run = NewRun();
     auto connection = std::make_unique<TFakeDbConnection>();
     TFakeDbConnection& db = *connection;
-    TDBBlockDataWriter writer(false, std::move(connection));
+    TDBBlockDataWriter writer(false, apmZAVEKOLM, Connection, std::move(connection));
     writer.Init(run->Md, true);
     TMDBTable& table = *writer.MetaDBInfo().TableByDSId("DS1");
     table.SetAppendData(c.AppendData);
@@ -221,14 +222,14 @@ TEST_F(DBUploadTest, TablesAreKeptRecreatedOrClearedByAppendDataRecreateAndEmbed
     };
     exists("ZVK_MESSAGES", true);
     exists("ZVK_DS_MESSAGES", false);
-    db.ExpectExecute(table.CreateSQLText(TMDBTable::kDsMessagesTable), -1);
+    db.ExpectExecute(table.CreateSQLText(TMDBTable::kDsMessagesTable, apmZAVEKOLM), -1);
     for (const auto& [postfix, there] : existing) {
       exists(kTable + postfix, there);
       const bool recreate = there && !c.AppendData && c.Recreate;
       if (recreate) db.ExpectExecute(table.DropSQLText(postfix), -1);
       if (!there || recreate) {
         if (postfix.empty()) db.ExpectExecute("update ZT_LOG set N = 1", 1);
-        db.ExpectExecute(table.CreateSQLText(postfix), -1);
+        db.ExpectExecute(table.CreateSQLText(postfix, apmZAVEKOLM), -1);
         if (postfix.empty()) db.ExpectExecute("update ZT_LOG set N = 2", 1);
       } else if (!c.AppendData && c.Embedded) {
         db.ExpectExecute(table.ClearSQLText(postfix), -1);
@@ -253,12 +254,66 @@ TEST_F(DBUploadTest, AFailedCatalogueCountStopsThePreparationInsteadOfTakingTheC
   EXPECT_EQ(run->Ds->Errors().Items()[0]->Id, 0) << "nothing inserted, no id taken";
 }
 
+// ---- Two runs in one process
+
+// Each run holds the state of its own database connection: a computing
+// thread of one run that cannot connect stops that run's loads, and the
+// loads of another run going on beside it (a second session of an
+// automation server) carry on. The writers are made as the session makes
+// them, through the upload and the run's context.
+TEST_F(DBUploadTest, AConnectionLostInOneRunStopsThatRunsLoadsAndNoOthers) {
+  std::vector<TFakeDbConnection*> made;
+  bool refuse = false;
+  TDBUpload upload([&]() -> std::unique_ptr<IDbConnection> {
+    auto c = std::make_unique<TFakeDbConnection>();
+    if (refuse) c->ConnectFailure = "[08S01] link lost";
+    made.push_back(c.get());
+    return c;
+  });
+  testing::TTestRun lost, kept;
+  struct TRunWriter {
+    std::unique_ptr<TDbRunFixture> Run;
+    std::unique_ptr<IDBBlockDataWriter> Writer;
+    TFakeDbConnection* Connection;
+    std::string Folder;
+  };
+  std::vector<TRunWriter> writers;
+  for (testing::TTestRun* run : {&lost, &kept}) {
+    // Both runs' connection tests went well.
+    run->Params().SetAppMode(apmZAVEKOLM);
+    run->DBConnection().SetConnected(true);
+    TRunWriter w{NewRun(), nullptr, nullptr, {}};
+    w.Writer = NewThreadDBWriter(upload, w.Run->Md, w.Run->Op, *run);
+    w.Connection = made.back();
+    w.Connection->ExpectMsSqlColumns("zavek", kTable, {{"A", false}, {"B"}});
+    w.Writer->ExtractBlockData(w.Run->Block("1;a\r\n2;b\r\n"));
+    w.Folder = dynamic_cast<TDBBlockDataWriter&>(*w.Writer).BIDataDir();
+    writers.push_back(std::move(w));
+  }
+  // Another computing thread of the first run finds the database gone.
+  refuse = true;
+  EXPECT_THROW(NewThreadDBWriter(upload, writers[0].Run->Md, writers[0].Run->Op, lost), ESQLBDException);
+  EXPECT_FALSE(lost.DBConnection().Connected());
+  EXPECT_TRUE(kept.DBConnection().Connected()) << "the other run's connection is its own";
+
+  const size_t before = writers[0].Connection->Statements.size();
+  writers[0].Writer->DBBlockInsert();
+  EXPECT_EQ(writers[0].Connection->Statements.size(), before) << "nothing loaded without the connection";
+  EXPECT_EQ(writers[0].Writer->FUpload, 0);
+  EXPECT_FALSE(fs::exists(writers[0].Folder));
+
+  writers[1].Connection->ExpectExecute(BulkInsert(writers[1].Folder, ""), 2);
+  writers[1].Writer->DBBlockInsert();
+  EXPECT_EQ(writers[1].Writer->FUpload, 2);
+  EXPECT_FALSE(fs::exists(writers[1].Folder));
+}
+
 // ---- Oracle through a stand-in SQL*Loader
 
 class DBUploadOracleTest : public DBUploadTest {
  protected:
   void SetUp() override {
-    GetAppParams().SetisConnectedToDB(true);
+    Connection.SetConnected(true);
     Model(test::OneTableModel("create table T1_@CheckingNum@ (A int not null, B varchar(10) null)",
                               {{"FA", "A"}, {"FB", "B"}},
                               "DriverID=ORACLE;User_Name=scott;Password=T1ger-pw;Database=ORCL;Server=db"));
@@ -374,7 +429,7 @@ class DBImportQuestionsTest : public DBUploadTest {
       }
       return c;
     });
-    return upload.CheckDBImportCondition(run.Facade, message);
+    return upload.CheckDBImportCondition(run.Facade, Connection, message);
   }
   bool FTablesAsked = false;
 };

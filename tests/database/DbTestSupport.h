@@ -1,8 +1,9 @@
 #pragma once
 // What the database tests share: a private configuration folder (so that no
 // credentials file of the person running the tests is read), the run
-// parameters put back after each test, the process-wide database settings
-// emptied before and after, the shipped load models, and small data sets.
+// parameters put back after each test, a connection state of the test's own
+// for its writers, the process-wide database settings emptied before and
+// after, the shipped load models, and small data sets.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>  // setenv, unsetenv
@@ -18,6 +19,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
+#include "services/DbConnectionState.h"
 
 namespace zavek::test {
 
@@ -56,7 +58,6 @@ class DatabaseTest : public ::testing::Test {
     FMode = p.AppMode();
     FEmbedding = p.Embedding;
     FExecAuto = p.ExecAUTO;
-    FConnected = p.isConnectedToDB();
     FNoStop = p.NoStopMsg;
     p.SetAppMode(apmZAVEKOLM);
     p.Embedding = false;
@@ -71,21 +72,27 @@ class DatabaseTest : public ::testing::Test {
     p.Embedding = FEmbedding;
     p.ExecAUTO = FExecAuto;
     p.NoStopMsg = FNoStop;
-    p.SetisConnectedToDB(FConnected);
   }
 
   // Loads a shipped model (prepared) into the process-wide settings.
   void LoadShipped(TMetaDBInfo& info, const std::string& name) {
-    ASSERT_TRUE(info.LoadFromFile(ShippedModel(name), true)) << name;
+    ASSERT_TRUE(info.LoadFromFile(ShippedModel(name), true, ModelRun)) << name;
   }
   // The user's configuration folder of this test.
   const TTempFolder& Config() const { return FConfig; }
+
+  // The state of the database connection of the test's run: its writers
+  // clear it when they cannot connect, its loads and look-ups follow it.
+  TDbConnectionState Connection;
+  // The run the test's models are read for: an interactive one unless the
+  // test changes it.
+  TAppParams ModelRun;
 
  private:
   TTempFolder FConfig;
   TScopedEnv FXdg;
   TAppMode FMode;
-  bool FEmbedding, FExecAuto, FConnected, FNoStop;
+  bool FEmbedding, FExecAuto, FNoStop;
 };
 
 // A model file written from UTF-8 text, as windows-1251.

@@ -60,11 +60,11 @@ class LiveWriter : public DatabaseTest {
     GetMDBDataBase().SetDBConnectParams(ConnectText());
     // The tables take the PostgreSQL texts.
     for (int i = 0; i < GetMDBDataBase().MDBTables().Count(); ++i)
-      GetMDBDataBase().MDBTables().GetItem(i)->Prepare(GetMDBDataBase());
+      GetMDBDataBase().MDBTables().GetItem(i)->Prepare(GetMDBDataBase(), false);
     // Names of this test process's own, so that test programs running side
     // by side never meet in the shared database.
     Accounts().SetCheckingNum("P" + std::to_string(::getpid()));
-    GetAppParams().SetisConnectedToDB(true);
+    Connection.SetConnected(true);
   }
 
   // The Default model's connection with the cluster's driver, server and
@@ -73,8 +73,8 @@ class LiveWriter : public DatabaseTest {
     return "DriverID=PG;User_Name=" + FPg->Role + ";Database=" + FPg->Database + ";Server=" + FPg->Host + "," +
            FPg->Port + ";LoginTimeout=10";
   }
-  static std::unique_ptr<TDBBlockDataWriter> NewWriter(bool working = false) {
-    return std::make_unique<TDBBlockDataWriter>(working, test::NewTestConnection());
+  std::unique_ptr<TDBBlockDataWriter> NewWriter(bool working = false) {
+    return std::make_unique<TDBBlockDataWriter>(working, apmZAVEKOLM, Connection, test::NewTestConnection());
   }
   TMDBTable& Accounts() { return *FWriter->MetaDBInfo().TableByDSId("ACCOUNTS"); }
   // A statement on a connection of the test's own.
@@ -116,7 +116,7 @@ TEST_F(LiveWriter, WrongPasswordIsWrappedAndShownNowhere) {
                       FPg->Host + "," + FPg->Port + "\".\r\nПроверьте параметры подключения к БД и соединение."),
             std::string::npos)
       << text;
-  EXPECT_FALSE(GetAppParams().isConnectedToDB());
+  EXPECT_FALSE(Connection.Connected());
   ASSERT_EQ(FErrors.Count(), 1);
   for (const std::string& secret : {wrong, FPg->Password}) {
     EXPECT_EQ(text.find(secret), std::string::npos);
@@ -256,18 +256,18 @@ TEST_F(LiveWriter, TheDescriptionsConnectionTestRunsOnAWriterOfItsOwn) {
   TMDOMetadata md{GetAppParams()};
   md.DBWriteInfo().SetMetaDB_XML(model);
   TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(&test::NewTestConnection));
-  GetAppParams().SetisConnectedToDB(false);
-  EXPECT_TRUE(md.DBWriteInfo().GetCheckConnect());
-  EXPECT_TRUE(GetAppParams().isConnectedToDB()) << "the run's view follows the test";
+  Connection.SetConnected(false);
+  EXPECT_TRUE(md.DBWriteInfo().GetCheckConnect(Connection));
+  EXPECT_TRUE(Connection.Connected()) << "the run's view follows the test";
   EXPECT_EQ(FErrors.Count(), 0);
   // The model the test read names another role: refused, in the writer's words.
   GetMDBDataBase().SetDBConnectParams("DriverID=PG;User_Name=nobody;Database=zavek;Server=" + FPg->Host + "," +
                                       FPg->Port + ";LoginTimeout=10");
   GetMDBDataBase().SetPassword("none");
   FWriter->MetaDBInfo().SaveToFile(model);
-  const std::string text = ErrorOf([&] { md.DBWriteInfo().GetCheckConnect(); });
+  const std::string text = ErrorOf([&] { md.DBWriteInfo().GetCheckConnect(Connection); });
   EXPECT_EQ(text.rfind("Ошибка в методе TDBBlockDataWriter.CheckConnection().\r\n[08001]", 0), 0u) << text;
-  EXPECT_FALSE(GetAppParams().isConnectedToDB());
+  EXPECT_FALSE(Connection.Connected());
   EXPECT_EQ(FErrors.Count(), 1);
 }
 
@@ -323,11 +323,11 @@ TEST_F(DBWriterNoServer, FreeTdsAgainstAClosedPortGivesTheWrappedText) {
   ZAVEK_SKIP_WITHOUT(!test::TestOdbcDriver("FreeTDS").empty(), "FreeTDS is not installed (tdsodbc)");
   TClassFixedError errors;
   TScopedInstall<IClassFixedError*> installed(&SetErrorListFromBD, &errors);
-  TDBBlockDataWriter writer(false, test::NewTestConnection());
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, Connection, test::NewTestConnection());
   LoadShipped(writer.MetaDBInfo(), kDefaultModel);
   // Nothing listens on port 1 of the loopback address.
   GetMDBDataBase().SetDBConnectParams("DriverID=MSSQL;User_Name=sa;Database=zavek;Server=127.0.0.1,1;LoginTimeout=5");
-  GetAppParams().SetisConnectedToDB(true);
+  Connection.SetConnected(true);
   TCapturedLog log;
   const std::string text = ErrorOf([&] { writer.CheckConnection(false); });
   EXPECT_EQ(text.rfind("Ошибка в методе TDBBlockDataWriter.CheckConnection().\r\n[08S01] [FreeTDS][SQL Server]Unable "
@@ -339,7 +339,7 @@ TEST_F(DBWriterNoServer, FreeTdsAgainstAClosedPortGivesTheWrappedText) {
                       "\"127.0.0.1,1\".\r\nПроверьте параметры подключения к БД и соединение."),
             std::string::npos)
       << text;
-  EXPECT_FALSE(GetAppParams().isConnectedToDB());
+  EXPECT_FALSE(Connection.Connected());
   ASSERT_EQ(errors.Count(), 1);
   EXPECT_EQ(errors.FixedError(0).ErrorClassName, "ESQLBDException");
   const std::string password = GetMDBDataBase().Password();

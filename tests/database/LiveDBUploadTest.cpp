@@ -64,7 +64,7 @@ class LiveUpload : public test::DatabaseTest {
     ZAVEK_SKIP_WITHOUT(std::filesystem::exists(ZAVEK_PSQL), "no psql (postgresql-client)");
     WriteLiveCredentials("# the live cluster's role\n" + FPg->Role + "=" + FPg->Password + "\n");
     FPid = std::to_string(::getpid());
-    GetAppParams().SetisConnectedToDB(true);
+    Connection.SetConnected(true);
     InitReservedErrors(Config().File("ReservedErrors.dat"));
     // psql is looked up on PATH.
     const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
@@ -111,7 +111,7 @@ class LiveUpload : public test::DatabaseTest {
     return run;
   }
   std::unique_ptr<TDBBlockDataWriter> NewWriter(bool working, TDbRunFixture& run) {
-    auto w = std::make_unique<TDBBlockDataWriter>(working, test::NewTestConnection());
+    auto w = std::make_unique<TDBBlockDataWriter>(working, apmZAVEKOLM, Connection, test::NewTestConnection());
     w->Init(run.Md, !working);
     return w;
   }
@@ -411,7 +411,7 @@ TEST_F(LiveUpload, ABlockThatCannotReachTheDatabaseLeavesNoFolder) {
   writer->ExtractBlockData(run->Block("1;a;\r\n"));
   const std::string folder = writer->BIDataDir();
   ASSERT_TRUE(std::filesystem::exists(folder));
-  GetAppParams().SetisConnectedToDB(false);
+  Connection.SetConnected(false);
   writer->DBBlockInsert();
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_EQ(Ask("select count(*) from " + Work())->Text(0, 0), "0");

@@ -27,7 +27,7 @@ class MDBTableTest : public DatabaseTest {
   void UseDriver(const std::string& driverId) {
     TMDBDataBase& db = GetMDBDataBase();
     db.SetDBConnectParams("DriverID=" + driverId + ";User_Name=sa;Database=zavek;Server=127.0.0.1");
-    for (int i = 0; i < db.MDBTables().Count(); ++i) db.MDBTables().GetItem(i)->Prepare(db);
+    for (int i = 0; i < db.MDBTables().Count(); ++i) db.MDBTables().GetItem(i)->Prepare(db, false);
   }
   TMetaDBInfo FInfo;
 };
@@ -53,15 +53,15 @@ TEST_F(MDBTableTest, NamesComeFromTheTemplateTheNumbersAndTheMacros) {
 
 TEST_F(MDBTableTest, AnEmptyNameGivesTheFixedNames) {
   TMDBTable t;
-  t.Prepare(GetMDBDataBase());
+  t.Prepare(GetMDBDataBase(), false);
   EXPECT_EQ(t.InsertDataFileName(""), "TABLE_NAME_TEMP.txt");
   EXPECT_EQ(t.InsertLogFileName(""), "LOG_NAME_TEMP.txt");
   EXPECT_EQ(t.FormatFileName(""), "FMT_NAME_TEMP.fmt");
   EXPECT_EQ(t.BatchFileName(""), "BATCH_NAME_TEMP.txt");
   EXPECT_EQ(t.DropSQLText(""), "DROP_SQL_TEMP.txt");
-  EXPECT_EQ(t.CreateSQLText(""), "");
+  EXPECT_EQ(t.CreateSQLText("", apmZAVEKOLM), "");
   GetMDBDataBase().SetDBConnectParams("DriverID=ORACLE");
-  t.Prepare(GetMDBDataBase());
+  t.Prepare(GetMDBDataBase(), false);
   EXPECT_EQ(t.FormatFileName(""), "FMT_NAME_TEMP.ctl");
 }
 
@@ -84,7 +84,7 @@ TEST_F(MDBTableTest, NamesThatCannotStandUnquotedAreRefusedBeforeAnyText) {
       "Недопустимое имя таблицы БД \"OZ_1;drop_0001_0001\": допускаются латинские буквы, цифры и знак \"_\", не "
       "более 128 символов, и имя не может начинаться с цифры.";
   EXPECT_EQ(ErrorOf([&] { t.DBTableName(""); }), refusal);
-  EXPECT_EQ(ErrorOf([&] { t.CreateSQLText(""); }),
+  EXPECT_EQ(ErrorOf([&] { t.CreateSQLText("", apmZAVEKOLM); }),
             "Ошибка составления запроса на создание таблицы OZ_1;drop_0001_0001 в TMDBTable.CreateSQLText().\r\n" +
                 refusal);
   EXPECT_EQ(ErrorOf([&] { t.DropSQLText(""); }), refusal);
@@ -97,24 +97,19 @@ TEST_F(MDBTableTest, NamesThatCannotStandUnquotedAreRefusedBeforeAnyText) {
 
 TEST_F(MDBTableTest, CreateTextsOfTheWorkAndRejectedTables) {
   TMDBTable& t = Accounts();
-  test::ExpectGoldenText("OZ_0000001_0001_0001.sql", t.CreateSQLText(TMDBTable::tblPostfixNone));
-  test::ExpectGoldenText("OZ_0000001_0001_0001_BAD.sql", t.CreateSQLText(TMDBTable::tblPostfixBad));
+  test::ExpectGoldenText("OZ_0000001_0001_0001.sql", t.CreateSQLText(TMDBTable::tblPostfixNone, apmZAVEKOLM));
+  test::ExpectGoldenText("OZ_0000001_0001_0001_BAD.sql", t.CreateSQLText(TMDBTable::tblPostfixBad, apmZAVEKOLM));
   // The text is chosen by the postfix in any letter case; the name takes
   // the postfix as given.
-  EXPECT_EQ(t.CreateSQLText("_exclude").rfind("create table OZ_0000001_0001_0001_exclude ( ACCOUNT varchar(34) not "
-                                              "null,OPEND date null,",
-                                              0),
+  EXPECT_EQ(t.CreateSQLText("_exclude", apmZAVEKOLM)
+                .rfind("create table OZ_0000001_0001_0001_exclude ( ACCOUNT varchar(34) not null,OPEND date null,", 0),
             0u);
   // The work mode for supervised organisations has no row identifiers.
-  GetAppParams().SetAppMode(apmZAVEKKO);
-  EXPECT_EQ(t.CreateSQLText("_Bad").rfind("create table OZ_0000001_0001_0001_Bad (ACCOUNT varchar(4000), OPEND "
-                                          "varchar(4000), ",
-                                          0),
+  EXPECT_EQ(t.CreateSQLText("_Bad", apmZAVEKKO)
+                .rfind("create table OZ_0000001_0001_0001_Bad (ACCOUNT varchar(4000), OPEND varchar(4000), ", 0),
             0u);
-  GetAppParams().SetAppMode(apmZAVEKTORV);
-  EXPECT_EQ(t.CreateSQLText("_BAD").rfind("create table OZ_0000001_0001_0001_BAD (ROWGUID varchar(36) null , ACCOUNT "
-                                          "varchar(4000), ",
-                                          0),
+  EXPECT_EQ(t.CreateSQLText("_BAD", apmZAVEKTORV)
+                .rfind("create table OZ_0000001_0001_0001_BAD (ROWGUID varchar(36) null , ACCOUNT varchar(4000), ", 0),
             0u);
 }
 
@@ -145,13 +140,13 @@ TEST_F(MDBTableTest, ServiceTablesAndTheDialectsTypeWords) {
   };
   for (const Case& c : cases) {
     UseDriver(c.Driver);
-    EXPECT_EQ(t.CreateSQLText(c.Postfix), c.Text) << c.Driver << " " << c.Postfix;
+    EXPECT_EQ(t.CreateSQLText(c.Postfix, apmZAVEKOLM), c.Text) << c.Driver << " " << c.Postfix;
   }
   UseDriver("ORACLE");
-  EXPECT_NE(t.CreateSQLText("_BAD").find(", ACCOUNT varchar2(4000), "), std::string::npos);
+  EXPECT_NE(t.CreateSQLText("_BAD", apmZAVEKOLM).find(", ACCOUNT varchar2(4000), "), std::string::npos);
   // PostgreSQL runs the shipped models' own texts with its type words.
   UseDriver("PG");
-  const std::string accountings = FInfo.TableByDSId("ACCOUNTINGS")->CreateSQLText("");
+  const std::string accountings = FInfo.TableByDSId("ACCOUNTINGS")->CreateSQLText("", apmZAVEKOLM);
   EXPECT_NE(accountings.find(",TIME timestamp(3),"), std::string::npos) << accountings;
   EXPECT_EQ(accountings.find("DATETIME2"), std::string::npos);
 }
@@ -168,7 +163,7 @@ TEST_F(MDBTableTest, ClearInsertAndParameterTexts) {
                         {"", ""}};
   for (const Case& c : modes) {
     t.SetClearMode(c.Mode);
-    t.Prepare(GetMDBDataBase());
+    t.Prepare(GetMDBDataBase(), false);
     EXPECT_EQ(t.ClearSQLText(""), c.Text) << c.Mode;
   }
   EXPECT_EQ(t.InsertSQLText("_FILES"),
@@ -315,8 +310,7 @@ TEST_F(MDBTableTest, InAnAutomationServerAPrefixedTableIsNamedFromItsPrefix) {
   CreateFromDataSet(table, "ACCOUNTS", {{"A", tfINT, 1, 0, false}});
   table.SetCreateSQL("create table SOMETHING_ELSE (A int)");
   GetMDBDataBase().SetMacroParams("CheckingNum=0000003;KORegNum=0003_0003");
-  GetAppParams().Embedding = true;
-  table.Prepare(GetMDBDataBase());
+  table.Prepare(GetMDBDataBase(), /*Embedding=*/true);
   EXPECT_EQ(table.DBTableNameTempl(), "OZ_@CheckingNum@_@KORegNum@");
   EXPECT_EQ(table.DBTableName(""), "OZ_0000003_0003_0003");
 }
@@ -358,7 +352,7 @@ TEST_F(MDBTableTest, ColumnDefinitionsTakeTheirTypesInTableOrder) {
   t.SetCreateSQL(
       "create table T (Acc varchar(34) not null,Big BIGINT,Stamp DATETIME2(3),Day date,At time,Sum numeric(38,18) not "
       "null,Dec DECIMAL(10,2),Ora VARCHAR2(10),Num int,Other char(2))");
-  t.Prepare(GetMDBDataBase());
+  t.Prepare(GetMDBDataBase(), false);
   struct Case {
     const char* Name;
     TMDBFieldType Type;

@@ -23,10 +23,10 @@ using TLive = TFakeDbConnection::TLiveColumn;
 class MetaDBColumnsTest : public DatabaseTest {
  protected:
   MetaDBColumnsTest() : FFolder("zavek_columns"), FRunner(FConnection, {{"Driver", "FreeTDS"}}) {
-    GetAppParams().SetisConnectedToDB(true);
+    Connection.SetConnected(true);
   }
   void LoadModel(const std::string& text) {
-    ASSERT_TRUE(FInfo.LoadFromFile(test::WriteModel(FFolder, "model.xml", text), true));
+    ASSERT_TRUE(FInfo.LoadFromFile(test::WriteModel(FFolder, "model.xml", text), true, ModelRun));
   }
   TMDBTable& Table(const char* dataSet = "DS1") { return *FInfo.TableByDSId(dataSet); }
   // A run without a person: no question is shown, the answer is "Да".
@@ -38,7 +38,7 @@ class MetaDBColumnsTest : public DatabaseTest {
   TTempFolder FFolder;
   TFakeDbConnection FConnection;
   TDBStatementLevels FRunner;
-  TMetaDBInfo FInfo;
+  TMetaDBInfo FInfo{Connection};
 };
 
 // ---- The column cache
@@ -69,7 +69,7 @@ TEST_F(MetaDBColumnsTest, ColumnListsComeFromTwoLevelsAndAreKeptPerTableAndPostf
   EXPECT_EQ(FInfo.GetTableColumns(accounts, "", &FRunner).size(), 3u);
   EXPECT_EQ(FInfo.GetTableColumns(accounts, "_BAD", &FRunner).size(), 1u);
   // Each model keeps its own cache; it goes with Clear.
-  TMetaDBInfo other;
+  TMetaDBInfo other(Connection);
   FConnection.ExpectMsSqlColumns("zavek", "OZ_0000001_0001_0001", {{"ACCOUNT"}});
   EXPECT_EQ(other.GetTableColumns(accounts, "", &FRunner).size(), 1u);
 }
@@ -81,7 +81,7 @@ TEST_F(MetaDBColumnsTest, AnEmptyListIsAskedForAgainAndNothingIsAskedWithoutACon
   EXPECT_TRUE(FInfo.GetTableColumns(accounts, "", &FRunner).empty());
   FConnection.ExpectMsSqlColumns("zavek", "OZ_0000001_0001_0001", {{"ACCOUNT"}});
   EXPECT_EQ(FInfo.GetTableColumns(accounts, "", &FRunner).size(), 1u);
-  GetAppParams().SetisConnectedToDB(false);
+  Connection.SetConnected(false);
   EXPECT_TRUE(FInfo.GetTableColumns(accounts, "_EXCLUDE", &FRunner).empty());
   EXPECT_EQ(FConnection.Statements.size(), 3u);
 }
@@ -170,7 +170,7 @@ TEST_F(MetaDBColumnsTest, ControlFileAndLoaderLineOfSqlLoader) {
   LoadModel(OneTableModel("create table T1_@CheckingNum@ (A int, B varchar(10), C date, D date)",
                           {{"FA", "A"}, {"FB", "B"}, {"FX", "X"}, {"FC", "C"}, {"FD", "D"}},
                           "DriverID=ORACLE;User_Name=loader;Password=Ora9;Database=XE;Server=ora.local"));
-  GetAppParams().SetisConnectedToDB(false);  // the live list stays empty: nothing is asked
+  Connection.SetConnected(false);  // the live list stays empty: nothing is asked
   TMDODataset ds(nullptr, GetAppParams());
   test::FillDataSet(ds, "DS1",
                     {{"FA", tfINT}, {"FB"}, {"FX"}, {"FC", tfDATE}, {"FD", tfDATETIME, efafSetOn}});
@@ -218,7 +218,7 @@ TEST_F(MetaDBCorrectionTest, YesGoesOnWithoutTheUploadAndAsksOnlyOnce) {
             "Необходимо обеспечить соответствие полей данных полям таблицы.\r\nПродолжить логический контроль без "
             "выгрузки результатов в БД (направление вывода будет изменено на \"FILEDB\")?");
   EXPECT_EQ(FDataSet.OutDirect(), odrFileDB);
-  EXPECT_FALSE(GetAppParams().isConnectedToDB());
+  EXPECT_FALSE(Connection.Connected());
   EXPECT_TRUE(Table().Corrected());
   EXPECT_EQ(Table().CreateSQL(), before);
   EXPECT_EQ(FInfo.AnswerToQuestion(), mrYes);
@@ -247,7 +247,7 @@ TEST_F(MetaDBCorrectionTest, NoStopsWithTheNote) {
   }
   EXPECT_FALSE(Table().Corrected());
   EXPECT_EQ(FDataSet.OutDirect(), odrDB);
-  EXPECT_TRUE(GetAppParams().isConnectedToDB());
+  EXPECT_TRUE(Connection.Connected());
 }
 
 TEST_F(MetaDBCorrectionTest, QuestionsNameTheMissingColumnsOfTheLiveOrTheNewTable) {
@@ -271,7 +271,7 @@ TEST_F(MetaDBCorrectionTest, QuestionsNameTheMissingColumnsOfTheLiveOrTheNewTabl
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Title);
     FInfo.Clear();
-    GetAppParams().SetisConnectedToDB(c.Connected);
+    Connection.SetConnected(c.Connected);
     // FB's column is neither live (A only) nor among the definitions (B2).
     LoadModel(OneTableModel("create table T1_@CheckingNum@ (A int not null, B2 varchar(10) null)",
                             {{"FA", "A"}, {"FB", "B"}}));

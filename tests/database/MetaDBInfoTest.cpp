@@ -154,7 +154,7 @@ TEST_F(MetaDBInfoTest, ShippedModelsRoundTripEqual) {
     info.SaveToFile(folder.File("saved.xml"));
     const std::string firstSave = ReadWholeFile(folder.File("saved.XML"));
     info.Clear();
-    ASSERT_TRUE(info.LoadFromFile(folder.File("saved.XML"), true));
+    ASSERT_TRUE(info.LoadFromFile(folder.File("saved.XML"), true, ModelRun));
     EXPECT_TRUE(ModelBytes() == loaded);
     info.SaveToFile(folder.File("again.XML"));
     EXPECT_TRUE(ReadWholeFile(folder.File("again.XML")) == firstSave);
@@ -191,10 +191,10 @@ TEST_F(MetaDBInfoTest, ElementNamesMatchInAnyCaseAndAnyOrder) {
       "<macroparams>CheckingNum=0000002;KORegNum=0002_0002</macroparams>\r\n"
       "</MDBDataBase>\r\n</metadbinfo>\r\n");
   TMetaDBInfo info;
-  ASSERT_TRUE(info.LoadFromFile(canonical, true));
+  ASSERT_TRUE(info.LoadFromFile(canonical, true, ModelRun));
   const std::string expected = ModelBytes();
   info.Clear();
-  ASSERT_TRUE(info.LoadFromFile(variant, true));
+  ASSERT_TRUE(info.LoadFromFile(variant, true, ModelRun));
   EXPECT_TRUE(ModelBytes() == expected);
   EXPECT_EQ(info.TableByDSId("ds1")->DBTableName(""), "T1_0000002");
 }
@@ -206,7 +206,7 @@ TEST_F(MetaDBInfoTest, TheConnectionStringsDriverIdWinsOverDBServerType) {
     std::string text = SmallModel("DriverID=MSSQL;User_Name=sa;Database=zavek;Server=127.0.0.1", typeFirst ? "" : type);
     if (typeFirst) text.replace(text.find("<DBConnectParams>"), 0, type);
     TMetaDBInfo info;
-    ASSERT_TRUE(info.LoadFromFile(WriteModel(folder, "m.xml", text), true));
+    ASSERT_TRUE(info.LoadFromFile(WriteModel(folder, "m.xml", text), true, ModelRun));
     TMDBDataBase& db = *info.MDBDatabase();
     EXPECT_EQ(db.DriverId(), "MSSQL");
     EXPECT_EQ(db.ServerType(), tsubdMSSQL);
@@ -418,7 +418,7 @@ TEST_F(MetaDBInfoTest, ReadableTypesOfLinks) {
 TEST_F(MetaDBInfoTest, NotLinkedColumnsAndFieldsAreListed) {
   TTempFolder folder("zavek_links");
   TMetaDBInfo info;
-  ASSERT_TRUE(info.LoadFromFile(WriteModel(folder, "m.xml", SmallModel()), true));
+  ASSERT_TRUE(info.LoadFromFile(WriteModel(folder, "m.xml", SmallModel()), true, ModelRun));
   const TMDBTable* table = info.TableByDSId("DS1");
   ASSERT_NE(table, nullptr);
   TMDODataset ds(nullptr, GetAppParams());
@@ -485,7 +485,7 @@ TEST_F(MetaDBInfoTest, BadModelsAreRefusedWithTheirReasonAndChangeNothing) {
     const std::string path = c.Text.empty() ? std::string(c.Name) : WriteModel(folder, c.Name, c.Text);
     TCapturedLog log;
     TMetaDBInfo other;
-    EXPECT_FALSE(other.LoadFromFile(path, true));
+    EXPECT_FALSE(other.LoadFromFile(path, true, ModelRun));
     EXPECT_FALSE(other.MetaLoaded());
     ASSERT_EQ(log.Entries.size(), 1u);
     EXPECT_EQ(log.Entries[0].Text.rfind("Ошибка чтения файла " + path + "\r\n", 0), 0u) << log.Entries[0].Text;
@@ -499,16 +499,16 @@ TEST_F(MetaDBInfoTest, ALoadedModelIsNotReadAgainNorReadInAnAutomationServer) {
   TMetaDBInfo info;
   LoadShipped(info, kDefaultModel);
   EXPECT_TRUE(info.MetaLoaded());
-  EXPECT_TRUE(info.LoadFromFile(WriteModel(folder, "m.xml", SmallModel()), true));
+  EXPECT_TRUE(info.LoadFromFile(WriteModel(folder, "m.xml", SmallModel()), true, ModelRun));
   EXPECT_EQ(info.MDBDatabase()->MDBTables().Count(), 3);
   info.Clear();
   EXPECT_FALSE(info.MetaLoaded());
   EXPECT_EQ(info.MDBDatabase()->MDBTables().Count(), 0);
-  GetAppParams().Embedding = true;
-  EXPECT_TRUE(info.LoadFromFile(folder.File("m.xml"), true));
+  ModelRun.Embedding = true;
+  EXPECT_TRUE(info.LoadFromFile(folder.File("m.xml"), true, ModelRun));
   EXPECT_EQ(info.MDBDatabase()->MDBTables().Count(), 0);
-  GetAppParams().ExecAUTO = true;
-  EXPECT_TRUE(info.LoadFromFile(folder.File("m.xml"), true));
+  ModelRun.ExecAUTO = true;
+  EXPECT_TRUE(info.LoadFromFile(folder.File("m.xml"), true, ModelRun));
   EXPECT_EQ(info.MDBDatabase()->MDBTables().Count(), 1);
 }
 
@@ -617,7 +617,7 @@ TEST_F(MetaDBInfoTest, APasswordTheModelHeldIsSavedBackButNeverLogged) {
   ASSERT_TRUE(info.LoadFromFile(
       WriteModel(folder, "m.xml",
                  SmallModel("DriverID=MSSQL;User_Name=sa;Password=Own5;Database=zavek;Server=127.0.0.1")),
-      true));
+      true, ModelRun));
   EXPECT_EQ(info.MDBDatabase()->Password(), "Own5");
   info.SaveToFile(folder.File("saved.XML"));
   EXPECT_NE(ReadWholeFile(folder.File("saved.XML")).find("Password=Own5;"), std::string::npos);
@@ -627,7 +627,7 @@ TEST_F(MetaDBInfoTest, APasswordTheModelHeldIsSavedBackButNeverLogged) {
   broken.replace(broken.find("<MDBTables>"), 0, "<MDBTables><Unknown><A>1</A></Unknown></MDBTables>");
   TCapturedLog log;
   TMetaDBInfo other;
-  EXPECT_FALSE(other.LoadFromFile(WriteModel(folder, "broken.xml", broken), true));
+  EXPECT_FALSE(other.LoadFromFile(WriteModel(folder, "broken.xml", broken), true, ModelRun));
   ASSERT_EQ(log.Entries.size(), 1u);
   EXPECT_NE(log.Entries[0].Text.find("Class Unknown not found"), std::string::npos);
   EXPECT_EQ(log.Entries[0].Text.find("Own5"), std::string::npos) << log.Entries[0].Text;

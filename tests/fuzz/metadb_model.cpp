@@ -39,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFileAtomic(folder + "model.xml", fuzz::Bytes(data, size));
   TMetaDBInfo info;
   info.Clear();
-  if (!info.LoadFromFile(folder + "model.xml", true)) return 0;
+  // Read as for an interactive run, which reads every model it is given.
+  const TAppParams interactive;
+  if (!info.LoadFromFile(folder + "model.xml", true, interactive)) return 0;
   const TShape read = ShapeOf(*info.MDBDatabase());
   info.SaveToFile(folder + "saved.xml");
   info.Clear();
-  if (!info.LoadFromFile(folder + "saved.XML", true)) fuzz::Fail("a saved model does not read back");
+  if (!info.LoadFromFile(folder + "saved.XML", true, interactive)) fuzz::Fail("a saved model does not read back");
   if (!(ShapeOf(*info.MDBDatabase()) == read)) fuzz::Fail("a saved model reads back different");
   info.Clear();
   return 0;

@@ -134,23 +134,18 @@ TEST(AppParams, UpdateCounterAndWritersWithSideEffects) {
   a.EndUpdate();
   EXPECT_EQ(ErrorOf([&] { a.EndUpdate(); }), "Лишний вызов метода TAppParams.EndUpdate");
 
-  int modeCalls = 0, dbCalls = 0, countCalls = 0;
+  int modeCalls = 0, countCalls = 0;
   a.OnChangeMode = [&](TAppParams&) { ++modeCalls; };
-  a.OnConnectedChanged = [&](TAppParams&) { ++dbCalls; };
   a.OnThreadCountsChanged = [&](TAppParams&) { ++countCalls; };
   a.SetAppMode(apmZAVEKOLM);
-  a.SetisConnectedToDB(true);
-  a.SetisConnectedToDB(true);  // unchanged: no refresh
   a.SetMThreadsCntCount(3);
   EXPECT_EQ(a.AppMode(), apmZAVEKOLM);
   EXPECT_EQ(modeCalls, 1);
-  EXPECT_EQ(dbCalls, 1);
   EXPECT_EQ(countCalls, 1);
   EXPECT_EQ(&GetAppParams(), &GetAppParams());
 }
 
-// A snapshot has the values the keys, the mode, the counts and the
-// connection gave, and nothing that ties it to its source: neither its
+// A snapshot has the values the keys, the mode and the counts gave, and nothing that ties it to its source: neither its
 // source's listeners nor its update counter, and a change on either side
 // stays there.
 TEST(AppParams, ASnapshotCopiesTheValuesAndSharesNothing) {
@@ -163,10 +158,8 @@ TEST(AppParams, ASnapshotCopiesTheValuesAndSharesNothing) {
   a.MThreadsOFF = true;
   int sourceCalls = 0;
   a.OnChangeMode = [&](TAppParams&) { ++sourceCalls; };
-  a.OnConnectedChanged = [&](TAppParams&) { ++sourceCalls; };
   a.OnThreadCountsChanged = [&](TAppParams&) { ++sourceCalls; };
   a.SetAppMode(apmZAVEKTORV);
-  a.SetisConnectedToDB(true);
   a.SetMThreadsCntCount(3);
   a.BeginUpdate();
   sourceCalls = 0;
@@ -176,18 +169,15 @@ TEST(AppParams, ASnapshotCopiesTheValuesAndSharesNothing) {
   EXPECT_FALSE(s.ProtocolMainOff);
   EXPECT_EQ(s.ZavekINIFile, ini);
   EXPECT_EQ(s.AppMode(), apmZAVEKTORV);
-  EXPECT_TRUE(s.isConnectedToDB());
   EXPECT_EQ(s.MThreadsCntCount(), 3);
   EXPECT_TRUE(s.IsZerro()) << "the source's update does not hold the copy";
-  EXPECT_FALSE(s.OnChangeMode || s.OnConnectedChanged || s.OnThreadCountsChanged);
+  EXPECT_FALSE(s.OnChangeMode || s.OnThreadCountsChanged);
 
   s.SetAppMode(apmZAVEKKO);
-  s.SetisConnectedToDB(false);
   s.SetMThreadsCntCount(5);
   s.ExecAUTO = false;
   EXPECT_EQ(sourceCalls, 0) << "the source's windows hear nothing of the copy";
   EXPECT_EQ(a.AppMode(), apmZAVEKTORV);
-  EXPECT_TRUE(a.isConnectedToDB());
   EXPECT_EQ(a.MThreadsCntCount(), 3);
   EXPECT_TRUE(a.ExecAUTO);
   a.SetAppMode(apmZAVEKOLM);

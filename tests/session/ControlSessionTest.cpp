@@ -67,7 +67,8 @@ TEST_F(ControlSession, FailuresOfTheSessionFolderAndTheConnectionTestReachTheLog
   MD().DBWriteInfo().SetMetaDB_XML("db.xml");
   struct TSeamScope {
     TSeamScope() {
-      SetDBWriteSeam({[](TMDODBWriteInfo&) -> bool { throw Exception("нет связи с сервером"); }, {}});
+      SetDBWriteSeam(
+          {[](TMDODBWriteInfo&, TDbConnectionState&) -> bool { throw Exception("нет связи с сервером"); }, {}});
     }
     ~TSeamScope() { SetDBWriteSeam({}); }
   } seam;
@@ -76,7 +77,7 @@ TEST_F(ControlSession, FailuresOfTheSessionFolderAndTheConnectionTestReachTheLog
                        "Сбой проверки подключения к базе данных в TMetadataTAMBRIX.SessionStart().\r\n"
                        "нет связи с сервером"))
       << log;
-  EXPECT_FALSE(GetAppParams().isConnectedToDB());
+  EXPECT_FALSE(run.DBConnection().Connected());
   EXPECT_TRUE(result);
 }
 

@@ -240,8 +240,9 @@ TEST_F(UploadSession, ImportConditionsAreAskedOnlyWhenConnectedAndARefusalStopsT
     fresh.ImportAllowed = c.allowed;
     services.DBUpload = c.installed ? &fresh : nullptr;
     app.Statuses.clear();
-    run.Params().SetisConnectedToDB(false);
-    TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, {[&](TMDODBWriteInfo&) { return c.connected; }, {}});
+    run.DBConnection().SetConnected(false);
+    TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam,
+                                      {[&](TMDODBWriteInfo&, TDbConnectionState&) { return c.connected; }, {}});
     const std::string log = Run();
     EXPECT_EQ(result, c.runs);
     const std::vector<std::string> calls = fresh.Calls();
@@ -251,7 +252,7 @@ TEST_F(UploadSession, ImportConditionsAreAskedOnlyWhenConnectedAndARefusalStopsT
     }
     EXPECT_EQ(Contains(log, "СТАРТ сеанса контроля TOperationMetadata.OperationsRun."), c.runs) << log;
     EXPECT_EQ(app.Statuses, c.runs ? app.Statuses : std::vector<int>{sasDBStructure});
-    EXPECT_FALSE(run.Params().isConnectedToDB()) << "the session keeps its connection test to itself";
+    EXPECT_FALSE(run.DBConnection().Connected()) << "the test's answer is the seam's to record";
   }
 }
 

@@ -208,7 +208,8 @@ TCMDBInsertParams::TCMDBInsertParams(TMDBInsertParams& params) : TAutoObject("CM
 TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit& app, TProbe probe)
     : TAutoObject("CMDBDataBase"), fSettings(settings), fApp(&app), fProbe(std::move(probe)) {
   if (!fProbe) {
-    fWriter = std::make_unique<TDBBlockDataWriter>(false);
+    // The probe tests the connection of the application object's run.
+    fWriter = std::make_unique<TDBBlockDataWriter>(false, fApp->Run().Params().AppMode(), fApp->Run().DBConnection());
     fProbe = [this] { return fWriter->CheckConnection(true); };
   }
   OnGet("DBConnectParams", [this](const TAutoArgs&) { return TAutoValue(AutoConnectParamsWithoutPassword(fSettings)); });
@@ -243,7 +244,7 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit& app, TP
   });
   OnCall("IsConnected", [this](const TAutoArgs&) {
     const bool up = fProbe();
-    fApp->Run().Params().SetisConnectedToDB(up);
+    fApp->Run().DBConnection().SetConnected(up);
     if (up && fApp->Status() == kStatusDBDown) fApp->SetStatus(kStatusDBUp);
     if (!up && fApp->Status() == kStatusDBUp) fApp->SetStatus(kStatusDBDown);
     return TAutoValue(up);
@@ -265,7 +266,7 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit& app, TP
     }
     ForgetEntries();
     try {
-      owner->ReadModelFile(AutoText(a[0]), AutoBool(a[1]));
+      owner->ReadModelFile(AutoText(a[0]), AutoBool(a[1]), fApp->Run().Params().Embedding);
     } catch (const std::exception& e) {
       throw EAutoFailure(WrapMessage(StrFormat("Модель загрузки \"%s\" не загружена.", AutoText(a[0]).c_str()), e.what()));
     }
@@ -288,7 +289,8 @@ void TCMDBDataBase::CloseConnection() {
   fSettings.MDBTables().Clear();
   fSettings.MDBOperations().Clear();
   fSettings.SetDBConnectParams("");
-  if (fWriter) fWriter = std::make_unique<TDBBlockDataWriter>(false);
+  if (fWriter)
+    fWriter = std::make_unique<TDBBlockDataWriter>(false, fApp->Run().Params().AppMode(), fApp->Run().DBConnection());
 }
 
 TAutoObjectPtr TAutoDatabase::MDBDataBase() {
@@ -323,7 +325,7 @@ bool TAutoDatabase::PrepareTables() {
       for (int f = 0; f < ds.CountField(); ++f)
         if (TMDField* field = ds.GetField(f)) op.AddFieldLink(*field, "");
       table.SetCreateSQL(table.CreateSQLText(ds, op.MDBFieldLinks()));
-      table.Prepare(db);
+      table.Prepare(db, FApp.Run().Params().Embedding);
     }
     return true;
   } catch (const std::exception& e) {

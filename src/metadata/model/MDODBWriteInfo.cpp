@@ -101,10 +101,10 @@ std::string TMDODBWriteInfo::GetDBName() const {
   return std::string();
 }
 
-bool TMDODBWriteInfo::GetCheckConnect() {
+bool TMDODBWriteInfo::GetCheckConnect(TDbConnectionState& Connection) {
   const TDBWriteSeam seam = Seam();
   if (!seam.CheckConnect) throw Exception(kNoUpload);
-  return seam.CheckConnect(*this);
+  return seam.CheckConnect(*this, Connection);
 }
 
 void TMDODBWriteInfo::ClearSession(const TAppParams& params) {

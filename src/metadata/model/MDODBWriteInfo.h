@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "services/AppParams.h"
+#include "services/DbConnectionState.h"
 #include "vocabulary/CommentedObject.h"
 
 namespace zavek {
@@ -20,7 +21,8 @@ class TMDODBWriteInfo;
 struct TDBWriteSeam {
   // Opens a connection with the description's parameters and closes it;
   // raises the upload's connection error when the database is not reached.
-  std::function<bool(TMDODBWriteInfo&)> CheckConnect;
+  // The run's connection state follows the answer.
+  std::function<bool(TMDODBWriteInfo&, TDbConnectionState&)> CheckConnect;
   // Clears the database settings that automation clients set.
   std::function<void()> ClearAutomationSettings;
 };
@@ -48,7 +50,8 @@ class TMDODBWriteInfo : public TCommentedAtt {
   // The database name of the description's connection line ("dbconnectparams",
   // item "database=..."); empty when there is none.
   std::string GetDBName() const;
-  bool GetCheckConnect();
+  // The connection test of the run whose connection state is given.
+  bool GetCheckConnect(TDbConnectionState& Connection);
   // Clears the path, and in an automation server the clients' settings.
   void ClearSession(const TAppParams& params);
 

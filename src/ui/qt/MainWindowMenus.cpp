@@ -358,7 +358,10 @@ TMainWindowState TMainWindowMenus::ReadState() const {
   const TAppParams& params = FWindow.Params();
   s.Updating = !params.IsZerro();
   s.Automation = params.Embedding;
-  s.DatabaseConnected = params.isConnectedToDB();
+  // The connection is that of the application object's run, whose sessions
+  // the window starts.
+  TMDApplicationInit* app = ApplicationInitInstance();
+  s.DatabaseConnected = app && app->Run().DBConnection().Connected();
   s.Mode = params.AppMode();
   s.ActivePage = FWindow.Pages() ? FWindow.Pages()->currentIndex() : 0;
   if (TMDProject* project = FWindow.CurrentProject()) {

@@ -269,10 +269,10 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, const 
   const std::string referenceCfg =
       Project.MasterStep().PathCfg().empty() ? TMDProject::CfgCopyFileName() : Project.MasterStep().PathCfg();
   TProjectControlParamsModel::THooks hooks;
-  hooks.ShowOutDirect = [&Project, Owner] {
+  hooks.ShowOutDirect = [&App, &Project, Owner] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
     if (!md) return false;
-    TMetadataOutDirectModel model(*md, &Project, Project.MetadataFileName());
+    TMetadataOutDirectModel model(*md, &Project, Project.MetadataFileName(), App.Run().DBConnection());
     TOutDirectPresenter presenter(model);
     presenter.Open();
     TOutDirectWindow window(presenter, Owner);

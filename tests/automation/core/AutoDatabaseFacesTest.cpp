@@ -112,7 +112,7 @@ TEST_F(AutoDatabase, TheConnectionTestMovesTheStatusBetweenEightAndNine) {
     ASSERT_EQ(r.Status, asOk) << r.Message;
     EXPECT_EQ(AutoBool(r.Value), c.up);
     EXPECT_EQ(app.Status(), c.after);
-    EXPECT_EQ(run.Params().isConnectedToDB(), c.up) << "the run's own connection flag";
+    EXPECT_EQ(run.DBConnection().Connected(), c.up) << "the run's own connection state";
   }
 }
 

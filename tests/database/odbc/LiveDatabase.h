@@ -68,7 +68,7 @@ const TLivePg* LivePg(std::string& whyNot);
   } while (false)
 
 // The base of the tests on the live cluster.
-class LivePgTest : public testing::Test {
+class LivePgTest : public ::testing::Test {
  protected:
   void SetUp() override;
   const TLivePg& Pg() const { return *FPg; }

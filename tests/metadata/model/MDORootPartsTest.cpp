@@ -192,7 +192,11 @@ TEST(DBWriteInfo, PathsResolveAgainstTheProjectOrTheMetadataFolder) {
     EXPECT_EQ(info.GetFullPathName(true), ProgramFolder() + "sub/db.xml");
   }
   // No upload in this build: the connection test fails with our message.
-  EXPECT_EQ(ErrorOf([&] { info.GetCheckConnect(); }), "Выгрузка в базу данных в этой сборке программы недоступна.");
+  TDbConnectionState connection;
+  connection.SetConnected(true);
+  EXPECT_EQ(ErrorOf([&] { info.GetCheckConnect(connection); }),
+            "Выгрузка в базу данных в этой сборке программы недоступна.");
+  EXPECT_TRUE(connection.Connected()) << "a test that was not made changes nothing";
   info.DoPopUpMenuCommand({"Убрать подключение к БД", 0, {}, -1});
   EXPECT_EQ(info.MetaDB_XML(), "");
 }

@@ -191,19 +191,18 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
   EXPECT_EQ(tree->model()->rowCount(), 1);
 }
 
-// Panel 3 of the status bar pictures the database connection as the run
-// parameters tell it.
+// Panel 3 of the status bar pictures the database connection as the
+// application object's run holds it.
 TEST(MainWindowMenusSmoke, TheStatusBarPicturesTheDatabaseConnection) {
   TMenusApp app;
   test::TFakeServices fakes;
   TMainWindow4 window(test::RunParams());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
-  TAppParams& params = GetAppParams();
-  const bool before = params.isConnectedToDB();
+  TDbConnectionState& connection = app.App.Run().DBConnection();
   QImage shown[2];
   for (const bool connected : {false, true}) {
-    params.SetisConnectedToDB(connected);
+    connection.SetConnected(connected);
     menus->UpdateActions();
     QLabel* panel = window.StatusPanel(3);
     ASSERT_FALSE(panel->pixmap().isNull());
@@ -211,7 +210,6 @@ TEST(MainWindowMenusSmoke, TheStatusBarPicturesTheDatabaseConnection) {
     shown[connected] = panel->pixmap().toImage();
   }
   EXPECT_NE(shown[0], shown[1]) << "the two states look alike";
-  params.SetisConnectedToDB(before);
   test::TScriptedDialogs dialogs;
   dialogs.Expect("Закрыть приложение?", mrYes);
   window.show();

@@ -597,7 +597,7 @@ void TDBTabPresenter::LoadMetaDBInfo(const std::string& Path) {
   // sessions, but an editor that showed those would save them over the
   // file it opened.
   try {
-    FMetaDBInfo->ReadModelFile(Path, false);
+    FMetaDBInfo->ReadModelFile(Path, false, false);
   } catch (const std::exception& e) {
     LogMsg(e.what());
     FMetaDBInfo.reset();

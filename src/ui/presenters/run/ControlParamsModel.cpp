@@ -87,10 +87,10 @@ bool TProjectControlParamsModel::WritesToDB() {
 
 bool TProjectControlParamsModel::CheckConnection() {
   TMDOMetadata* md = Metadata();
-  return md && md->DBWriteInfo().GetCheckConnect();
+  return md && md->DBWriteInfo().GetCheckConnect(FApp.Run().DBConnection());
 }
 
-void TProjectControlParamsModel::SetConnected(bool Connected) { FApp.Run().Params().SetisConnectedToDB(Connected); }
+void TProjectControlParamsModel::SetConnected(bool Connected) { FApp.Run().DBConnection().SetConnected(Connected); }
 
 std::vector<std::string> TProjectControlParamsModel::DBDataSets() {
   std::vector<std::string> out;
@@ -120,7 +120,7 @@ void TProjectControlParamsModel::RedirectDBToFileDB() {
 int TProjectControlParamsModel::ConfirmFileOutDirect() {
   TMDOMetadata* md = Metadata();
   if (!md) return -1;
-  TMetadataOutDirectModel out(*md, &FProject, {});
+  TMetadataOutDirectModel out(*md, &FProject, {}, FApp.Run().DBConnection());
   return ConfirmFileOutDirectForOLM(out.DataSets());
 }
 

@@ -247,7 +247,7 @@ void TMainWindowRunHost::LogDBConnectFailure() {
   if (TMDOMetadata* md = FProject.MDTambrix().Metadata()) {
     try {
       TMetaDBInfo info;
-      if (info.LoadFromFile(md->DBWriteInfo().GetFullPathName(true), false) && info.MDBDatabase())
+      if (info.LoadFromFile(md->DBWriteInfo().GetFullPathName(true), false, md->RunParams()) && info.MDBDatabase())
         params = info.MDBDatabase()->GetDBConnectParams();
     } catch (const std::exception& e) {
       LogMsg(e.what());
@@ -287,7 +287,7 @@ std::string TMainWindowRunHost::UploadText() {
 // The upload's result is the database's: a run without a connection has
 // none to show.
 void TMainWindowRunHost::ShowUploadResult() {
-  if (FParams.isConnectedToDB() && FSide.ShowUploadResult) FSide.ShowUploadResult();
+  if (FApp.Run().DBConnection().Connected() && FSide.ShowUploadResult) FSide.ShowUploadResult();
 }
 
 void TMainWindowRunHost::ClearUploadInfo() {

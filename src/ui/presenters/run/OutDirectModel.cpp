@@ -14,8 +14,9 @@
 
 namespace zavek {
 
-TMetadataOutDirectModel::TMetadataOutDirectModel(TMDOMetadata& Metadata, TMDProject* Project, std::string CfgFile)
-    : FMetadata(Metadata), FProject(Project), FCfgFile(std::move(CfgFile)) {}
+TMetadataOutDirectModel::TMetadataOutDirectModel(TMDOMetadata& Metadata, TMDProject* Project, std::string CfgFile,
+                                                 TDbConnectionState& Connection)
+    : FMetadata(Metadata), FProject(Project), FCfgFile(std::move(CfgFile)), FConnection(Connection) {}
 
 TAppMode TMetadataOutDirectModel::Mode() { return FMetadata.RunParams().AppMode(); }
 
@@ -62,11 +63,11 @@ bool TMetadataOutDirectModel::DescriptionWritable() {
 
 std::string TMetadataOutDirectModel::DBName() { return FMetadata.DBWriteInfo().GetDBName(); }
 
-bool TMetadataOutDirectModel::TryConnect() { return FMetadata.DBWriteInfo().GetCheckConnect(); }
+bool TMetadataOutDirectModel::TryConnect() { return FMetadata.DBWriteInfo().GetCheckConnect(FConnection); }
 
-bool TMetadataOutDirectModel::Connected() { return GetAppParams().isConnectedToDB(); }
+bool TMetadataOutDirectModel::Connected() { return FConnection.Connected(); }
 
-void TMetadataOutDirectModel::SetConnected(bool Connected) { GetAppParams().SetisConnectedToDB(Connected); }
+void TMetadataOutDirectModel::SetConnected(bool Connected) { FConnection.SetConnected(Connected); }
 
 std::optional<std::vector<enumOutDirect>> TMetadataOutDirectModel::CfgDirections() {
   if (FCfgFile.empty() || !FileExists(FCfgFile)) return std::nullopt;

@@ -4,10 +4,11 @@
 // its writer, the project's requested data sets (when a project is given),
 // and the directions of the CFG file the session was loaded from.
 //
-//   TMetadataOutDirectModel model(*md, project, cfgPath);
+//   TMetadataOutDirectModel model(*md, project, cfgPath, app.Run().DBConnection());
 //   TOutDirectPresenter dialog(model);
 #include <string>
 
+#include "services/DbConnectionState.h"
 #include "ui/presenters/run/OutDirect.h"
 
 namespace zavek {
@@ -18,8 +19,11 @@ class TMDProject;
 class TMetadataOutDirectModel final : public IOutDirectModel {
  public:
   // Project: its requested data sets follow OK (none: only the metadata);
-  // CfgFile: the CFG that "Восстановить из CFG" reads (empty: none).
-  TMetadataOutDirectModel(TMDOMetadata& Metadata, TMDProject* Project, std::string CfgFile);
+  // CfgFile: the CFG that "Восстановить из CFG" reads (empty: none);
+  // Connection: the state of the run's database connection, which the
+  // connection test sets and the dialog reads.
+  TMetadataOutDirectModel(TMDOMetadata& Metadata, TMDProject* Project, std::string CfgFile,
+                          TDbConnectionState& Connection);
 
   TAppMode Mode() override;
   std::vector<TOutDirectDataSet> DataSets() override;
@@ -40,6 +44,7 @@ class TMetadataOutDirectModel final : public IOutDirectModel {
   TMDOMetadata& FMetadata;
   TMDProject* FProject;
   std::string FCfgFile;
+  TDbConnectionState& FConnection;
 };
 
 }  // namespace zavek

@@ -140,7 +140,7 @@ TEST(MainWindowRunParams, TheUploadResultShowsOnlyWithADatabaseConnection) {
     TMDApplicationInit app;
     TMDProject project;
     TAppParams params;
-    params.SetisConnectedToDB(connected);
+    app.Run().DBConnection().SetConnected(connected);
     int shown = 0;
     TMainWindowRunHost::TWindowSide side;
     side.ShowUploadResult = [&] { ++shown; };

@@ -279,7 +279,8 @@ TEST(OutDirectOverMetadata, OkWritesTheDataSetAndTheRestoreReadsTheCfg) {
   TMDOMetadata& md = *loaded.Metadata();
   const enumOutDirect before = md.Datasets().Items(0)->OutDirect();
   ASSERT_NE(before, odrTable);
-  TMetadataOutDirectModel model(md, nullptr, cfg);
+  TDbConnectionState connection;
+  TMetadataOutDirectModel model(md, nullptr, cfg, connection);
   TOutDirectPresenter dialog(model);
   dialog.Open();
   ASSERT_GT(dialog.RowCount(kRootRow), 0);
