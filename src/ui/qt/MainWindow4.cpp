@@ -432,6 +432,11 @@ TMDProject* TMainWindow4::CurrentProject() {
   }
 }
 
+std::optional<enumSessionType> TMainWindow4::RunningSessionType() {
+  if (const TMDApplicationInit* app = ApplicationInitInstance()) return app->SessionType();
+  return std::nullopt;
+}
+
 TMDCarrierSession* TMainWindow4::CarrierSession() {
   if (TMDApplicationInit* app = ApplicationInitInstance()) return &app->CarrierSession();
   return FCarrierSession.get();
