@@ -298,7 +298,7 @@ void TLinkingPageWidget::WireTrees() {
   connect(FMain, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
     // A request's own row opens its information ("Изменить"), a file's row
     // the file.
-    if (FPage->OpensRequestInfo(FMainModel->KeyOf(Index))) {
+    if (FPage->IsRequestRow(FMainModel->KeyOf(Index))) {
       if (OnRequestRow) OnRequestRow();
       return;
     }

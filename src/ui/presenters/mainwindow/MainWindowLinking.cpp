@@ -979,7 +979,7 @@ std::optional<bool> TLinkingPage::KeptExpanded(TRowKey Row, bool MainTree) const
   return std::nullopt;
 }
 
-bool TLinkingPage::OpensRequestInfo(TRowKey MainRow) const {
+bool TLinkingPage::IsRequestRow(TRowKey MainRow) const {
   return dynamic_cast<TMDVirtualDatasetKOURL*>(FMain.ReferenceOf(MainRow)) != nullptr;
 }
 

@@ -300,9 +300,10 @@ class TLinkingPage {
   void SetExpanded(TRowKey Row, bool MainTree, bool Open);
   // Whether a top row is kept open; none for any other row.
   std::optional<bool> KeptExpanded(TRowKey Row, bool MainTree) const;
-  // A double click on a requested data set's own row (a top row of the right
-  // tree) opens the request's information, not the viewer.
-  bool OpensRequestInfo(TRowKey MainRow) const;
+  // A requested data set's own row (a top row of the right tree): its
+  // commands and a double click open the request's information, not the
+  // viewer.
+  bool IsRequestRow(TRowKey MainRow) const;
 
   // The step guidance: the files left to link and the linked ones.
   int FreeFileCount() const;

@@ -362,11 +362,11 @@ TEST(MainWindowLinking, OnlyARequestedSetsOwnRowOpensTheRequest) {
   TMDFile& x = f.File("X_1.TXT");
   f.Page->LinkSelectedFiles({&x}, f.V);
   f.Page->Refresh();
-  EXPECT_TRUE(f.Page->OpensRequestInfo(f.MainRow(f.V)));
-  EXPECT_FALSE(f.Page->OpensRequestInfo(f.Page->Main().Row(f.MainRow(f.V), 0)));
-  EXPECT_FALSE(f.Page->OpensRequestInfo(f.MainRow(f.K)));
-  EXPECT_FALSE(f.Page->OpensRequestInfo(f.MainRow(f.Placeholder)));
-  EXPECT_FALSE(f.Page->OpensRequestInfo(kRootRow));
+  EXPECT_TRUE(f.Page->IsRequestRow(f.MainRow(f.V)));
+  EXPECT_FALSE(f.Page->IsRequestRow(f.Page->Main().Row(f.MainRow(f.V), 0)));
+  EXPECT_FALSE(f.Page->IsRequestRow(f.MainRow(f.K)));
+  EXPECT_FALSE(f.Page->IsRequestRow(f.MainRow(f.Placeholder)));
+  EXPECT_FALSE(f.Page->IsRequestRow(kRootRow));
 }
 
 // After a control run every change of the links asks for a new run before
