@@ -385,6 +385,8 @@ std::string CaptionPath(TMDProject* Project, const std::string& Cfg) {
   return Cfg;
 }
 
+bool WorkEnds(TMDProject* Project) { return Project && Project->MasterStep().IsRunControl; }
+
 std::optional<TMainWindowMode> RestoredCaptionMode(TMDProject* Project) {
   if (!Project || Project->MetadataFileName().empty()) return std::nullopt;
   return Project->MasterStep().IsWorkWithCarrier() ? mwmCarrier : mwmStandard;

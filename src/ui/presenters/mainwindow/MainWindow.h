@@ -212,6 +212,8 @@ bool CarriersPageShown(TMDProject* Project, std::optional<enumSessionType> Runni
 // The path the caption names: the carrier under control, else the CFG the
 // session was started with, else Cfg.
 std::string CaptionPath(TMDProject* Project, const std::string& Cfg);
+// "Завершить работу" ends the work only after a control run.
+bool WorkEnds(TMDProject* Project);
 // The caption of a project restored at the start names its CFG as a load
 // does, the carrier's mode for a carrier under control; none without a CFG.
 std::optional<TMainWindowMode> RestoredCaptionMode(TMDProject* Project);

@@ -130,6 +130,14 @@ TEST(MainWindowProject, ThePagesFollowTheKindOfSession) {
   }
 }
 
+TEST(MainWindowProject, TheWorkEndsOnlyAfterAControlRun) {
+  TMDProject project;
+  EXPECT_FALSE(WorkEnds(nullptr));
+  EXPECT_FALSE(WorkEnds(&project));
+  project.MasterStep().IsRunControl = true;
+  EXPECT_TRUE(WorkEnds(&project));
+}
+
 TEST(MainWindowProject, TheCaptionNamesTheCarrierUnderControlElseTheSessionsCfg) {
   struct Case {
     const char* Name;
