@@ -44,8 +44,12 @@ QBoxLayout* TBox::Make() const {
     const TItem::TWhat& what = e.Item.What();
     if (ApplySetting(*box, what)) continue;
     std::visit(TOverload{
-                   [&](QWidget* W) { box->addWidget(W, e.Factor, e.Align); },
-                   [&](QLayout* L) { box->addLayout(L, e.Factor); },
+                   [&](QWidget* W) {
+                     if (W) box->addWidget(W, e.Factor, e.Align);
+                   },
+                   [&](QLayout* L) {
+                     if (L) box->addLayout(L, e.Factor);
+                   },
                    [&](Stretch S) { box->addStretch(S.Factor); },
                    [&](Space S) { box->addSpacing(S.Size); },
                    // A grid's settings mean nothing in a row or column.

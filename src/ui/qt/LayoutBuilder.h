@@ -24,6 +24,9 @@
 // row:
 //
 //   Form{heading, Field{"Кодировка", codePage}, Field{rowsLabel, rows}}.Make();
+//
+// A row or column passes over a null widget or layout: a part that a window
+// shows only sometimes is made or left null and named in its place.
 #include <initializer_list>
 #include <optional>
 #include <type_traits>

@@ -178,15 +178,7 @@ void TMainWindow4::MakeLinkingPage() {
       [this] {
         if (CfgEditorMode) CfgEditorMode();
       },
-      [this] {
-        const TMDApplicationInit* app = ApplicationInitInstance();
-        const TAppMode mode = FParams.AppMode();
-        const enumSessionType session = app                    ? app->SessionType()
-                                        : mode == apmZAVEKTORV ? stLvlTORV
-                                        : mode == apmZAVEKOLM  ? stLvlOLM
-                                                               : stLvlKO;
-        return CfgEditorMode && WorkModeEditorsVisible(mode, session);
-      });
+      [this] { return WorkModeEditorButtonVisible(bool(CfgEditorMode), FParams.AppMode(), RunningSessionType()); });
   FLinking->OnSave = [this] { SaveParameters(); };
   // "Продолжить" goes on to the control page, which the control run fills.
   FLinking->OnContinue = [this] {
@@ -194,16 +186,7 @@ void TMainWindow4::MakeLinkingPage() {
     WaitTreeFill();
     // The work ends after a run, never straight from the links.
     for (QAction* end : findChildren<QAction*>(QStringLiteral("ActWorkEnd"))) end->setVisible(false);
-    // The marks of archives named as a data file beside them are what the
-    // control page shows. (A project without metadata is prepared by the run
-    // itself, which asks its own questions.)
-    if (TMDProject* project = CurrentProject(); project && project->MDTambrix().Metadata()) {
-      try {
-        project->PrepareArchiveNameMatchesDirName();
-      } catch (const std::exception& e) {
-        LogText(e.what());
-      }
-    }
+    mainwindow_project::PrepareControlPage(CurrentProject(), [](const std::string& Line) { LogText(Line); });
     if (ContinueToControl) ContinueToControl();
     FLinking->SourceTree()->clearSelection();
     FPages->setCurrentIndex(1);
@@ -432,6 +415,11 @@ TMDProject* TMainWindow4::CurrentProject() {
   }
 }
 
+std::optional<enumSessionType> TMainWindow4::RunningSessionType() {
+  if (const TMDApplicationInit* app = ApplicationInitInstance()) return app->SessionType();
+  return std::nullopt;
+}
+
 TMDCarrierSession* TMainWindow4::CarrierSession() {
   if (TMDApplicationInit* app = ApplicationInitInstance()) return &app->CarrierSession();
   return FCarrierSession.get();
@@ -442,24 +430,11 @@ bool TMainWindow4::CarrierSessionHasFiles() { return CarrierSession()->IsFileExi
 void TMainWindow4::NewSession(TNewSessionMode Mode) {
   WaitTreeFill();
   const uint64_t before = GetAvailPhysMemory();
-  if (Mode == spClearAll) {
-    TMDCollectCarrier& carriers = CarrierSession()->CollectCarrier();
-    while (carriers.Count() > 0) carriers.Delete(carriers.Count() - 1);
-  }
-  // A new session starts from nothing: no CFG, no links, no start mode, and
-  // the caption is the program's own again.
-  if (TMDApplicationInit* app = ApplicationInitInstance()) {
-    try {
-      if (IAppProject* project = app->GetCurrProject()) project->Clean();
-    } catch (const std::exception& e) {
-      LogText(e.what());
-    }
-  }
+  mainwindow_project::ClearSession(Mode == spClearAll ? &CarrierSession()->CollectCarrier() : nullptr,
+                                   ApplicationInitInstance(), [](const std::string& Line) { LogText(Line); });
+  // The caption is the program's own again, and the pre-run dialog's preset
+  // follows the emptied project.
   ForgetCurrentCfg();
-  // The times of the next upload get the default date again, and the
-  // pre-run dialog's preset follows the emptied project.
-  GlobalDateOraclePrefix() = "01.01.1900";
-  GlobalDateMSSQLPrefix() = "01.01.1900";
   ApplyDatePrefixMode(*this);
   if (Mode == spClearAll) {
     // The next run makes a session folder of its own, and nothing unpacked
@@ -641,9 +616,7 @@ void TMainWindow4::Init() {
   }
   // The organisations' files resume on the page they were left on; the
   // other kinds of session start from the first.
-  TMDProject* project = CurrentProject();
-  const bool resumes = (!app || app->SessionType() == stLvlKO) && project;
-  const int page = resumes ? project->MasterStep().PageIndex : 0;
+  const int page = mainwindow_project::StartPage(CurrentProject(), RunningSessionType());
   if (FPages && page > 0 && page < FPages->count() && FPages->isTabVisible(page)) FPages->setCurrentIndex(page);
 }
 
@@ -698,22 +671,14 @@ void TMainWindow4::FollowModelNow() {
 
 void TMainWindow4::ShowProjectCaption() {
   TMDProject* project = CurrentProject();
-  if (!project || project->MetadataFileName().empty()) return;
-  ShowCaption(project->MasterStep().IsWorkWithCarrier() ? mwmCarrier : mwmStandard, project->MetadataFileName());
+  if (const std::optional<TMainWindowMode> mode = mainwindow_project::RestoredCaptionMode(project))
+    ShowCaption(*mode, project->MetadataFileName());
 }
 
 void TMainWindow4::ShowCaption(TMainWindowMode Mode, const std::string& Cfg) {
   // The program's title by work mode, then the carrier under control or
   // the CFG the project was loaded from, with its whole path.
-  std::string path = Cfg;
-  if (TMDProject* project = CurrentProject()) {
-    const TMDMasterStepStatus& status = project->MasterStep();
-    if (!status.PathCarrier().empty())
-      path = status.PathCarrier();
-    else if (!status.PathCfg().empty())
-      path = status.PathCfg();
-  }
-  FPresenter->SetCaptionToProject(GetProgramTitle(3), Mode, path);
+  FPresenter->SetCaptionToProject(GetProgramTitle(3), Mode, mainwindow_project::CaptionPath(CurrentProject(), Cfg));
   setWindowTitle(Qt8(FPresenter->Caption()));
 }
 
@@ -812,11 +777,8 @@ int TMainWindow4::ChooseFolderCommand() {
   // The end comes through the main queue, never before this returns.
   if (result == mrOk && MainThreadQueue()) FScanning = true;
   if (app) app->SetStatus(result == mrOk ? soUnknown : before);
-  if (result == mrOk) {
-    // Files of a folder of the user's own choice.
-    project->MasterStep().StartMode = smAddFolder;
-    RememberFolder(project->OperationModes().CurrentPathDSKO());
-  }
+  if (const std::optional<std::string> folder = mainwindow_project::FolderChosen(*project, result))
+    RememberFolder(*folder);
   UpdateStepHints();
   return result;
 }
@@ -913,9 +875,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
     if (LoadCfgCommand) {
       if (!LoadCfgCommand(Cfg)) return false;
-      // A request's own CFG is a configuration of the user's.
-      if (FromRequest)
-        if (TMDProject* project = CurrentProject()) project->MasterStep().StartMode = smAddFolder;
+      mainwindow_project::CfgLoaded(CurrentProject(), FromRequest);
       return true;
     }
     TMDApplicationInit* app = ApplicationInitInstance();
@@ -951,10 +911,8 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
           project->LoadMetadataByCarrier(false);
         },
         hashTool, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
-    if (result == mrOk) {
-      if (const TMDApplicationInit* app = ApplicationInitInstance()) project->MasterStep().SessionType = app->SessionType();
-      RefreshTrees();
-    }
+    mainwindow_project::CarriersChosen(*project, result, RunningSessionType());
+    if (result == mrOk) RefreshTrees();
     return result;
   };
   return h;
@@ -974,12 +932,8 @@ int TMainWindow4::RunWorkModeCommand() {
   } else if (!FPresenter->LoadedCfg().empty()) {
     // Carriers are made of the organisations' files only, never of a
     // carrier under control.
-    if (FPages->count() > 3) {
-      const TMDApplicationInit* app = ApplicationInitInstance();
-      TMDProject* project = CurrentProject();
-      FPages->setTabVisible(3, (!app || app->SessionType() == stLvlKO) &&
-                                   !(project && project->MasterStep().IsWorkWithCarrier()));
-    }
+    if (FPages->count() > 3)
+      FPages->setTabVisible(3, mainwindow_project::CarriersPageShown(CurrentProject(), RunningSessionType()));
     ShowCaption(code == wmrRequestCfg ? mwmUser : mwmStandard, FPresenter->LoadedCfg());
     RememberRecent(FLastCfgLoad, FPresenter->LoadedCfg(), kRecentCfgs);
   }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // The CFG the window named is forgotten: the caption without it, nothing
   // for "Перечитать" to read again.
   void ForgetCurrentCfg();
+
+  // The kind of session the application object runs; none without one.
+  static std::optional<enumSessionType> RunningSessionType();
 
   // ---- IProjectApplication
   TMDProject* CurrentProject() override;

@@ -212,8 +212,7 @@ TMainWindowCommandsInstall::TMainWindowCommandsInstall(TMainWindow4& Window, TPr
   });
   // Only after a run: the window closes with its work done.
   add("ActWorkEnd", "Завершить работу", [&Window] {
-    TMDProject* project = Window.CurrentProject();
-    if (project && project->MasterStep().IsRunControl) Window.CloseWorkDone();
+    if (mainwindow_project::WorkEnds(Window.CurrentProject())) Window.CloseWorkDone();
   });
 }
 

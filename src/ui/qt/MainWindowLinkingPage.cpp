@@ -19,10 +19,8 @@
 #include <QtWidgets/QToolTip>
 
 #include "carriers/CarrierSession.h"
-#include "carriers/MDCarrier.h"
 #include "carriers/MasterFileLink.h"
 #include "platform/MessageQueue.h"
-#include "project/DatasetURL.h"
 #include "ui/qt/DropFilesFilter.h"
 #include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
@@ -286,9 +284,8 @@ void TLinkingPageWidget::WireTrees() {
   // The opened state of carriers and data sets is kept in the model.
   auto remember = [this](TLinkingTreeView* tree, bool open) {
     return [this, tree, open](const QModelIndex& index) {
-      const TRowKey key = (tree == FSource ? *FSourceModel : *FMainModel).KeyOf(index);
-      if (TMDCarrier* c = FPage->Source().CarrierOf(key); c && tree == FSource) c->SetExpanded(open);
-      if (TMDDatasetURL* r = FPage->Main().ReferenceOf(key); r && tree == FMain) r->Expanded = open;
+      const bool mainTree = tree == FMain;
+      FPage->SetExpanded((mainTree ? *FMainModel : *FSourceModel).KeyOf(index), mainTree, open);
     };
   };
   connect(FSource, &QTreeView::expanded, this, remember(FSource, true));
@@ -301,7 +298,7 @@ void TLinkingPageWidget::WireTrees() {
   connect(FMain, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) {
     // A request's own row opens its information ("Изменить"), a file's row
     // the file.
-    if (!Index.parent().isValid() && dynamic_cast<TMDVirtualDatasetKOURL*>(FPage->Main().ReferenceOf(FMainModel->KeyOf(Index)))) {
+    if (FPage->IsRequestRow(FMainModel->KeyOf(Index))) {
       if (OnRequestRow) OnRequestRow();
       return;
     }
@@ -370,15 +367,12 @@ void TLinkingPageWidget::RestoreExpansion() {
 }
 
 void TLinkingPageWidget::RestoreExpansion(bool MainTree, int First, int Count) {
+  const IViewRows& rows = MainTree ? static_cast<const IViewRows&>(FPage->Main()) : FPage->Source();
+  TLinkingTreeView* tree = MainTree ? FMain : FSource;
+  const TRowsModel& model = MainTree ? *FMainModel : *FSourceModel;
   for (int i = First; i < First + Count; ++i) {
-    if (MainTree) {
-      const TRowKey key = FPage->Main().Row(kRootRow, i);
-      if (TMDDatasetURL* r = FPage->Main().ReferenceOf(key)) FMain->setExpanded(FMainModel->IndexOfKey(key), r->Expanded);
-    } else {
-      const TRowKey key = FPage->Source().Row(kRootRow, i);
-      if (TMDCarrier* c = FPage->Source().CarrierOf(key))
-        FSource->setExpanded(FSourceModel->IndexOfKey(key), c->Expanded());
-    }
+    const TRowKey key = rows.Row(kRootRow, i);
+    if (const std::optional<bool> open = FPage->KeptExpanded(key, MainTree)) tree->setExpanded(model.IndexOfKey(key), *open);
   }
   const int sourceSort = FPage->Source().SortColumn();
   FSource->header()->setSortIndicatorShown(sourceSort > 0);

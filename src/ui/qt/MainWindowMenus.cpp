@@ -347,8 +347,9 @@ TMDDatasetURL* TMainWindowMenus::FocusedRequest(bool* TopLevel) const {
   auto* model = qobject_cast<TRowsModel*>(tree->model());
   const QModelIndex focused = tree->currentIndex();
   if (!model || !focused.isValid()) return nullptr;
-  TMDDatasetURL* reference = page->Page().Main().ReferenceOf(model->KeyOf(focused));
-  if (!dynamic_cast<TMDVirtualDatasetKOURL*>(reference)) return nullptr;
+  const TRowKey row = model->KeyOf(focused);
+  if (!page->Page().IsRequestRow(row)) return nullptr;
+  TMDDatasetURL* reference = page->Page().Main().ReferenceOf(row);
   if (TopLevel) *TopLevel = !focused.parent().isValid();
   return reference;
 }
@@ -600,17 +601,11 @@ void TMainWindowMenus::Settings() {
   TMDProject* project = FWindow.CurrentProject();
   if (!project) return;
   const TMainWindowState state = ReadState();
-  TSettingsPresenter::TOptions options;
-  options.ShowIdIvsTorv = state.Mode != apmZAVEKKO;
-  options.ShowCarriersNums = state.StartMode == smAddCarrierByZAVEK;
-  options.HashChoiceEnabled = state.StartMode != smAddCarrierByZAVEK;
-  options.ShowHashOutputFiles = project->MasterStep().SessionType != stLvlKO;
-  options.CoreCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  TSettingsPresenter::TOptions options = TSettingsPresenter::OptionsFor(
+      state.Mode, state.StartMode, project->MasterStep().SessionType, TMainWindow4::RunningSessionType(),
+      static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   options.LogExtSave = FWindow.Params().LogExtSave;
   options.LogUndepSave = FWindow.Params().LogUndepSave;
-  // The inspection level may also change the folders and the DBMS kind.
-  const TMDApplicationInit* app = ApplicationInitInstance();
-  options.ShowPageList = app && app->SessionType() == stLvlTORV;
   if (ShowSettings(options) != 1) return;
   SaveObjectToXml(OperationModesFileName(), project->OperationModes(), "TMDOperationModes");
   if (TLinkingPageWidget* page = FWindow.LinkingPage()) {

@@ -11,7 +11,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
 
-#include "app/ApplicationInit.h"
 #include "app/FileViewer.h"
 #include "carriers/CarrierSession.h"
 #include "platform/AsciiCase.h"
@@ -332,10 +331,7 @@ int TMainWindowSessionPages::CalculateHash() {
   // A project that works on carriers checks them against their inventory;
   // the stated values are shown there and outside the credit
   // organisations' session type.
-  TMDProject* project = FWindow.CurrentProject();
-  run.CarrierMode = project && project->MasterStep().IsWorkWithCarrier();
-  const TMDApplicationInit* app = ApplicationInitInstance();
-  run.ColInputVisible = run.CarrierMode || (app && app->SessionType() != stLvlKO);
+  ShowCarrierHashesFor(run, FWindow.CurrentProject(), TMainWindow4::RunningSessionType());
   // A member is unpacked only when the disk holds it.
   run.RoomFor = UnpackRoomCheck(FWindow.FreeSpace(), FServices.System);
   run.Running = [this](TInputHash* List) {
@@ -354,8 +350,7 @@ int TMainWindowSessionPages::CalculateHash() {
 
 TInputHashPresenter::TOptions TMainWindowSessionPages::HashListOptions() {
   TInputHashPresenter::TOptions options;
-  const TMDApplicationInit* app = ApplicationInitInstance();
-  options.ConfirmAllOffered = !app || app->SessionType() != stLvlKO;
+  options.ConfirmAllOffered = TInputHashPresenter::ConfirmAllOfferedIn(TMainWindow4::RunningSessionType());
   options.StartWait = [](const std::string& Caption) { StartWait(Caption); };
   options.StopWait = [] { StopWait(); };
   TMDProject* project = FWindow.CurrentProject();

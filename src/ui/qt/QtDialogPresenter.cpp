@@ -15,6 +15,7 @@
 #include "carriers/CarrierSession.h"
 #include "platform/MessageQueue.h"
 #include "ui/qt/DialogHost.h"
+#include "ui/qt/LayoutBuilder.h"
 #include "ui/qt/QtText.h"
 
 namespace zavek {
@@ -53,35 +54,63 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
   setWindowTitle(Qt8(Message.Caption.empty() ? TaskMessageCaption(Message.Kind) : Message.Caption));
   const int defaultResult = DefaultAnswer(Message);
 
-  auto* icon = new QLabel(this);
-  icon->setObjectName("taskIcon");
+  // The widgets are made in the order the focus goes through them.
+  using namespace layout;
+  auto* icon = New<QLabel>("taskIcon", this);
   const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
   icon->setPixmap(style()->standardIcon(KindIcon(Message.Kind), nullptr, this).pixmap(side, side));
   icon->setAlignment(Qt::AlignTop);
-
-  auto* texts = new QVBoxLayout;
-  if (!Message.Title.empty()) {
-    auto* title = new QLabel(Qt8(Message.Title), this);
-    title->setObjectName("taskTitle");
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    title->setWordWrap(true);
-    texts->addWidget(title);
-  }
-  auto* text = new QLabel(Qt8(Message.Text), this);
-  text->setObjectName("taskText");
+  QLabel* title = Message.Title.empty() ? nullptr : MakeTitle(Message.Title);
+  auto* text = New<QLabel>("taskText", Qt8(Message.Text), this);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   text->setMinimumWidth(360);
-  texts->addWidget(text);
-  if (!Message.VerificationText.empty()) {
-    FVerification = new QCheckBox(Qt8(Message.VerificationText), this);
-    FVerification->setObjectName("taskVerification");
-  }
-
+  if (!Message.VerificationText.empty())
+    FVerification = New<QCheckBox>("taskVerification", Qt8(Message.VerificationText), this);
   QPushButton* defaultButton = nullptr;
+  QBoxLayout* choices = MakeChoices(Message, defaultResult, defaultButton);
+  // The explanation opens under the choices when the user asks for it.
+  QLabel* more = nullptr;
+  QPushButton* toggle = nullptr;
+  if (!Message.ExpandedText.empty()) {
+    more = New<QLabel>("taskExpanded", Qt8(Message.ExpandedText), this);
+    more->setWordWrap(true);
+    more->hide();
+    toggle = New<QPushButton>("taskExpand", Qt8("Подробнее"), this);
+    toggle->setCheckable(true);
+    toggle->setAutoDefault(false);
+    connect(toggle, &QPushButton::toggled, more, &QWidget::setVisible);
+  }
+  QBoxLayout* answers = MakeAnswers(Message, defaultResult, defaultButton);
+  if (defaultButton) {
+    defaultButton->setDefault(true);
+    defaultButton->setFocus();
+  }
+  if (Message.TimeoutSeconds > 0) StartCountdown(Message.TimeoutSeconds, defaultResult);
+
+  Column{
+      Row{icon, Grow{Column{title, text, choices, more}, 1}},
+      Space{6},
+      FVerification,
+      Row{toggle, Stretch{1}, answers},
+      FFooter,
+  }.AttachTo(this)->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QLabel* TTaskDialogWindow::MakeTitle(const std::string& Title) {
+  auto* title = layout::New<QLabel>("taskTitle", Qt8(Title), this);
+  QFont f = title->font();
+  f.setBold(true);
+  f.setPointSizeF(f.pointSizeF() * 1.25);
+  title->setFont(f);
+  title->setWordWrap(true);
+  return title;
+}
+
+// The message's own choices as command links, one under another; the
+// default one is the first marked so, else the one of the default answer.
+QBoxLayout* TTaskDialogWindow::MakeChoices(const TTaskMessage& Message, int DefaultResult, QPushButton*& Default) {
+  auto* links = new QVBoxLayout;
   for (size_t i = 0; i < Message.CustomButtons.size(); ++i) {
     const TTaskCustomButton& c = Message.CustomButtons[i];
     const std::string hint = i < Message.CustomHints.size() ? Message.CustomHints[i] : std::string();
@@ -89,26 +118,16 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
     link->setObjectName(QString("customButton%1").arg(i));
     const int result = c.Result;
     connect(link, &QPushButton::clicked, this, [this, result] { done(result); });
-    texts->addWidget(link);
-    if (c.IsDefault || (!defaultButton && c.Result == defaultResult)) defaultButton = link;
+    links->addWidget(link);
+    if (c.IsDefault || (!Default && c.Result == DefaultResult)) Default = link;
   }
+  return links;
+}
 
+// The common buttons the message names, in their fixed order; Escape takes
+// the answer of "Отмена", else of "Закрыть".
+QBoxLayout* TTaskDialogWindow::MakeAnswers(const TTaskMessage& Message, int DefaultResult, QPushButton*& Default) {
   auto* buttons = new QHBoxLayout;
-  if (!Message.ExpandedText.empty()) {
-    // The explanation opens under the choices when the user asks for it.
-    auto* more = new QLabel(Qt8(Message.ExpandedText), this);
-    more->setObjectName("taskExpanded");
-    more->setWordWrap(true);
-    more->hide();
-    texts->addWidget(more);
-    auto* toggle = new QPushButton(Qt8("Подробнее"), this);
-    toggle->setObjectName("taskExpand");
-    toggle->setCheckable(true);
-    toggle->setAutoDefault(false);
-    connect(toggle, &QPushButton::toggled, more, &QWidget::setVisible);
-    buttons->addWidget(toggle);
-  }
-  buttons->addStretch(1);
   for (const TTaskButtonInfo& b : TaskButtons()) {
     if (!(Message.Buttons & b.Button)) continue;
     auto* button = new QPushButton(Qt8(b.Caption), this);
@@ -120,36 +139,22 @@ TTaskDialogWindow::TTaskDialogWindow(const TTaskMessage& Message, QWidget* Paren
       FCancellable = true;
       FCancelResult = result;
     }
-    if (!defaultButton && b.Result == defaultResult) defaultButton = button;
+    if (!Default && b.Result == DefaultResult) Default = button;
   }
-  if (defaultButton) {
-    defaultButton->setDefault(true);
-    defaultButton->setFocus();
-  }
+  return buttons;
+}
 
-  auto* top = new QHBoxLayout;
-  top->addWidget(icon);
-  top->addLayout(texts, 1);
-  auto* all = new QVBoxLayout(this);
-  all->addLayout(top);
-  all->addSpacing(6);
-  if (FVerification) all->addWidget(FVerification);
-  all->addLayout(buttons);
-  if (Message.TimeoutSeconds > 0) {
-    // The footer counts the time left down; at none left the dialog closes
-    // with the unattended answer.
-    FFooter = new QLabel(" ", this);
-    FFooter->setObjectName("taskFooter");
-    all->addWidget(FFooter);
-    FLimitMs = static_cast<qint64>(Message.TimeoutSeconds) * 1000;
-    FTimeoutResult = defaultResult;
-    FOpened.start();
-    auto* timer = new QTimer(this);
-    timer->setInterval(200);
-    connect(timer, &QTimer::timeout, this, [this] { Tick(); });
-    timer->start();
-  }
-  all->setSizeConstraint(QLayout::SetFixedSize);
+// The footer counts the time left down; at none left the dialog closes with
+// the unattended answer.
+void TTaskDialogWindow::StartCountdown(int Seconds, int TimeoutResult) {
+  FFooter = layout::New<QLabel>("taskFooter", " ", this);
+  FLimitMs = static_cast<qint64>(Seconds) * 1000;
+  FTimeoutResult = TimeoutResult;
+  FOpened.start();
+  auto* timer = new QTimer(this);
+  timer->setInterval(200);
+  connect(timer, &QTimer::timeout, this, [this] { Tick(); });
+  timer->start();
 }
 
 QString TTaskDialogWindow::RemainingText(qint64 RemainingMs) {

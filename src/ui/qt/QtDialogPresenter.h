@@ -20,8 +20,10 @@
 
 #include "platform/DialogPresenter.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace zavek {
 
@@ -41,6 +43,10 @@ class TTaskDialogWindow final : public QDialog {
   void reject() override;
 
  private:
+  QLabel* MakeTitle(const std::string& Title);
+  QBoxLayout* MakeChoices(const TTaskMessage& Message, int DefaultResult, QPushButton*& Default);
+  QBoxLayout* MakeAnswers(const TTaskMessage& Message, int DefaultResult, QPushButton*& Default);
+  void StartCountdown(int Seconds, int TimeoutResult);
   void Tick();
   bool FCancellable = false;
   int FCancelResult = mrCancel;

@@ -20,7 +20,6 @@
 #include "logging/Logger2.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
-#include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
@@ -237,22 +236,18 @@ void TControlPageWidget::UpdateCommands(bool Updating) {
     button->setVisible(a && a->isVisible());
     button->setEnabled(a && a->isEnabled());
   }
-  TMDProject* project = FWindow.CurrentProject();
-  const TMDOMetadata* metadata = project ? project->MDTambrix().Metadata() : nullptr;
-  FHash->setEnabled(!Updating && project && !project->IsEmpty());
-  FProtocol->setEnabled(!Updating && metadata && metadata->ViewReports);
-  FStatistic->setEnabled(!Updating && metadata && metadata->ViewStatistic);
+  const TControlPageCommands commands = ControlPageCommandsOf(FWindow.CurrentProject(), Updating);
+  FHash->setEnabled(commands.Hash);
+  FProtocol->setEnabled(commands.Protocol);
+  FStatistic->setEnabled(commands.Statistic);
 }
 
 void TControlPageWidget::Refill() {
   TMDProject* project = FWindow.CurrentProject();
-  // Only a session of the organisations' files marks its faulty files red.
-  const TMDApplicationInit* app = ApplicationInitInstance();
   FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{},
-                  !app || app->SessionType() == stLvlKO);
+                  ControlPageColoursFaults(TMainWindow4::RunningSessionType()));
   FTree->expandAll();
-  // The run needs a project with files linked.
-  FRun->setEnabled(project && !project->IsEmpty());
+  FRun->setEnabled(ControlPageCommandsOf(project, false).Run);
   UpdateCommands(false);
 }
 
@@ -264,10 +259,7 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, const 
     ~TUnlock() { P.UnLockControlFile(); }
   } unlock{Project};
   ApplyClientProtocolModes(Project.OperationModes(), Params);
-  // The rules' reference: the CFG the session was started with, else the
-  // copy the last run wrote.
-  const std::string referenceCfg =
-      Project.MasterStep().PathCfg().empty() ? TMDProject::CfgCopyFileName() : Project.MasterStep().PathCfg();
+  const std::string referenceCfg = RulesReferenceCfg(Project);
   TProjectControlParamsModel::THooks hooks;
   hooks.ShowOutDirect = [&App, &Project, Owner] {
     TMDOMetadata* md = Project.MDTambrix().Metadata();
@@ -292,12 +284,7 @@ int ShowControlParamsDialog(TMDApplicationInit& App, TMDProject& Project, const 
     TMDOMetadata* md = Project.MDTambrix().Metadata();
     if (!md) return;
     TMetadataRuleActivityModel model(*md, &Project, referenceCfg);
-    TMDOperationModes& modes = Project.OperationModes();
-    // The protocols are written in the data's 8-bit code page.
-    modes.ListRuleChanged.clear();
-    for (const auto& [header, text] : FillListRuleChanged(model))
-      modes.ListRuleChanged.emplace_back(Utf8ToCp1251(header), Utf8ToCp1251(text));
-    modes.ProtocolRuleChangedCount = static_cast<int32_t>(modes.ListRuleChanged.size());
+    StoreListRuleChanged(model, Project.OperationModes());
   };
   TProjectControlParamsModel model(App, Project, std::move(hooks));
   TControlParamsPresenter presenter(model);

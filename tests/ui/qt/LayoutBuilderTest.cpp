@@ -51,6 +51,25 @@ TEST(LayoutBuilder, NestsRowsInColumnsAndReparentsTheirWidgetsToTheHost) {
   EXPECT_EQ(ok->parentWidget(), &host);
 }
 
+// A part shown only sometimes is named null where it would stand: it takes
+// no place and Qt is asked to add nothing null.
+TEST(LayoutBuilder, PassesOverNullWidgetsAndLayoutsOfARowOrColumn) {
+  QWidget host;
+  QLabel* none = nullptr;
+  QBoxLayout* noRow = nullptr;
+  auto* text = New<QLabel>("text", "Текст");
+  auto* ok = New<QPushButton>("ok", "Да");
+  Column{none, text, noRow, Row{none, Stretch{1}, ok}}.AttachTo(&host);
+  QLayout* column = host.layout();
+  ASSERT_EQ(column->count(), 2);
+  EXPECT_EQ(column->itemAt(0)->widget(), text);
+  QLayout* row = column->itemAt(1)->layout();
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->count(), 2);
+  EXPECT_NE(row->itemAt(0)->spacerItem(), nullptr);
+  EXPECT_EQ(row->itemAt(1)->widget(), ok);
+}
+
 TEST(LayoutBuilder, KeepsTheStyleMarginsOfTheOuterLayoutAndNoneInside) {
   QWidget host;
   Column{Row{New<QLabel>("a", "a")}, Grid{New<QLabel>("b", "b")}}.AttachTo(&host);

@@ -30,6 +30,11 @@ void TProjectHashCounter::Settle() {
   FProject->MasterStep().IsRunControl = false;
 }
 
+void ShowCarrierHashesFor(TCarrierHashRun& Run, TMDProject* Project, std::optional<enumSessionType> Running) {
+  Run.CarrierMode = Project && Project->MasterStep().IsWorkWithCarrier();
+  Run.ColInputVisible = Run.CarrierMode || (Running && *Running != stLvlKO);
+}
+
 std::function<void(bool Finished)> SessionLoggerCalcTimes(TLogger2* Logger) {
   if (!Logger) return {};
   return [Logger](bool Finished) {

@@ -10,9 +10,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "integrity/HashSeams.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 
@@ -72,6 +74,12 @@ struct TCarrierHashRun {
   // it), and of none once it is about to go.
   std::function<void(TInputHash*)> Running;
 };
+
+// How a run of the first page shows its list: a project that works on
+// carriers checks them against their inventory; the stated values show
+// there and in every session but the organisations' (Running: the kind the
+// application object runs, none without one).
+void ShowCarrierHashesFor(TCarrierHashRun& Run, TMDProject* Project, std::optional<enumSessionType> Running);
 
 // The MarkCalcTime of a run that the session logger times for the protocol:
 // its start now and its finish 0 as the run starts, its finish as it ends;

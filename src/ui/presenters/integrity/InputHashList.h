@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "integrity/InputHash.h"
 #include "ui/presenters/common/PresenterServices.h"
 #include "ui/presenters/common/ViewRows.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 
@@ -41,6 +43,9 @@ class TInputHashPresenter final : public IViewRows {
     std::function<void(const std::string& Caption)> StartWait;
     std::function<void()> StopWait;
   };
+  // ConfirmAllOffered of the session the application object runs (Running);
+  // a program without one offers it.
+  static bool ConfirmAllOfferedIn(std::optional<enumSessionType> Running) { return !Running || *Running != stLvlKO; }
   static constexpr const char* kAnalysisWait = "Анализ файлов и архивов";
 
   TInputHashPresenter(TInputHash& List, TPresenterServices& Services, TOptions Options);

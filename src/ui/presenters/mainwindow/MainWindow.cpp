@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/AppProject.h"
+#include "app/ApplicationInit.h"
 #include "archive/ArchiveManager.h"
 #include "carriers/MDCarrier.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOOperationModes.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProgramLog.h"
 #include "project/Project.h"
@@ -320,6 +324,75 @@ void KeepParameters(const THooks& Hooks) {
 }
 
 }  // namespace mainwindow_close
+
+namespace mainwindow_project {
+
+namespace {
+bool OrganisationsSession(std::optional<enumSessionType> Running) { return !Running || *Running == stLvlKO; }
+}  // namespace
+
+void ClearSession(TMDCollectCarrier* Carriers, TMDApplicationInit* App, const TLog& Log) {
+  if (Carriers)
+    while (Carriers->Count() > 0) Carriers->Delete(Carriers->Count() - 1);
+  // No CFG, no links, no start mode.
+  if (App) {
+    try {
+      if (IAppProject* project = App->GetCurrProject()) project->Clean();
+    } catch (const std::exception& e) {
+      if (Log) Log(e.what());
+    }
+  }
+  GlobalDateOraclePrefix() = "01.01.1900";
+  GlobalDateMSSQLPrefix() = "01.01.1900";
+}
+
+void PrepareControlPage(TMDProject* Project, const TLog& Log) {
+  if (!Project || !Project->MDTambrix().Metadata()) return;
+  try {
+    Project->PrepareArchiveNameMatchesDirName();
+  } catch (const std::exception& e) {
+    if (Log) Log(e.what());
+  }
+}
+
+std::optional<std::string> FolderChosen(TMDProject& Project, int Result) {
+  if (Result != mrOk) return std::nullopt;
+  Project.MasterStep().StartMode = smAddFolder;
+  return Project.OperationModes().CurrentPathDSKO();
+}
+
+void CfgLoaded(TMDProject* Project, bool FromRequest) {
+  if (FromRequest && Project) Project->MasterStep().StartMode = smAddFolder;
+}
+
+void CarriersChosen(TMDProject& Project, int Result, std::optional<enumSessionType> Running) {
+  if (Result == mrOk && Running) Project.MasterStep().SessionType = *Running;
+}
+
+int StartPage(TMDProject* Project, std::optional<enumSessionType> Running) {
+  return Project && OrganisationsSession(Running) ? Project->MasterStep().PageIndex : 0;
+}
+
+bool CarriersPageShown(TMDProject* Project, std::optional<enumSessionType> Running) {
+  return OrganisationsSession(Running) && !(Project && Project->MasterStep().IsWorkWithCarrier());
+}
+
+std::string CaptionPath(TMDProject* Project, const std::string& Cfg) {
+  if (!Project) return Cfg;
+  const TMDMasterStepStatus& status = Project->MasterStep();
+  if (!status.PathCarrier().empty()) return status.PathCarrier();
+  if (!status.PathCfg().empty()) return status.PathCfg();
+  return Cfg;
+}
+
+bool WorkEnds(TMDProject* Project) { return Project && Project->MasterStep().IsRunControl; }
+
+std::optional<TMainWindowMode> RestoredCaptionMode(TMDProject* Project) {
+  if (!Project || Project->MetadataFileName().empty()) return std::nullopt;
+  return Project->MasterStep().IsWorkWithCarrier() ? mwmCarrier : mwmStandard;
+}
+
+}  // namespace mainwindow_project
 
 namespace mainwindow_show {
 

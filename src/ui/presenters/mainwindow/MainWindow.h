@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "vocabulary/RunVocabulary.h"
+
 namespace zavek {
 
 class ISettings;
@@ -176,6 +178,46 @@ void KeepParameters(const THooks& Hooks);
 
 // What the caption says the loaded project is.
 enum TMainWindowMode { mwmStandard, mwmUser, mwmCarrier };
+
+class TMDApplicationInit;
+
+// What the window records in the current project and decides from it.
+// Running: the kind of session the application object runs, none without
+// one (a program without it counts as the organisations' session).
+namespace mainwindow_project {
+using TLog = std::function<void(const std::string& Line)>;
+// A new session starts from nothing: with Carriers they are all deleted, the
+// last first; the application's project is cleaned (a failure is logged)
+// and the times of the next upload take the default date again.
+void ClearSession(TMDCollectCarrier* Carriers, TMDApplicationInit* App, const TLog& Log);
+// On to the control page: a project with its metadata marks the archives
+// named as a data file beside them, which the page shows (one without is
+// prepared by the run, which asks its own questions). A failure is logged.
+void PrepareControlPage(TMDProject* Project, const TLog& Log);
+// The files of a folder of the user's own choice (Result mrOk): the project
+// starts from a folder, and the folder is the one to remember.
+std::optional<std::string> FolderChosen(TMDProject& Project, int Result);
+// A loaded CFG of a request is a configuration of the user's: the project
+// starts from a folder.
+void CfgLoaded(TMDProject* Project, bool FromRequest);
+// Prepared carriers chosen for control (Result mrOk): the project's session
+// is the kind the application runs.
+void CarriersChosen(TMDProject& Project, int Result, std::optional<enumSessionType> Running);
+// The page the window opens on: the organisations' files resume on the page
+// they were left on; other kinds of session start from the first (0).
+int StartPage(TMDProject* Project, std::optional<enumSessionType> Running);
+// "Управление сформированными носителями": carriers are made of the
+// organisations' files only, never of a carrier under control.
+bool CarriersPageShown(TMDProject* Project, std::optional<enumSessionType> Running);
+// The path the caption names: the carrier under control, else the CFG the
+// session was started with, else Cfg.
+std::string CaptionPath(TMDProject* Project, const std::string& Cfg);
+// "Завершить работу" ends the work only after a control run.
+bool WorkEnds(TMDProject* Project);
+// The caption of a project restored at the start names its CFG as a load
+// does, the carrier's mode for a carrier under control; none without a CFG.
+std::optional<TMainWindowMode> RestoredCaptionMode(TMDProject* Project);
+}  // namespace mainwindow_project
 
 class TMainWindowPresenter {
  public:

@@ -962,6 +962,27 @@ int TLinkingPage::AutoLink(const std::vector<TMDFile*>& Selected) {
   return count;
 }
 
+void TLinkingPage::SetExpanded(TRowKey Row, bool MainTree, bool Open) {
+  if (MainTree) {
+    if (TMDDatasetURL* r = FMain.ReferenceOf(Row)) r->Expanded = Open;
+  } else if (TMDCarrier* c = FSource.CarrierOf(Row)) {
+    c->SetExpanded(Open);
+  }
+}
+
+std::optional<bool> TLinkingPage::KeptExpanded(TRowKey Row, bool MainTree) const {
+  if (MainTree) {
+    if (const TMDDatasetURL* r = FMain.ReferenceOf(Row)) return r->Expanded;
+  } else if (const TMDCarrier* c = FSource.CarrierOf(Row)) {
+    return c->Expanded();
+  }
+  return std::nullopt;
+}
+
+bool TLinkingPage::IsRequestRow(TRowKey MainRow) const {
+  return dynamic_cast<TMDVirtualDatasetKOURL*>(FMain.ReferenceOf(MainRow)) != nullptr;
+}
+
 bool TLinkingPage::OpenInViewer(TRowKey Row, bool MainTree) {
   FinishFill();
   TMDFile* file = nullptr;

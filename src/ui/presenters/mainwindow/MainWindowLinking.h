@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,17 @@ class TLinkingPage {
   // carrier or data-set row opens nothing. True when something was shown
   // (a file the viewer could not open was not).
   bool OpenInViewer(TRowKey Row, bool MainTree);
+
+  // A top row opened or closed by the user: carriers (left) and data sets
+  // (right) keep it, and the trees open them so again after every rebuild.
+  // Other rows keep nothing.
+  void SetExpanded(TRowKey Row, bool MainTree, bool Open);
+  // Whether a top row is kept open; none for any other row.
+  std::optional<bool> KeptExpanded(TRowKey Row, bool MainTree) const;
+  // A requested data set's own row (a top row of the right tree): its
+  // commands and a double click open the request's information, not the
+  // viewer.
+  bool IsRequestRow(TRowKey MainRow) const;
 
   // The step guidance: the files left to link and the linked ones.
   int FreeFileCount() const;

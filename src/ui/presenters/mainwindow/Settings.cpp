@@ -161,6 +161,20 @@ TSettingsPresenter::TSettingsPresenter(TMDProject& Project, ISettingsHost& Host,
   FInitial = FFields;
 }
 
+TSettingsPresenter::TOptions TSettingsPresenter::OptionsFor(TAppMode Mode, enumStartMode StartMode,
+                                                          enumSessionType ProjectSession,
+                                                          std::optional<enumSessionType> Running, int CoreCount) {
+  TOptions o;
+  o.ShowIdIvsTorv = Mode != apmZAVEKKO;
+  o.ShowCarriersNums = StartMode == smAddCarrierByZAVEK;
+  o.HashChoiceEnabled = StartMode != smAddCarrierByZAVEK;
+  o.ShowHashOutputFiles = ProjectSession != stLvlKO;
+  o.CoreCount = CoreCount;
+  // The inspection level may also change the folders and the DBMS kind.
+  o.ShowPageList = Running == stLvlTORV;
+  return o;
+}
+
 std::string TSettingsPresenter::ChosenFolder(const std::string& Folder) { return SettingsFolderText(Folder); }
 
 void TSettingsPresenter::ForgetAppliedFolders() {

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "metadata/model/MDOSession.h"
 #include "platform/ProcessPriority.h"
+#include "services/AppParams.h"
 #include "ui/presenters/mainwindow/SettingsArchivers.h"
 
 namespace zavek {
@@ -66,6 +68,11 @@ class TSettingsPresenter {
     bool LogExtSave = false;
     bool LogUndepSave = false;
   };
+  // What the dialog offers for the work: the work mode, how the project
+  // started, the project's kind of session and the one the application
+  // object runs (none without one), with the machine's cores.
+  static TOptions OptionsFor(TAppMode Mode, enumStartMode StartMode, enumSessionType ProjectSession,
+                             std::optional<enumSessionType> Running, int CoreCount);
 
   struct TFields {
     // Context.

@@ -342,6 +342,14 @@ bool WorkModeEditorsVisible(TAppMode Mode, enumSessionType Session) {
   return Mode != apmZAVEKKO && Session == stLvlTORV;
 }
 
+bool WorkModeEditorButtonVisible(bool EditorMode, TAppMode Mode, std::optional<enumSessionType> Running) {
+  const enumSessionType session = Running             ? *Running
+                                  : Mode == apmZAVEKTORV ? stLvlTORV
+                                  : Mode == apmZAVEKOLM  ? stLvlOLM
+                                                         : stLvlKO;
+  return EditorMode && WorkModeEditorsVisible(Mode, session);
+}
+
 bool TWorkModePresenter::EditorsVisible(enumSessionType Session) const { return WorkModeEditorsVisible(FMode, Session); }
 
 bool TWorkModePresenter::ChosenPassesModeRules() {

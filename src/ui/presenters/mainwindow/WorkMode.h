@@ -74,6 +74,10 @@ bool IsChapterNameCharRefused(char32_t Ch);
 // The editors ("Редактор CFG", "Конфигуратор сообщений" and the first
 // page's editor button) are offered only in a ТОРВ session outside mode ПЛ.
 bool WorkModeEditorsVisible(TAppMode Mode, enumSessionType Session);
+// The first page's "Редактор метаданных", where the program has the
+// editor's mode (EditorMode). A program without an application object
+// (Running none) takes the session its work mode names.
+bool WorkModeEditorButtonVisible(bool EditorMode, TAppMode Mode, std::optional<enumSessionType> Running);
 // A line holding "DBWRITEINFO" whose next line names an existing file
 // (relative to the CFG's folder).
 bool CfgHasDbWriteInfo(const std::string& CfgFile);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
 #include "platform/LocaleCompare.h"
 #include "platform/StrFormat.h"
+#include "project/Project.h"
 
 namespace zavek {
 
@@ -21,6 +24,19 @@ int ControlPageFileOf(TRowKey k) { return static_cast<int>(k >> 20) - 1; }
 constexpr TRgb kControlPageRed = 0xFF0000;
 
 }  // namespace
+
+TControlPageCommands ControlPageCommandsOf(TMDProject* Project, bool Updating) {
+  TControlPageCommands c;
+  if (!Project) return c;
+  const TMDOMetadata* metadata = Project->MDTambrix().Metadata();
+  c.Run = !Project->IsEmpty();
+  c.Hash = !Updating && c.Run;
+  c.Protocol = !Updating && metadata && metadata->ViewReports;
+  c.Statistic = !Updating && metadata && metadata->ViewStatistic;
+  return c;
+}
+
+bool ControlPageColoursFaults(std::optional<enumSessionType> Running) { return !Running || *Running == stLvlKO; }
 
 void TControlPagePresenter::Fill(std::vector<TControlPageDataSet> DataSets, bool ColourFaults) {
   NotifyBeginReset();

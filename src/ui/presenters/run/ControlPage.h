@@ -7,12 +7,28 @@
 //   TControlPagePresenter page;
 //   page.Fill(dataSets);       // from the project's links
 //   page.HeaderClick(1);       // names descending
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/presenters/common/ViewRows.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
+
+class TMDProject;
+
+// What the page's buttons offer for the project shown (none: nothing).
+struct TControlPageCommands {
+  bool Run = false;        // the logical control: files are linked
+  bool Hash = false;       // the hash control: files linked, the program not updating
+  bool Protocol = false;   // the protocols: the CFG lets them be viewed, not updating
+  bool Statistic = false;  // the statistics: likewise
+};
+TControlPageCommands ControlPageCommandsOf(TMDProject* Project, bool Updating);
+// Only a session of the organisations' files marks its faulty files red;
+// a program without an application object (Running none) counts as one.
+bool ControlPageColoursFaults(std::optional<enumSessionType> Running);
 
 struct TControlPageFile {
   std::string Name;

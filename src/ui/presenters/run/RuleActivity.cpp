@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
+#include "project/OperationModes.h"
 
 namespace zavek {
 
@@ -72,6 +74,13 @@ std::vector<std::pair<std::string, std::string>> FillListRuleChanged(IRuleActivi
     Model.Log("Произошла ошибка при  формировании списка правил контроля при сохранении правил контроля");
   }
   return list;
+}
+
+void StoreListRuleChanged(IRuleActivityModel& Model, TMDOperationModes& Modes) {
+  Modes.ListRuleChanged.clear();
+  for (const auto& [header, text] : FillListRuleChanged(Model))
+    Modes.ListRuleChanged.emplace_back(Utf8ToCp1251(header), Utf8ToCp1251(text));
+  Modes.ProtocolRuleChangedCount = static_cast<int32_t>(Modes.ListRuleChanged.size());
 }
 
 namespace {

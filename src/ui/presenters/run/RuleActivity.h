@@ -21,6 +21,8 @@
 
 namespace zavek {
 
+class TMDOperationModes;
+
 struct TRuleItem {
   std::string Id;
   std::string Description;
@@ -65,6 +67,10 @@ class IRuleActivityModel {
 // The rules whose activity differs from the CFG: (data-set header, text) in
 // the protocols' order. Without a CFG the list is empty and the log says so.
 std::vector<std::pair<std::string, std::string>> FillListRuleChanged(IRuleActivityModel& Model);
+// The list made by FillListRuleChanged, kept for the protocols in the
+// project's operation modes in the data's 8-bit code page, with its count;
+// it replaces the list kept before.
+void StoreListRuleChanged(IRuleActivityModel& Model, TMDOperationModes& Modes);
 
 class TRuleActivityPresenter final : public IViewRows {
  public:

@@ -137,6 +137,11 @@ void SyncRules(TMDCollectRules& Project, const TMDORules& Metadata) {
 
 }  // namespace
 
+std::string RulesReferenceCfg(TMDProject& Project) {
+  const std::string& started = Project.MasterStep().PathCfg();
+  return started.empty() ? TMDProject::CfgCopyFileName() : started;
+}
+
 void SyncProjectRulesFromMetadata(TMDProject& Project, const TMDOMetadata& Metadata) {
   // Data sets are found by name: the run's own copy of the CFG leaves out
   // the data sets of disabled operations, so places differ after a run.

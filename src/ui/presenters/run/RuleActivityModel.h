@@ -21,6 +21,10 @@ class TMDProject;
 // with files delivered).
 std::vector<TRuleTab> MetadataRuleTabs(const TMDOMetadata& Metadata, const TMDProject* Project = nullptr);
 
+// The CFG a run's rules are compared with: the one the session was started
+// with, else the copy the last run wrote.
+std::string RulesReferenceCfg(TMDProject& Project);
+
 // Every rule of the project's data sets and external data sets takes the
 // activity of the metadata rule at its place (data sets matched by name).
 void SyncProjectRulesFromMetadata(TMDProject& Project, const TMDOMetadata& Metadata);

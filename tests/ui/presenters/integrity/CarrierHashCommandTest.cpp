@@ -16,6 +16,7 @@
 #include "platform/Calendar.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
+#include "project/Project.h"
 #include "services/AppParams.h"
 
 namespace zavek {
@@ -199,6 +200,33 @@ TEST_F(CarrierHashCommand, TheRunningListIsToldBeforeItShowsAndClearedBeforeItGo
     }
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
     EXPECT_EQ(running, nullptr);
+  }
+}
+
+// A carrier under control is checked against its inventory; the stated
+// values show there and in every session but the organisations'.
+TEST(CarrierHashView, TheInventoryCheckAndTheStatedValuesFollowTheWork) {
+  struct Case {
+    const char* Name;
+    bool Project, CarrierControl;
+    std::optional<enumSessionType> Running;
+    bool CarrierMode, ColInput;
+  };
+  const Case cases[] = {
+      {"organisations' files", true, false, stLvlKO, false, false},
+      {"no application object", true, false, std::nullopt, false, false},
+      {"OLM", true, false, stLvlOLM, false, true},
+      {"carrier under control", true, true, stLvlKO, true, true},
+      {"no project", false, false, stLvlTORV, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMDProject project;
+    if (c.CarrierControl) project.MasterStep().StartMode = smAddCarrierByZAVEK;
+    TCarrierHashRun run;
+    ShowCarrierHashesFor(run, c.Project ? &project : nullptr, c.Running);
+    EXPECT_EQ(run.CarrierMode, c.CarrierMode);
+    EXPECT_EQ(run.ColInputVisible, c.ColInput);
   }
 }
 

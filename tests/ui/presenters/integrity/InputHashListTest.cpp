@@ -435,5 +435,13 @@ TEST_F(InputHashWindow, TheRunBarCountsUpToTheManagersTotalAndIsFullAtTheEnd) {
   Main.ProcessMessages();
 }
 
+// The carrier-check workplace's session sets no confirmations at once.
+TEST(InputHashOptions, OnlyTheOrganisationsSessionIsNotOfferedToConfirmAll) {
+  EXPECT_FALSE(TInputHashPresenter::ConfirmAllOfferedIn(stLvlKO));
+  EXPECT_TRUE(TInputHashPresenter::ConfirmAllOfferedIn(stLvlOLM));
+  EXPECT_TRUE(TInputHashPresenter::ConfirmAllOfferedIn(stLvlTORV));
+  EXPECT_TRUE(TInputHashPresenter::ConfirmAllOfferedIn(std::nullopt)) << "no application object";
+}
+
 }  // namespace
 }  // namespace zavek

@@ -322,6 +322,53 @@ TEST(MainWindowLinking, UnlinkAndMoveBetweenSets) {
   EXPECT_TRUE(f.LinkedNames(f.K).empty());
 }
 
+// The trees are rebuilt after every change: what the user opened or closed
+// stays on the carrier and the data set, and a file's row keeps nothing.
+TEST(MainWindowLinking, OpenedAndClosedTopRowsAreKeptOnTheCarriersAndDataSets) {
+  TLinkingFixture f;
+  TMDFile& k = f.File("K_1.TXT");
+  f.File("X_1.TXT");
+  f.Page->LinkSelectedFiles({&k}, f.K);
+  f.Page->Refresh();
+  f.Carrier->SetExpanded(true);
+  auto carrierRow = [&] { return f.Page->Source().Row(kRootRow, 0); };
+  f.Page->SetExpanded(carrierRow(), false, false);
+  f.Page->SetExpanded(f.MainRow(f.K), true, false);
+  EXPECT_FALSE(f.Carrier->Expanded());
+  EXPECT_FALSE(f.K->Expanded);
+  EXPECT_TRUE(f.S->Expanded) << "only the row the user closed";
+
+  f.Page->Refresh();
+  EXPECT_EQ(f.Page->KeptExpanded(carrierRow(), false), false);
+  EXPECT_EQ(f.Page->KeptExpanded(f.MainRow(f.K), true), false);
+  EXPECT_EQ(f.Page->KeptExpanded(f.MainRow(f.S), true), true);
+  const TRowKey file = f.Page->Source().Row(carrierRow(), 0);
+  const TRowKey link = f.Page->Main().Row(f.MainRow(f.K), 0);
+  f.Page->SetExpanded(file, false, true);
+  f.Page->SetExpanded(link, true, true);
+  EXPECT_EQ(f.Page->KeptExpanded(file, false), std::nullopt);
+  EXPECT_EQ(f.Page->KeptExpanded(link, true), std::nullopt);
+  EXPECT_FALSE(f.Carrier->Expanded());
+  EXPECT_FALSE(f.K->Expanded);
+
+  f.Page->SetExpanded(f.MainRow(f.K), true, true);
+  EXPECT_TRUE(f.K->Expanded);
+}
+
+// A double click on a requested data set's row opens its request; a file's
+// row under it and every other set open the viewer.
+TEST(MainWindowLinking, OnlyARequestedSetsOwnRowOpensTheRequest) {
+  TLinkingFixture f;
+  TMDFile& x = f.File("X_1.TXT");
+  f.Page->LinkSelectedFiles({&x}, f.V);
+  f.Page->Refresh();
+  EXPECT_TRUE(f.Page->IsRequestRow(f.MainRow(f.V)));
+  EXPECT_FALSE(f.Page->IsRequestRow(f.Page->Main().Row(f.MainRow(f.V), 0)));
+  EXPECT_FALSE(f.Page->IsRequestRow(f.MainRow(f.K)));
+  EXPECT_FALSE(f.Page->IsRequestRow(f.MainRow(f.Placeholder)));
+  EXPECT_FALSE(f.Page->IsRequestRow(kRootRow));
+}
+
 // After a control run every change of the links asks for a new run before
 // the work can be ended; a command that changed nothing keeps the run.
 TEST(MainWindowLinking, ChangedLinksMarkTheSessionAsNotYetControlled) {

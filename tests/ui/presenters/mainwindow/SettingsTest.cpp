@@ -246,6 +246,37 @@ TEST_F(SettingsDialog, TheArchiverTestTellsItsOutcome) {
 namespace zavek {
 namespace {
 
+// What the dialog offers follows the work: the ИВС/ТОРВ identifier outside
+// the credit-organisation workplace, carrier numbers instead of the hash
+// choice for carriers the program added, the output hashes above the
+// organisations' level, the page list at the inspection level alone.
+TEST(SettingsOptions, TheDialogOffersWhatTheWorkNeeds) {
+  struct Case {
+    const char* Name;
+    TAppMode Mode;
+    enumStartMode Start;
+    enumSessionType Project;
+    std::optional<enumSessionType> Running;
+    bool IdIvsTorv, CarriersNums, HashChoice, HashOutput, PageList;
+  };
+  const Case cases[] = {
+      {"organisation's folder", apmZAVEKKO, smAddFolder, stLvlKO, stLvlKO, false, false, true, false, false},
+      {"OLM carriers", apmZAVEKOLM, smAddCarrierByZAVEK, stLvlOLM, stLvlOLM, true, true, false, true, false},
+      {"TORV inspection", apmZAVEKTORV, smNone, stLvlTORV, stLvlTORV, true, false, true, true, true},
+      {"no application object", apmZAVEKTORV, smNone, stLvlTORV, std::nullopt, true, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TSettingsPresenter::TOptions o = TSettingsPresenter::OptionsFor(c.Mode, c.Start, c.Project, c.Running, 6);
+    EXPECT_EQ(o.ShowIdIvsTorv, c.IdIvsTorv);
+    EXPECT_EQ(o.ShowCarriersNums, c.CarriersNums);
+    EXPECT_EQ(o.HashChoiceEnabled, c.HashChoice);
+    EXPECT_EQ(o.ShowHashOutputFiles, c.HashOutput);
+    EXPECT_EQ(o.ShowPageList, c.PageList);
+    EXPECT_EQ(o.CoreCount, 6);
+  }
+}
+
 TEST(ProgramSettingsHost, TheChosenServiceFolderTakesTheProgramsTemporaryFiles) {
   TTempFolder dir{"zavek_service_folder"};
   const std::string before = TempDir();

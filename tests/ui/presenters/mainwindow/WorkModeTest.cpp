@@ -573,6 +573,28 @@ TEST(WorkModeChapters, AnOtherFileThatCannotBeMovedKeepsItsFolder) {
   EXPECT_EQ(FileText(f.Meta("Иное/moved.cfg")), kPlainCfg);
 }
 
+// The first page's editor button: a ТОРВ session outside mode ПЛ, with the
+// editor's mode there; without an application object the work mode names
+// the session.
+TEST(WorkModeChoice, TheFirstPagesEditorButtonFollowsTheSessionOrElseTheWorkMode) {
+  struct Case {
+    bool EditorMode;
+    TAppMode Mode;
+    std::optional<enumSessionType> Running;
+    bool Visible;
+  };
+  const Case cases[] = {
+      {true, apmZAVEKTORV, stLvlTORV, true},   {false, apmZAVEKTORV, stLvlTORV, false},
+      {true, apmZAVEKKO, stLvlTORV, false},    {true, apmZAVEKOLM, stLvlTORV, true},
+      {true, apmZAVEKTORV, stLvlOLM, false},   {true, apmZAVEKTORV, std::nullopt, true},
+      {true, apmZAVEKOLM, std::nullopt, false}, {true, apmZAVEKKO, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.EditorMode << " " << c.Mode << " " << (c.Running ? int(*c.Running) : -1));
+    EXPECT_EQ(WorkModeEditorButtonVisible(c.EditorMode, c.Mode, c.Running), c.Visible);
+  }
+}
+
 TEST(MainWindowFrame, WorkModeCommandActsOnTheResult) {
   std::vector<std::pair<int, std::string>> script;
   std::vector<std::string> calls;

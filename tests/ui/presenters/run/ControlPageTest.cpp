@@ -5,6 +5,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "carriers/MDFile.h"
+#include "carriers/MasterFileLink.h"
+#include "metadata/cfg/MetadataTAMBRIX.h"
+#include "metadata/model/MDOMetadata.h"
+#include "project/DSLink.h"
+#include "project/DataSetKO.h"
+#include "project/DatasetURL.h"
+#include "project/Project.h"
+#include "services/AppParams.h"
 #include "ui/presenters/run/ControlPage.h"
 
 namespace zavek {
@@ -118,6 +127,54 @@ TEST(ControlPage, AnArchiveNameClashIsRedWithItsHint) {
   // Another kind of session marks nothing red.
   page.Fill(data, false);
   EXPECT_FALSE(page.Foreground(page.Row(page.Row(kRootRow, 0), 1), 0).has_value());
+}
+
+// The run and the hash control need linked files, the protocols and the
+// statistics a CFG that lets them be viewed; an update under way leaves the
+// run alone.
+TEST(ControlPage, TheButtonsFollowTheLinkedFilesTheCfgAndAnUpdate) {
+  struct Case {
+    const char* Name;
+    bool Project, Linked, Metadata, Reports, Statistic, Updating;
+    bool Run, Hash, Protocol, Stats;
+  };
+  const Case cases[] = {
+      {"no project", false, false, false, false, false, false, false, false, false, false},
+      {"nothing linked", true, false, true, true, true, false, false, false, true, true},
+      {"linked, no CFG", true, true, false, false, false, false, true, true, false, false},
+      {"linked, protocols only", true, true, true, true, false, false, true, true, true, false},
+      {"linked, statistics only", true, true, true, false, true, false, true, true, false, true},
+      {"updating", true, true, true, true, true, true, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAppParams params;
+    TMDFile file;
+    TMDProject project;
+    if (c.Linked) {
+      auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
+      TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
+      link.GetDSURL(link.AddDS(ko))->CollectFilesMaster().AddFile(&file, nullptr);
+    }
+    if (c.Metadata) {
+      auto md = std::make_unique<TMDOMetadata>(params);
+      md->ViewReports = c.Reports;
+      md->ViewStatistic = c.Statistic;
+      project.MDTambrix().SetMetadata(std::move(md));
+    }
+    const TControlPageCommands got = ControlPageCommandsOf(c.Project ? &project : nullptr, c.Updating);
+    EXPECT_EQ(got.Run, c.Run);
+    EXPECT_EQ(got.Hash, c.Hash);
+    EXPECT_EQ(got.Protocol, c.Protocol);
+    EXPECT_EQ(got.Statistic, c.Stats);
+  }
+}
+
+TEST(ControlPage, OnlyTheOrganisationsSessionsColourTheirFaultyFiles) {
+  EXPECT_TRUE(ControlPageColoursFaults(std::nullopt)) << "no application object";
+  EXPECT_TRUE(ControlPageColoursFaults(stLvlKO));
+  EXPECT_FALSE(ControlPageColoursFaults(stLvlOLM));
+  EXPECT_FALSE(ControlPageColoursFaults(stLvlTORV));
 }
 
 }  // namespace

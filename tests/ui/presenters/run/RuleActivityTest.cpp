@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "platform/Cp1251.h"
+#include "project/OperationModes.h"
 #include "ui/presenters/run/RuleActivity.h"
 
 namespace zavek {
@@ -84,6 +86,30 @@ TEST(RuleActivity, ARuleSwitchedOffReachesTheLogAndTheProtocolList) {
   EXPECT_EQ(list[0].first, "1. Набор данных \"KO_CL - Клиенты\".");
   EXPECT_EQ(list[0].second, "Идентификатор правила \"R1\". Код ошибки \"120\". Значение в конфигурационном файле: "
                             "\"Включено\". Измененное значение в сеансе контроля: \"Отключено\".");
+}
+
+// The protocols read the list in the data's code page; a list made again
+// replaces the one kept, even by none.
+TEST(RuleActivity, TheChangeListIsKeptForTheProtocolsInTheDataCodePage) {
+  TFakeRuleModel model;
+  model.Metadata = {OwnRulesTab("KO_CL", 1, {{"R1", "", 120, "", false}})};
+  model.Cfg = std::vector<TRuleTab>{OwnRulesTab("KO_CL", 1, {{"R1", "", 120, "", true}})};
+  TMDOperationModes modes;
+  modes.ListRuleChanged = {{"old", "old"}, {"old", "old"}};
+  modes.ProtocolRuleChangedCount = 2;
+  StoreListRuleChanged(model, modes);
+  const auto list = FillListRuleChanged(model);
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(modes.ListRuleChanged.size(), 1u);
+  EXPECT_EQ(modes.ListRuleChanged[0].first, Utf8ToCp1251(list[0].first));
+  EXPECT_EQ(modes.ListRuleChanged[0].second, Utf8ToCp1251(list[0].second));
+  EXPECT_NE(modes.ListRuleChanged[0].first, list[0].first) << "Cyrillic text changes its bytes";
+  EXPECT_EQ(modes.ProtocolRuleChangedCount, 1);
+
+  model.Cfg = model.Metadata;
+  StoreListRuleChanged(model, modes);
+  EXPECT_TRUE(modes.ListRuleChanged.empty());
+  EXPECT_EQ(modes.ProtocolRuleChangedCount, 0);
 }
 
 TEST(RuleActivity, WithoutTheCfgTheChangeListStaysEmptyAndTheLogSaysSo) {
