@@ -22,9 +22,9 @@ TAppProjectFactory SetAppProjectFactory(TAppProjectFactory factory) {
   return std::exchange(gFactory, std::move(factory));
 }
 
-std::unique_ptr<IAppProject> NewAppProject() {
+std::unique_ptr<IAppProject> NewAppProject(TAppParams& Params) {
   std::lock_guard lock(gFactoryLock);
-  if (gFactory) return gFactory();
+  if (gFactory) return gFactory(Params);
   return std::make_unique<TCfgFileProject>();
 }
 

@@ -5,13 +5,14 @@
 // until a project is plugged in, the program works on the CFG file itself
 // (TCfgFileProject): the copy is the file as it stands.
 //
-//   SetAppProjectFactory([] { return std::make_unique<TProjectAdapter>(); });
+//   SetAppProjectFactory([](TAppParams& p) { return std::make_unique<TProjectAdapter>(p); });
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace zavek {
 
+class TAppParams;
 class TMetadataTAMBRIX;
 
 class IAppProject {
@@ -52,11 +53,13 @@ class IAppProject {
   virtual void KeepBuiltMetadata() {}
 };
 
-using TAppProjectFactory = std::function<std::unique_ptr<IAppProject>()>;
+// Params: the run parameters of the application object that asks for the
+// project; the project works with them and they outlive it.
+using TAppProjectFactory = std::function<std::unique_ptr<IAppProject>(TAppParams& Params)>;
 // The project area installs its maker at start-up; nullptr brings back the
 // CFG-file project.
 TAppProjectFactory SetAppProjectFactory(TAppProjectFactory factory);
-std::unique_ptr<IAppProject> NewAppProject();
+std::unique_ptr<IAppProject> NewAppProject(TAppParams& Params);
 
 // The project of a program without the project area: the loaded CFG is the
 // file itself, read through the metadata facade of the run.

@@ -134,7 +134,7 @@ TMDApplicationInit::TMDApplicationInit(std::unique_ptr<TRunContext> OwnRun, TRun
       FMainQueue(mainQueue),
       fCarrierSession(std::make_unique<TMDCarrierSession>()) {
   fStatus = soNone;
-  FProject = NewAppProject();
+  FProject = NewAppProject(FRun->Params());
   FErrorListBefore = SetErrorListFromBD(&FErrorListFromBD);
   FCarrierLinks = std::make_unique<TCarrierLinks>(*this);
   gInstance.store(this);
@@ -168,7 +168,7 @@ IAppProject* TMDApplicationInit::GetCurrProject() {
   }
 }
 
-void TMDApplicationInit::NewProject() { FProject = NewAppProject(); }
+void TMDApplicationInit::NewProject() { FProject = NewAppProject(FRun->Params()); }
 
 void TMDApplicationInit::SetFilesErrorLoad(const std::string& Value) {
   if (FFilestErrorLoad.empty()) FFilestErrorCount = 0;

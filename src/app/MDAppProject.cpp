@@ -13,7 +13,7 @@
 
 namespace zavek {
 
-TMDAppProject::TMDAppProject() : FSession(std::make_unique<TMDSessionMetadata>()) {}
+TMDAppProject::TMDAppProject(TAppParams& Params) : FSession(std::make_unique<TMDSessionMetadata>(Params)) {}
 TMDAppProject::~TMDAppProject() = default;
 
 TMDProject& TMDAppProject::Project() { return FSession->ProjectLink(); }

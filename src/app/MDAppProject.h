@@ -4,7 +4,7 @@
 // CFG copy for the run, and the session's "Project.xml" and
 // "OperationModes.xml" load into it.
 //
-//   SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+//   SetAppProjectFactory([](TAppParams& p) { return std::make_unique<TMDAppProject>(p); });
 #include <memory>
 #include <string>
 
@@ -17,7 +17,8 @@ class TMDSessionMetadata;
 
 class TMDAppProject final : public IAppProject {
  public:
-  TMDAppProject();
+  // Params: the run parameters of the application object (see TMDProject).
+  explicit TMDAppProject(TAppParams& Params);
   ~TMDAppProject() override;
 
   void Clean() override;

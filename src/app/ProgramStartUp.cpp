@@ -123,7 +123,7 @@ void ProgramServicesInstall() {
   // "Forms/" templates.
   InstallSessionReports();
   // A run loads its CFG into the control project, which writes the run's CFG copy.
-  SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   // The inspection's database: the connection test of the database
   // description, the look-ups of the load model and the session's upload
   // (the run's tables, the block loads, the questions before a session).

@@ -7,7 +7,7 @@ namespace zavek {
 
 constinit const TSyClassInfo TLayoutProject::ClassInfo = SyClassInfo<TLayoutProject, TMDObj>("TLayoutProject");
 
-TLayoutProject::TLayoutProject() : FProject(std::make_unique<TMDProject>()) { RegisterOperationClasses(); }
+TLayoutProject::TLayoutProject() : FProject(std::make_unique<TMDProject>(FParams)) { RegisterOperationClasses(); }
 
 TLayoutProject::~TLayoutProject() = default;
 

@@ -15,6 +15,7 @@
 #include "project/Project.h"
 #include "project/ProjectRoot.h"
 #include "carriers/CarrierSession.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -49,6 +50,10 @@ class TLayoutProject final : public TMDObj, public IMDProjectRoot, public ICarri
   void ReplaceIdForFileLink(const std::string& OldId, const std::string& NewId);
 
  private:
+  // The project is read back as its session saved it and placed, never
+  // loaded from a CFG or run: the run parameters it is made for are its own,
+  // at their defaults.
+  TAppParams FParams;
   std::unique_ptr<TMDProject> FProject;
 };
 

@@ -19,7 +19,6 @@
 #include "project/SessionInfo.h"
 #include "project/SessionParamsMTE.h"
 #include "rules/ExpressionContextFields.h"
-#include "services/AppParams.h"
 #include "services/SharedHelpers.h"
 
 namespace zavek {
@@ -114,7 +113,9 @@ void TMDDatasetBase::Reset() {
   DecimalSep = ".";
   PageCode = pcWIN1251;
   CriticalUses = cusGeneral;
-  OutDirect = GetAppParams().AppMode() == apmZAVEKOLM ? odrFileDB : odrFile;
+  // The work mode belongs to the project: the one that adds a data set
+  // sets where it writes (TMDProject::AddNewDatasetBase).
+  OutDirect = odrFile;
   FramingValue.clear();
   DelimChangeValue.clear();
 }

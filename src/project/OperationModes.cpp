@@ -137,7 +137,7 @@ void TMDOperationModes::InitRecord(TMDOMetadata& RecMetadata) {
   md.OnBeforeDestroy = [this](TMDOOperationModes&) { Unbind(); };
   MDCommentInfo = &md;
 
-  const TAppParams& p = GetAppParams();
+  const TAppParams& p = RecMetadata.RunParams();
   VersionMD = RecMetadata.Version;
   VersionMinMCD = RecMetadata.MinZavekVersion;
   MaxErrors = static_cast<int32_t>(md.ErrorLimit);

@@ -17,11 +17,12 @@
 
 namespace zavek {
 
-TMDProject::TMDProject()
-    : FSessionPatamsMTE(std::make_unique<TMDSessionPatamsMTE>()),
+TMDProject::TMDProject(TAppParams& Params)
+    : FParams(Params),
+      FSessionPatamsMTE(std::make_unique<TMDSessionPatamsMTE>()),
       FMasterStep(std::make_unique<TMDMasterStepStatus>()),
       FSessionInfo(std::make_unique<TMDSessionInfo>()),
-      FMDTambrix(std::make_unique<TMetadataTAMBRIX>(GetAppParams())),
+      FMDTambrix(std::make_unique<TMetadataTAMBRIX>(Params)),
       FOperationModes(std::make_unique<TMDOperationModes>()),
       FDBWriteInfo(std::make_unique<TMDDBWriteInfo>()),
       FListDS(std::make_unique<TMDCollectDS>()),
@@ -190,7 +191,11 @@ bool TMDProject::GetErrorStatInfo() {
   return findings;
 }
 
-TMDDatasetBase& TMDProject::AddNewDatasetBase() { return FListDS->AddNew<TMDDatasetBase>(); }
+TMDDatasetBase& TMDProject::AddNewDatasetBase() {
+  TMDDatasetBase& ds = FListDS->AddNew<TMDDatasetBase>();
+  ds.OutDirect = NewDataSetOutDirect(FParams.AppMode());
+  return ds;
+}
 
 TMDDataSetKO& TMDProject::AddNewDatasetKO() { return FListDSKO->AddNew<TMDDataSetKO>(); }
 
@@ -228,10 +233,11 @@ bool TMDProject::LoadMetadataTambrix(const std::string& AFileName, bool ForDesig
   if (!FMDTambrix) throw Exception("Объект MeatadataTAMBRIX не создан.");
   // Names and paths stay readable in the log while a CFG loads.
   struct TUndepGuard {
-    bool Saved = GetAppParams().LogUndepSave;
-    TUndepGuard() { GetAppParams().LogUndepSave = true; }
-    ~TUndepGuard() { GetAppParams().LogUndepSave = Saved; }
-  } undep;
+    TAppParams& Params;
+    const bool Saved = Params.LogUndepSave;
+    explicit TUndepGuard(TAppParams& P) : Params(P) { Params.LogUndepSave = true; }
+    ~TUndepGuard() { Params.LogUndepSave = Saved; }
+  } undep(FParams);
   SetMetadataFileName(AFileName);
   UpdateHASHForCFG();
   auto forget = [this](const std::exception& e) {
@@ -258,7 +264,7 @@ bool TMDProject::LoadMetadataTambrix(const std::string& AFileName, bool ForDesig
   } catch (const std::exception& e) {
     forget(e);
     if (!OldChecker) return false;
-    if (GetAppParams().ExecAUTO) throw TErrorLoadCFGException(e.what());
+    if (FParams.ExecAUTO) throw TErrorLoadCFGException(e.what());
     throw TErrorLoadCFGException(StrFormat(
         "Произошел сбой загрузки файла метаданных\r\n%s.\r\nПодробная информация размещена в %s.",
         AFileName.c_str(), "zavek.log"));

@@ -62,8 +62,14 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
-  TMDProject();
+  // Params: the run parameters the project is made for (start-up's, or those
+  // of the run its owner works in), which must outlive it. Its metadata is
+  // read for them, its CFG loads follow their switches and its new data sets
+  // their work mode.
+  explicit TMDProject(TAppParams& Params);
   ~TMDProject() override;
+
+  TAppParams& RunParams() const { return FParams; }
 
   // ---- Owned parts
   TMDSessionPatamsMTE& SessionPatamsMTE() { return *FSessionPatamsMTE; }
@@ -143,9 +149,9 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   std::function<void(TMDProject&)> OnBuildTambrix;
 
   // ---- Loading
-  // Loads a CFG file into the facade for the editor or for a run. The run
-  // parameter LogUndepSave is on for the duration and restored on every
-  // path. An unreadable file gives false, or with OldChecker raises
+  // Loads a CFG file into the facade for the editor or for a run. The
+  // project's run parameter LogUndepSave is on for the duration and restored
+  // on every path. An unreadable file gives false, or with OldChecker raises
   // TErrorLoadCFGException; a failed logical check passes on.
   bool LoadMetadataTambrix(const std::string& AFileName, bool ForDesigner, bool OldChecker);
   // Builds the project from the facade's loaded metadata.
@@ -156,7 +162,8 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void KeepBuiltMetadata();
 
   // ---- Editing
-  // An empty data set appended to the requested or the external ones.
+  // An empty data set appended to the requested or the external ones; a
+  // requested one writes where the project's work mode sends new data sets.
   TMDDatasetBase& AddNewDatasetBase();
   TMDDataSetKO& AddNewDatasetKO();
   // Links the external data set to the requested one it was made from (its
@@ -297,6 +304,7 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void ShellItemGone();
   bool RestartWithCfg(const std::string& FileName);
 
+  TAppParams& FParams;
   std::unique_ptr<TMDSessionPatamsMTE> FSessionPatamsMTE;
   std::unique_ptr<TMDMasterStepStatus> FMasterStep;
   std::unique_ptr<TMDSessionInfo> FSessionInfo;

@@ -133,7 +133,7 @@ bool TMDProject::CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMe
     }
   } remove{file};
   WriteFileAtomic(file, CfgText(ResultMetaData()));
-  TMetadataTAMBRIX checker(GetAppParams());
+  TMetadataTAMBRIX checker(FParams);
   return checker.CheckMetadata(file, WithoutExpressionControl, WithoutMessage, OldChecker);
 }
 

@@ -124,7 +124,7 @@ std::string TMDProject::GetOutInfoOperationsDescr(TFLOutInfo& OutInfo, const std
   // Only virtual records: the operations are told by the session's own
   // project file.
   const std::string projectFile = IncludeTrailingPathDelimiter(SessionFolder) + "Project.xml";
-  TMDProject session;
+  TMDProject session(FParams);
   session.FNoWatch = true;
   if (!LoadModelFromXmlFile(projectFile, session).empty()) return result;
   std::vector<TMDDSLink*> contributing;
@@ -171,7 +171,7 @@ void TMDProject::SaveOutInfo() {
   const int32_t notPassed = info.NotPassedDSCnt;
   std::string descr = GetOutInfoOperationsDescr(info, folder);
   bool saved = false;
-  if (CheckHashInSession(false) || GetAppParams().AppMode() != apmZAVEKKO) {
+  if (CheckHashInSession(false) || FParams.AppMode() != apmZAVEKKO) {
     const TMDDatasetURL* defaultRef = FDefaultLink->GetDSURLbyName(kDefaultDataSetKO, kTypeDataSetKO);
     const bool defaultFiles = defaultRef && defaultRef->ExistFileToOperate();
     bool virtualLink = false;

@@ -198,7 +198,7 @@ bool TMDProject::ReloadCFG(const std::string& FileName, bool PrevSession) {
 bool TMDProject::RestartWithCfg(const std::string& FileName) {
   {
     // Proves that the new file loads before anything of the session changes.
-    TMDProject probe;
+    TMDProject probe(FParams);
     probe.FNoWatch = true;
     probe.SetMetadataFileName(FileName);
     if (!probe.LoadMetadataTambrix(FileName, false, true)) return false;

@@ -25,7 +25,7 @@ void TMDSessionInfo::InitRecord(const TMDOMetadata& Metadata) {
   // The supervised organisation names itself: its own entries outrank the
   // CFG's. A project that has none yet (a batch run above all) takes the
   // CFG's, or its run copy would lose them and the protocols with it.
-  if (GetAppParams().AppMode() != apmZAVEKKO || !HasOrganisation(*this)) {
+  if (Metadata.RunParams().AppMode() != apmZAVEKKO || !HasOrganisation(*this)) {
     KOName = Cp1251ToUtf8(s.KOName);
     KORegN = Cp1251ToUtf8(s.KORegN);
     FilName = Cp1251ToUtf8(s.FilName);

@@ -10,8 +10,8 @@
 
 namespace zavek {
 
-TMDSessionMetadata::TMDSessionMetadata()
-    : FProjectLink(std::make_unique<TMDProject>()), FProjectLinkOriginal(std::make_unique<TMDProject>()) {}
+TMDSessionMetadata::TMDSessionMetadata(TAppParams& Params)
+    : FProjectLink(std::make_unique<TMDProject>(Params)), FProjectLinkOriginal(std::make_unique<TMDProject>(Params)) {}
 
 std::string TMDSessionMetadata::ProjectFileName() {
   return IncludeTrailingPathDelimiter(ProgramFolder()) + "Project.xml";

@@ -15,7 +15,8 @@ class TMDSessionMetadata : public TMDObj {
  public:
   static const TSyClassInfo ClassInfo;
   TSyClass ClassType() const override { return &ClassInfo; }
-  TMDSessionMetadata();
+  // Params: the run parameters of the session's project (see TMDProject).
+  explicit TMDSessionMetadata(TAppParams& Params);
 
   TMDProject& ProjectLink() { return *FProjectLink; }
   TMDProject& ProjectLinkOriginal() { return *FProjectLinkOriginal; }

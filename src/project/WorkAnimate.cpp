@@ -13,7 +13,6 @@
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "carriers/CarrierSession.h"
-#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -214,9 +213,7 @@ std::atomic<TMainFormShownProbe> gMainFormShown{nullptr};
 TMainFormShownProbe SetMainFormShownProbe(TMainFormShownProbe Probe) { return gMainFormShown.exchange(Probe); }
 
 void StartWait(const std::string& Caption) {
-  // An embedded program's window is another program's business, and a wait
-  // over a hidden main form would float alone on the desktop.
-  if (GetAppParams().Embedding) return;
+  // A wait over a hidden main form would float alone on the desktop.
   const TMainFormShownProbe shown = gMainFormShown.load();
   if (!shown || !shown()) return;
   StartWorkAnimate(Caption);

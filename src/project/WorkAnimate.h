@@ -45,14 +45,16 @@ void StartWorkAnimate(const std::string& Caption);
 void StopWorkAnimate();
 bool IsWorkAnimateRunning();
 
-// Whether the program's main form exists and is visible; the window program
-// installs it. Returns the probe it replaces; without one there is no main
-// form.
+// Whether the program's main form is shown as its own: it exists and is
+// visible, and the program does not run embedded in another (whose window is
+// that program's business); the window program, which knows its run
+// parameters, installs it. Returns the probe it replaces; without one there
+// is no main form.
 using TMainFormShownProbe = bool (*)();
 TMainFormShownProbe SetMainFormShownProbe(TMainFormShownProbe Probe);
-// The wait of long work with a caption: nothing when the program runs
-// embedded or its main form is not shown, else the animation starts or the
-// running one takes the caption.
+// The wait of long work with a caption: nothing when the main form is not
+// shown as the program's own, else the animation starts or the running one
+// takes the caption.
 void StartWait(const std::string& Caption);
 // Stops the animation whatever StartWait found.
 void StopWait();

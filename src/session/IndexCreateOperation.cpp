@@ -10,6 +10,7 @@
 #include "metadata/model/MDOFieldLinks.h"
 #include "metadata/model/MDOFileSettings.h"
 #include "metadata/model/MDOIndexes.h"
+#include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDOOperations.h"
 #include "platform/Exception.h"
 #include "runtime/MDEIndex.h"
@@ -34,7 +35,7 @@ TIndexCreateOperation::TIndexCreateOperation(TMDEOperation& Operation, TMDEDataS
   TMDODatasetKO* source = DataSetKO.DataSetKO();
   if (!source) throw Exception("Не определено описание внешнего набора данных.");
   fId = IndexCreateOperationId(source->Id);
-  BuildDataSet(DataSetKO);
+  BuildDataSet(DataSetKO, Metadata.RunParams());
   BuildDataSetKO(DataSetKO);
   BuildOperationDescription(DataSetKO);
   BuildOperation(Operation, DataSetKO, Metadata);
@@ -48,9 +49,9 @@ TMDEDataSet& TIndexCreateOperation::DataSet() const { return *fOPIV->DataSets().
 
 // A data set of the external set's fields: every value may stay empty, so
 // the mirror never judges a record.
-void TIndexCreateOperation::BuildDataSet(TMDEDataSetKO& Source) {
+void TIndexCreateOperation::BuildDataSet(TMDEDataSetKO& Source, const TAppParams& Params) {
   const TMDODatasetKO& ko = *Source.DataSetKO();
-  fDS = std::make_unique<TMDODataset>(nullptr, GetAppParams());
+  fDS = std::make_unique<TMDODataset>(nullptr, Params);
   fDS->Id = fId;
   fDS->Name = ko.Name;
   fDS->TypeDataset = ko.TypeDatasetKO;

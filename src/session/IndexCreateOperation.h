@@ -18,6 +18,7 @@
 
 namespace zavek {
 
+class TAppParams;
 class TMDEDataSet;
 class TMDEDataSetKO;
 class TMDEOperation;
@@ -46,7 +47,9 @@ class TIndexCreateOperation {
   TMDOOperation& OperationDescription() const { return *fOp; }
 
  private:
-  void BuildDataSet(TMDEDataSetKO& Source);
+  // The mirror's data set is described for the run parameters of the
+  // metadata the real operation belongs to.
+  void BuildDataSet(TMDEDataSetKO& Source, const TAppParams& Params);
   void BuildDataSetKO(TMDEDataSetKO& Source);
   void BuildOperationDescription(TMDEDataSetKO& Source);
   void BuildOperation(TMDEOperation& Real, TMDEDataSetKO& Source, TMDOMetadata& Metadata);

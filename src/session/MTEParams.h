@@ -196,7 +196,10 @@ class TMTEParams {
 // The program's own settings, as the run parameters are the program's own:
 // start-up makes them from the run parameters in the program's environment
 // (and again whenever the run parameters change); made with the machine's
-// facts and no project on first use before that. A session reads the
+// facts and no project on first use before that (a test, a tool), over the
+// program's parameters: the settings are the program's and outlive every
+// run, so they may hold no run's parameters, and settings over parameters of
+// their own would not follow what the program's say. A session reads the
 // settings it is given (MTEParamsOf).
 void MTEParamsCreate(const TAppParams& params, TMTEEnvironment environment = {});
 TMTEParams& MTEParams();

@@ -9,8 +9,8 @@
 // (app/ApplicationInit.h), so the windows and automation objects built over
 // it reach their run through it.
 //
-//   TRunContext run(GetAppParams(), SessionServices());   // start-up: the program's run
-//   TRunContext own(GetAppParams().Snapshot());           // a second run: its own copies
+//   TRunContext run(params, SessionServices());   // start-up, over the parameters it filled
+//   TRunContext own(run.Params().Snapshot());     // a second run: its own copies
 //   SessionStart(facade, /*Silent=*/true, nullptr, own);
 //
 // The program's context works on the parameters start-up filled, because

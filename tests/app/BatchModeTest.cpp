@@ -49,7 +49,7 @@ class BatchSetUp : public ::testing::Test {
     TMDAppINIParam& p = *AppINIRoot().Params().GetParamByCode(MPR_AUTO_METADATAFILE);
     p.ValS = cfg;
     p.FIsSetted = true;
-    factory.emplace(&SetAppProjectFactory, [this] {
+    factory.emplace(&SetAppProjectFactory, [this](TAppParams&) {
       auto project = std::make_unique<StrictMock<TFakeProject>>();
       expect(*project);
       return project;

@@ -38,7 +38,7 @@ TEST_F(Viewer, ShowsTheListOnePagePerFileAndAlwaysFreesTheForm) {
 int gLockCountWhileShown = -1;
 
 TEST_F(Viewer, TheControlFileIsLockedWhileTheViewerIsOpen) {
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication application(&project);
   TSharedLibrary same;
   ASSERT_TRUE(same.Load(ZAVEK_LANTERN_STUB_PATH));

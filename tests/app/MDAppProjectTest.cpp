@@ -22,7 +22,8 @@ TEST(MDAppProject, LoadsTheCfgForARunWithTheFullCheck) {
   TTempFolder dir("zavek_mdapp");
   const std::string cfg = dir.File("broken.cfg");
   WriteFileAtomic(cfg, "not a metadata file");
-  TMDAppProject project;
+  TAppParams runParams;
+  TMDAppProject project(runParams);
   // A run's load checks fully: an unreadable CFG raises instead of giving
   // false.
   EXPECT_THROW(project.LoadMetadataTambrix(cfg), TErrorLoadCFGException);
@@ -32,10 +33,11 @@ TEST(MDAppProject, LoadsTheCfgForARunWithTheFullCheck) {
 TEST(MDAppProject, OperationModesLoadFromTheirFileAndADamagedFileIsReported) {
   TTempFolder dir("zavek_mdapp");
   const std::string file = dir.File("OperationModes.xml");
-  TMDAppProject project;
+  TAppParams runParams;
+  TMDAppProject project(runParams);
   EXPECT_TRUE(project.LoadOperationModes(file)) << "a missing file is no failure";
 
-  TMDAppProject saved;
+  TMDAppProject saved(runParams);
   saved.Project().OperationModes().MaxErrors = 77;
   SaveModelToXmlFile(file, saved.Project().OperationModes());
   EXPECT_TRUE(project.LoadOperationModes(file));
@@ -55,7 +57,8 @@ TEST(MDAppProject, TheSessionNamesTheWizardsCfgWithItsDigest) {
   const std::string abc512 =
       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
       "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
-  TMDAppProject project;
+  TAppParams runParams;
+  TMDAppProject project(runParams);
   TMDProject& p = project.Project();
   p.MasterStep().SetPathCfg(cfg);
   project.NameSessionCfg();
@@ -75,7 +78,8 @@ TEST(MDAppProject, TheSessionNamesTheWizardsCfgWithItsDigest) {
 
 TEST(MDAppProject, TheCfgCopyIsTheProjectsOwnRows) {
   TTempFolder dir("zavek_mdapp");
-  TMDAppProject project;
+  TAppParams runParams;
+  TMDAppProject project(runParams);
   project.SaveAsCFG(dir.File("mdata.dat"));
   const std::string copy = ReadWholeFile(dir.File("mdata.dat"));
   EXPECT_NE(copy.find("OPERATIONMODES\r\n" + project.Project().OperationModes().ResultRow() + "\r\n"),

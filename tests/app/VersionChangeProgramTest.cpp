@@ -68,7 +68,8 @@ TEST(VersionChangeProgram, TheSettingsModesAndProjectStayAndOnlyUnparsableNumber
   WriteFileAtomic(program.File("zavek.ini"), ini);
   // The project's classes by name, as the program's start-up registers them.
   RegisterProjectClasses();
-  TMDAppProject saved;
+  TAppParams runParams;
+  TMDAppProject saved(runParams);
   saved.Project().OperationModes().MaxErrors = 77;
   SaveModelToXmlFile(program.File("OperationModes.xml"), saved.Project().OperationModes());
   SaveModelToXmlFile(program.File("Project.xml"), saved.Project(), "TMDProject");

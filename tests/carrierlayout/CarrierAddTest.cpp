@@ -17,6 +17,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Seam.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "carriers/CarrierClasses.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
@@ -240,7 +241,7 @@ TEST_F(CarrierHashes, ChoosingACarrierStartsANewSessionOnIt) {
   }
   Put(Inf + "FullCDInfo.xml", "<full/>");
   WriteInventory({});
-  TMDProject project;
+  TTestProject project;
   TMDCollectCarrier carriers;
   int sessions = 0;
   std::vector<std::string> answer;
@@ -321,7 +322,7 @@ TEST(OperationModesPath, OnlyTheRememberedFolderChangesInAnExistingFile) {
 TEST(AddFilesFromFolder, AHiddenRunScansTheRememberedFolderWithoutAWindow) {
   TTempFolder dir{"hidden"};
   Put(dir.File("in/a.txt")), Put(dir.File("in/b.txt"));
-  TMDProject project;
+  TTestProject project;
   project.OperationModes().SetCurrentPathDSKO(dir.File("in"));
   TMDCollectCarrier carriers;
   TMessageQueue main;

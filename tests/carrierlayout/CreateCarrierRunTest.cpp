@@ -172,7 +172,7 @@ class SavedSessionTest : public CreateRunTest {
   }
   // The session folder of a run whose operations read the data sets named.
   void SaveSession(const std::vector<std::string>& DataSets) {
-    TMDProject project;
+    TTestProject project;
     project.SessionInfo().KOName = "Банк Ромашка";
     TMDCarrierSession carriers;
     TMDCarrier& carrier = carriers.CollectCarrier().AddCarrier("A1", "", Src, false, false, {}, nullptr);

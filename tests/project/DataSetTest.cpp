@@ -9,6 +9,7 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDODatasetFields.h"
 #include "platform/Cp1251.h"
+#include "project/Project.h"
 #include "services/AppParams.h"
 
 namespace zavek {
@@ -52,16 +53,32 @@ TEST(ProjectDataSet, NewAndBuiltFromMetadataWriteTheSameRow) {
   EXPECT_NE(builtRows.at(2).find(";NONE;"), std::string::npos);
 }
 
-TEST(ProjectDataSet, OutputDirectionFollowsTheWorkMode) {
-  TAppParams& p = GetAppParams();
-  const TAppMode was = p.AppMode();
-  p.SetAppMode(apmZAVEKOLM);
-  TMDDatasetBase olm;
-  p.SetAppMode(apmZAVEKKO);
-  TMDDatasetBase ko;
-  p.SetAppMode(was);
-  EXPECT_EQ(olm.OutDirect, odrFileDB);
-  EXPECT_EQ(ko.OutDirect, odrFile);
+// A data set the project adds writes where the work mode of the project's
+// run parameters sends it, while the program's parameters say another mode;
+// a data set made on its own writes to files.
+TEST(ProjectDataSet, OutputDirectionFollowsTheProjectsWorkMode) {
+  struct Case {
+    TAppMode Project, Program;
+    enumOutDirect Out;
+  };
+  const Case cases[] = {
+      {apmZAVEKOLM, apmZAVEKKO, odrFileDB},
+      {apmZAVEKKO, apmZAVEKOLM, odrFile},
+      {apmZAVEKTORV, apmZAVEKOLM, odrFile},
+  };
+  TAppParams& program = GetAppParams();
+  const TAppMode was = program.AppMode();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Project);
+    TAppParams params;
+    params.SetAppMode(c.Project);
+    program.SetAppMode(c.Program);
+    TMDProject project(params);
+    EXPECT_EQ(project.AddNewDatasetBase().OutDirect, c.Out);
+  }
+  program.SetAppMode(was);
+  TMDDatasetBase alone;
+  EXPECT_EQ(alone.OutDirect, odrFile);
 }
 
 struct TFieldRowCase {

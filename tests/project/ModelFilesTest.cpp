@@ -13,6 +13,7 @@
 #include "platform/LockedFile.h"
 #include "project/DataSet.h"
 #include "project/SessionMetadata.h"
+#include "ProjectTestSupport.h"
 #include "vocabulary/Exceptions.h"
 #include "services/ServicesTestSupport.h"
 
@@ -51,7 +52,7 @@ TEST(ModelFiles, ABackupKeepsTheFirstSavedStateAndIsNeverReplaced) {
   TRegistered reg;
   TTempFolder dir("zavek_model");
   const std::string file = dir.File("Project.xml"), backup = dir.File("old_Project.xml");
-  TMDProject project;
+  TTestProject project;
   NameProject(project, "FIRST");
   SaveModelToXmlFile(file, project, "TMDProject");
   EXPECT_FALSE(std::filesystem::exists(backup));
@@ -61,7 +62,7 @@ TEST(ModelFiles, ABackupKeepsTheFirstSavedStateAndIsNeverReplaced) {
     SaveModelToXmlFile(file, project, "TMDProject");
     EXPECT_EQ(ReadWholeFile(backup), first) << name;
   }
-  TMDProject back;
+  TTestProject back;
   EXPECT_EQ(LoadModelFromXmlFile(file, back), "");
   ASSERT_EQ(back.CountDataSet(), 1);
   EXPECT_EQ(back.ListDS().Items(0)->MDName(), "THIRD");
@@ -74,7 +75,7 @@ TEST(ModelFiles, ARefusedSaveKeepsTheOldFile) {
   TRecordingDialogs dialogs(mrCancel);
   TTempFolder dir("zavek_model");
   const std::string file = dir.File("Project.xml");
-  TMDProject project;
+  TTestProject project;
   NameProject(project, "KEPT");
   SaveModelToXmlFile(file, project);
   const std::string before = ReadWholeFile(file);
@@ -94,13 +95,13 @@ TEST(ModelFiles, ADamagedFileFailsTheLoadAndStaysAsItWas) {
   TRegistered reg;
   TTempFolder dir("zavek_model");
   const std::string file = dir.File("Project.xml");
-  TMDProject project;
+  TTestProject project;
   NameProject(project, "WHOLE");
   SaveModelToXmlFile(file, project);
   std::string text = ReadWholeFile(file);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 2);
   const std::string damaged = ReadWholeFile(file);
-  TMDProject back;
+  TTestProject back;
   EXPECT_ANY_THROW(LoadModelFromXmlFile(file, back));
   EXPECT_EQ(ReadWholeFile(file), damaged);
   EXPECT_EQ(LoadModelFromXmlFile(dir.File("none.xml"), back), "Файл " + dir.File("none.xml") + " не найден");
@@ -119,12 +120,13 @@ struct TProgramProjectFile {
 TEST(SessionMetadata, LoadsTheProjectOnceAndTellsAChange) {
   TRegistered reg;
   TProgramProjectFile file;
+  TAppParams params;
   {
-    TMDSessionMetadata saved;
+    TMDSessionMetadata saved(params);
     NameProject(saved.ProjectLink(), "SAVED");
     saved.SaveProject();
   }
-  TMDSessionMetadata session;
+  TMDSessionMetadata session(params);
   int loadEvents = 0;
   session.ProjectLink().OnLoadCFGFile = [&](TMDProject&) { ++loadEvents; };
   EXPECT_TRUE(session.LoadProject());
@@ -138,7 +140,7 @@ TEST(SessionMetadata, LoadsTheProjectOnceAndTellsAChange) {
   EXPECT_TRUE(session.LoadProject());
   EXPECT_EQ(loadEvents, 2);
 
-  TMDSessionMetadata damaged;
+  TMDSessionMetadata damaged(params);
   EXPECT_FALSE(damaged.LoadProject());
   EXPECT_EQ(ReadWholeFile(file.Path), "<broken");
 }

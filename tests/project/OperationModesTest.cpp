@@ -94,20 +94,18 @@ TEST(OperationModes, OutputFlagsFollowTheBoundMetadataUntilItGoes) {
   EXPECT_FALSE(modes.FlagGenFile());
 }
 
+// The switches are those of the run parameters the metadata was read for.
 TEST(OperationModes, RunParametersDecideWarningsAndExtendedMessages) {
-  TParamsGuard params;
-  TMDOMetadata md{GetAppParams()};
-  GetAppParams().ProtocolWarnOff = true;
-  GetAppParams().ProtocolNesOff = true;
-  GetAppParams().StatExtendedMessages = true;
+  TAppParams params;
+  params.ProtocolWarnOff = true;
+  params.ProtocolNesOff = true;
+  params.StatExtendedMessages = true;
+  TMDOMetadata md{params};
   TMDOperationModes modes;
   modes.InitRecord(md);
   EXPECT_FALSE(modes.ProtocolWarnOn);
   EXPECT_FALSE(modes.ProtocolNesootvOn);
   EXPECT_TRUE(modes.FlagExtendedStatMsgs());
-  GetAppParams().ProtocolWarnOff = false;
-  GetAppParams().ProtocolNesOff = false;
-  GetAppParams().StatExtendedMessages = false;
 }
 
 TEST(OperationModes, ExtendedMessagesSwitchTheSubMessagesOfTheCatalogue) {

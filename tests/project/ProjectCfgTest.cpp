@@ -85,7 +85,7 @@ TEST(ProjectCfg, DataSetsAreWrittenOnceInTheOrderTheLinksUseThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMDProject p;
+    TTestProject p;
     p.ForEditor = c.forEditor;
     p.OperationModes().VersionMinMCD = c.minVersion;
     TMDDatasetBase& r1 = AddDS(p, "R1");
@@ -119,7 +119,7 @@ TEST(ProjectCfg, DataSetsAreWrittenOnceInTheOrderTheLinksUseThem) {
 }
 
 TEST(ProjectCfg, SectionsFollowTheOperationModesAndTheUploadDescription) {
-  TMDProject p;
+  TTestProject p;
   TCfgRows rows = p.ResultMetaData();
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows[0], "OPERATIONMODES");
@@ -138,7 +138,7 @@ TEST(ProjectCfg, SectionsFollowTheOperationModesAndTheUploadDescription) {
 TEST(ProjectCfg, TheRunCopyLeavesDisabledLinksAndTheirDataSetsOut) {
   TParamsGuard params;
   TTempFolder dir("zavek_cfgcopy");
-  TMDProject p;
+  TTestProject p;
   TMDDatasetBase& r1 = AddDS(p, "R1");
   TMDDatasetBase& r2 = AddDS(p, "R2");
   TMDDataSetKO& k1 = AddKO(p, "K1");
@@ -178,10 +178,11 @@ struct TCfgServices {
 
 // Writes the project's CFG to File, reads it back and returns the lines in
 // which it differs from the CFG the project was built from ("<" loaded, ">"
-// written); empty when nothing was lost.
+// written); empty when nothing was lost. The copy is read for the project's
+// run parameters.
 std::string LostInCopy(TMDProject& project, const std::string& File) {
   project.SaveAsCFG(File, false);
-  TMetadataTAMBRIX reloaded{GetAppParams()};
+  TMetadataTAMBRIX reloaded{project.RunParams()};
   if (!reloaded.LoadMetadataForDesigned(File, true, false, false)) return "the copy does not load";
   TCompareLines left, right;
   if (project.MDTambrix().Metadata()->CompareBy(*reloaded.Metadata(), left, right)) return "";
@@ -198,7 +199,7 @@ TEST(ProjectCfg, ACfgBuiltIntoTheProjectAndWrittenBackReadsTheSame) {
   TCfgServices services;
   TVersionGuard version("1.17.12.0088");
   TTempFolder dir("zavek_cfgback");
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication app(&project);
   const std::string source = TestDataPath("project/twojoins.cfg");
   ASSERT_TRUE(project.LoadMetadataTambrix(source, true, false));
@@ -220,20 +221,42 @@ TEST(ProjectCfg, ACfgBuiltIntoTheProjectAndWrittenBackReadsTheSame) {
 // (The organisation's own program takes the organisation's details from the
 // session, not from the CFG, so the supervisor's mode is the one whose copy
 // carries every column of the CFG.)
+// A project works with the run parameters it was made for: its CFG is read
+// for them, names stay readable on them (and only on them) while it loads,
+// and its new data sets take their work mode, whatever the program's say.
+TEST(ProjectCfg, ALoadFollowsTheProjectsRunParametersNotTheProgramsOnes) {
+  TParamsGuard program;
+  TCfgServices services;
+  TParamsGuard::P().LogUndepSave = false;
+  ASSERT_NE(TParamsGuard::P().AppMode(), apmZAVEKOLM);
+  TAppParams params;
+  params.SetAppMode(apmZAVEKOLM);
+  TMDProject project(params);
+  TFakeProjectApplication app(&project);
+  bool ownDuringLoad = false, programsDuringLoad = true;
+  project.OnLoadCFGFile = [&](TMDProject& p) {
+    ownDuringLoad = p.RunParams().LogUndepSave;
+    programsDuringLoad = TParamsGuard::P().LogUndepSave;
+  };
+  ASSERT_TRUE(project.LoadMetadataTambrix(TestDataPath("project/twojoins.cfg"), true, false));
+  EXPECT_EQ(&project.MDTambrix().RunParams(), &params);
+  EXPECT_TRUE(ownDuringLoad) << "names and paths readable while the CFG loads";
+  EXPECT_FALSE(programsDuringLoad) << "the program's parameters are not touched";
+  EXPECT_FALSE(params.LogUndepSave) << "restored after the load";
+  EXPECT_EQ(project.AddNewDatasetBase().OutDirect, odrFileDB) << "the project's work mode";
+}
+
 TEST(ProjectCfg, TheSampleCfgWrittenBackByTheProjectReadsTheSame) {
-  TParamsGuard params;
-  struct TModeScope {
-    TAppMode Old = GetAppParams().AppMode();
-    TModeScope() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TModeScope() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  TParamsGuard program;
+  TAppParams params;
+  params.SetAppMode(apmZAVEKOLM);
   TCfgServices services;
   TVersionGuard version("1.17.12.0088");
   TTempFolder dir("zavek_samplecopy");
   const std::string sample = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg";
   for (bool withApplication : {true, false}) {
     SCOPED_TRACE(withApplication);
-    TMDProject project;
+    TMDProject project(params);
     std::optional<TFakeProjectApplication> app;
     if (withApplication) app.emplace(&project);
     ASSERT_TRUE(project.LoadMetadataTambrix(sample, true, false));
@@ -250,7 +273,7 @@ TEST(ProjectCfg, TheSampleProjectsBinaryFormIsItsTreeFormAndSeesAChange) {
   TParamsGuard params;
   TCfgServices services;
   TVersionGuard version("1.17.12.0088");
-  TMDProject project;
+  TTestProject project;
   ASSERT_TRUE(project.LoadMetadataTambrix(
       std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg", true, false));
   project.BuildMDTambrix();
@@ -266,7 +289,7 @@ TEST(ProjectCfg, TheSampleProjectsBinaryFormIsItsTreeFormAndSeesAChange) {
   TSyBinarySerializer::ObjectBytes(project, again);
   EXPECT_EQ(again, streamed);
 
-  TMDProject copy;
+  TTestProject copy;
   copy.Assign(&project);
   EXPECT_TRUE(copy.Equals(&project));
   auto& ds = static_cast<TMDDatasetBase&>(*copy.ListDS().Get(copy.ListDS().Count() - 1));
@@ -286,7 +309,7 @@ TEST(ProjectCfg, TheRunCopySelectsItsStructureVersionByTheProgramVersion) {
     ~TVersionReset() { SetProgramVersionText("0.0.0.0"); }
   } reset;
   TTempFolder dir("zavek_copyversion");
-  TMDProject project;
+  TTestProject project;
   ASSERT_TRUE(project.LoadMetadataTambrix(
       std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg", true, false));
   project.BuildMDTambrix();
@@ -332,7 +355,7 @@ TEST(ProjectCfg, TheMetadataCheckReadsATemporaryCfgAndRemovesIt) {
       c->Seen = &seen;
       return std::unique_ptr<IMDChecker>(std::move(c));
     });
-    TMDProject p;
+    TTestProject p;
     TFakeProjectApplication app(&p);
     ASSERT_TRUE(p.LoadMetadataTambrix(TestDataPath("project/twojoins.cfg"), true, false));
     p.BuildMDTambrix();

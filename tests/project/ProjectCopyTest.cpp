@@ -73,7 +73,7 @@ TEST(ProjectCopy, TheDirectCopyOfEveryFixtureProjectIsTheTreeCopyAndTheOriginal)
   int loaded = 0;
   for (const std::string& file : AllCfgFiles()) {
     SCOPED_TRACE(file);
-    TMDProject project;
+    TTestProject project;
     TFakeProjectApplication app(&project);
     bool opened = false;
     try {
@@ -85,7 +85,7 @@ TEST(ProjectCopy, TheDirectCopyOfEveryFixtureProjectIsTheTreeCopyAndTheOriginal)
     if (!opened) continue;
     ++loaded;
     const std::string original = project.ComparisonBytes();
-    TMDProject direct, tree;
+    TTestProject direct, tree;
     direct.Assign(&project);
     tree.AssignThroughTree(&project);
     EXPECT_EQ(direct.ComparisonBytes(), tree.ComparisonBytes());

@@ -82,7 +82,7 @@ TEST(ProjectOutInfo, VirtualOnlyRecordsRebuildTheDescriptionFromTheProjectFile) 
     SCOPED_TRACE(c.name);
     TSessionFolder session;
     TLinkedFiles files;
-    TMDProject saved;
+    TTestProject saved;
     if (c.withOperations) {
       TMDDatasetBase& r1 = AddDS(saved, "R1");
       TMDDatasetBase& r2 = AddDS(saved, "R2");
@@ -95,11 +95,11 @@ TEST(ProjectOutInfo, VirtualOnlyRecordsRebuildTheDescriptionFromTheProjectFile) 
 
     TFLOutInfo info;
     Record(info, "V1", "V1_KO", true);
-    TMDProject project;
+    TTestProject project;
     EXPECT_EQ(project.GetOutInfoOperationsDescr(info, session.Folder()), c.descr);
     EXPECT_EQ(info.NotPassedDSCnt, c.notPassed);
 
-    TMDProject back;
+    TTestProject back;
     ASSERT_EQ(LoadModelFromXmlFile(session.ProjectFile(), back), "");
     if (c.withOperations) {
       EXPECT_FALSE(back.GetDSLink(0)->EnabledLink) << "it contributed to the rebuilt description";
@@ -116,7 +116,7 @@ TEST(ProjectOutInfo, RecordsWithExternalDataSetsGiveTheDescriptionAlone) {
   TFLOutInfo info;
   Record(info, "R1", "K1", false);
   Record(info, "R2", "K2", false).DATASETSKO->AddDatasetKO().ID = "K3";
-  TMDProject project;
+  TTestProject project;
   // No Project.xml is read: the folder has none and none is asked for.
   EXPECT_EQ(project.GetOutInfoOperationsDescr(info, session.Folder()), "K1 -> R1;K2, K3 -> R2");
   EXPECT_FALSE(FileExists(session.ProjectFile()));
@@ -124,7 +124,7 @@ TEST(ProjectOutInfo, RecordsWithExternalDataSetsGiveTheDescriptionAlone) {
 }
 
 TEST(ProjectOutInfo, DefaultLinkFilesAddTheArbitraryDocumentsRecord) {
-  TMDProject project;
+  TTestProject project;
   TFLOutInfo info;
   EXPECT_FALSE(project.AppendInfoDefaultLinkIntoOutinfoXML(&info)) << "no external placeholder yet";
   try {
@@ -169,7 +169,7 @@ TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsListBesideTheProgram) {
     Record(info, "R1", "K1", false);
     info.Save(folder + "OutInfo.xml");
   }
-  TMDProject project;
+  TTestProject project;
   auto& placeholder = project.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
   TLinkedFiles files;
   files.Link(placeholder, "/d/doc1.pdf", "ab");

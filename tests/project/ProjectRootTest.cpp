@@ -32,7 +32,7 @@ TMDField& AddField(TMDDataSet& ds, const std::string& name) {
 }
 
 TEST(ProjectRoot, StatusAndContentFollowTheRequestedDataSetsAndLinks) {
-  TMDProject project;
+  TTestProject project;
   EXPECT_EQ(project.StatusProject(), epsNone);
   EXPECT_FALSE(project.IsExistsMetadata());
   project.AddNewDatasetKO();
@@ -48,7 +48,7 @@ TEST(ProjectRoot, StatusAndContentFollowTheRequestedDataSetsAndLinks) {
 // A requested data set ACCOUNTS (ID, SUM, NOTE) and its external copy made
 // from it, whose fields are SUM, ID and an own one.
 struct TAutoLinkFixture {
-  TMDProject Project;
+  TTestProject Project;
   TMDDataSet& Accounts = AddDataSet(Project, "ACCOUNTS");
   TMDDataSetKO& Ko = Project.AddNewDatasetKO();
   TAutoLinkFixture() {
@@ -101,7 +101,7 @@ TEST(ProjectRoot, AnExternalDataSetWithoutItsParentGetsNoLink) {
 }
 
 TEST(ProjectRoot, TheCodePageOfAReferenceComesFromItsFirstEnabledLink) {
-  TMDProject project;
+  TTestProject project;
   auto& base = static_cast<TMDDatasetBase&>(AddDataSet(project, "V1"));
   base.PageCode = pcUTF8;
   TMDDataSetKO& ko = project.AddNewDatasetKO();
@@ -155,7 +155,7 @@ TEST(ProjectRoot, ExpressControlNeedsDeliveredAccountsAndDemands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMDProject project;
+    TTestProject project;
     TLinkedFiles files;
     for (const TLinkSpec& l : c.links) {
       TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
@@ -170,7 +170,7 @@ TEST(ProjectRoot, ExpressControlNeedsDeliveredAccountsAndDemands) {
 }
 
 TEST(ProjectRoot, VirtualDataSetNamesFillTheFirstGap) {
-  TMDProject project;
+  TTestProject project;
   EXPECT_EQ(project.GenVirtualDSName(), "VDATASET001");
   AddDataSet(project, "VDATASET001");
   AddDataSet(project, "VDATASET003");
@@ -178,7 +178,7 @@ TEST(ProjectRoot, VirtualDataSetNamesFillTheFirstGap) {
 }
 
 TEST(ProjectRoot, DataSetsAreFoundByIdentifierOrName) {
-  TMDProject project;
+  TTestProject project;
   TMDDataSet& accounts = AddDataSet(project, "ACCOUNTS");
   EXPECT_EQ(project.FindDS(accounts.Id()), &accounts);
   EXPECT_EQ(project.FindDS("ACCOUNTS"), nullptr);
@@ -187,7 +187,7 @@ TEST(ProjectRoot, DataSetsAreFoundByIdentifierOrName) {
 }
 
 TEST(ProjectRoot, ReferencesResolveThroughTheProject) {
-  TMDProject project;
+  TTestProject project;
   TMDDataSet& accounts = AddDataSet(project, "ACCOUNTS");
   auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
   ko.SetMDName("ACCOUNTS_KO");
@@ -215,7 +215,7 @@ TEST(ProjectRoot, TheProjectFileKeepsLinksAndLogLines) {
   RegisterProjectClasses();
   TTempFolder dir("zavek_rootfile");
   const std::string file = dir.File("Project.xml");
-  TMDProject saved;
+  TTestProject saved;
   TMDDataSet& accounts = AddDataSet(saved, "ACCOUNTS");
   auto& ko = saved.ListDSKO().AddNew<TMDDataSetKO>();
   ko.SetMDName("ACCOUNTS_KO");
@@ -226,7 +226,7 @@ TEST(ProjectRoot, TheProjectFileKeepsLinksAndLogLines) {
   saved.ListLogMetadata = {"первая строка", "second"};
   SaveModelToXmlFile(file, saved);
 
-  TMDProject loaded;
+  TTestProject loaded;
   EXPECT_EQ(LoadModelFromXmlFile(file, loaded), "");
   ASSERT_EQ(loaded.CountListLink(), 1);
   const TMDDSLink& back = *loaded.GetDSLink(0);
@@ -257,7 +257,7 @@ TEST(ProjectRoot, TheOrganisationNameJoinsOnlyThePartsPresent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.full);
-    TMDProject project;
+    TTestProject project;
     project.SessionInfo().KOName = c.name;
     project.SessionInfo().KORegN = c.regN;
     project.SessionInfo().FilName = c.filName;
@@ -281,9 +281,11 @@ TEST(ProjectRoot, AnUnreadableCfgNamesTheFileAndTheLog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.batch);
-    GetAppParams().ExecAUTO = c.batch;
-    GetAppParams().LogUndepSave = false;
-    TMDProject project;
+    // The project's own switch decides, the program's says the other.
+    TAppParams own;
+    own.ExecAUTO = c.batch;
+    TParamsGuard::P().ExecAUTO = !c.batch;
+    TMDProject project(own);
     bool threw = false;
     try {
       project.LoadMetadataTambrix(cfg, false, true);
@@ -297,7 +299,7 @@ TEST(ProjectRoot, AnUnreadableCfgNamesTheFileAndTheLog) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(project.MetadataFileName(), "");
     EXPECT_EQ(project.HashCfgFileInClass(), "");
-    EXPECT_FALSE(GetAppParams().LogUndepSave) << "restored after the load";
+    EXPECT_FALSE(own.LogUndepSave) << "restored after the load";
   }
 }
 

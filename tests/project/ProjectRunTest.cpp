@@ -72,7 +72,7 @@ TEST(ProjectRun, WithoutReadyOperationsTheRunIsRefused) {
   TMainThreadGuard main;
   TRecordingDialogs dialogs;
   TCapturedLog log;
-  TMDProject project;
+  TTestProject project;
   CreateSessionDirectory(true);
   TProgramRun run;
   EXPECT_FALSE(project.Run(false, run));
@@ -90,7 +90,7 @@ TEST(ProjectRun, ResultsAreSavedOnTheFirstAndThirdCall) {
   TParamsGuard params;
   TOutputGuard out;
   TMainThreadGuard main;
-  TMDProject project;
+  TTestProject project;
   CreateSessionDirectory(true);
   const std::string saved = OutputDir() + CurrentSessionDir() + "Project.xml";
   std::vector<bool> written;
@@ -126,7 +126,7 @@ TEST(ProjectRun, TheSessionsInventoryComesFromTheFormsTemplate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMDProject project;
+    TTestProject project;
     project.SessionInfo().KOName = "Банк Ромашка";
     TLinkedFiles files;
     files.Link(AddLinkedDSKO(project, "K1"), out.Dir.File("CL_1.TXT"), "c0ffee");
@@ -160,7 +160,7 @@ TEST(ProjectRun, TheHashListHoldsTheSessionFolderAndTheCarriersFilesInOrder) {
   CreateSessionDirectory(true);
   const std::string session = OutputDir() + CurrentSessionDir();
   WriteFileAtomic(session + "ProtocolDM.txt", "protocol");
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication app(&project);
   TMDCarrierSession carriers;
   app.Carriers = &carriers;
@@ -186,7 +186,7 @@ TEST(ProjectRun, TheHashListHoldsTheSessionFolderAndTheCarriersFilesInOrder) {
 
 TEST(ProjectRun, EveryLinkedFileWithoutHashIsLogged) {
   TCapturedLog log;
-  TMDProject project;
+  TTestProject project;
   TLinkedFiles files;
   TMDDatasetURL& k1 = AddLinkedDSKO(project, "K1");
   TMDDatasetURL& k2 = AddLinkedDSKO(project, "K2");
@@ -216,7 +216,7 @@ TEST(ProjectRun, WithoutEnabledOperationsYesChecksAllAndNoDeclines) {
     TParamsGuard params;
     TMainThreadGuard main;
     TRecordingDialogs dialogs(c.answer);
-    TMDProject project;
+    TTestProject project;
     TMDDSLink& link = project.Links().AddNew<TMDDSLink>();
     link.EnabledLink = false;
     // "Да" prepares; the copy of a project whose one operation reads
@@ -250,7 +250,7 @@ TEST(ProjectRun, TheInventoryListsTheLinkedDocumentsThenTheDefaultOnes) {
   TTempFolder dir("zavek_inventory");
   TMDReport report;
   report.LoadReportText(Utf8ToCp1251(kInventoryTemplate));
-  TMDProject project;
+  TTestProject project;
   project.SessionInfo().KOName = "Банк";
   TLinkedFiles files;
   auto& placeholder = project.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
@@ -281,7 +281,7 @@ struct TBuiltProject {
   TCfgCopyGuard Copy;
   TParamsGuard Params;
   TCapturedLog Log;
-  TMDProject Project;
+  TTestProject Project;
   TFakeProjectApplication App{&Project};
   explicit TBuiltProject(const std::string& Cfg = "project/twojoins.cfg") {
     InstallMDCreater();
@@ -394,7 +394,7 @@ TEST(ProjectRun, ErrorStatisticsSumTheExecutedOperationsAndCatchALossyConversion
 }
 
 TEST(ProjectRun, WithoutMetadataTheErrorStatisticsAreEmpty) {
-  TMDProject project;
+  TTestProject project;
   EXPECT_FALSE(project.GetErrorStatInfo());
   EXPECT_EQ(project.StatRowErrCount(), 0);
   EXPECT_EQ(project.StatAllRowCount(), 0);

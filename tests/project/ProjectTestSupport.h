@@ -11,11 +11,25 @@
 #include "platform/Seam.h"
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
+#include "services/AppParams.h"
 #include "project/DataSetKO.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MasterFileLink.h"
 
 namespace zavek {
+
+// The run parameters of a test's project, made before the project.
+struct TOwnRunParams {
+  TAppParams OwnParams;
+};
+
+// A project over run parameters of its own, at their defaults: a test of the
+// model where the parameters play no part neither reads nor changes the
+// program's.
+class TTestProject : private TOwnRunParams, public TMDProject {
+ public:
+  TTestProject() : TMDProject(OwnParams) {}
+};
 
 class TFakeProjectApplication final : public IProjectApplication {
  public:

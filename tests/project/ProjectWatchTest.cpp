@@ -24,7 +24,7 @@ void WriteInPlace(const std::string& path, const std::string& text) { std::ofstr
 struct TWatchedProject {
   TTempFolder Dir{"zavek_cfgwatch"};
   TMainThreadGuard Main;
-  TMDProject Project;
+  TTestProject Project;
   TFakeProjectApplication App{&Project};
   TRecordingDialogs Dialogs;
   std::string Cfg = Dir.File("control.cfg");
@@ -152,7 +152,7 @@ TEST(ProjectCfgWatch, AReloadThatFailsReachesTheLogWithItsMessage) {
 
 TEST(ProjectCfgWatch, WithoutAStoredHashNothingIsEverDifferent) {
   TWatchedProject w;
-  TMDProject fresh;
+  TTestProject fresh;
   fresh.SetMetadataFileName(w.Cfg);
   WriteInPlace(w.Cfg, "changed");
   EXPECT_TRUE(fresh.CheckDifferentHASH());

@@ -24,8 +24,10 @@ TEST(ProjectSessionInfo, ASemicolonInTheOrganisationNameKeepsTheColumns) {
   EXPECT_EQ(rows.at(1), Utf8ToCp1251("ООО \"А\\;Б\"") + ";123;;;;;;T");
 }
 
+// The work mode is that of the run parameters the metadata was read for.
 TEST(ProjectSessionInfo, TheSupervisedOrganisationsOwnEntriesOutrankTheCfg) {
-  TMDOMetadata md{GetAppParams()};
+  TAppParams params;
+  TMDOMetadata md{params};
   md.SessionInfo().KOName = "Bank";
   md.SessionInfo().KORegN = "77";
   md.SessionInfo().DefSessionName = "S1";
@@ -40,11 +42,9 @@ TEST(ProjectSessionInfo, TheSupervisedOrganisationsOwnEntriesOutrankTheCfg) {
       {"supervised, its own entry stays", apmZAVEKKO, "Own", "Own", ""},
       {"inspection: always the CFG's", apmZAVEKOLM, "Own", "Bank", "77"},
   };
-  TAppParams& p = GetAppParams();
-  const TAppMode was = p.AppMode();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    p.SetAppMode(c.mode);
+    params.SetAppMode(c.mode);
     TMDSessionInfo s;
     s.KOName = c.ownName;
     s.InitRecord(md);
@@ -52,7 +52,6 @@ TEST(ProjectSessionInfo, TheSupervisedOrganisationsOwnEntriesOutrankTheCfg) {
     EXPECT_EQ(s.KORegN, c.koRegN);
     EXPECT_EQ(s.DefSessionName, "S1");
   }
-  p.SetAppMode(was);
 }
 
 TEST(ProjectSessionInfo, ClearingKeepsTheCfgNameAndHash) {

@@ -105,7 +105,7 @@ TEST(SessionParamsMTE, AProjectTakesTheComputedDefaultsAndWritesBackOnlyItsOwnCh
 // the defaults.
 TEST(SessionParamsMTE, TheRestoreKeepsTheCurrentProjectsOwnWorkerChoice) {
   TProgramSettings program(8);
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication app(&project);
   TMTEFitInput in;
   in.DataSetCount = 1;

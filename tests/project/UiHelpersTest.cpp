@@ -158,33 +158,30 @@ TEST(WorkAnimate, AStopOnTheMainThreadServesAStartWaitingForIt) {
   EXPECT_FALSE(hook.OffMain);
 }
 
-// The wait of long work shows only over a visible main form of a program
-// that is not embedded; stopping it is harmless whatever the start found.
+// The wait of long work shows only over a main form the probe finds shown
+// as the program's own (the window program's probe also answers no for an
+// embedded program); stopping it is harmless whatever the start found.
 TEST(WorkAnimate, TheWaitShowsOnlyOverAVisibleMainFormOfItsOwn) {
   static bool visible = false;
   struct Case {
-    bool probe, visible, embedded, shown;
+    bool probe, visible, shown;
   };
   const Case cases[] = {
-      {false, false, false, false},  // no main form
-      {true, false, false, false},   // a hidden one
-      {true, true, true, false},     // embedded in another program
-      {true, true, false, true},
+      {false, false, false},  // no main form
+      {true, false, false},   // a hidden one
+      {true, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.probe << c.visible << c.embedded);
+    SCOPED_TRACE(::testing::Message() << c.probe << c.visible);
     TMainThreadGuard main;
     TRecordingHook hook;
     THookGuard guard(&hook);
     visible = c.visible;
     TScopedInstall<TMainFormShownProbe> probe(&SetMainFormShownProbe,
                                               c.probe ? TMainFormShownProbe([] { return visible; }) : nullptr);
-    const bool embedded = GetAppParams().Embedding;
-    GetAppParams().Embedding = c.embedded;
     StartWait("Загрузка...");
     EXPECT_EQ(IsWorkAnimateRunning(), c.shown);
     StopWait();
-    GetAppParams().Embedding = embedded;
     EXPECT_FALSE(IsWorkAnimateRunning());
     EXPECT_EQ(hook.Shown, c.shown ? 1 : 0);
   }
@@ -193,7 +190,7 @@ TEST(WorkAnimate, TheWaitShowsOnlyOverAVisibleMainFormOfItsOwn) {
 // The project's field-link views follow a change of a link; the project and
 // the carrier session each keep their lists apart.
 TEST(ControlView, TheProjectTellsItsFieldLinkViews) {
-  TMDProject project;
+  TTestProject project;
   std::vector<TActUpdate> heard, other;
   int view = 0, otherView = 0;
   project.ControlListFildsLink().AppendControlItem(&view, [&](TMDObj*, TActUpdate a) { heard.push_back(a); }, {},
@@ -247,7 +244,7 @@ TEST(TrackTaskDialog, RunsOnTheMainThreadUnderTheControlFileLock) {
   for (bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "the presenter throws" : "answered");
     TMainThreadGuard main;
-    TMDProject project;
+    TTestProject project;
     TFakeProjectApplication app(&project);
     TThreadCheckingPresenter presenter(&project);
     presenter.Throw = fails;

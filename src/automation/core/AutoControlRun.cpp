@@ -108,9 +108,9 @@ std::string TAutoControlRun::ProtocolNameDM() { return Metadata().SessionParams(
 
 std::vector<std::string> TAutoControlRun::ProtocolNameDMApp() { return Metadata().SessionParams().ProtocolNameDMApp; }
 
-void TAutoStatistics::ShowTreeStatistic(const std::string& fileName) {
+void TAutoStatistics::ShowTreeStatistic(const std::string& fileName, TAppMode mode) {
   TFillStatisticsError statistics;
-  const std::string failure = statistics.ShowTreeStatistic(fileName, GetAppParams().AppMode());
+  const std::string failure = statistics.ShowTreeStatistic(fileName, mode);
   if (!failure.empty()) throw EAutoFailure(failure);
 }
 

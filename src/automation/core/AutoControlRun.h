@@ -76,7 +76,7 @@ class TAutoControlRun final : public IAutoControlRun {
 class TAutoStatistics final : public IAutoStatistics {
  public:
   // Raises the plug-in's text when it cannot serve or the file did not read.
-  void ShowTreeStatistic(const std::string& fileName) override;
+  void ShowTreeStatistic(const std::string& fileName, TAppMode mode) override;
 };
 
 }  // namespace zavek

@@ -43,8 +43,9 @@ TCFileInfo::TCFileInfo(TMDFile& file) : TAutoObject("FileInfo"), fFile(file) {
   OnGet("IsLink", [this](const TAutoArgs&) { return TAutoValue(fFile.IsLink()); });
 }
 
-TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side)
-    : TAutoObject("DataSetKO"), fDSKO(dsko), fDSURL(reference), fSide(side) {
+TCDataSetKO::TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side,
+                         const TAppParams& params)
+    : TAutoObject("DataSetKO"), fDSKO(dsko), fParams(params), fDSURL(reference), fSide(side) {
   fNotifier.OnEvent = [this](TDataLinkNotifier&) { ResyncFiles(); };
   if (fSide) fSide->RegisterLinkNotifier(&fNotifier, [this] { fSide = nullptr; });
   OnGet("IdentKO", [this](const TAutoArgs&) { return TAutoValue(IdentKO()); });
@@ -109,7 +110,7 @@ TAutoObjectPtr TCDataSetKO::AddFile(const std::string& value, bool checkMask, co
     if (!carrier) carrier = &carriers->AddCarrier("", "", folder, true, false, "", nullptr);
     TMDFile* file = carrier->GetMDFileByName(name);
     if (!file) {
-      file = !archName.empty() && GetAppParams().ExecAUTO
+      file = !archName.empty() && fParams.ExecAUTO
                  ? carrier->AddFile(name, archName, "$", true, 0, "", NewGuidString(), false)
                  : carrier->AddFile(value, "", "", true, 0, "", "", false);
       if (!file) throw EAutoFailure(StrFormat("Файл \"%s\" не добавлен в носитель.", value.c_str()));
@@ -198,7 +199,7 @@ TCDataSet::TCDataSet(TMDProject& project, TMDDatasetBase& ds, IAutoCarrierSide* 
       if (url->IsDatasetBase() || (!ko && !link->IsVirtual)) continue;
       fIDataSetKOList.push_back(link->IsVirtual || !ko
                                     ? nullptr
-                                    : std::make_shared<TCDataSetKO>(*ko, url, side));
+                                    : std::make_shared<TCDataSetKO>(*ko, url, side, project.RunParams()));
     }
     if (met) break;
   }

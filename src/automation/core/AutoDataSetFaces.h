@@ -17,6 +17,7 @@ namespace zavek {
 class TMDApplicationInit;
 class TRunContext;
 class TMDDataSetKO;
+class TAppParams;
 class TMDDatasetURL;
 class TMDFile;
 class TMDDatasetBase;
@@ -63,8 +64,10 @@ class TCDataSetKO final : public TAutoObject {
   // The reference is the one of the requested data set's link the wrapper
   // was made from, so a file a client adds to an external data set that
   // several operations read goes to the operation the client asked through;
-  // none leaves files unbound.
-  TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side);
+  // none leaves files unbound. Params: the run parameters of the project
+  // the data set belongs to; an unattended run among them adds a file named
+  // with its archive as the archive's member.
+  TCDataSetKO(TMDDataSetKO& dsko, TMDDatasetURL* reference, IAutoCarrierSide* side, const TAppParams& params);
   ~TCDataSetKO() override;
   // The external data set's name as UTF-8.
   std::string IdentKO() const;
@@ -81,6 +84,7 @@ class TCDataSetKO final : public TAutoObject {
 
  private:
   TMDDataSetKO& fDSKO;
+  const TAppParams& fParams;
   TMDDatasetURL* fDSURL;
   IAutoCarrierSide* fSide;
   std::vector<std::shared_ptr<TCFileInfo>> fIFileInfoList;

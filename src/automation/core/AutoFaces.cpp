@@ -68,9 +68,11 @@ TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CCla
   OnGet("Text", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Text()); });
 }
 
-TCAppAutoControl::TCAppAutoControl(std::function<void()> NewSession, std::function<TMetadataTAMBRIX*()> ProjectFacade,
+TCAppAutoControl::TCAppAutoControl(TAppParams& Params, std::function<void()> NewSession,
+                                   std::function<TMetadataTAMBRIX*()> ProjectFacade,
                                    std::function<void(bool Ended)> ProjectChange, TMDApplicationInit* App)
     : TAutoObject("CAppAutoControl"),
+      fParams(Params),
       fNewSession(std::move(NewSession)),
       fProjectFacade(std::move(ProjectFacade)),
       fProjectChange(std::move(ProjectChange)),
@@ -92,9 +94,9 @@ bool TCAppAutoControl::AutoTestLoaded(const std::string& fileName) {
   TMDAppINIRoot& root = AppINIRoot();
   root.Clear();
   root.CompleteDefaults();
-  TAppParams& p = GetAppParams();
+  TAppParams& p = fParams;
   p.ZavekINIFile = fileName;
-  root.Load();
+  root.LoadFromFile(fileName);
   if (p.ExecAUTO && !FileExists(ProgramFolder() + "Metadata/Default.cfg")) TMDApplicationInit::CheckTemplates(false);
   if (p.MetadataDef) PrepareMetadataDefault(p, true, p.MetadataVer, ProgramFolder());
   return true;

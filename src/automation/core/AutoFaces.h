@@ -41,10 +41,12 @@ class TCClassFixedError final : public TAutoObject {
 // ProjectChange: told before the run cleans the current project (false),
 // so that what shows or wraps its objects lets them go until the run has
 // ended (true). App: the served application object, whose current project
-// the set-up loads the CFG into.
+// the set-up loads the CFG into. Params: the run parameters the set-up
+// names the parameters file in and reads its switches from (those of the
+// application object the client is served by).
 class TCAppAutoControl final : public TAutoObject {
  public:
-  explicit TCAppAutoControl(std::function<void()> NewSession = {},
+  explicit TCAppAutoControl(TAppParams& Params, std::function<void()> NewSession = {},
                             std::function<TMetadataTAMBRIX*()> ProjectFacade = {},
                             std::function<void(bool Ended)> ProjectChange = {}, TMDApplicationInit* App = nullptr);
   // Prepares the run of the parameters file; true.
@@ -55,6 +57,7 @@ class TCAppAutoControl final : public TAutoObject {
   void AutoTestRun(bool ShowWindow);
 
  private:
+  TAppParams& fParams;
   std::function<void()> fNewSession;
   std::function<TMetadataTAMBRIX*()> fProjectFacade;
   std::function<void(bool Ended)> fProjectChange;

@@ -170,9 +170,9 @@ TAutoMetadataTAMBRIX::TAutoMetadataTAMBRIX(TMetadataTAMBRIX& facade, TPark park)
   Install();
 }
 
-TAutoMetadataTAMBRIX::TAutoMetadataTAMBRIX()
+TAutoMetadataTAMBRIX::TAutoMetadataTAMBRIX(const TAppParams& params)
     : TAutoObject("CMetadataTAMBRIX"),
-      fOwned(std::make_unique<TMetadataTAMBRIX>(GetAppParams())),
+      fOwned(std::make_unique<TMetadataTAMBRIX>(params)),
       fFacade(fOwned.get()) {
   Install();
 }
@@ -314,8 +314,8 @@ void TAutoMDEOperations::DropWithEntries() {
   Drop();
 }
 
-TAutoObjectPtr MakeAutoMetadataObject(std::string_view className) {
-  if (className == "CMetadataTAMBRIX") return std::make_shared<TAutoMetadataTAMBRIX>();
+TAutoObjectPtr MakeAutoMetadataObject(std::string_view className, const TAppParams& params) {
+  if (className == "CMetadataTAMBRIX") return std::make_shared<TAutoMetadataTAMBRIX>(params);
   if (className == "CMetadata") return std::make_shared<TAutoMetadata>();
   if (className == "CMDOOperationModes") return std::make_shared<TAutoMDOOperationModes>();
   if (className == "CMDODataSet") return std::make_shared<TAutoMDODataSet>();

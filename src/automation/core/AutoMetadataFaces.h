@@ -23,6 +23,7 @@
 namespace zavek {
 
 class IMDChecker;
+class TAppParams;
 class IMDEDataSet;
 class IMDEDataSets;
 class IMDEOperation;
@@ -105,12 +106,13 @@ class TAutoMDChecker final : public TAutoObject {
 // IMetadataTAMBRIX over a facade. A project's facade is shared with the
 // project, whose data sets point into the current structure: a client's load
 // hands that structure to park (kept until the program ends) instead of
-// freeing it under them. The class factory's object owns a facade of its own.
+// freeing it under them. The class factory's object owns a facade of its own,
+// over the run parameters it is made for.
 class TAutoMetadataTAMBRIX final : public TAutoObject {
  public:
   using TPark = std::function<void(std::unique_ptr<TMDOMetadata>)>;
   TAutoMetadataTAMBRIX(TMetadataTAMBRIX& facade, TPark park);
-  TAutoMetadataTAMBRIX();
+  explicit TAutoMetadataTAMBRIX(const TAppParams& params);
   ~TAutoMetadataTAMBRIX() override;
   TMetadataTAMBRIX& Facade() const { return *fFacade; }
   void DropWithEntries();
@@ -184,7 +186,8 @@ class TAutoMDEOperations final : public TAutoObject {
 };
 
 // The class factory's maker of one of the classes above, or null for
-// another class.
-TAutoObjectPtr MakeAutoMetadataObject(std::string_view className);
+// another class; params: the run parameters of the application object whose
+// client asks (those a facade of its own is made for).
+TAutoObjectPtr MakeAutoMetadataObject(std::string_view className, const TAppParams& params);
 
 }  // namespace zavek

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "automation/core/AutoObject.h"
+#include "services/AppParams.h"
 
 namespace zavek {
 
@@ -70,7 +71,8 @@ class IAutoControlRun {
 class IAutoStatistics {
  public:
   virtual ~IAutoStatistics() = default;
-  virtual void ShowTreeStatistic(const std::string& fileName) = 0;
+  // mode: the work mode of the run whose statistics the file holds.
+  virtual void ShowTreeStatistic(const std::string& fileName, TAppMode mode) = 0;
 };
 
 // The process-wide database settings and their preparation.

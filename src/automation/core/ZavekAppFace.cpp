@@ -88,7 +88,7 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
     IAutoStatistics& stats = AutoSeam(fApp.Seams().Statistics, "ILogicControl.Orrery");
     // Without a file name the viewer shows the current session's saved
     // statistics.
-    stats.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml");
+    stats.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml", fApp.App().Run().Params().AppMode());
     return TAutoValue();
   });
   OnCall("ShowProtocol", [this](const TAutoArgs&) {
@@ -238,7 +238,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   });
   OnCall("AutoTest", [this](const TAutoArgs&) {
     if (!fAutoTest)
-      fAutoTest = std::make_shared<TCAppAutoControl>([this] { NewSession(kSpClearAll); },
+      fAutoTest = std::make_shared<TCAppAutoControl>(fApp.Run().Params(), [this] { NewSession(kSpClearAll); },
                                                      [this] { return ProjectFacade(); },
                                                      [this](bool Ended) { BatchRunChange(Ended); }, &fApp);
     return TAutoValue(TAutoObjectPtr(fAutoTest));
@@ -296,8 +296,9 @@ void TCZavekApp::CalculateHashes() {
   THashManagerSetup setup;
   setup.Project = &hashProject;
   setup.MainQueue = MainThreadQueue();
-  setup.MaxThreadHash = GetAppParams().MThreadsHashCalcCount;
-  setup.MaxThreadArc = GetAppParams().MThreadsHashUnarcCount;
+  const TAppParams& params = fApp.Run().Params();
+  setup.MaxThreadHash = params.MThreadsHashCalcCount;
+  setup.MaxThreadArc = params.MThreadsHashUnarcCount;
   if (fSeams.PrepareHashSetup) fSeams.PrepareHashSetup(setup);
   if (!setup.MainQueue) throw EAutoFailure("Нет очереди сообщений главного потока для расчёта хэш-функции.");
   // Without the window the run is counted in the main window's status bar,
@@ -397,11 +398,14 @@ void InstallAutoClasses(TAutoServer& server, std::function<std::shared_ptr<TCZav
       maker = [root] { return TAutoObjectPtr(std::make_shared<TCClassFixedError>(root()->App().ErrorListFromBD())); };
     else if (name == "CAppAutoControl")
       maker = [root] {
-        return TAutoObjectPtr(std::make_shared<TCAppAutoControl>(std::function<void()>{},
+        return TAutoObjectPtr(std::make_shared<TCAppAutoControl>(root()->App().Run().Params(), std::function<void()>{},
                                                                  [root] { return root()->ProjectFacade(); }));
       };
-    else if (MakeAutoMetadataObject(name)) maker = [name] { return MakeAutoMetadataObject(name); };
-    else maker = [name] { return TAutoObjectPtr(std::make_shared<TAutoUnavailableObject>(name)); };
+    else
+      maker = [root, name] {
+        if (TAutoObjectPtr made = MakeAutoMetadataObject(name, root()->App().Run().Params())) return made;
+        return TAutoObjectPtr(std::make_shared<TAutoUnavailableObject>(name));
+      };
     server.SetClassMaker(name, std::move(maker));
   }
 }

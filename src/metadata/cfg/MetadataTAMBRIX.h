@@ -80,12 +80,12 @@ class TMetadataTAMBRIX {
   void GetHashSummForDS(IMDERunOperation& OPI);
   // The data-presentation variant of each data set of the operation, from
   // its type and the type of the operation's first external data set.
-  void TypeOperationDataCalc(IMDERunOperation& OPI);
-  void TypeOperationsDataCalc(const std::vector<IMDERunOperation*>& Operations);
+  static void TypeOperationDataCalc(IMDERunOperation& OPI);
+  static void TypeOperationsDataCalc(const std::vector<IMDERunOperation*>& Operations);
   // True when no data set of the operation has an unknown variant.
   static bool TypeOperationDataValid(IMDERunOperation& OPI);
   // Lists the input files whose hash sum was not computed; never raises.
-  void CheckHashInSession(const std::vector<IMDERunOperation*>& Operations);
+  static void CheckHashInSession(const std::vector<IMDERunOperation*>& Operations);
 
   // The automation member LoadMetadata: the load with the check on, whose
   // False result is reported as a failure so that the client sees it.

@@ -157,7 +157,7 @@ void TMDODataset::Init() {
                      &OutMSSQLFieldIsNepredDateTimeActFmtLen, &OutMSSQLFieldIsNepredNumberActSepLen})
     *n = 0;
   // Stored directly: the save flags are not touched.
-  fOutDirect = fRunParams.AppMode() == apmZAVEKOLM ? odrFileDB : odrFile;
+  fOutDirect = NewDataSetOutDirect(fRunParams.AppMode());
 }
 
 void TMDODataset::InitDefault() {

@@ -160,6 +160,10 @@ class TMDODataset : public TCommentedAtt {
   std::shared_ptr<IMDODataSet> fCom;
 };
 
+// Where a new data set writes in the work mode: to files and the database
+// in the database work mode, to files in the others.
+inline enumOutDirect NewDataSetOutDirect(TAppMode Mode) { return Mode == apmZAVEKOLM ? odrFileDB : odrFile; }
+
 // The apply procedure of the output direction: the code read, then FILE in
 // the work mode for supervised organisations, and ALL read as DBALL.
 void ApplyOutDirectAttr(std::string_view atrVal, TMDODataset* target);

@@ -106,20 +106,14 @@ TMDOMetadata* TSessionFacade::SessionMetadata() const {
   return logger ? logger->FMetadata : nullptr;
 }
 
-TMetadataTAMBRIX& TSessionFacade::Facade() {
-  if (FBound) return *FBound;
-  if (!FStateless) FStateless = std::make_unique<TMetadataTAMBRIX>(GetAppParams());
-  return *FStateless;
-}
-
 void TSessionFacade::TypeOperationsDataCalc() {
   const TRunOperations ops(SessionMetadata());
-  Facade().TypeOperationsDataCalc(ops.Items());
+  TMetadataTAMBRIX::TypeOperationsDataCalc(ops.Items());
 }
 
 void TSessionFacade::TypeOperationDataCalc(TMDEOperation& Operation) {
   TRunOperation op(Operation);
-  Facade().TypeOperationDataCalc(op);
+  TMetadataTAMBRIX::TypeOperationDataCalc(op);
 }
 
 bool TSessionFacade::TypeOperationDataValid(TMDEOperation& Operation) {
@@ -137,7 +131,7 @@ void TSessionFacade::GetHashSummForDS(TMDEOperation& Operation) {
 
 void TSessionFacade::CheckHashInSession() {
   const TRunOperations ops(SessionMetadata());
-  Facade().CheckHashInSession(ops.Items());
+  TMetadataTAMBRIX::CheckHashInSession(ops.Items());
 }
 
 bool TSessionFacade::AnyHashCalculated() {

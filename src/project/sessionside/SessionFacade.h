@@ -40,12 +40,9 @@ class TSessionFacade final : public ISessionFacade {
 
  private:
   TMDOMetadata* SessionMetadata() const;
-  // The bound facade, or one without a structure for the stateless calls.
-  TMetadataTAMBRIX& Facade();
 
   TLogger2* FLogger;
   TMetadataTAMBRIX* FBound = nullptr;
-  std::unique_ptr<TMetadataTAMBRIX> FStateless;
 };
 
 // Binds a facade to the session facade for a scope, and restores the one

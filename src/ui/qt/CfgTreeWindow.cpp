@@ -69,8 +69,8 @@ TCfgTreeServices ProgramCfgTreeServices(bool WithTemplate) {
 
 }  // namespace
 
-TCfgTreeWindow::TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWidget* Parent)
-    : QMainWindow(Parent), FPresenter(std::make_unique<TCfgTreePresenter>(std::move(Services))) {
+TCfgTreeWindow::TCfgTreeWindow(TAppParams& Params, TCfgTreeServices Services, bool CfgEditOnly, QWidget* Parent)
+    : QMainWindow(Parent), FPresenter(std::make_unique<TCfgTreePresenter>(Params, std::move(Services))) {
   setObjectName("FormCfgTree");
   setMinimumSize(150, 230);
   FModel = std::make_unique<TRowsModel>(*FPresenter);
@@ -315,8 +315,8 @@ void TCfgTreeWindow::closeEvent(QCloseEvent* Event) {
   QMainWindow::closeEvent(Event);
 }
 
-void ShowCfgTree(const std::string& FileName, QWidget* Owner) {
-  TCfgTreeWindow window(ProgramCfgTreeServices(true), false, Owner);
+void ShowCfgTree(TAppParams& Params, const std::string& FileName, QWidget* Owner) {
+  TCfgTreeWindow window(Params, ProgramCfgTreeServices(true), false, Owner);
   window.setWindowModality(Qt::ApplicationModal);
   window.setAttribute(Qt::WA_DeleteOnClose, false);
   window.show();
@@ -334,7 +334,7 @@ TCfgEditorStart::TCfgEditorStart(TAppParams& Params) {
   FLogBefore = TZavekLog::Program().MainFileName();
   TZavekLog::Program().SetMainFileName(ProgramFolder() + "CFGLOG.LOG");
   LogStart();
-  FWindow = std::make_unique<TCfgTreeWindow>(ProgramCfgTreeServices(false), true);
+  FWindow = std::make_unique<TCfgTreeWindow>(Params, ProgramCfgTreeServices(false), true);
   FWindow->show();
   FWindow->Open(Params.CfgNameToEdit);
 }

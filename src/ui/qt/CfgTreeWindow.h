@@ -29,7 +29,8 @@ class TCfgTreeWindow final : public QMainWindow {
  public:
   // CfgEditOnly: the "-LCE" start (no new-file command; the stored style
   // applies).
-  TCfgTreeWindow(TCfgTreeServices Services, bool CfgEditOnly, QWidget* Parent = nullptr);
+  // Params: the run parameters the editor works with (see TCfgTreePresenter).
+  TCfgTreeWindow(TAppParams& Params, TCfgTreeServices Services, bool CfgEditOnly, QWidget* Parent = nullptr);
   ~TCfgTreeWindow() override;
 
   TCfgTreePresenter& Presenter() { return *FPresenter; }
@@ -71,8 +72,9 @@ class TCfgTreeWindow final : public QMainWindow {
   bool FSettingComment = false;
 };
 
-// The editor over the main window, modal, for the CFG chosen there.
-void ShowCfgTree(const std::string& FileName, QWidget* Owner);
+// The editor over the main window, modal, for the CFG chosen there, with the
+// main window's run parameters.
+void ShowCfgTree(TAppParams& Params, const std::string& FileName, QWidget* Owner);
 
 // The "-LCE" start while it lives: the program runs as CFG editor
 // (apmZAVEKTORV) with its log in "CFGLOG.LOG" of the program folder, and

@@ -77,10 +77,13 @@
 namespace zavek {
 
 namespace {
-// The wait animation shows only over a main window the user sees.
+// The wait animation shows only over a main window the user sees, and not
+// while the program runs embedded: its window is then another program's
+// business.
 bool MainWindowShown() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("uwMainWindow4") && w->isVisible()) return true;
+    if (w->objectName() == QLatin1String("uwMainWindow4") && w->isVisible())
+      if (auto* main = dynamic_cast<TMainWindow4*>(w); main && !main->Params().Embedding) return true;
   return false;
 }
 }  // namespace

@@ -55,7 +55,7 @@ bool TQtMainWindowCommandsHost::TrialLoad(const std::string& Path) {
   LogDisable();
   bool loaded = false;
   try {
-    TMDAppProject trial;
+    TMDAppProject trial(FWindow.Params());
     loaded = trial.LoadMetadataTambrix(Path);
   } catch (...) {
     LogEnable();

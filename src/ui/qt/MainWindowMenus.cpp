@@ -568,7 +568,7 @@ void TMainWindowMenus::ViewCfgTree() {
   action->setProperty("zavekEditing", true);
   action->setVisible(false);
   try {
-    ShowCfgTree(cfg, &FWindow);
+    ShowCfgTree(FWindow.Params(), cfg, &FWindow);
   } catch (...) {
     action->setProperty("zavekEditing", false);
     throw;

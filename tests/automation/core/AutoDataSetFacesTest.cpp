@@ -42,7 +42,7 @@ constexpr const char* kDataSetKOIface = "org.zavek.ZAVEK.IDataSetKO";
 class AutoDataSets : public ::testing::Test {
  protected:
   void SetUp() override {
-    restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+    restore = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
     app = std::make_unique<TMDApplicationInit>();
     app->NewProject();
     TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
@@ -247,7 +247,7 @@ TEST_F(AutoDataSets, TheCfgFileNameIsTheLoadedOnesAndEmptyBeforeALoad) {
 // logged text.
 TEST_F(AutoDataSetFiles, AFileThatCannotBeAddedFailsWithTheLoggedText) {
   TMDProject& p = dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
-  TCDataSetKO orphan(*p.GetItemsDSKOByName("VND_A"), nullptr, nullptr);  // no carrier session
+  TCDataSetKO orphan(*p.GetItemsDSKOByName("VND_A"), nullptr, nullptr, p.RunParams());  // no carrier session
   TAutoArgs args{std::string("/in/ks_001.xml"), true, std::string()};
   try {
     orphan.Handler("AddFile")->Call(args);

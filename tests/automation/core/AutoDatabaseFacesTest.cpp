@@ -282,7 +282,7 @@ TEST_F(AutoDatabase, PrepareTablesBuildsATableAndAnOperationPerDataSet) {
   EXPECT_FALSE(database.PrepareTables());
   EXPECT_EQ(s.MDBTables().Count(), 1);
   s.SetMacroParams("CheckingNum=0000001;KORegNum=0001_0001");
-  TAppProjectFactory restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory restore = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   EXPECT_FALSE(database.PrepareTables());  // no project
   EXPECT_EQ(s.MDBTables().Count(), 0);
   app.NewProject();

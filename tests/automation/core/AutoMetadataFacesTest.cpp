@@ -42,7 +42,7 @@ class AutoMetadata : public ::testing::Test {
     InstallExpressionEngine();
     InstallMDChecker();
     InstallMDEOperations();
-    restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+    restore = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
     app = std::make_unique<TMDApplicationInit>();
     app->NewProject();
     project = &dynamic_cast<TMDAppProject&>(*app->GetCurrProject()).Project();
@@ -55,7 +55,11 @@ class AutoMetadata : public ::testing::Test {
       face = std::make_shared<TCZavekApp>(*app, seams);
       return face;
     });
-    InstallAutoClasses(*server, [this] { return face; });
+    // As the served program's: the face is made when a class first needs it.
+    InstallAutoClasses(*server, [this] {
+      server->ObjectAt(kAutoRootPath);
+      return face;
+    });
   }
   void TearDown() override {
     server.reset();

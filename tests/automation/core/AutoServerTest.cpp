@@ -11,11 +11,13 @@
 #include "app/MDAppProject.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
+#include "project/DataSet.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "automation/core/ZavekAppFace.h"
 #include "platform/FileIO.h"
+#include "platform/Seam.h"
 #include "services/AppINI.h"
 #include "services/AppParams.h"
 #include "services/ServicesTestSupport.h"
@@ -82,7 +84,11 @@ class AutoServerTest : public ::testing::Test {
       face = std::make_shared<TCZavekApp>(app, seams);
       return face;
     });
-    InstallAutoClasses(*server, [this] { return face; });
+    // As the served program's: the face is made when a class first needs it.
+    InstallAutoClasses(*server, [this] {
+      server->ObjectAt(kAutoRootPath);
+      return face;
+    });
     app.OnBeginUpdate = [this](TMDApplicationInit&) { events += "BeginUpdate;"; };
     app.OnEndUpdate = [this](TMDApplicationInit&) { events += "EndUpdate;"; };
     return *server;
@@ -277,7 +283,7 @@ TEST_F(AutoServerTest, TheWindowLetsItsRowsGoBeforeAClientsSessionCleansTheProje
   TAutoSeams seams;
   seams.MainWindow = &window;
   TAutoServer& s = Server(seams);
-  const TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  const TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   app.NewProject();
   SetAppProjectFactory(previous);
   // What the window shows stands for the project's content: the session's
@@ -332,7 +338,7 @@ TEST_F(AutoServerTest, TheWindowLetsItsRowsGoBeforeAClientsSessionCleansTheProje
 TEST_F(AutoServerTest, ClearEventsTakesTheWindowsHandlersOffTheModelAndKeepsTheUpdates) {
   TAutoServer& s = Server();
   // The program's own project, as the start-up installs it.
-  const TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  const TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   app.NewProject();
   SetAppProjectFactory(previous);
   TMDProject& project = dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project();
@@ -459,7 +465,7 @@ TEST_F(AutoServerTest, ASecondStartInTheSameSessionIsRefusedUntilNewSession) {
 // the parameters, and what a session forced is gone in the next one.
 TEST_F(AutoServerTest, ApplyParamsReachesTheProjectAndNewSessionForgetsWhatTheSessionBeforeChanged) {
   TAutoServer& s = Server();
-  const TAppProjectFactory restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  const TAppProjectFactory restore = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   app.NewProject();
   auto* current = dynamic_cast<TMDAppProject*>(app.GetCurrProject());
   ASSERT_NE(current, nullptr);
@@ -564,6 +570,38 @@ TEST(AutoServerRuns, TwoServersInOneProcessShareNoRunParameters) {
   EXPECT_EQ(&a.app.Run(), &a.run);
   EXPECT_EQ(GetAppParams().AppMode(), programMode);
   EXPECT_EQ(GetAppParams().MThreadsOFF, programThreadsOff);
+}
+
+// An application object in a run context of its own, in the database work
+// mode while the program's parameters say the organisations' one: the
+// project it makes is made for its run's parameters, and the statistics
+// viewer a client opens is told its run's work mode.
+TEST(AutoServerRuns, AServedApplicationsObjectsFollowItsRunsParameters) {
+  struct TRecordingStatistics final : IAutoStatistics {
+    void ShowTreeStatistic(const std::string&, TAppMode mode) override { Modes.push_back(mode); }
+    std::vector<TAppMode> Modes;
+  } statistics;
+  TScopedInstall<TAppProjectFactory> factory(
+      &SetAppProjectFactory, [](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
+  ASSERT_EQ(GetAppParams().AppMode(), apmZAVEKKO);
+  testing::TTestRun run;
+  run.Params().SetAppMode(apmZAVEKOLM);
+  TMDApplicationInit app{run};
+  auto* current = dynamic_cast<TMDAppProject*>(app.GetCurrProject());
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(&current->Project().RunParams(), &run.Params());
+  EXPECT_EQ(current->Project().AddNewDatasetBase().OutDirect, odrFileDB) << "the run's work mode";
+
+  TAutoSeams seams;
+  seams.Statistics = &statistics;
+  std::shared_ptr<TCZavekApp> face = std::make_shared<TCZavekApp>(app, seams);
+  TAutoServer server{[&face] { return face; }};
+  InstallAutoClasses(server, [&face] { return face; });
+  TAutoReply made = server.CreateObject("ZAVEK.LogicControl");
+  ASSERT_EQ(made.Status, asOk) << made.Message;
+  const std::string logic = server.PathOf(std::get<TAutoObjectPtr>(made.Value));
+  EXPECT_EQ(server.Call(logic, kLogic, "Orrery", {}).Status, asOk);
+  EXPECT_EQ(statistics.Modes, std::vector<TAppMode>{apmZAVEKOLM});
 }
 
 }  // namespace

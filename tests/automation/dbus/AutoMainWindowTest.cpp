@@ -36,7 +36,7 @@ TEST(AutoMainWindow, TheMembersReachTheRealWindow) {
 // A CFG loaded by a client is named in the title, as a load from the
 // window names it.
 TEST(AutoMainWindow, TheRefreshAfterACfgLoadNamesTheCfgInTheTitle) {
-  const TAppProjectFactory restore = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  const TAppProjectFactory restore = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   TMDApplicationInit app;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };

@@ -13,6 +13,7 @@
 #include "metadata/model/MDODataset.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/DialogPresenter.h"
+#include "services/AppParams.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "TestSupport.h"
 #include "ui/qt/CfgTreeWindow.h"
@@ -31,7 +32,7 @@ struct TCfgTreeShot : QObject {
     InstallMDChecker();
     services.Files = &files;
     services.FormSettings = &settings;
-    window = std::make_unique<TCfgTreeWindow>(services, false);
+    window = std::make_unique<TCfgTreeWindow>(params, services, false);
     window->resize(941, 561);
   }
   ~TCfgTreeShot() override {
@@ -57,6 +58,8 @@ struct TCfgTreeShot : QObject {
     tree->scrollTo(model.index(1, 0, field));
     window->FollowPresenter();
   }
+  // The editor's run parameters, at their defaults.
+  TAppParams params;
   test::TNoFiles files;
   test::TMemorySettings settings;
   TCfgTreeServices services;

@@ -8,6 +8,7 @@
 #include "metadata/model/MDOMetadata.h"
 #include "project/IndexList.h"
 #include "project/VarList.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/designer/DesignerDatasetKO.h"
 #include "ui/presenters/designer/StructureDS.h"
 #include "ui/qt/DesignerDatasetKOWindow.h"
@@ -78,7 +79,7 @@ QWidget* DrawStructureDS(std::vector<std::unique_ptr<QObject>>& Holder) {
 }
 
 struct TKODesignerShot : QObject {
-  TMDProject Project;
+  TTestProject Project;
   std::unique_ptr<TDesignerDatasetKOPresenter> Presenter;
   std::unique_ptr<TDesignerDatasetKOWindow> Window;
 };

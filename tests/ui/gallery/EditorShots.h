@@ -14,13 +14,14 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/MetadataEditorWindow.h"
 
 namespace zavek::gallery {
 
 struct TEditorShotState : QObject {
-  TMDProject Project;
+  TTestProject Project;
   std::unique_ptr<TMetadataEditorPresenter> Presenter;
   std::unique_ptr<TMetadataEditorWindow> Window;
 };

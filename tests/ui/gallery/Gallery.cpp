@@ -294,7 +294,7 @@ std::vector<TShot> Shots() {
        }},
       {"CheckedList",
        [](auto& holder) -> QWidget* {
-         auto* project = Keep<TPresenterHolder<TMDProject>>(holder);
+         auto* project = Keep<TPresenterHolder<TTestProject>>(holder);
          FillGalleryDataSets(project->Presenter);
          auto* p = Keep<TPresenterHolder<TCheckedListPresenter>>(holder, "Выбор наборов данных операции");
          p->Presenter.ShowList(project->Presenter.ListDS());
@@ -304,8 +304,8 @@ std::vector<TShot> Shots() {
        }},
       {"ChooseNDbyCFG",
        [](auto& holder) -> QWidget* {
-         auto* source = Keep<TPresenterHolder<TMDProject>>(holder);
-         auto* target = Keep<TPresenterHolder<TMDProject>>(holder);
+         auto* source = Keep<TPresenterHolder<TTestProject>>(holder);
+         auto* target = Keep<TPresenterHolder<TTestProject>>(holder);
          FillGalleryDataSets(source->Presenter);
          auto* p = Keep<TPresenterHolder<TChooseNDbyCFGPresenter>>(holder, source->Presenter, target->Presenter);
          p->Presenter.SetCheck(3, 0, false);
@@ -537,7 +537,7 @@ int Check(const QString& folder) {
 
 int Draw(const QString& folder) {
   QDir().mkpath(folder);
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication application(&project);
   test::TManualClock clock;
   TPresenterServices services = ProgramPresenterServices();

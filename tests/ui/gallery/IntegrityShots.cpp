@@ -30,6 +30,7 @@
 #include <filesystem>
 #include "project/Project.h"
 #include "project/SessionInfo.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/qt/InputHashWindow.h"
 
 namespace zavek {
@@ -214,7 +215,7 @@ struct TSettingsShot : QObject {
     Presenter = std::make_unique<TSettingsPresenter>(Project, Host, options);
     Window = std::make_unique<TSettingsWindow>(*Presenter, ProgramPresenterServices());
   }
-  TMDProject Project;
+  TTestProject Project;
   TGallerySettingsHost Host;
   std::unique_ptr<TSettingsPresenter> Presenter;
   std::unique_ptr<TSettingsWindow> Window;

@@ -23,6 +23,7 @@
 #include "project/DatasetURL.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
+#include "project/ProjectTestSupport.h"
 #include "platform/DialogPresenter.h"
 #include "ui/presenters/mainwindow/AddFolder.h"
 #include "ui/presenters/common/FakeServices.h"
@@ -116,7 +117,7 @@ struct TGalleryLinking : QObject {
     }
   }
   TTempFolder Dir{"zavek_gallery_link"};
-  TMDProject Project;
+  TTestProject Project;
   TMDCarrierSession Carriers;
   // Goes before the project and carriers it shows.
   std::unique_ptr<TMainWindow4> Window;

@@ -12,6 +12,7 @@
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "project/RuleList.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/operation/OperationDesigner.h"
 #include "ui/qt/DesignerListView.h"
 #include "ui/qt/OperationDesignerWindow.h"
@@ -83,7 +84,7 @@ struct TOperationShot : QObject {
     window->show();
     QApplication::processEvents();
   }
-  TMDProject project;
+  TTestProject project;
   TMDDataSetKO *bank = nullptr, *clients = nullptr;
   std::unique_ptr<TOperationDesignerPresenter> designer;
   std::shared_ptr<void> keep;

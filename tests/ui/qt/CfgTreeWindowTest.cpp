@@ -60,7 +60,7 @@ struct TCfgTreeWindowTest : ::testing::Test {
 
 TEST_F(TCfgTreeWindowTest, AnEditedValueIsSavedAndAFailedCheckOpensTheErrorPane) {
   test::TScriptedDialogs dialogs;
-  TCfgTreeWindow window(services, false);
+  TCfgTreeWindow window(test::RunParams(), services, false);
   window.resize(941, 561);
   window.show();
   window.Open(file);
@@ -98,7 +98,7 @@ TEST_F(TCfgTreeWindowTest, AnEditedValueIsSavedAndAFailedCheckOpensTheErrorPane)
 
 TEST_F(TCfgTreeWindowTest, DownOnAValueEditorStoresTheTextAndMovesToTheNextNode) {
   test::TScriptedDialogs dialogs;
-  TCfgTreeWindow window(services, false);
+  TCfgTreeWindow window(test::RunParams(), services, false);
   window.resize(941, 561);
   window.show();
   window.Open(file);

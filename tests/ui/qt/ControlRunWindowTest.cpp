@@ -107,7 +107,7 @@ struct TRunSampleStart {
   TTempFolder Delivery{"zavek_run_delivery"};
   TTempFolder Out{"zavek_run_out"};
   std::string PreviousOut = OutputDir();
-  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory Previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
 };
 
 // The message texts of a statistics file ("StatInfo.xml", windows-1251):

@@ -34,7 +34,7 @@ using test::Child;
 TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
   RegisterProjectClasses();
   GetMDBDataBase().ClearParams();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   for (const char* name : {"ACCOUNTS", "DEMANDS"}) {
     TMDDatasetBase& ds = project.AddNewDatasetBase();
     ds.SetMDName(name);
@@ -101,7 +101,7 @@ TEST(DBTabWidget, CreatesSettingsAndFollowsALinkEditedInTheTree) {
 TEST(DBTabWidget, AFilesOwnDriverIsReadBackAsItStands) {
   RegisterProjectClasses();
   GetMDBDataBase().ClearParams();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TDBTabPresenter presenter(project);
   TDBTabWidget page(presenter, stLvlKO);
   auto* type = Child<QComboBox>(page, "DBServerType");

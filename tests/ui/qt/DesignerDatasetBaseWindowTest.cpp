@@ -71,7 +71,7 @@ struct TDesignerWindowFixture {
     set->SetMDCaption("Платежи");
     set->MDCommentInfo = desc;
   }
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TMDDatasetBase* set = nullptr;
   TQtDatasetBaseDesigner designer;
 };

@@ -43,7 +43,7 @@ using test::ClickButton;
 
 TEST(DesignerDatasetKOWindow, TheEditorsDesignerKeepsATypedDescription) {
   RegisterProjectClasses();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   project.MDTambrix().SetMetadata(std::make_unique<TMDOMetadata>(GetAppParams()));
   TMDDataSetKO& set = project.AddNewDatasetKO();
   set.SetMDName("ACC");

@@ -82,7 +82,7 @@ struct TKeptSessionStart {
   const bool AutoFile = GetAppParams().AutoFile;
   const TAppMode Mode = GetAppParams().AppMode();
   TTempFolder Delivery{"zavek_kept"};
-  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory Previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
 };
 
 TMDProject& ProjectOf(TMDApplicationInit& App) { return dynamic_cast<TMDAppProject&>(*App.GetCurrProject()).Project(); }

@@ -41,7 +41,7 @@ TEST(MainWindowCommandsHostSmoke, TheComparisonExportNamesTheReferenceAndTheComp
   // program's own version).
   test::TScriptedDialogs dialogs;
   SetProgramVersionText(kProgramVersionText);
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();

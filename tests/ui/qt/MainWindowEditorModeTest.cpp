@@ -105,7 +105,7 @@ struct TEditorModeWindow {
            Page().Source().RowCount(kRootRow) == 0;
   }
 
-  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory Previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   bool MetadataMade = false, WorkCopyMade = false;
   std::string Chapter = ProgramFolder() + "Metadata/EditorMode/";
   std::string Cfg = Chapter + "Sample.cfg";

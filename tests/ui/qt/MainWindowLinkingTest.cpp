@@ -82,7 +82,7 @@ struct TSampleStart {
   }
   std::string Chapter = ProgramFolder() + "Metadata/Sample/";
   TTempFolder Delivery{"zavek_delivery"};
-  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory Previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
 };
 
 // The fill threads' rows come through the GUI queue: the event loop turns
@@ -208,7 +208,7 @@ TEST(MainWindowLinkingSmoke, TenThousandFilesFillBothTreesThroughTheGuiThread) {
   scan.SetContainingFolder(folder.Path() + "/");
   scan.SetCollectCarriers(&session.CollectCarrier());
   scan.Execute();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
   ko.SetMDName("K1");
   ko.SetMDCaption("Клиенты");
@@ -258,7 +258,7 @@ TEST(MainWindowLinkingSmoke, ALinkOrAnUnlinkKeepsTheFirstVisibleAndTheFocusedRow
   scan.SetContainingFolder(folder.Path() + "/");
   scan.SetCollectCarriers(&session.CollectCarrier());
   scan.Execute();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
   ko.SetMDName("K1");
   ko.SetMDCaption("Клиенты");

@@ -65,7 +65,7 @@ namespace fs = std::filesystem;
 struct TMenusApp {
   TMenusApp() { App.NewProject(); }
   ~TMenusApp() { SetAppProjectFactory(Previous); }
-  TAppProjectFactory Previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory Previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   TMDApplicationInit App;
 };
 

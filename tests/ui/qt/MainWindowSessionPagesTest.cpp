@@ -392,7 +392,7 @@ TEST_F(MainWindowSessionPages, TheMenuEntryCreatesACarrierOnlyForATickedSession)
 // "Остановить расчёт" shows while the window's hash calculation runs, can be
 // pressed only once its manager exists, and hides when the run has ended.
 TEST_F(MainWindowSessionPages, TheHashStopShowsOnlyWhileTheCalculationRuns) {
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();
@@ -433,7 +433,7 @@ TEST_F(MainWindowSessionPages, TheHashStopShowsOnlyWhileTheCalculationRuns) {
 // A hash window that runs while the disk falls below the minimum is stopped
 // before the program ends; once the window is closed nothing is left to stop.
 TEST_F(MainWindowSessionPages, AHashWindowRunningWhenTheDiskRunsOutIsStopped) {
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();

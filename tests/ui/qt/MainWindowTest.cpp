@@ -253,7 +253,7 @@ TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
   std::ofstream(chapter.Folder + "bad.cfg", std::ios::binary) << "SESSIONINFO\nA;B;C;D;E;Bad\n";
   std::vector<std::string> loaded;
   TAppProjectFactory previous =
-      SetAppProjectFactory([&loaded] { return std::make_unique<TRecordingProject>(loaded); });
+      SetAppProjectFactory([&loaded](TAppParams&) { return std::make_unique<TRecordingProject>(loaded); });
   {
     TMDApplicationInit app;
     app.NewProject();
@@ -370,7 +370,7 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
 // nested ones until the outermost ends; an end without a begin takes no
 // cursor that others set.
 TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();
@@ -400,7 +400,7 @@ TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
 // animation; inside an update bracket, whichever ends last takes it away,
 // and a window that goes during an extraction takes its cursor along.
 TEST(MainWindow4Smoke, AnExtractionShowsTheWaitCursorNestedInTheUpdateBrackets) {
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
   const TMessage start(TMainWindowMessages::kExtractStart), end(TMainWindowMessages::kExtractEnd);
   {
@@ -431,7 +431,7 @@ TEST(MainWindow4Smoke, AnExtractionShowsTheWaitCursorNestedInTheUpdateBrackets) 
 
 // A session of the organisations' files opens on the page it was left on.
 TEST(MainWindow4Smoke, AnOrganisationsSessionResumesOnTheStoredPage) {
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();
@@ -480,7 +480,7 @@ TEST(MainWindow4Smoke, ADropShowsItsProgressAndEscapeTakesItBack) {
 // its links and its start mode (so the session's commands grey again), and
 // the caption is the program's own.
 TEST(MainWindow4Smoke, ANewSessionForgetsTheCfgAndTheStartMode) {
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();
@@ -522,7 +522,7 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
   TTempFolder third("zavek_scanwait");
   for (int i = 0; i < 300; ++i)
     for (TTempFolder* f : {&first, &second, &third}) std::ofstream(f->File("K_" + std::to_string(i) + ".TXT")) << "x";
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();
@@ -704,7 +704,8 @@ TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
 
 // The wait animation shows over a main window the user sees, never over a
 // hidden one (an automation server's window that gets the extraction's
-// start message).
+// start message), nor over the shown window of a program embedded in
+// another, whose window is that program's business.
 TEST(MainWindow4Smoke, TheWaitAnimationShowsOnlyOverAShownMainWindow) {
   TRecordingAnimation animation;
   IWorkAnimateHook* before = SetWorkAnimateHook(&animation);
@@ -720,6 +721,11 @@ TEST(MainWindow4Smoke, TheWaitAnimationShowsOnlyOverAShownMainWindow) {
     EXPECT_TRUE(IsWorkAnimateRunning());
     StopWait();
     EXPECT_FALSE(IsWorkAnimateRunning());
+    const bool embedded = test::RunParams().Embedding;
+    test::RunParams().Embedding = true;
+    StartWait("Распаковка архива...");
+    EXPECT_FALSE(IsWorkAnimateRunning()) << "the window of an embedded program";
+    test::RunParams().Embedding = embedded;
     test::TScriptedDialogs dialogs;
     dialogs.Expect("Закрыть приложение?", mrYes);
     EXPECT_TRUE(window.close());
@@ -733,7 +739,7 @@ TEST(MainWindow4Smoke, TheWaitAnimationShowsOnlyOverAShownMainWindow) {
 TEST(MainWindow4Smoke, CarrierControlShowsTheSessionsPageAndTheCarriers) {
   TTempFolder folder("zavek_carrierctl");
   std::ofstream(folder.File("K_1.TXT")) << "x";
-  TAppProjectFactory previous = SetAppProjectFactory([] { return std::make_unique<TMDAppProject>(); });
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   {
     TMDApplicationInit app;
     app.NewProject();

@@ -107,7 +107,7 @@ TEST(MetadataEditorWindow, OpensOnAnEmptiedProjectAndAsksBeforeAChangedOneCloses
 // project's rows only, the program going on.
 TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
   const TCfgReading reading;
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TMDCarrierSession carriers;
   test::TFakeServices fakes;
   test::TScriptedDialogs dialogs;
@@ -179,7 +179,7 @@ TEST(MetadataEditorWindow, AnotherServersSettingsAreSavedBackAsTheyStand) {
   } mode;
   const TTempFolder dir("zavek_editor_pg");
   const TScopedEnvironment env{{"XDG_CONFIG_HOME", dir.Path().c_str()}};
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TMDCarrierSession carriers;
   test::TFakeServices fakes;
   test::TScriptedDialogs dialogs;
@@ -215,7 +215,7 @@ TEST(MetadataEditorWindow, AnotherServersSettingsAreSavedBackAsTheyStand) {
 // focus into the count, and entering the count ticks the choice.
 TEST(MetadataEditorWindow, TheMessageCountAndItsChoiceGoTogether) {
   RegisterProjectClasses();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TMDCarrierSession carriers;
   test::TFakeServices fakes;
   test::TScriptedDialogs dialogs;

@@ -249,7 +249,7 @@ TEST(OperationDesignerWindow, TheTabsAreTheSharedListsAndWriteIntoTheWorkingCopy
   EXPECT_EQ(presenter.Operation().CollectRules().GetRule(0)->IsActive(), !was);
   EXPECT_TRUE(save->isEnabled()) << "an edit in a tab enables \"Сохранить\"";
   // A nested dialog replaces the objects: the view shows the new rule.
-  TMDProject nested;
+  TMDProject nested{test::RunParams()};
   nested.Assign(&presenter.WorkingCopy());
   presenter.WorkingCopy().Assign(&nested);
   presenter.AfterNestedDialog();

@@ -71,7 +71,7 @@ struct TSourceProject {
       ds.SetMDCaption(std::string("Набор ") + name);
     }
   }
-  TMDProject Project;
+  TMDProject Project{test::RunParams()};
 };
 
 TEST(CheckedListWindow, OkIsEnabledOnlyWhileARowIsTicked) {
@@ -97,7 +97,7 @@ TEST(CheckedListWindow, OkIsEnabledOnlyWhileARowIsTicked) {
 
 TEST(ChooseNDbyCFGWindow, ClearingEveryRowDisablesAppend) {
   TSourceProject source;
-  TMDProject target;
+  TMDProject target{test::RunParams()};
   QStringList header, numbers;
   bool appendAtFirst = false, appendCleared = true;
   TScopedOpenedHook answer([&](QDialog& d) {

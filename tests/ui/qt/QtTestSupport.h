@@ -74,7 +74,7 @@ inline void ClickButton(const QObject& Parent, const char* Name) {
 
 // A project that is the application's current one while this lives.
 struct TCurrentProject {
-  TMDProject Project;
+  TMDProject Project{test::RunParams()};
   TFakeProjectApplication App{&Project};
 };
 

@@ -47,7 +47,7 @@ class TSmokeSettingsHost final : public ISettingsHost {
 
 TEST(SettingsWindowSmoke, TheInspectionLevelListsThreePagesAndApplyStoresTheTypedText) {
   TSettingsPresenter::ForgetAppliedFolders();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TSmokeSettingsHost host;
   test::TFakeServices fakes;
   TSettingsPresenter::TOptions options;
@@ -79,7 +79,7 @@ TEST(SettingsWindowSmoke, TheInspectionLevelListsThreePagesAndApplyStoresTheType
 }
 
 TEST(SettingsWindowSmoke, OtherLevelsShowTheContextAloneWithoutTheHiddenField) {
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TSmokeSettingsHost host;
   test::TFakeServices fakes;
   TSettingsPresenter::TOptions options;
@@ -95,7 +95,7 @@ TEST(SettingsWindowSmoke, OtherLevelsShowTheContextAloneWithoutTheHiddenField) {
 
 TEST(SettingsWindowSmoke, TheUnofferedPagesWriteTheirFieldsBackOnApply) {
   TSettingsPresenter::ForgetAppliedFolders();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   TSmokeSettingsHost host;
   test::TFakeServices fakes;
   TSettingsPresenter::TOptions options;
@@ -150,7 +150,7 @@ TEST(SettingsWindowSmoke, TheArchiverListFillsTheArchiverFieldsWithTheChosenRow)
     ~TGone() { std::filesystem::remove(ArchSettingsFileName()); }
   } gone;
   TSettingsPresenter::ForgetAppliedFolders();
-  TMDProject project;
+  TMDProject project{test::RunParams()};
   project.OperationModes().PathForArchEXE = "/opt/old/rar";
   TSmokeSettingsHost host;
   test::TFakeServices fakes;

@@ -206,8 +206,8 @@ std::string CfgTreeTrim(const std::string& s) {
 
 // ---- The window
 
-TCfgTreePresenter::TCfgTreePresenter(TCfgTreeServices Services)
-    : FServices(std::move(Services)), FProject(std::make_unique<TMDProject>()), FCaption(kCaption) {
+TCfgTreePresenter::TCfgTreePresenter(TAppParams& Params, TCfgTreeServices Services)
+    : FServices(std::move(Services)), FProject(std::make_unique<TMDProject>(Params)), FCaption(kCaption) {
   FProject->ForEditor = true;
   FProject->LockControlFile();
   FNodes.SetRemovedHook(&TCfgTreePresenter::NodeRemoved, this);
@@ -254,7 +254,7 @@ bool TCfgTreePresenter::LoadCFGFile(const std::string& FileName, bool ClearAll) 
   // The project that read it becomes the working one; the one before goes
   // with everything it held (so a clear-all load needs nothing cleared).
   (void)ClearAll;
-  auto next = std::make_unique<TMDProject>();
+  auto next = std::make_unique<TMDProject>(FProject->RunParams());
   next->ForEditor = true;
   bool accepted = false;
   {

@@ -6,7 +6,7 @@
 // pop-up commands and answers the notices they leave (repaint, item added,
 // delete request), and keeps the comment pane on the clicked node's object.
 //
-//   TCfgTreePresenter editor(services);
+//   TCfgTreePresenter editor(params, services);
 //   editor.Show("x.cfg");                 // loads, or starts from "EMPTY"
 //   editor.ChooseMenu(row, item);         // the model's command and its notices
 //   editor.Save();                        // checks first
@@ -24,6 +24,7 @@
 namespace zavek {
 
 class IFileChooser;
+class TAppParams;
 class ISettings;
 class TMDProject;
 class TMDOMetadata;
@@ -54,7 +55,9 @@ class TCfgTreePresenter final : public IViewRows, public IFormNoticeHandler {
   };
   static const TAction kNewFile, kLoad, kSave, kSaveAs, kExit, kCheck, kAddDB, kAddUserInfo;
 
-  explicit TCfgTreePresenter(TCfgTreeServices Services);
+  // Params: the run parameters the working projects are made for, which
+  // outlive the editor.
+  TCfgTreePresenter(TAppParams& Params, TCfgTreeServices Services);
   // Keeps the CFG's hash as the editor left it, so that its own saving is no
   // outside change, and lets the control file go.
   ~TCfgTreePresenter() override;

@@ -561,7 +561,7 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     // saved by the database tab, which never writes a password.
     TPrivateTempFolder folder("zavek_check_");
     const std::string cfg = folder.Path() + NewUniqueID() + ".cfg";
-    TMDProject copy;
+    TMDProject copy(FProject.RunParams());
     copy.LockControlFile();
     copy.SetMetadataFileName(cfg);
     copy.Assign(&FProject);
@@ -794,7 +794,7 @@ void TMetadataEditorPresenter::PrepareMetadataFromFile(const std::string& File, 
     EditorEmptyMetadataStructure(FProject);
   }
   {
-    TMDProject probe;
+    TMDProject probe(FProject.RunParams());
     probe.LockControlFile();
     bool loads = false;
     {
@@ -1212,7 +1212,7 @@ void TMetadataEditorPresenter::ImportDataSets(TKind Kind) {
     collection = std::make_unique<TMDCollectDS>();
   else
     collection = std::make_unique<TMDCollectDSKO>();
-  TMDProject source;
+  TMDProject source(FProject.RunParams());
   int result = -1;
   try {
     result = DialogOpenObjTo(*collection, "Загрузить набор данных из файла", source);
@@ -1519,7 +1519,7 @@ void TMetadataEditorPresenter::ExportOperation() {
 
 void TMetadataEditorPresenter::ImportOperations() {
   TMDCollectLinks collection;
-  TMDProject source;
+  TMDProject source(FProject.RunParams());
   int result = -1;
   try {
     result = DialogOpenObjTo(collection, "Загрузить описания операций из файла", source);

@@ -132,7 +132,7 @@ std::optional<int> TKeyFieldLinksDialog::Convert(const TJoinDialogOpener& OpenIn
   if (ShowTaskMessage("Подтверждение", "Связи по ключевым полям будут заменены на связи по индексам.",
                       tmkConfirmation, tbYes | tbCancel) != mrYes)
     return std::nullopt;
-  TMDProject Temp;
+  TMDProject Temp(ChangedProject().RunParams());
   Temp.Assign(&ChangedProject());
   ConvertKeyFieldsToIndexes(Temp, LinkIndex());
   if (OpenIndexLinks(Temp, LinkIndex(), true) != 1) return std::nullopt;
@@ -238,7 +238,7 @@ std::optional<int> TIndexLinksDialog::Convert(const TJoinDialogOpener& OpenKeyFi
   if (ShowTaskMessage("Подтверждение", "Связи по индексам будут заменены на связи по ключевым полям.", tmkConfirmation,
                       tbYes | tbCancel) != mrYes)
     return std::nullopt;
-  TMDProject Temp;
+  TMDProject Temp(ChangedProject().RunParams());
   try {
     Temp.Assign(&ChangedProject());
     ConvertIndexesToKeyFields(Temp, LinkIndex(), [](const std::string& Text) {

@@ -22,7 +22,7 @@ void WriteBack(TMDProject& Cur, TMDProject& Changed) {
 }  // namespace
 
 TOperationCopyDialog::TOperationCopyDialog(TMDProject& Project, int LinkIndex, bool IsConvert)
-    : FCur(Project), FChanged(std::make_unique<TMDProject>()), FLinkIndex(LinkIndex), FIsConvert(IsConvert) {
+    : FCur(Project), FChanged(std::make_unique<TMDProject>(Project.RunParams())), FLinkIndex(LinkIndex), FIsConvert(IsConvert) {
   FChanged->Assign(&FCur);
   EditLink();  // a position outside the operations fails here, before any row
 }

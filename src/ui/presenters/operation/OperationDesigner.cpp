@@ -46,7 +46,7 @@ bool TOperationDesignerPresenter::Open() {
   const TMDDSLink* Given = Inside ? FTarget.Links().GetItemLink(FPosition) : nullptr;
   const std::string Section = Given ? Given->GetMDCaption() : std::string();
   try {
-    FWorking = std::make_unique<TMDProject>();
+    FWorking = std::make_unique<TMDProject>(FTarget.RunParams());
     FWorking->Assign(&FTarget);
     CarryDataSetOwners(FTarget, *FWorking);
     TMDDSLink& Op = Operation();

@@ -60,7 +60,7 @@ struct TCfgTreeFixture : ::testing::Test {
   }
 
   TCfgTreePresenter& Open(const std::string& file = TestDataPath("ui/cfgtree.cfg")) {
-    editor = std::make_unique<TCfgTreePresenter>(services);
+    editor = std::make_unique<TCfgTreePresenter>(TParamsGuard::P(), services);
     editor->Show(file);
     return *editor;
   }

@@ -13,6 +13,7 @@
 #include "project/DataSet.h"
 #include "project/DataSetKO.h"
 #include "project/DataSetList.h"
+#include "project/ProjectTestSupport.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
 #include "ui/presenters/common/CheckedList.h"
@@ -74,7 +75,7 @@ struct TTwoDataSets {
       ds.AddField()->SetMDName("F1");
     }
   }
-  TMDProject Source, Target;
+  TTestProject Source, Target;
 };
 
 TEST(CheckedList, OkFollowsTheTicksAndTheAnswerIsTheTickedObjects) {

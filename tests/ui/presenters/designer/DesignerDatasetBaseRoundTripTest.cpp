@@ -95,7 +95,7 @@ struct TRoundTripFixture {
 
   TParamsGuard Params;
   TTempFolder Dir{"zavek_designer_roundtrip"};
-  TMDProject Project;
+  TTestProject Project;
   TFakeProjectApplication App{&Project};
   TMDCarrierSession Carriers;
   test::TFakeServices Fakes;

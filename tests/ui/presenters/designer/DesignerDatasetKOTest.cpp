@@ -22,6 +22,7 @@
 #include "project/Project.h"
 #include "project/RuleList.h"
 #include "project/VarList.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/designer/DesignerDatasetKO.h"
 #include "ui/presenters/common/PresenterServices.h"
 
@@ -42,7 +43,7 @@ struct TKODesignerFixture {
     for (const char* f : {"NUM", "CLIENT", "OPENED"}) Set->AddField()->SetMDName(f);
   }
   TMDOMetadata& Md() { return *Project.MDTambrix().Metadata(); }
-  TMDProject Project;
+  TTestProject Project;
   TMDDataSetKO* Set = nullptr;
 };
 

@@ -99,7 +99,7 @@ TEST(DesignerRoundTrip, ASetDesignedFromADbfSampleExportsAndReadsBackTheSame) {
   TRoundTripWriters writers;
   TRoundTripVersion version;
   TTempFolder dir("zavek_roundtrip");
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication app(&project);
   TMDCarrierSession carriers;
   test::TFakeServices fakes;

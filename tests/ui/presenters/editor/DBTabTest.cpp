@@ -17,6 +17,7 @@
 #include "project/FieldAttribute.h"
 #include "project/Project.h"
 #include "project/ModelFiles.h"
+#include "project/ProjectTestSupport.h"
 #include "services/AppParams.h"
 #include "ui/presenters/editor/DBTab.h"
 #include "vocabulary/Exceptions.h"
@@ -32,7 +33,7 @@ struct TDBTabFixture {
   TTempFolder Config{"zavek_dbtab_cfg"};
   TScopedEnvironment Env{{"XDG_CONFIG_HOME", Config.Path().c_str()}};
   TTempFolder Dir{"zavek_dbtab"};
-  TMDProject Project;
+  TTestProject Project;
   std::unique_ptr<TDBTabPresenter> Tab;
 
   TDBTabFixture() {

@@ -5,6 +5,7 @@
 
 #include "ui/presenters/common/FakeServices.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/designer/DesignerShared.h"
 #include "ui/presenters/editor/GeneralParams.h"
 
@@ -24,7 +25,7 @@ TEST(GeneralParams, TheVersionIsPaddedPartByPart) {
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeVersionText(c.in), c.out) << c.in;
 
-  TMDProject project;
+  TTestProject project;
   TGeneralParams page;
   SaveGeneralParams(page, project);
   EXPECT_EQ(project.OperationModes().VersionMinMCD, "0.0.0.0") << "the empty mask";
@@ -95,7 +96,7 @@ TEST(GeneralParams, OracleIsOfferedOnlyToAProjectThatHasIt) {
       {tsubdMSSQL, {"MSSQL"}, 0}, {tsubdORACLE, {"ORACLE", "MSSQL"}, 0}, {tsubdNONE, {"MSSQL"}, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selected);
-    TMDProject project;
+    TTestProject project;
     project.OperationModes().TypeSUBD = c.kind;
     const TGeneralParams page = ShowGeneralParams(project);
     EXPECT_EQ(page.SUBDItems, c.items);
@@ -106,7 +107,7 @@ TEST(GeneralParams, OracleIsOfferedOnlyToAProjectThatHasIt) {
 }
 
 TEST(GeneralParams, ThePageGoesIntoTheProjectAndBack) {
-  TMDProject project;
+  TTestProject project;
   TGeneralParams page;
   page.DefSessionName = "Проверка";
   page.KOName = "Банк";

@@ -130,7 +130,9 @@ struct TMetadataEditorFixture {
   TCfgWriters Writers;
   TVersionScope Version;
   TTempFolder Dir{"zavek_editor"};
-  TMDProject Project;
+  // The editor works with the program's parameters (its work mode above
+  // all), and so does the project it edits.
+  TMDProject Project{TParamsGuard::P()};
   TFakeProjectApplication App{&Project};
   TMDCarrierSession Carriers;
   test::TFakeServices Fakes;
@@ -700,7 +702,7 @@ TEST(MetadataEditor, OperationsAreCreatedDuplicatedAndDisabled) {
 TEST(MetadataEditor, AfterTheOperationDesignerNoListStillHoldsTheReplacedDataSets) {
   struct TWriteBack final : IOperationDesigner {
     bool ShowOperationDesigner(TMDProject& Project, int, const std::string&) override {
-      TMDProject copy;
+      TTestProject copy;
       copy.Assign(&Project);
       Project.Assign(&copy);
       return true;
@@ -1151,7 +1153,7 @@ TEST(MetadataEditor, TheCheckNamesTheEmptyConnectionFields) {
     SCOPED_TRACE(c.message);
     TParamsGuard params;
     TCfgWriters writers;
-    TMDProject project;
+    TTestProject project;
     test::TFakeServices fakes;
     TFakeDBTab db;
     db.ServerText = c.server;

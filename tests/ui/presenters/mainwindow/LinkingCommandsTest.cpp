@@ -26,7 +26,7 @@ struct TTwoFolders {
   TMDFile* A2 = A.AddFile("/in/a/2.txt", "", "", true, 1, "/in/a", "", false);
   TMDFile* B1 = B.AddFile("/in/b/1.txt", "", "", true, 1, "/in/b", "", false);
   TMDFile* B2 = B.AddFile("/in/b/2.txt", "", "", true, 1, "/in/b", "", false);
-  TMDProject Project;
+  TTestProject Project;
   TMDDatasetURL& Ref = AddLinkedDSKO(Project, "K1");
   TTwoFolders() { Ref.CollectFilesMaster().AddFile(A1, nullptr); }
 };

@@ -17,6 +17,7 @@
 #include "project/DatasetURL.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/mainwindow/MainWindowLinking.h"
 
 namespace zavek {
@@ -108,7 +109,7 @@ struct TFillFixture {
   }
 
   TTempFolder Dir{"zavek_fill"};
-  TMDProject Project;
+  TTestProject Project;
   TMDCarrierSession Session;
   TMDDatasetURL* K = nullptr;
   TMessageQueue Gui;

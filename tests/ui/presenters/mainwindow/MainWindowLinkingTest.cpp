@@ -22,6 +22,7 @@
 #include "project/InstanceList.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/common/FreeSpace.h"
 #include "ui/presenters/mainwindow/MainWindow.h"
 #include "ui/presenters/mainwindow/MainWindowLinking.h"
@@ -118,7 +119,7 @@ struct TLinkingFixture {
   }
 
   TTempFolder Dir{"zavek_linking"};
-  TMDProject Project;
+  TTestProject Project;
   TMDCarrierSession Session;
   TMDDatasetURL* K = nullptr;
   TMDDatasetURL* S = nullptr;

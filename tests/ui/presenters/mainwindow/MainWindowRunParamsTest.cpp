@@ -11,6 +11,7 @@
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionInfo.h"
+#include "project/ProjectTestSupport.h"
 #include "services/AppParams.h"
 #include "ui/presenters/mainwindow/MainWindow.h"
 #include "ui/presenters/mainwindow/MainWindowCommands.h"
@@ -103,7 +104,7 @@ TEST(MainWindowRunParams, AChoiceThatSetsASessionUpTakesTheDatePrefixAndTheInfor
     TAppParams params;
     params.SetAppMode(c.mode);
     params.ProtocolInformationOn = true;
-    TMDProject project;
+    TTestProject project;
     project.OperationModes().FlagDateAddToTime = true;
     project.OperationModes().ProtocolInformOn = false;
     TMainWindowCommands::ApplyWorkModeChoice(c.code, &project, params);
@@ -138,7 +139,7 @@ TEST(MainWindowRunParams, TheUploadResultShowsOnlyWithADatabaseConnection) {
   for (const bool connected : {false, true}) {
     SCOPED_TRACE(connected ? "connected" : "not connected");
     TMDApplicationInit app;
-    TMDProject project;
+    TTestProject project;
     TAppParams params;
     app.Run().DBConnection().SetConnected(connected);
     int shown = 0;
@@ -154,7 +155,7 @@ TEST(MainWindowRunParams, ALoadedCfgIsNamedWithItsHashAndStartsTheOrdinaryWork) 
   TTempFolder folder;
   const std::string cfg = folder.File("a.cfg");
   WriteFileAtomic(cfg, "abc");
-  TMDProject project;
+  TTestProject project;
   project.MasterStep().StartMode = smAddFolder;
   project.MasterStep().NumberOfCompletedTasks = 3;
   RecordLoadedCfg(project, cfg);

@@ -17,6 +17,7 @@
 #include "project/InstanceList.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
+#include "project/ProjectTestSupport.h"
 
 namespace zavek {
 namespace {
@@ -33,7 +34,7 @@ struct RequestDataSets : ::testing::Test {
     r.FilePathInfo = "/srv/requests/12";
     r.Comment = "не копируется";
   }
-  TMDProject Project;
+  TTestProject Project;
   TMDDatasetBase& Source;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/FileIO.h"
 #include "project/OperationModes.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/mainwindow/Settings.h"
 
 namespace zavek {
@@ -87,7 +88,7 @@ TEST(SettingsArchivers, ADamagedListIsToldAndKeptUntilTheUserMakesANewOne) {
 }
 
 TEST(SettingsArchivers, TheChosenRowFillsTheSettingsArchiverFields) {
-  TMDProject project;
+  TTestProject project;
   project.OperationModes().PathForArchEXE = "/opt/old/rar";
   struct TNoHost final : ISettingsHost {
     std::string ResultsFolder() override { return {}; }

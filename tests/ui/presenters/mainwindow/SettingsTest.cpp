@@ -11,6 +11,8 @@
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "project/SessionInfo.h"
+#include "project/ProjectTestSupport.h"
+#include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "ui/presenters/mainwindow/Settings.h"
 
@@ -66,7 +68,7 @@ struct SettingsDialog : ::testing::Test {
   }
   TTempFolder Dir;
   TFakeSettingsHost Host;
-  TMDProject Project;
+  TTestProject Project;
 };
 
 TEST_F(SettingsDialog, OneFolderForBothIsRefusedHoweverItIsWrittenAndNothingIsStored) {

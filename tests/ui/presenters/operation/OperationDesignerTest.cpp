@@ -10,6 +10,7 @@
 #include "project/DataSetKO.h"
 #include "project/FieldLink.h"
 #include "project/RuleList.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/operation/JoinLinkDialogs.h"
 #include "ui/presenters/operation/OperationDesigner.h"
 
@@ -163,7 +164,7 @@ TEST(OperationDesigner, AfterEditsTheWriteBackIsWhatTheTreeCopyGives) {
   d.DeleteField(1, true);
   dialogs.Expect("Удалить набор данных: Набор K2?", mrYes);
   ASSERT_TRUE(d.DeleteDataSetOfNode(2));
-  TMDProject viaTree, direct;
+  TTestProject viaTree, direct;
   viaTree.AssignThroughTree(&d.WorkingCopy());
   direct.Assign(&d.WorkingCopy());
   const std::string expected = viaTree.ComparisonBytes();
@@ -259,7 +260,7 @@ TEST(OperationDesigner, AfterANestedDialogTheViewsHoldTheNewObjects) {
   ASSERT_TRUE(d.Open());
   d.AutoLink();
   // A nested dialog confirms: its copy replaces the working copy's objects.
-  TMDProject nested;
+  TTestProject nested;
   nested.Assign(&d.WorkingCopy());
   d.WorkingCopy().Assign(&nested);
   d.AfterNestedDialog();
@@ -275,7 +276,7 @@ TEST(OperationDesigner, TheTabsFollowTheOperationAfterANestedDialog) {
   TScriptedDialogs dialogs;
   TOperationDesignerPresenter d(p.Project, 0, "Op");
   ASSERT_TRUE(d.Open());
-  TMDProject nested;
+  TTestProject nested;
   nested.Assign(&d.WorkingCopy());
   d.WorkingCopy().Assign(&nested);
   d.AfterNestedDialog();

@@ -8,6 +8,7 @@
 #include "project/DataSetKO.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 
 namespace zavek::test {
 
@@ -88,7 +89,7 @@ struct TOperationProject {
     return Text;
   }
 
-  TMDProject Project;
+  TTestProject Project;
 };
 
 }  // namespace zavek::test

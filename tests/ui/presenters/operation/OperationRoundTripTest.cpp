@@ -105,7 +105,7 @@ TEST(OperationRoundTrip, ADesignedOperationExportsAndReloadsAsItWas) {
   } mode;
   TRoundTripWriters writers;
   TTempFolder dir{"zavek_operation"};
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication app{&project};
   TMDCarrierSession carriers;
   test::TFakeServices fakes;

@@ -13,6 +13,7 @@
 #include "project/ConstList.h"
 #include "project/RuleList.h"
 #include "project/VarList.h"
+#include "project/ProjectTestSupport.h"
 #include "ui/presenters/operation/OperationTabs.h"
 
 namespace zavek {
@@ -81,7 +82,7 @@ TEST(OperationTabs, EachListShowsThisDesignersColumnsAndItsKindOfRows) {
 
 TEST(OperationTabs, FillingWritesNothingAndEveryCodeIsShownNotEdited) {
   TTabsProject p;
-  TMDProject before;
+  TTestProject before;
   before.Assign(&p.Project);
   p.tabs.Show(*p.Op);
   EXPECT_TRUE(before.Equals(&p.Project));

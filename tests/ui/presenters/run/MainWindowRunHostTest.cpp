@@ -28,7 +28,7 @@ TEST(MainWindowRunHost, EveryLinkedFileNeedsAHashThatIsNeitherEmptyNorAStoppedCa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMDProject project;
+    TTestProject project;
     TLinkedFiles files;
     TMDDatasetURL& ref = AddLinkedDSKO(project, "K1");
     files.Link(ref, "/d/a.txt", "aa");
@@ -39,7 +39,7 @@ TEST(MainWindowRunHost, EveryLinkedFileNeedsAHashThatIsNeitherEmptyNorAStoppedCa
 }
 
 TEST(MainWindowRunHost, SizesSplitArchiveMembersFromPlainFilesAndKeepTheLargestMember) {
-  TMDProject project;
+  TTestProject project;
   TLinkedFiles files;
   TMDDatasetURL& ref = AddLinkedDSKO(project, "K1");
   files.Link(ref, "/d/a.txt").SetFileSize(100);
@@ -60,7 +60,7 @@ TEST(MainWindowRunHost, SizesSplitArchiveMembersFromPlainFilesAndKeepTheLargestM
 
 TEST(MainWindowRunHost, OnlyTheMarksOfAnEarlierLogicalControlAreCleared) {
   TMDApplicationInit app;
-  TMDProject project;
+  TTestProject project;
   TLinkedFiles files;
   TMDDatasetURL& ref = AddLinkedDSKO(project, "K1");
   TMDFile& both = files.Link(ref, "/d/a.txt");
@@ -92,7 +92,7 @@ TEST(MainWindowRunHost, TheUploadFlagNeedsEveryDataSetToWriteFileAndDatabase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TMDApplicationInit app;
-    TMDProject project;
+    TTestProject project;
     project.MasterStep().SessionType = c.session;
     for (enumOutDirect d : c.directions) project.AddNewDatasetBase().OutDirect = d;
     const TAppParams params;

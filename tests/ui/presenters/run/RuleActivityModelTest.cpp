@@ -107,7 +107,7 @@ TEST(MetadataRuleActivity, ARuleSwitchedOffOnOkStaysOffInTheRunsCopy) {
   const std::string& cfg = sample.Path;
   InstallMDSaver();
   TTempFolder dir("zavek_ruleoff");
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication app(&project);
   ASSERT_TRUE(project.LoadMetadataTambrix(cfg, true, false));
   project.BuildMDTambrix();
@@ -188,7 +188,7 @@ TEST(MetadataRuleActivity, ADataSetWithoutDeliveredFilesGetsNoTab) {
   std::string text = ReadWholeFile(sample.Path);
   for (size_t at; (at = text.find("KO_CLIENTS")) != std::string::npos;) text.replace(at, 10, "CLIENTS_KO");
   WriteFileAtomic(dir.File("Named.cfg"), text);
-  TMDProject project;
+  TTestProject project;
   TFakeProjectApplication app(&project);
   ASSERT_TRUE(project.LoadMetadataTambrix(dir.File("Named.cfg"), true, false));
   project.BuildMDTambrix();
