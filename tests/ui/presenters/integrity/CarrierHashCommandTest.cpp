@@ -17,6 +17,7 @@
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "services/AppParams.h"
 
 namespace zavek {
@@ -221,7 +222,7 @@ TEST(CarrierHashView, TheInventoryCheckAndTheStatedValuesFollowTheWork) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TMDProject project;
+    TTestProject project;
     if (c.CarrierControl) project.MasterStep().StartMode = smAddCarrierByZAVEK;
     TCarrierHashRun run;
     ShowCarrierHashesFor(run, c.Project ? &project : nullptr, c.Running);

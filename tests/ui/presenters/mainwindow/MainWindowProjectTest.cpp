@@ -14,6 +14,7 @@
 #include "platform/DialogPresenter.h"
 #include "project/DataSet.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "project/SessionMetadata.h"
 #include "services/AppParams.h"
 #include "ui/presenters/mainwindow/MainWindow.h"
@@ -55,7 +56,7 @@ TEST(MainWindowProject, ANewSessionEmptiesTheCarriersItIsGivenAndTheUploadDates)
 // project without its metadata is left to the run.
 TEST(MainWindowProject, TheControlPageMarksArchiveNamesOnlyOfAProjectWithItsMetadata) {
   TAppParams params;
-  TMDProject project;
+  TTestProject project;
   auto& ds = project.ListDS().AddNew<TMDDatasetBase>();
   ds.ArchiveNameMatchesDirName = true;
   PrepareControlPage(nullptr, nullptr);
@@ -68,7 +69,7 @@ TEST(MainWindowProject, TheControlPageMarksArchiveNamesOnlyOfAProjectWithItsMeta
 
 TEST(MainWindowProject, TheUsersChoicesRecordWhereTheProjectStartsFrom) {
   {
-    TMDProject project;
+    TTestProject project;
     project.OperationModes().SetCurrentPathDSKO("/data/in/");
     EXPECT_EQ(FolderChosen(project, mrCancel), std::nullopt);
     EXPECT_EQ(project.MasterStep().StartMode, smNone);
@@ -77,7 +78,7 @@ TEST(MainWindowProject, TheUsersChoicesRecordWhereTheProjectStartsFrom) {
   }
   for (bool fromRequest : {false, true}) {
     SCOPED_TRACE(fromRequest);
-    TMDProject project;
+    TTestProject project;
     project.MasterStep().StartMode = smAddCarrierByZAVEK;
     CfgLoaded(&project, fromRequest);
     EXPECT_EQ(project.MasterStep().StartMode, fromRequest ? smAddFolder : smAddCarrierByZAVEK);
@@ -92,7 +93,7 @@ TEST(MainWindowProject, TheUsersChoicesRecordWhereTheProjectStartsFrom) {
   const Case cases[] = {{mrOk, stLvlTORV, stLvlTORV}, {mrOk, kNoApplication, stLvlOLM}, {mrCancel, stLvlTORV, stLvlOLM}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Result);
-    TMDProject project;
+    TTestProject project;
     project.MasterStep().SessionType = stLvlOLM;
     CarriersChosen(project, c.Result, c.Running);
     EXPECT_EQ(project.MasterStep().SessionType, c.Session);
@@ -121,7 +122,7 @@ TEST(MainWindowProject, ThePagesFollowTheKindOfSession) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TMDProject project;
+    TTestProject project;
     project.MasterStep().PageIndex = 2;
     if (c.CarrierControl) project.MasterStep().StartMode = smAddCarrierByZAVEK;
     TMDProject* shown = c.Project ? &project : nullptr;
@@ -131,7 +132,7 @@ TEST(MainWindowProject, ThePagesFollowTheKindOfSession) {
 }
 
 TEST(MainWindowProject, TheWorkEndsOnlyAfterAControlRun) {
-  TMDProject project;
+  TTestProject project;
   EXPECT_FALSE(WorkEnds(nullptr));
   EXPECT_FALSE(WorkEnds(&project));
   project.MasterStep().IsRunControl = true;
@@ -158,7 +159,7 @@ TEST(MainWindowProject, TheCaptionNamesTheCarrierUnderControlElseTheSessionsCfg)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TMDProject project;
+    TTestProject project;
     project.SetMetadataFileName(c.MetadataFile);
     project.MasterStep().SetPathCfg(c.PathCfg);
     project.MasterStep().SetPathCarrier(c.PathCarrier);

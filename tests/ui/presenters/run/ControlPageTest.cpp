@@ -13,6 +13,7 @@
 #include "project/DataSetKO.h"
 #include "project/DatasetURL.h"
 #include "project/Project.h"
+#include "project/ProjectTestSupport.h"
 #include "services/AppParams.h"
 #include "ui/presenters/run/ControlPage.h"
 
@@ -150,7 +151,7 @@ TEST(ControlPage, TheButtonsFollowTheLinkedFilesTheCfgAndAnUpdate) {
     SCOPED_TRACE(c.Name);
     TAppParams params;
     TMDFile file;
-    TMDProject project;
+    TTestProject project;
     if (c.Linked) {
       auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
       TMDDSLink& link = project.Links().AddNew<TMDDSLink>();

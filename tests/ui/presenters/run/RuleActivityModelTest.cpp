@@ -210,7 +210,7 @@ TEST(MetadataRuleActivity, ADataSetWithoutDeliveredFilesGetsNoTab) {
 // The rules are compared with the CFG the session was started with; a
 // session restored without one compares with the copy the last run wrote.
 TEST(MetadataRuleActivity, TheReferenceCfgIsTheSessionsOwnElseTheLastRunsCopy) {
-  TMDProject project;
+  TTestProject project;
   EXPECT_EQ(RulesReferenceCfg(project), TMDProject::CfgCopyFileName());
   project.MasterStep().SetPathCfg("/cfg/KO_2025.cfg");
   EXPECT_EQ(RulesReferenceCfg(project), "/cfg/KO_2025.cfg");
