@@ -540,10 +540,10 @@ TEST_F(DBBlockDataWriterTest, AWorkingWriterConnectsAtOnceAndKeepsAMessageFolder
 TEST_F(DBWriterModelTest, TheDescriptionsConnectionTestIsAWritersAndClosesAgain) {
   TMDOMetadata md{GetAppParams()};
   NameDefaultModel(md);
-  std::vector<TFakeDbConnection*> made;
+  std::vector<std::shared_ptr<bool>> made;  // each connection open as it went
   auto connections = [&made]() -> std::unique_ptr<IDbConnection> {
     auto c = std::make_unique<TFakeDbConnection>();
-    made.push_back(c.get());
+    c->OpenAtEnd = made.emplace_back(std::make_shared<bool>(true));
     return c;
   };
   TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam, DBWriterSeam(connections));
@@ -554,13 +554,13 @@ TEST_F(DBWriterModelTest, TheDescriptionsConnectionTestIsAWritersAndClosesAgain)
   EXPECT_TRUE(Connection.Connected());
   EXPECT_FALSE(other.Connected());
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_FALSE(made[0]->Connected()) << "the test closes again";
+  EXPECT_FALSE(*made[0]) << "the test closes again";
   // A failure raises the writer's text.
   made.clear();
   auto failing = [&made]() -> std::unique_ptr<IDbConnection> {
     auto c = std::make_unique<TFakeDbConnection>();
     c->ConnectFailure = "[08001] Unable to connect";
-    made.push_back(c.get());
+    c->OpenAtEnd = made.emplace_back(std::make_shared<bool>(true));
     return c;
   };
   TScopedInstall<TDBWriteSeam> failingSeam(&SetDBWriteSeam, DBWriterSeam(failing));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +44,13 @@ class TFakeDbConnection final : public IDbConnection {
   };
 
   ~TFakeDbConnection() override {
+    if (OpenAtEnd) *OpenAtEnd = FConnected;
     for (const TExpected& e : FExpected) ADD_FAILURE() << "expected statement never ran: " << e.Sql;
   }
+
+  // Told, as the connection goes, whether it was still open: what a test
+  // can read of a connection its owner has destroyed.
+  std::shared_ptr<bool> OpenAtEnd;
 
   // The next statement and the rows it gives (one column per value).
   void Expect(std::string sql, std::vector<TRow> rows = {}) { FExpected.push_back({std::move(sql), std::move(rows), {}}); }
