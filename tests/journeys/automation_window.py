@@ -89,7 +89,7 @@ def walk(programs):
 
     # Outside the credit organisations' workplace the stated values can be
     # typed: a value that differs from the computed one is not confirmed.
-    delivery = os.path.join(p.work, "xdelivery")
+    delivery = J.lone_initial_folder(p.work, "delivery", "x")
     os.makedirs(delivery)
     for name in FILES:
         shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)

@@ -25,7 +25,7 @@ PLANTED = "0" * 64
 def make_carrier(p, main):
     """The ticked session's carrier; a copy of its run folder as the
     receiving side reads it from the disc."""
-    copy = os.path.join(p.work, "xcarrier")
+    copy = J.lone_initial_folder(p.work, "carrier", "x")
     shutil.copytree(J.make_cd_carrier(p, main), copy)
     return copy
 

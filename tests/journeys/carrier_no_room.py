@@ -48,7 +48,7 @@ def ticked_session(p):
     """A person's ПЛ day up to the carrier: the program started, a clean
     file of rates linked, hashed and checked, its session ticked on the
     sessions page. The main window."""
-    delivery = os.path.join(p.work, "zdelivery")
+    delivery = J.lone_initial_folder(p.work, "delivery", "z")
     make_delivery(delivery)
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()

@@ -129,7 +129,7 @@ def carrier_control(p, main, sessions):
     p.pick_row(sessions, re.compile(r"^KO_CLIENTS -> CLIENTS;"))
     p.keys("space")
     p.wait_for(lambda: p.enabled(p.find(sessions, "Создать носитель", "push button")), 10)
-    handed = os.path.join(p.work, "xcarrier")
+    handed = J.lone_initial_folder(p.work, "carrier", "x")
     shutil.copytree(os.path.join(J.make_cd_carrier(p, main), "CD1"), handed)
     out = os.path.join(p.prog, "Out")
     before = set(os.listdir(out))
@@ -174,7 +174,7 @@ def sample_linked(p, delivery):
 def run_without_warnings(programs):
     p = J.Program("control_run", ["-LSIS"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "zdelivery_cr")
+    delivery = J.lone_initial_folder(p.work, "delivery_cr", "z")
     pl_day.make_delivery(delivery)
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()

@@ -13,7 +13,7 @@ SAMPLE = os.environ.get("JOURNEY_SAMPLE_DIR", "")
 def faults(programs):
     p = J.Program("faults").make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "zdelivery_faults")
+    delivery = J.lone_initial_folder(p.work, "delivery_faults", "z")
     shutil.copytree(os.path.join(SAMPLE, "delivery"), delivery)
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()

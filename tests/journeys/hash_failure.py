@@ -23,7 +23,7 @@ def walk(programs):
     # dialog is open.
     p = J.Program("hash_failure", ["-HCC", "1"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "zdelivery_hf")
+    delivery = J.lone_initial_folder(p.work, "delivery_hf", "z")
     pl_day.make_delivery(delivery)
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()

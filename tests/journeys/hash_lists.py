@@ -40,7 +40,7 @@ def clipboard():
 def walk(programs):
     p = J.Program("hash_lists").make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "qdelivery")
+    delivery = J.lone_initial_folder(p.work, "delivery", "q")
     os.makedirs(delivery)
     for name in FILES:
         shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)

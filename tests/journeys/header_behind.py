@@ -44,7 +44,7 @@ def run(p, main, read_end):
 def walk(programs):
     p = J.Program("header_behind", ["-LSIS"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "zheader")
+    delivery = J.lone_initial_folder(p.work, "header", "z")
     header_behind(delivery)
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()

@@ -734,6 +734,30 @@ def run_control(p, main):
     close_finished_run(p)
 
 
+def lone_initial_folder(parent, stem, preferred):
+    """The path of a new folder in parent whose name is stem behind a letter
+    that begins no name in parent nor in any folder above it: the rows a
+    folder tree shows when parent is opened, which the tree's type-ahead
+    (type_to_row, one letter) may meet before the new folder. The letter
+    preferred first; another where the checkout's path or its neighbours
+    begin with it. Make the folder after asking, not before."""
+    taken = set()
+    path = os.path.abspath(parent)
+    while True:
+        try:
+            taken |= {name[:1].lower() for name in os.listdir(path)}
+        except OSError:
+            pass
+        up = os.path.dirname(path)
+        if up == path:
+            break
+        path = up
+    for letter in preferred + "qxzyjkvw":
+        if letter not in taken:
+            return os.path.join(parent, letter + stem)
+    raise JourneyFailure(f"every letter a folder tree's type-ahead could pick begins a name above {parent}")
+
+
 def open_delivery(p, main, folder):
     """"Выбор расположения файлов для контроля" with a folder beside the
     program folder (its name alone), then the automatic linking."""

@@ -69,7 +69,7 @@ def second_start(p, programs):
 def walk(programs):
     p = J.Program("main_window", ["-LSIS"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "zdelivery_mw")
+    delivery = J.lone_initial_folder(p.work, "delivery_mw", "z")
     os.makedirs(delivery)
     for name in FILES:
         shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)

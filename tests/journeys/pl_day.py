@@ -121,7 +121,7 @@ def check_carrier(out_cd, session, delivery):
 def day(programs):
     p = J.Program("pl_day", ["-LSIS"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "zdelivery_pl")
+    delivery = J.lone_initial_folder(p.work, "delivery_pl", "z")
     make_delivery(delivery)
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), p.work)
     p.start()

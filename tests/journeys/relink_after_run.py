@@ -45,7 +45,7 @@ def walk(programs):
     shutil.copy(os.path.join(SAMPLE, "Sample.cfg"), cfg)
     if not client.LoadCFGFile(cfg, dbus_interface=Z + "IZavekApp", timeout=J.patient(60)):
         raise J.JourneyFailure("LoadCFGFile answered false")
-    delivery = os.path.join(p.work, "qdelivery")
+    delivery = J.lone_initial_folder(p.work, "delivery", "q")
     os.makedirs(delivery)
     for name in FILES:
         shutil.copy(os.path.join(SAMPLE, "delivery", name), delivery)

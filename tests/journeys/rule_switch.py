@@ -137,7 +137,7 @@ def without_file_directions(programs):
     p.start()
     p.window("Выбор режима работы", timeout=30)
     client = olm_mode(p)
-    delivery = os.path.join(p.work, "ynofile")
+    delivery = J.lone_initial_folder(p.work, "nofile", "y")
     pl_day.make_delivery(delivery)
     main = J.open_cfg(p, cfg)
     J.open_delivery(p, main, delivery)
@@ -163,7 +163,7 @@ def without_file_directions(programs):
 def walk(programs):
     p = J.Program("rule_switch", ["-AUTOMATION", "-LSIS"]).make_folder()
     programs.append(p)
-    delivery = os.path.join(p.work, "yrules")
+    delivery = J.lone_initial_folder(p.work, "rules", "y")
     pl_day.make_delivery(delivery)
     shutil.copy(os.path.join(pl_day.SAMPLE, "Sample.cfg"), p.work)
     p.start()
