@@ -37,6 +37,7 @@
 #include "platform/Cp1251.h"
 #include "platform/StrFormat.h"
 #include "project/Project.h"
+#include "services/AppParams.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/cfgtree/CfgTree.h"
 
@@ -104,7 +105,7 @@ size_t ExpandAll(const TCfgTreePresenter& p, TRowKey row) {
 }
 
 size_t OpenAndExpand(const std::string& file) {
-  TCfgTreePresenter p(TCfgTreeServices{});
+  TCfgTreePresenter p(GetAppParams(), TCfgTreeServices{});
   p.LoadCFGFile(file, false);
   return ExpandAll(p, kRootRow);
 }
@@ -194,11 +195,11 @@ void BM_OpenPhases(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     {
-      TMDProject trial;
+      TMDProject trial(GetAppParams());
       trial.LoadMetadataTambrix(file, true, true);
     }
     auto t1 = std::chrono::steady_clock::now();
-    TMDProject project;
+    TMDProject project(GetAppParams());
     project.LoadMetadataTambrix(file, true, true);
     auto t2 = std::chrono::steady_clock::now();
     project.BuildMDTambrix();
@@ -229,7 +230,7 @@ void BM_AddFieldAfterTheLast(benchmark::State& state) {
   const int fields = static_cast<int>(state.range(0));
   const std::string file =
       Generate(1, fields, "zavek_cfgtree_1x" + std::to_string(fields) + ".cfg");
-  TCfgTreePresenter p(TCfgTreeServices{});
+  TCfgTreePresenter p(GetAppParams(), TCfgTreeServices{});
   p.LoadCFGFile(file, false);
   TMDODatasetFields& list = p.Metadata()->Datasets().Items(0)->Fields();
   TMenuItemDescr add;

@@ -25,6 +25,7 @@
 #include "platform/FileIO.h"
 #include "project/ModelFiles.h"
 #include "project/Project.h"
+#include "services/AppParams.h"
 #include "ui/presenters/editor/MetadataEditor.h"
 #include "ui/presenters/operation/OperationDesigner.h"
 #include "ui/presenters/common/PresenterServices.h"
@@ -102,7 +103,7 @@ class TOneFile final : public IFileChooser {
 };
 
 struct TEditorBench {
-  TMDProject Project;
+  TMDProject Project{GetAppParams()};
   TSystemClock Clock;
   TOneFile Files;
   TNoKeyboardLayout Keyboard;
@@ -163,7 +164,7 @@ void BM_ProjectAssignOnly(benchmark::State& state) {
   TEditorBench bench;
   bench.Editor.Open();
   bench.Editor.Execute(eaOpen);
-  TMDProject copy;
+  TMDProject copy(GetAppParams());
   for (auto _ : state) copy.Assign(&bench.Project);
 }
 BENCHMARK(BM_ProjectAssignOnly)->Unit(benchmark::kMillisecond);
@@ -175,7 +176,7 @@ void BM_ProjectAssignThroughTree(benchmark::State& state) {
   TEditorBench bench;
   bench.Editor.Open();
   bench.Editor.Execute(eaOpen);
-  TMDProject copy;
+  TMDProject copy(GetAppParams());
   for (auto _ : state) copy.AssignThroughTree(&bench.Project);
 }
 BENCHMARK(BM_ProjectAssignThroughTree)->Unit(benchmark::kMillisecond);
@@ -185,7 +186,7 @@ void BM_ProjectEqualsOnly(benchmark::State& state) {
   TEditorBench bench;
   bench.Editor.Open();
   bench.Editor.Execute(eaOpen);
-  TMDProject copy;
+  TMDProject copy(GetAppParams());
   copy.Assign(&bench.Project);
   for (auto _ : state) benchmark::DoNotOptimize(copy.Equals(&bench.Project));
 }

@@ -43,6 +43,7 @@
 #include "project/DatasetURL.h"
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
+#include "services/AppParams.h"
 #include "ui/presenters/common/Look.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 #include "ui/qt/QtLook.h"
@@ -127,7 +128,7 @@ void ScanAndFill(benchmark::State& State, bool Threaded) {
     TMessageQueue queue;
     TMessageQueue* before = SetMainThreadQueue(Threaded ? &queue : nullptr);
     TMDCarrierSession session;
-    TMDProject project;
+    TMDProject project(GetAppParams());
     {
       TLinkingPageWidget page(TLinkingPage::THooks{});
       page.resize(1280, 640);
@@ -207,7 +208,7 @@ void LinkUnlink(benchmark::State& State, bool Threaded) {
       StartScan(scan, session.CollectCarrier());
       scan.WaitFor();
     }
-    TMDProject project;
+    TMDProject project(GetAppParams());
     auto& ko = project.ListDSKO().AddNew<TMDDataSetKO>();
     ko.SetMDName("K1");
     ko.SetMDCaption("Клиенты");

@@ -10,6 +10,7 @@
 #include "Common/strdll/StrDll.h"
 #include "logging/LoggerAgent.h"
 #include "metadata/model/MDODataset.h"
+#include "metadata/model/MDOMetadata.h"
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"

@@ -16,6 +16,7 @@
 #include <signal.h>  // kill
 #include <unistd.h>  // getpid
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 
 #include "PrivateBus.h"
