@@ -14,6 +14,7 @@ namespace zavek {
 
 class TAppParams;
 class TMetadataTAMBRIX;
+class TMTEParams;
 
 class IAppProject {
  public:
@@ -29,8 +30,9 @@ class IAppProject {
   // Loads "OperationModes.xml" into the operation modes; false when the file
   // is damaged. A missing file is no failure.
   virtual bool LoadOperationModes(const std::string& fileName) = 0;
-  // Loads the project file of the session; false when it is damaged.
-  virtual bool LoadProject() = 0;
+  // Loads the project file of the session; false when it is damaged. A
+  // project without thread settings of its own takes the run's (Pipeline).
+  virtual bool LoadProject(const TMTEParams& Pipeline) = 0;
   // The project file's name, for the list of damaged service files.
   virtual std::string ProjectFileName() const = 0;
   // Writes the project file of the session, which the next start's
@@ -72,7 +74,7 @@ class TCfgFileProject final : public IAppProject {
   // A byte copy of the loaded file, written through a temporary sibling.
   void SaveAsCFG(const std::string& fileName) override;
   bool LoadOperationModes(const std::string&) override { return true; }
-  bool LoadProject() override { return true; }
+  bool LoadProject(const TMTEParams&) override { return true; }
   std::string ProjectFileName() const override { return "Project.xml"; }
 
  private:

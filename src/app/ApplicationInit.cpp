@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "platform/AsciiCase.h"
@@ -122,7 +123,7 @@ class TMDApplicationInit::TCarrierLinks final : public ICarrierApplication {
 };
 
 TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue)
-    : TMDApplicationInit(std::make_unique<TRunContext>(GetAppParams(), SessionServices()), nullptr, mainQueue) {}
+    : TMDApplicationInit(std::make_unique<TRunContext>(GetAppParams(), SessionServices(), ProgramMTE()), nullptr, mainQueue) {}
 
 TMDApplicationInit::TMDApplicationInit(TRunContext& Run, TMessageQueue* mainQueue)
     : TMDApplicationInit(nullptr, &Run, mainQueue) {}
@@ -211,7 +212,7 @@ bool TMDApplicationInit::Init(bool LoadProjectXml) {
         if (!LoadCarriers()) DamagedServiceFile(kCarriersFile, result);
         bool loaded = false;
         try {
-          loaded = project->LoadProject();
+          loaded = project->LoadProject(Run().MTE());
         } catch (const std::exception&) {
           loaded = false;
         }

@@ -3,6 +3,7 @@
 
 #include "app/ApplicationInit.h"
 #include "app/ProgramEnvironment.h"
+#include "app/ProgramStartUp.h"
 #include "app/SessionTests.h"
 #include "archive/ArchiveManager.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
@@ -339,7 +340,7 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
       // job, whatever the engine's own result says.
       // An automation client that asks for the window gets it, "-SILENT" or
       // not; the session itself shows it whenever "-SILENT" is off.
-      TRunContext programRun(GetAppParams(), SessionServices());
+      TRunContext programRun(GetAppParams(), SessionServices(), ProgramMTE());
       TRunContext& run = App ? App->Run() : programRun;
       done = Start(facade, !ForceWindow, run) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
     }

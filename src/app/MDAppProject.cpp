@@ -37,7 +37,7 @@ bool TMDAppProject::LoadOperationModes(const std::string& fileName) {
   }
 }
 
-bool TMDAppProject::LoadProject() { return FSession->LoadProject(); }
+bool TMDAppProject::LoadProject(const TMTEParams& Pipeline) { return FSession->LoadProject(Pipeline); }
 
 void TMDAppProject::SaveProject() { FSession->SaveProject(); }
 

@@ -29,7 +29,7 @@ class TMDAppProject final : public IAppProject {
   // The project's CFG rows without the links the user switched off.
   void SaveAsCFG(const std::string& fileName) override;
   bool LoadOperationModes(const std::string& fileName) override;
-  bool LoadProject() override;
+  bool LoadProject(const TMTEParams& Pipeline) override;
   std::string ProjectFileName() const override;
   // "Project.xml" of the program folder.
   void SaveProject() override;

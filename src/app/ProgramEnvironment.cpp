@@ -78,7 +78,7 @@ bool InitProgramEnvironment(const std::vector<std::string>& args, TExitCode* ref
     // breaks; the parameters file switches this off while it loads.
     SyXmlParserOldBehavior.store(true);
     if (!p.ParseCommandLine(args)) return refuse(ecStartFailed);
-    MTEParamsCreate(p, ProgramMTEEnvironment());
+    ProgramMTE().Renew(p, ProgramMTEEnvironment());
     if (!p.ControlSilens) AppINIRoot().Load();
     try {
       if (!p.LogContinue) DeleteLogFiles();

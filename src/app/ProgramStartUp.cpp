@@ -142,6 +142,11 @@ void ProgramServicesInstall() {
 
 TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlags, 0}; }
 
+TMTESettingsSlot& ProgramMTE() {
+  static TMTESettingsSlot settings;
+  return settings;
+}
+
 void ProgramShutDown() {
   SetMDFileHashTool(nullptr);
   SetMDWaitIndicator(nullptr);

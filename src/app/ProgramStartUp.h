@@ -25,8 +25,8 @@
 //                          (InstallSessionReports)
 //     batch project        SetAppProjectFactory
 //     database             SetDBWriteSeam, SetStatementRunnerFactory, TSessionServices DBUpload
-//   InitProgramEnvironment: the program's pipeline settings (MTEParamsCreate
-//     with ProgramMTEEnvironment).
+//   InitProgramEnvironment: the program's pipeline settings (ProgramMTE
+//     renewed with ProgramMTEEnvironment).
 //   RunProgram: the program's dialogs (InstallProgramDialogs: SetDialogPresenter).
 //   The executable (src/main): the window program (SetWindowProgram), whose
 //     GUI application installs, for a mode with windows only, the Qt dialogs
@@ -58,5 +58,10 @@ void ProgramShutDown();
 // What the program's pipeline settings read besides the run parameters: the
 // machine and the current project's own automatic-count flags.
 TMTEEnvironment ProgramMTEEnvironment();
+// The program's pipeline settings, which the program's runs read: start-up
+// makes them over the program's parameters in the program's environment,
+// and every change of those parameters makes them anew. They are the
+// program's, as its parameters are, and outlive every run.
+TMTESettingsSlot& ProgramMTE();
 
 }  // namespace zavek

@@ -36,6 +36,7 @@ class TMDReport;
 class TMetadataTAMBRIX;
 class TMDDataSet;
 class TMDOMetadata;
+class TMTEParams;
 class TOperationMetadata;
 class TRunContext;
 class TAppParams;
@@ -202,8 +203,9 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void InitRunVars();
   // Each enabled link hands its run-time objects to the executed operation
   // at its position; a copy whose operations do not match the enabled links
-  // raises.
-  void PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX);
+  // raises. The project's own thread settings go into the run's pipeline
+  // settings.
+  void PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX, TMTEParams& Pipeline);
   void PrepareArchiveNameMatchesDirName();
   // The facade loads the wizard's CFG (BasicMetadata) or the project's run
   // copy, written first when not BasicMetadata; the log stays quiet.

@@ -112,7 +112,7 @@ bool TMDProject::PrepareRun(TRunContext& Context) {
       SaveAsCFG(copy, true);
       KeepBuiltMetadata();
       if (!FMDTambrix->LoadMetadata(copy, true)) throw Exception("Не удалось загрузить " + copy);
-      PrepareMDTambrixForRun(FMDTambrix.get());
+      PrepareMDTambrixForRun(FMDTambrix.get(), Context.MTE());
       InitRunVars();
       InitSeansParam();
       InitFilesUnknown();
@@ -137,13 +137,13 @@ std::vector<TMDDSLink*> TMDProject::RunLinks() const {
   return links;
 }
 
-void TMDProject::PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX) {
+void TMDProject::PrepareMDTambrixForRun(TMetadataTAMBRIX* MetadataTAMBRIX, TMTEParams& Pipeline) {
   if (!MetadataTAMBRIX) throw Exception("Неопределен экземпляр TMetadataTAMBRIX");
   TMDOMetadata* md = MetadataTAMBRIX->Metadata();
   if (!md) throw Exception("Неопределен экземпляр TMetadataTAMBRIX");
   // The user's own thread settings are the session's; defaults leave the
   // program's in force.
-  if (!FSessionPatamsMTE->IsDefaultValue()) SaveToProgramMTE(*FSessionPatamsMTE);
+  if (!FSessionPatamsMTE->IsDefaultValue()) SaveToProgramMTE(*FSessionPatamsMTE, Pipeline);
   // The copy holds the enabled links alone, in order: those are the ones
   // its operations stand for.
   const std::vector<TMDDSLink*> links = RunLinks();

@@ -19,7 +19,7 @@ std::string TMDSessionMetadata::ProjectFileName() {
 
 bool TMDSessionMetadata::IsProjectLoaded() const { return FProjectLink->CountDataSet() > 0; }
 
-bool TMDSessionMetadata::LoadProject() {
+bool TMDSessionMetadata::LoadProject(const TMTEParams& Pipeline) {
   bool result = true;
   const std::string file = ProjectFileName();
   const bool load = !IsProjectLoaded() && IsExistingFile(file);
@@ -32,7 +32,7 @@ bool TMDSessionMetadata::LoadProject() {
     }
     FProjectLink->PrepareEnabledDS(true);
   }
-  if (FProjectLink->SessionPatamsMTE().IsDefaultValue()) InitFromProgramMTE(FProjectLink->SessionPatamsMTE());
+  if (FProjectLink->SessionPatamsMTE().IsDefaultValue()) InitFromProgramMTE(FProjectLink->SessionPatamsMTE(), Pipeline);
   // The copy for change detection is taken after the load's own
   // adjustments: only what changes afterwards counts as a change.
   if (load) FProjectLinkOriginal->Assign(FProjectLink.get());

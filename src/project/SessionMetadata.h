@@ -27,8 +27,9 @@ class TMDSessionMetadata : public TMDObj {
   static std::string ProjectFileName();
   // Reads "Project.xml" into a project that has no data sets yet; false when
   // the file could not be read (the project then keeps what was read before
-  // the failure and the file stays as it was).
-  bool LoadProject();
+  // the failure and the file stays as it was). A project without thread
+  // settings of its own takes the run's (Pipeline).
+  bool LoadProject(const TMTEParams& Pipeline);
   void SaveProject();
   // The project has at least one requested data set.
   bool IsProjectLoaded() const;

@@ -47,8 +47,7 @@ void TMDSessionPatamsMTE::SaveMTEParams(TMTEValues& Params) {
   if (!IsAutofMTSTCpuAffMask) Params.MTSTCpuAffMask = MTSTCpuAffMask;
 }
 
-TMTEValues ProgramMTEValues() {
-  const TMTEParams& p = MTEParams();
+TMTEValues ProgramMTEValues(const TMTEParams& p) {
   TMTEValues v;
   v.IsAutoThreadCount = p.IsAutoThreadCount();
   v.IsAutofThreadWorkerCount = p.IsAutofThreadWorkerCount();
@@ -70,8 +69,7 @@ TMTEValues ProgramMTEValues() {
   return v;
 }
 
-void ApplyProgramMTEValues(const TMTEValues& v) {
-  TMTEParams& p = MTEParams();
+void ApplyProgramMTEValues(const TMTEValues& v, TMTEParams& p) {
   p.SetIsAutoThreadCount(v.IsAutoThreadCount);
   p.SetIsAutofThreadWorkerCount(v.IsAutofThreadWorkerCount);
   p.SetIsAutofBuffSizeInMb(v.IsAutofBuffSizeInMb);
@@ -84,12 +82,14 @@ void ApplyProgramMTEValues(const TMTEValues& v) {
   if (!v.IsAutofMTSTCpuAffMask) p.SetMTSTCpuAffMask(v.MTSTCpuAffMask);
 }
 
-void InitFromProgramMTE(TMDSessionPatamsMTE& Settings) { Settings.InitMTEParams(ProgramMTEValues()); }
+void InitFromProgramMTE(TMDSessionPatamsMTE& Settings, const TMTEParams& Pipeline) {
+  Settings.InitMTEParams(ProgramMTEValues(Pipeline));
+}
 
-void SaveToProgramMTE(TMDSessionPatamsMTE& Settings) {
-  TMTEValues v = ProgramMTEValues();
+void SaveToProgramMTE(TMDSessionPatamsMTE& Settings, TMTEParams& Pipeline) {
+  TMTEValues v = ProgramMTEValues(Pipeline);
   Settings.SaveMTEParams(v);
-  ApplyProgramMTEValues(v);
+  ApplyProgramMTEValues(v, Pipeline);
 }
 
 bool CurrentProjectMTEAutoFlags(bool& autoThreadCount, bool& autoWorkerCount) {

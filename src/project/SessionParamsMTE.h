@@ -10,6 +10,8 @@
 
 namespace zavek {
 
+class TMTEParams;
+
 // The settings, each with its value in the default state: five flags, then
 // the numbers.
 #define ZAVEK_MTE_FLAGS(X) \
@@ -58,16 +60,17 @@ class TMDSessionPatamsMTE : public TMDObj {
   static void SetBit(int32_t& Mask, int Index, bool Value);
 };
 
-// The process-wide thread settings as a project reads them: the flags, the
-// core count, the computed default counts and buffer size, the masks and the
+// A run's pipeline settings as a project reads them: the flags, the core
+// count, the computed default counts and buffer size, the masks and the
 // bounds.
-TMTEValues ProgramMTEValues();
-// The flags, and each value whose flag is off, go into the process-wide
+TMTEValues ProgramMTEValues(const TMTEParams& Pipeline);
+// The flags, and each value whose flag is off, go into the run's pipeline
 // settings; a value whose flag is on stays theirs.
-void ApplyProgramMTEValues(const TMTEValues& Values);
-// A project's settings taken from, or written into, the process-wide ones.
-void InitFromProgramMTE(TMDSessionPatamsMTE& Settings);
-void SaveToProgramMTE(TMDSessionPatamsMTE& Settings);
+void ApplyProgramMTEValues(const TMTEValues& Values, TMTEParams& Pipeline);
+// A project's settings taken from, or written into, the run's pipeline
+// settings.
+void InitFromProgramMTE(TMDSessionPatamsMTE& Settings, const TMTEParams& Pipeline);
+void SaveToProgramMTE(TMDSessionPatamsMTE& Settings, TMTEParams& Pipeline);
 // The current project's own automatic-count flags; false when there is no
 // project or its settings are the defaults. The program's pipeline settings
 // restore their automatic counts by them (start-up puts it into their

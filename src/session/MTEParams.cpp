@@ -245,23 +245,16 @@ void TMTEParams::ShowShortedMessage() {
   fNeedThreadCountMessage = false;
 }
 
-namespace {
-std::unique_ptr<TMTEParams> gParams;
-std::mutex gParamsLock;
-}  // namespace
-
-void MTEParamsCreate(const TAppParams& params, TMTEEnvironment environment) {
-  std::lock_guard<std::mutex> lock(gParamsLock);
-  gParams.reset();
-  gParams = std::make_unique<TMTEParams>(params, std::move(environment));
+TMTEParams& TMTESettingsSlot::Get(const TAppParams& Params) {
+  std::lock_guard<std::mutex> lock(FLock);
+  if (!FSettings) FSettings = std::make_unique<TMTEParams>(Params);
+  return *FSettings;
 }
 
-TMTEParams& MTEParams() {
-  std::lock_guard<std::mutex> lock(gParamsLock);
-  if (!gParams) gParams = std::make_unique<TMTEParams>(GetAppParams());
-  return *gParams;
+void TMTESettingsSlot::Renew(const TAppParams& Params, TMTEEnvironment Environment) {
+  auto next = std::make_unique<TMTEParams>(Params, std::move(Environment));
+  std::lock_guard<std::mutex> lock(FLock);
+  FSettings = std::move(next);
 }
-
-TMTEParams& MTEParamsOf(const TSessionServices& services) { return services.MTE ? *services.MTE : MTEParams(); }
 
 }  // namespace zavek

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "services/AppParams.h"
 
@@ -25,7 +27,6 @@ namespace zavek {
 
 class TMDOMetadata;
 class TMDEOperation;
-struct TSessionServices;
 
 // What the settings read of the machine.
 struct TMTEHostFacts {
@@ -193,18 +194,19 @@ class TMTEParams {
   TMDEOperation* FMDEOperation = nullptr;
 };
 
-// The program's own settings, as the run parameters are the program's own:
-// start-up makes them from the run parameters in the program's environment
-// (and again whenever the run parameters change); made with the machine's
-// facts and no project on first use before that (a test, a tool), over the
-// program's parameters: the settings are the program's and outlive every
-// run, so they may hold no run's parameters, and settings over parameters of
-// their own would not follow what the program's say. A session reads the
-// settings it is given (MTEParamsOf).
-void MTEParamsCreate(const TAppParams& params, TMTEEnvironment environment = {});
-TMTEParams& MTEParams();
+// The pipeline settings of a run, made anew when its parameters change, so
+// that every holder of the slot reads the settings as they now stand. The
+// program's slot is start-up's (made there in the program's environment);
+// a run of its own has a slot of its own. Made on first use over the
+// parameters given, with the machine's facts and no project.
+class TMTESettingsSlot {
+ public:
+  TMTEParams& Get(const TAppParams& Params);
+  void Renew(const TAppParams& Params, TMTEEnvironment Environment = {});
 
-// The settings a session was given; the program's when it was given none.
-TMTEParams& MTEParamsOf(const TSessionServices& services);
+ private:
+  std::mutex FLock;
+  std::unique_ptr<TMTEParams> FSettings;
+};
 
 }  // namespace zavek

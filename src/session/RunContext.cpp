@@ -2,30 +2,23 @@
 
 namespace zavek {
 
-TRunContext::TRunContext(TAppParams& Params, TSessionServices& Services) : FParams(&Params), FServices(&Services) {}
+TRunContext::TRunContext(TAppParams& Params, TSessionServices& Services, TMTESettingsSlot& MTE)
+    : FParams(&Params), FServices(&Services), FMTE(&MTE) {}
 
 TRunContext::TRunContext(TAppParams&& Params) : TRunContext(std::move(Params), SessionServicesDefaults()) {}
 
 TRunContext::TRunContext(TAppParams&& Params, const TSessionServices& Services)
     : FOwnParams(new TAppParams(Params.Snapshot())),
       FOwnServices(std::make_unique<TSessionServices>(Services)),
+      FOwnMTE(std::make_unique<TMTESettingsSlot>()),
       FParams(FOwnParams.get()),
-      FServices(FOwnServices.get()) {}
+      FServices(FOwnServices.get()),
+      FMTE(FOwnMTE.get()) {}
 
 TRunContext::~TRunContext() = default;
 
-TMTEParams& TRunContext::MTE() {
-  if (FServices->MTE) return *FServices->MTE;
-  if (!FOwnParams) return MTEParams();
-  if (!FOwnMTE) FOwnMTE = std::make_unique<TMTEParams>(*FParams);
-  return *FOwnMTE;
-}
+TMTEParams& TRunContext::MTE() { return FServices->MTE ? *FServices->MTE : FMTE->Get(*FParams); }
 
-void TRunContext::RenewMTE(TMTEEnvironment Environment) {
-  if (FOwnParams)
-    FOwnMTE = std::make_unique<TMTEParams>(*FParams, std::move(Environment));
-  else
-    MTEParamsCreate(*FParams, std::move(Environment));
-}
+void TRunContext::RenewMTE(TMTEEnvironment Environment) { FMTE->Renew(*FParams, std::move(Environment)); }
 
 }  // namespace zavek

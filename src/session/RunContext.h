@@ -9,7 +9,7 @@
 // (app/ApplicationInit.h), so the windows and automation objects built over
 // it reach their run through it.
 //
-//   TRunContext run(params, SessionServices());   // start-up, over the parameters it filled
+//   TRunContext run(params, SessionServices(), ProgramMTE());   // start-up, over what it filled
 //   TRunContext own(run.Params().Snapshot());     // a second run: its own copies
 //   SessionStart(facade, /*Silent=*/true, nullptr, own);
 //
@@ -35,9 +35,9 @@ class TLogger2;
 
 class TRunContext {
  public:
-  // The program's run: over the parameters and services start-up filled,
-  // which must outlive the context.
-  TRunContext(TAppParams& Params, TSessionServices& Services);
+  // The program's run: over the parameters, services and pipeline settings
+  // start-up filled, which must outlive the context.
+  TRunContext(TAppParams& Params, TSessionServices& Services, TMTESettingsSlot& MTE);
   // A run of its own: the parameters as Snapshot copies them, a copy of
   // Services (none: empty services but the window-less display).
   explicit TRunContext(TAppParams&& Params);
@@ -61,19 +61,20 @@ class TRunContext {
   TLogger2* Logger() const { return FLogger; }
   void SetLogger(TLogger2* Logger) { FLogger = Logger; }
 
-  // The pipeline settings: those the services name, else the context's own
-  // made from its parameters, else (the program's run) the program's.
+  // The pipeline settings: those the services name, else the run's (the
+  // program's for the program's run), made over its parameters.
   TMTEParams& MTE();
-  // Makes the context's pipeline settings anew over its parameters as they
-  // now stand (the program's for the program's run).
+  // Makes the run's pipeline settings anew over its parameters as they now
+  // stand (the program's for the program's run).
   void RenewMTE(TMTEEnvironment Environment);
 
  private:
   std::unique_ptr<TAppParams> FOwnParams;
   std::unique_ptr<TSessionServices> FOwnServices;
-  std::unique_ptr<TMTEParams> FOwnMTE;
+  std::unique_ptr<TMTESettingsSlot> FOwnMTE;
   TAppParams* FParams;
   TSessionServices* FServices;
+  TMTESettingsSlot* FMTE;
   TLogger2* FLogger = nullptr;
   TDbConnectionState FDBConnection;
 };

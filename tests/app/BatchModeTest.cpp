@@ -35,7 +35,7 @@ class TFakeProject : public IAppProject {
   MOCK_METHOD(void, BuildMDTambrix, (), (override));
   MOCK_METHOD(void, SaveAsCFG, (const std::string&), (override));
   MOCK_METHOD(bool, LoadOperationModes, (const std::string&), (override));
-  MOCK_METHOD(bool, LoadProject, (), (override));
+  MOCK_METHOD(bool, LoadProject, (const TMTEParams&), (override));
   MOCK_METHOD(std::string, ProjectFileName, (), (const, override));
   MOCK_METHOD(TMetadataTAMBRIX*, MetadataFacade, (), (override));
   MOCK_METHOD(void, KeepBuiltMetadata, (), (override));

@@ -13,6 +13,7 @@
 #include "platform/LockedFile.h"
 #include "project/DataSet.h"
 #include "project/SessionMetadata.h"
+#include "session/MTEParams.h"
 #include "ProjectTestSupport.h"
 #include "vocabulary/Exceptions.h"
 #include "services/ServicesTestSupport.h"
@@ -127,21 +128,22 @@ TEST(SessionMetadata, LoadsTheProjectOnceAndTellsAChange) {
     saved.SaveProject();
   }
   TMDSessionMetadata session(params);
+  TMTEParams pipeline(params);
   int loadEvents = 0;
   session.ProjectLink().OnLoadCFGFile = [&](TMDProject&) { ++loadEvents; };
-  EXPECT_TRUE(session.LoadProject());
+  EXPECT_TRUE(session.LoadProject(pipeline));
   EXPECT_TRUE(session.IsProjectLoaded());
-  EXPECT_FALSE(session.ProjectLink().SessionPatamsMTE().IsDefaultValue()) << "taken from the program's settings";
+  EXPECT_FALSE(session.ProjectLink().SessionPatamsMTE().IsDefaultValue()) << "taken from the run's settings";
   EXPECT_FALSE(session.IsProjectChanged());
   session.ProjectLink().OperationModes().MaxErrors = 77;
   EXPECT_TRUE(session.IsProjectChanged());
   // A project with data sets reads no file but still raises the event.
   std::ofstream(file.Path, std::ios::binary | std::ios::trunc) << "<broken";
-  EXPECT_TRUE(session.LoadProject());
+  EXPECT_TRUE(session.LoadProject(pipeline));
   EXPECT_EQ(loadEvents, 2);
 
   TMDSessionMetadata damaged(params);
-  EXPECT_FALSE(damaged.LoadProject());
+  EXPECT_FALSE(damaged.LoadProject(pipeline));
   EXPECT_EQ(ReadWholeFile(file.Path), "<broken");
 }
 

@@ -314,10 +314,11 @@ TEST(ProjectRun, TheRunTimeObjectsNeedTheFacadeAndOneOperationPerEnabledLink) {
       {&b.Project.MDTambrix(),
        "Ошибка! Загружен CFG файл с количеством операций отличным от количества подготовленных проектировщиком"},
   };
+  TMTEParams pipeline(b.Project.RunParams());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     try {
-      b.Project.PrepareMDTambrixForRun(c.facade);
+      b.Project.PrepareMDTambrixForRun(c.facade, pipeline);
       ADD_FAILURE() << "no failure";
     } catch (const std::exception& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
@@ -478,12 +479,12 @@ TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
   om.ProtokolVar5 = false;
   om.ProtokolVar7 = false;
   om.ProtokolVar8 = false;  // not a run switch
+  TProgramRun run;
   TMDSessionPatamsMTE& threads = p.SessionPatamsMTE();
-  InitFromProgramMTE(threads);
+  InitFromProgramMTE(threads, run.MTE());
   threads.IsAutoThreadCount = false;
   threads.ThreadCount = 3;
 
-  TProgramRun run;
   ASSERT_TRUE(p.PrepareRun(run));
   auto* exec = dynamic_cast<TMDEOperations*>(p.MDTambrix().Metadata()->OperationsExec());
   ASSERT_TRUE(exec && exec->Count() == 1);
@@ -491,10 +492,8 @@ TEST(ProjectRun, ThePreparationHandsOverTheRunSwitchesAndTheOwnThreadSettings) {
   ASSERT_GT(sets.Count(), 0);
   for (int d = 0; d < sets.Count(); ++d)
     EXPECT_EQ(sets.Items(d)->RunVars, (std::array<bool, 5>{false, true, false, true, false}));
-  EXPECT_FALSE(MTEParams().IsAutoThreadCount());
-  EXPECT_EQ(MTEParams().ThreadCount(), 3);
-
-  MTEParamsCreate(GetAppParams());
+  EXPECT_FALSE(run.MTE().IsAutoThreadCount()) << "the run's settings";
+  EXPECT_EQ(run.MTE().ThreadCount(), 3);
   std::error_code ec;
   std::filesystem::remove(TMDProject::CfgCopyFileName(), ec);
 }

@@ -69,18 +69,11 @@ TMTEHostSource Machine(int32_t Cores) {
   return [Cores] { return TMTEHostFacts{Cores, 1000000000ULL, 1000000000ULL}; };
 }
 
-// The program's settings made anew on the machine, and made anew from the
-// run parameters again afterwards.
-class TProgramSettings {
- public:
-  explicit TProgramSettings(int32_t Cores) { MTEParamsCreate(GetAppParams(), {Machine(Cores), {}, 0}); }
-  ~TProgramSettings() { MTEParamsCreate(GetAppParams()); }
-};
-
 TEST(SessionParamsMTE, AProjectTakesTheComputedDefaultsAndWritesBackOnlyItsOwnChoices) {
-  TProgramSettings program(4);
+  const TAppParams params;
+  TMTEParams p(params, {Machine(4), {}, 0});
   TMDSessionPatamsMTE s;
-  InitFromProgramMTE(s);
+  InitFromProgramMTE(s, p);
   EXPECT_EQ(s.SysCoreCount, 4);
   EXPECT_EQ(s.ThreadCount, 4);
   EXPECT_EQ(s.ThreadWorkerCount, 8);
@@ -91,8 +84,7 @@ TEST(SessionParamsMTE, AProjectTakesTheComputedDefaultsAndWritesBackOnlyItsOwnCh
   s.IsAutoThreadCount = false;
   s.ThreadCount = 3;
   s.ThreadWorkerCount = 5;  // its flag stays on: the program's count stays
-  SaveToProgramMTE(s);
-  const TMTEParams& p = MTEParams();
+  SaveToProgramMTE(s, p);
   EXPECT_FALSE(p.IsAutoThreadCount());
   EXPECT_EQ(p.ThreadCount(), 3);
   EXPECT_TRUE(p.IsAutofThreadWorkerCount());
@@ -104,8 +96,8 @@ TEST(SessionParamsMTE, AProjectTakesTheComputedDefaultsAndWritesBackOnlyItsOwnCh
 // the automatic flag back from the current project unless its settings are
 // the defaults.
 TEST(SessionParamsMTE, TheRestoreKeepsTheCurrentProjectsOwnWorkerChoice) {
-  TProgramSettings program(8);
   TTestProject project;
+  const TMTEParams program(project.RunParams(), {Machine(8), {}, 0});
   TFakeProjectApplication app(&project);
   TMTEFitInput in;
   in.DataSetCount = 1;
@@ -122,7 +114,7 @@ TEST(SessionParamsMTE, TheRestoreKeepsTheCurrentProjectsOwnWorkerChoice) {
     TMDSessionPatamsMTE& own = project.SessionPatamsMTE();
     own.InitMTEParams(TMTEValues{});
     if (!c.projectDefault) {
-      InitFromProgramMTE(own);
+      InitFromProgramMTE(own, program);
       own.IsAutofThreadWorkerCount = false;
     }
     TMTEParams p(GetAppParams(), {Machine(8), &CurrentProjectMTEAutoFlags});

@@ -13,12 +13,15 @@ namespace {
 // copies that nothing else reaches.
 TEST(RunContext, TheProgramsRunBorrowsAndARunOfItsOwnCopies) {
   TAppParams program;
+  program.MThreadsCntON = true;
   program.SetMThreadsCntCount(2);
   TSessionServices services;
-  TRunContext borrowed(program, services);
+  TMTESettingsSlot programSettings;
+  TRunContext borrowed(program, services, programSettings);
   EXPECT_EQ(&borrowed.Params(), &program);
   EXPECT_EQ(&borrowed.Services(), &services);
-  EXPECT_EQ(&borrowed.MTE(), &MTEParams()) << "the program's pipeline settings";
+  EXPECT_EQ(&borrowed.MTE(), &programSettings.Get(program)) << "the program's pipeline settings";
+  EXPECT_EQ(borrowed.MTE().ThreadCount(), 2) << "made over the program's parameters";
 
   TFakeRunKinds kinds;
   services.RunKinds = &kinds;
@@ -27,13 +30,24 @@ TEST(RunContext, TheProgramsRunBorrowsAndARunOfItsOwnCopies) {
   own.Services().RunKinds = nullptr;
   EXPECT_EQ(program.MThreadsCntCount(), 2);
   EXPECT_EQ(services.RunKinds, &kinds);
-  EXPECT_NE(&own.MTE(), &MTEParams()) << "its own, over its own parameters";
+  EXPECT_NE(&own.MTE(), &borrowed.MTE()) << "its own, over its own parameters";
+  EXPECT_EQ(own.MTE().ThreadCount(), 7);
   EXPECT_EQ(&own.MTE(), &own.MTE());
   TMTEParams* const first = &own.MTE();
-  TMTEParams* const programs = &MTEParams();
+  TMTEParams* const programs = &borrowed.MTE();
+  own.Params().SetMThreadsCntCount(5);
   own.RenewMTE({});
   EXPECT_NE(&own.MTE(), first) << "made anew over its parameters";
-  EXPECT_EQ(&MTEParams(), programs) << "the program's settings stay";
+  EXPECT_EQ(own.MTE().ThreadCount(), 5);
+  EXPECT_EQ(&borrowed.MTE(), programs) << "the program's settings stay";
+  EXPECT_EQ(borrowed.MTE().ThreadCount(), 2);
+
+  // Two runs over the program's settings read them as they now stand.
+  TRunContext second(program, services, programSettings);
+  program.SetMThreadsCntCount(3);
+  second.RenewMTE({});
+  EXPECT_EQ(&borrowed.MTE(), &second.MTE());
+  EXPECT_EQ(borrowed.MTE().ThreadCount(), 3);
 
   TMTEParams given(program);
   own.Services().MTE = &given;

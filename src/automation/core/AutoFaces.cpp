@@ -11,6 +11,7 @@
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
 #include "session/MTEParams.h"
+#include "session/RunContext.h"
 
 namespace zavek {
 namespace {
@@ -42,7 +43,7 @@ constexpr TAutoParamFlag kParamFlags[] = {
 
 }  // namespace
 
-TCAppParams::TCAppParams(TAppParams& params) : TAutoObject("CAppParams"), fAppParams(params) {
+TCAppParams::TCAppParams(TRunContext& run) : TAutoObject("CAppParams"), fAppParams(run.Params()) {
   for (const TAutoParamFlag& f : kParamFlags) {
     bool TAppParams::*field = f.Field;
     OnGet(f.Name, [this, field](const TAutoArgs&) { return TAutoValue(fAppParams.*field); });
@@ -52,10 +53,10 @@ TCAppParams::TCAppParams(TAppParams& params) : TAutoObject("CAppParams"), fAppPa
   OnSet("MThreadsCntCount", [this](const TAutoArgs&, const TAutoValue& v) { fAppParams.SetMThreadsCntCount(AutoInt(v)); });
   OnGet("MTWorkersCntCount", [this](const TAutoArgs&) { return TAutoValue(fAppParams.MTWorkersCntCount()); });
   OnSet("MTWorkersCntCount", [this](const TAutoArgs&, const TAutoValue& v) { fAppParams.SetMTWorkersCntCount(AutoInt(v)); });
-  // The worker-thread parameters exist for the whole process here, so the
-  // flag always reads and writes through.
-  OnGet("IsAutoThreadCount", [](const TAutoArgs&) { return TAutoValue(MTEParams().IsAutoThreadCount()); });
-  OnSet("IsAutoThreadCount", [](const TAutoArgs&, const TAutoValue& v) { MTEParams().SetIsAutoThreadCount(AutoBool(v)); });
+  // The run's pipeline settings are made anew when its parameters change,
+  // so the flag reads and writes through to the settings as they now stand.
+  OnGet("IsAutoThreadCount", [&run](const TAutoArgs&) { return TAutoValue(run.MTE().IsAutoThreadCount()); });
+  OnSet("IsAutoThreadCount", [&run](const TAutoArgs&, const TAutoValue& v) { run.MTE().SetIsAutoThreadCount(AutoBool(v)); });
 }
 
 TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CClassFixedError"), fFixedError(list) {

@@ -12,11 +12,13 @@ namespace zavek {
 class TAppParams;
 class TMDApplicationInit;
 class TMetadataTAMBRIX;
+class TRunContext;
 
-// IAppParams over the run parameters: 19 properties, each read and written.
+// IAppParams over a run's parameters and pipeline settings: 19 properties,
+// each read and written.
 class TCAppParams final : public TAutoObject {
  public:
-  explicit TCAppParams(TAppParams& params);
+  explicit TCAppParams(TRunContext& run);
 
  private:
   TAppParams& fAppParams;

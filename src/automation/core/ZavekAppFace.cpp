@@ -200,7 +200,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   });
   OnGet("Status", [this](const TAutoArgs&) { return TAutoValue(fApp.Status()); });
   OnCall("AppParam", [this](const TAutoArgs&) {
-    if (!fAppParams) fAppParams = std::make_shared<TCAppParams>(fApp.Run().Params());
+    if (!fAppParams) fAppParams = std::make_shared<TCAppParams>(fApp.Run());
     return TAutoValue(TAutoObjectPtr(fAppParams));
   });
   OnCall("MDBDataBase", [this](const TAutoArgs&) {
@@ -392,7 +392,7 @@ void InstallAutoClasses(TAutoServer& server, std::function<std::shared_ptr<TCZav
     if (name == "ZavekApp") continue;
     TAutoServer::TClassMaker maker;
     if (name == "CAppParams")
-      maker = [root] { return TAutoObjectPtr(std::make_shared<TCAppParams>(root()->App().Run().Params())); };
+      maker = [root] { return TAutoObjectPtr(std::make_shared<TCAppParams>(root()->App().Run())); };
     else if (name == "LogicControl") maker = [root] { return TAutoObjectPtr(std::make_shared<TCLogicControl>(*root())); };
     else if (name == "CClassFixedError")
       maker = [root] { return TAutoObjectPtr(std::make_shared<TCClassFixedError>(root()->App().ErrorListFromBD())); };

@@ -537,8 +537,9 @@ TEST(ProtocolViewerList, NamesTheProtocolAndEachAppendixInItsFolder) {
 }
 
 // Two clients' sessions in one process, each application object in a run
-// context of its own: the work mode and the switches one client sets stay
-// with its own runs, and the program's parameters see neither.
+// context of its own: the work mode, the switches and the thread settings
+// one client sets stay with its own runs, and the program's parameters see
+// neither.
 TEST(AutoServerRuns, TwoServersInOneProcessShareNoRunParameters) {
   struct TServed {
     testing::TTestRun run;
@@ -560,6 +561,13 @@ TEST(AutoServerRuns, TwoServersInOneProcessShareNoRunParameters) {
   constexpr const char* kParams = "org.zavek.ZAVEK.IAppParams";
   ASSERT_EQ(a.server.Set(a.Params(), kParams, "MThreadsOFF", !programThreadsOff).Status, asOk);
   ASSERT_EQ(b.server.Set(b.Params(), kParams, "MThreadsOFF", programThreadsOff).Status, asOk);
+  // The automatic thread count lives in each run's pipeline settings.
+  ASSERT_EQ(a.server.Set(a.Params(), kParams, "IsAutoThreadCount", false).Status, asOk);
+  ASSERT_EQ(b.server.Set(b.Params(), kParams, "IsAutoThreadCount", true).Status, asOk);
+  EXPECT_FALSE(a.run.MTE().IsAutoThreadCount());
+  EXPECT_TRUE(b.run.MTE().IsAutoThreadCount());
+  EXPECT_FALSE(AutoBool(a.server.Get(a.Params(), kParams, "IsAutoThreadCount").Value));
+  EXPECT_TRUE(AutoBool(b.server.Get(b.Params(), kParams, "IsAutoThreadCount").Value));
 
   EXPECT_EQ(AutoInt(a.server.Get("/ZavekApp", kApp, "WorkMode").Value), 1);
   EXPECT_EQ(AutoInt(b.server.Get("/ZavekApp", kApp, "WorkMode").Value), 2);

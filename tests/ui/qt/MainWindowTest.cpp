@@ -238,7 +238,7 @@ class TRecordingProject final : public IAppProject {
   void BuildMDTambrix() override {}
   void SaveAsCFG(const std::string&) override {}
   bool LoadOperationModes(const std::string&) override { return true; }
-  bool LoadProject() override { return true; }
+  bool LoadProject(const TMTEParams&) override { return true; }
   std::string ProjectFileName() const override { return "Project.xml"; }
 
  private:
