@@ -165,16 +165,18 @@ class TAppParams {
 // The one instance, created on first call.
 TAppParams& GetAppParams();
 
-// Runs the loaders as an unattended run does (no questions) for the scope's
-// life, and puts the earlier setting back on every path.
+// Runs the loaders that read Params as an unattended run does (no
+// questions) for the scope's life, and puts the earlier setting back on
+// every path.
 class TExecAutoScope {
  public:
-  TExecAutoScope() : FOld(GetAppParams().ExecAUTO) { GetAppParams().ExecAUTO = true; }
-  ~TExecAutoScope() { GetAppParams().ExecAUTO = FOld; }
+  explicit TExecAutoScope(TAppParams& Params) : FParams(Params), FOld(Params.ExecAUTO) { Params.ExecAUTO = true; }
+  ~TExecAutoScope() { FParams.ExecAUTO = FOld; }
   TExecAutoScope(const TExecAutoScope&) = delete;
   TExecAutoScope& operator=(const TExecAutoScope&) = delete;
 
  private:
+  TAppParams& FParams;
   bool FOld;
 };
 

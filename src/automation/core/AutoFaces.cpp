@@ -105,7 +105,7 @@ bool TCAppAutoControl::AutoTestLoaded(const std::string& fileName) {
 
 void TCAppAutoControl::AutoTestRun(bool ShowWindow) {
   // The run is the batch key's: its unattended rules hold for it.
-  TExecAutoScope batch;
+  TExecAutoScope batch(fParams);
   // The set-up cleans the current project and loads it anew, and the
   // session binds its files: a window that drew its old rows meanwhile, or
   // read the project while the session changes it, would read freed

@@ -258,7 +258,7 @@ bool TCfgTreePresenter::LoadCFGFile(const std::string& FileName, bool ClearAll) 
   next->ForEditor = true;
   bool accepted = false;
   {
-    TExecAutoScope quiet;
+    TExecAutoScope quiet(next->RunParams());
     accepted = next->LoadMetadataTambrix(FileName, true, true);
   }
   if (!accepted) {

@@ -579,10 +579,10 @@ bool TMetadataEditorPresenter::CheckCurrentMetadata() {
     // The file is read first on its own: a project whose CFG does not read
     // back is a fault of the editor's writing, shown in its own window. It
     // is read and checked for the run parameters of the edited metadata.
-    const TAppParams& params = FProject.MDTambrix().RunParams();
+    TAppParams& params = FProject.RunParams();
     std::string loadError;
     try {
-      TExecAutoScope quiet;
+      TExecAutoScope quiet(params);
       TMetadataTAMBRIX loader(params);
       if (!loader.LoadMetadataForDesigned(cfg, true, false, true)) loadError = "Структура файла метаданных не распознана.";
     } catch (const std::exception& e) {
@@ -798,7 +798,7 @@ void TMetadataEditorPresenter::PrepareMetadataFromFile(const std::string& File, 
     probe.LockControlFile();
     bool loads = false;
     {
-      TExecAutoScope quiet;
+      TExecAutoScope quiet(probe.RunParams());
       loads = probe.LoadMetadataTambrix(File, true, false);
     }
     probe.UnLockControlFile();

@@ -60,7 +60,10 @@ struct TCfgTreeFixture : ::testing::Test {
   }
 
   TCfgTreePresenter& Open(const std::string& file = TestDataPath("ui/cfgtree.cfg")) {
-    editor = std::make_unique<TCfgTreePresenter>(TParamsGuard::P(), services);
+    return Open(TParamsGuard::P(), file);
+  }
+  TCfgTreePresenter& Open(TAppParams& params, const std::string& file) {
+    editor = std::make_unique<TCfgTreePresenter>(params, services);
     editor->Show(file);
     return *editor;
   }
@@ -149,7 +152,28 @@ TEST_F(TCfgTreeFixture, AFileTheTrialLoadRefusesLeavesProjectAndTreeAsTheyWere) 
   EXPECT_EQ(e.Metadata(), before);
   EXPECT_EQ(e.Nodes().Count(), nodes);
   EXPECT_EQ(e.Caption(), "Редактор CFG файлов: " + TestDataPath("ui/cfgtree.cfg"));
-  EXPECT_FALSE(GetAppParams().ExecAUTO) << "the trial load's run parameter is restored";
+  EXPECT_FALSE(e.Project().RunParams().ExecAUTO) << "the trial load's run parameter is restored";
+}
+
+// The trial load answers no question by the parameters of the project it
+// loads into, also when they are not the program's.
+TEST_F(TCfgTreeFixture, TheTrialLoadIsUnattendedByTheProjectsOwnParameters) {
+  TScriptedDialogs dialogs;
+  TAppParams own = GetAppParams().Snapshot();
+  TCfgTreePresenter& e = Open(own, TestDataPath("ui/cfgtree.cfg"));
+  const std::string bad = dir.File("bad.cfg");
+  std::ofstream(bad) << "OPERATIONMODES\r\nnot;a;cfg\r\nOLMDATASETMETADATA\r\n";
+  std::string refusal;
+  try {
+    e.LoadCFGFile(bad, false);
+  } catch (const std::exception& x) {
+    refusal = x.what();
+  }
+  EXPECT_NE(refusal.find("Не удалось определить версию структуры загружаемых метаданных"), std::string::npos)
+      << "the reader's own text, not the attended summary: " << refusal;
+  EXPECT_TRUE(dialogs.Seen.empty()) << dialogs.Seen[0].Text;
+  EXPECT_FALSE(own.ExecAUTO);
+  EXPECT_FALSE(GetAppParams().ExecAUTO);
 }
 
 // ---- Requests
