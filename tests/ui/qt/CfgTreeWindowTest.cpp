@@ -132,13 +132,14 @@ TEST_F(TCfgTreeWindowTest, DownOnAValueEditorStoresTheTextAndMovesToTheNextNode)
 
 TEST_F(TCfgTreeWindowTest, TheCfgEditorStartLogsIntoItsOwnFile) {
   test::TScriptedDialogs dialogs;
-  GetAppParams().isCfgEdit = true;
-  GetAppParams().CfgNameToEdit = file;
-  const TAppMode mode = GetAppParams().AppMode();
+  // A start with "-CFGEDIT" and the file to edit.
+  TAppParams params = GetAppParams().Snapshot();
+  params.isCfgEdit = true;
+  params.CfgNameToEdit = file;
   std::filesystem::remove(ProgramFolder() + "CFGLOG.LOG");
   {
-    TCfgEditorStart start(test::RunParams());
-    EXPECT_EQ(GetAppParams().AppMode(), apmZAVEKTORV);
+    TCfgEditorStart start(params);
+    EXPECT_EQ(params.AppMode(), apmZAVEKTORV);
     EXPECT_TRUE(start.Window().isVisible());
     EXPECT_EQ(start.Window().windowTitle(),
               QString::fromUtf8("Редактор CFG файлов: ") + QString::fromStdString(file));
@@ -148,7 +149,7 @@ TEST_F(TCfgTreeWindowTest, TheCfgEditorStartLogsIntoItsOwnFile) {
     const TRowKey field = p.FindNodeOfObject(dname);
     ASSERT_TRUE(p.SetText(p.Row(field, 1), 1, "Имя клиента"));
     start.Window().Run(&TCfgTreePresenter::Save);
-    TMetadataTAMBRIX reloaded{GetAppParams()};
+    TMetadataTAMBRIX reloaded{params};
     ASSERT_TRUE(reloaded.LoadMetadataForDesigned(file, true, false, false));
     TMDODatasetField* back = reloaded.Metadata()->Datasets().Items(0)->Fields().Items(1);
     EXPECT_EQ(back->Name, Utf8ToCp1251("Имя клиента"));
@@ -159,9 +160,6 @@ TEST_F(TCfgTreeWindowTest, TheCfgEditorStartLogsIntoItsOwnFile) {
   }
   EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "CFGLOG.LOG"));
   EXPECT_NE(ReadWholeFile(ProgramFolder() + "CFGLOG.LOG"), "") << "the editor's log was written";
-  GetAppParams().SetAppMode(mode);
-  GetAppParams().isCfgEdit = false;
-  GetAppParams().CfgNameToEdit.clear();
 }
 
 }  // namespace

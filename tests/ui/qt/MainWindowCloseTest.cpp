@@ -30,6 +30,7 @@
 #include "project/SessionMetadata.h"
 #include "services/AppParams.h"
 #include "services/ProgramIdentity.h"
+#include "session/TestRunContext.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "ui/presenters/mainwindow/MainWindowActions.h"
 #include "ui/qt/MainWindow4.h"
@@ -62,9 +63,6 @@ struct TKeptSessionStart {
   ~TKeptSessionStart() {
     SetProgramVersionText("0.0.0.0");
     SetAppProjectFactory(Previous);
-    GetAppParams().Embedding = Embedding;
-    GetAppParams().AutoFile = AutoFile;
-    GetAppParams().SetAppMode(Mode);
   }
   // The sample loaded into the current project and the delivery linked.
   static void LoadAndLink(TMainWindow4& Window, const std::string& Delivery) {
@@ -78,9 +76,6 @@ struct TKeptSessionStart {
   }
 
   test::TKeptProgramFiles Kept{ProgramFolder()};
-  const bool Embedding = GetAppParams().Embedding;
-  const bool AutoFile = GetAppParams().AutoFile;
-  const TAppMode Mode = GetAppParams().AppMode();
   TTempFolder Delivery{"zavek_kept"};
   TAppProjectFactory Previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
 };
@@ -183,16 +178,19 @@ TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TKeptSessionStart start;
-    GetAppParams().Embedding = c.Automation;
-    GetAppParams().AutoFile = c.AutoFile;
-    GetAppParams().SetAppMode(c.Mode);
-    TMDApplicationInit app;
+    // The start of the case: a run of its own that the application object
+    // and the window share.
+    testing::TTestRun run;
+    run.Params().Embedding = c.Automation;
+    run.Params().AutoFile = c.AutoFile;
+    run.Params().SetAppMode(c.Mode);
+    TMDApplicationInit app(run);
     app.NewProject();
     if (c.CarrierControl) ProjectOf(app).MasterStep().StartMode = smAddCarrierByZAVEK;
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(run.Params());
     window.SetWorkModeAtFirstShow(false);
     window.show();
-    if (c.InUpdate) GetAppParams().BeginUpdate();
+    if (c.InUpdate) run.Params().BeginUpdate();
     test::TScriptedDialogs dialogs;
     if (c.Answer != mrNone) dialogs.Expect("Закрыть приложение?", c.Answer);
     EXPECT_EQ(window.close(), c.Answer == mrYes);
@@ -200,7 +198,7 @@ TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles
     if (c.Answer == mrNone) {
       EXPECT_TRUE(dialogs.Seen.empty());
     }
-    if (c.InUpdate) GetAppParams().EndUpdate();
+    if (c.InUpdate) run.Params().EndUpdate();
     EXPECT_EQ(ProgramFileExists("Project.xml"), c.Writes);
     EXPECT_EQ(ProgramFileExists("ReestrQuery.xml"), c.Writes);
     EXPECT_EQ(ProgramClosing().load(), c.Writes);

@@ -43,6 +43,7 @@
 #include "project/SessionInfo.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "session/TestRunContext.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "ui/presenters/mainwindow/RequestDataSets.h"
 #include "ui/presenters/mainwindow/WorkMode.h"
@@ -61,12 +62,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The application object with a project of the window's kind, for the
-// test's length.
+// test's length, in a run of the test's own: the windows are made with its
+// parameters, which the test changes as a start would.
 struct TMenusApp {
   TMenusApp() { App.NewProject(); }
   ~TMenusApp() { SetAppProjectFactory(Previous); }
+  TAppParams& Params() { return Run.Params(); }
   TAppProjectFactory Previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
-  TMDApplicationInit App;
+  testing::TTestRun Run;
+  TMDApplicationInit App{Run};
 };
 
 QAction* MenusWindowAction(TMainWindow4& Window, TMainWindowActionId Id) {
@@ -76,7 +80,7 @@ QAction* MenusWindowAction(TMainWindow4& Window, TMainWindowActionId Id) {
 TEST(MainWindowMenusSmoke, EveryCommandStandsInItsMenuAndTheToolBar) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app.Params());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   window.show();
@@ -121,7 +125,7 @@ QModelIndex MenusRequestRow(TMainWindow4& Window) {
 TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCopyLeavesNoTrace) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app.Params());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   int dialogs = 0, answer = 1;
@@ -196,7 +200,7 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
 TEST(MainWindowMenusSmoke, TheStatusBarPicturesTheDatabaseConnection) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app.Params());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   TDbConnectionState& connection = app.App.Run().DBConnection();
@@ -230,7 +234,7 @@ TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAnd
   {
     TMenusApp app;
     test::TFakeServices fakes;
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app.Params());
     window.SetWorkModeAtFirstShow(false);
     TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
     test::TScriptedDialogs dialogs;
@@ -250,7 +254,7 @@ TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAnd
 TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesNothing) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app.Params());
   window.SetWorkModeAtFirstShow(false);
   InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   const std::string modes = ProgramFolder() + "OperationModes.xml";
@@ -278,7 +282,7 @@ TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesN
 TEST(MainWindowMenusSmoke, TheAccessCheckMarksAFreeFileThatCanNoLongerBeRead) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app.Params());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   TTempFolder delivery{"zavek_menus_access"};
@@ -311,9 +315,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
       {wmrNone, true, apmZAVEKKO, 7},  // no choice made: the mode stays as it was
   };
   TMenusApp app;
-  const TAppMode before = GetAppParams().AppMode();
   const uint8_t prefixBefore = ControlParamsDatePrefixMode();
-  const bool informBefore = GetAppParams().ProtocolInformationOn;
   for (const Case& c : cases) {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [&c](std::string& Chosen) {
@@ -322,20 +324,18 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
     };
     hooks.LoadCfg = [](const std::string&, bool) { return true; };
     hooks.AddCarriersFromFolder = [] { return static_cast<int>(mrOk); };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app.Params(), hooks);
     window.SetWorkModeAtFirstShow(false);
-    GetAppParams().SetAppMode(c.Mode);
+    app.Params().SetAppMode(c.Mode);
     window.CurrentProject()->OperationModes().FlagDateAddToTime = c.FlagDateAddToTime;
     ControlParamsDatePrefixMode() = 7;
     // The protocol information switch of the run parameters goes along.
-    GetAppParams().ProtocolInformationOn = true;
+    app.Params().ProtocolInformationOn = true;
     window.CurrentProject()->OperationModes().ProtocolInformOn = false;
     window.RunWorkModeCommand();
     EXPECT_EQ(ControlParamsDatePrefixMode(), c.Expected) << c.Code << " " << c.Mode;
     EXPECT_EQ(window.CurrentProject()->OperationModes().ProtocolInformOn, c.Code != wmrNone) << c.Code;
   }
-  GetAppParams().ProtocolInformationOn = informBefore;
-  GetAppParams().SetAppMode(before);
   ControlParamsDatePrefixMode() = prefixBefore;
 }
 
@@ -346,7 +346,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeLoopHoldsTheCommandsAndTheWatchesOnEveryWa
     TMainWindow4* shown = nullptr;
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [&](std::string& Chosen) {
-      updating = !GetAppParams().IsZerro();
+      updating = !app.Params().IsZerro();
       watching = shown->FolderWatchesOn();
       Chosen = "/prog/Metadata/KO/a.cfg";
       return static_cast<int>(wmrChapterCfg);
@@ -355,7 +355,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeLoopHoldsTheCommandsAndTheWatchesOnEveryWa
       if (fails) throw std::runtime_error("broken");
       return true;
     };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app.Params(), hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     const bool watchesBefore = window.FolderWatchesOn();
@@ -365,7 +365,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeLoopHoldsTheCommandsAndTheWatchesOnEveryWa
       window.RunWorkModeCommand();
     EXPECT_TRUE(updating) << fails;
     EXPECT_FALSE(watching) << fails;
-    EXPECT_TRUE(GetAppParams().IsZerro()) << fails;
+    EXPECT_TRUE(app.Params().IsZerro()) << fails;
     EXPECT_EQ(window.FolderWatchesOn(), watchesBefore) << fails;
   }
 }
@@ -378,15 +378,15 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
   WriteFileAtomic(chapter + "2025/A.CFG", "x");
   WriteFileAtomic(chapter + "notes.txt", "x");
   TMenusApp app;
-  GetAppParams().Debug = true;
+  app.Params().Debug = true;
   test::TFakeServices fakes;
   {
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app.Params());
     window.SetWorkModeAtFirstShow(false);
     auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
     commands->Commands().SetRecentCfgs({"/m/old.cfg", "/m/older.cfg"});
     TMainWindowMenus* menus = InstallMainWindowMenus(window, commands);
-    GetAppParams().Debug = false;
+    app.Params().Debug = false;
     ASSERT_NE(menus->CfgDropDown(), nullptr);
     auto* button = qobject_cast<QToolButton*>(menus->ToolBar()->widgetForAction(MenusWindowAction(window, mwaWorkMode)));
     ASSERT_NE(button, nullptr);
@@ -409,7 +409,6 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
     EXPECT_EQ(names, (QStringList{"&1 /m/old.cfg", "&2 /m/older.cfg"}));
     EXPECT_TRUE(menus->CfgDropDown()->actions().back()->menu() == latest);
   }
-  GetAppParams().Debug = false;
   fs::remove_all(chapter);
 }
 
@@ -424,7 +423,7 @@ TEST(MainWindowMenusSmoke, TheConfiguredCfgIsLoadedAtTheFirstShowInsteadOfTheDia
   int chooser = 0;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [&](std::string&) { return ++chooser, 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(app.Params(), hooks);
   new TMainWindowCommandsInstall(window, fakes.Services);
   window.SetCfgAtFirstShow("/nowhere/Metadata/KO/Default.cfg");
   test::TScriptedDialogs answers;
@@ -441,7 +440,7 @@ TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreSt
   test::TFakeServices fakes;
   test::TMemorySettings settings;
   settings.Values = {{"TuwMainWindow4/LastCFGLoad", "1.cfg?2.cfg?3.cfg?4.cfg?5.cfg?6.cfg?7.cfg"}};
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app.Params());
   window.SetWorkModeAtFirstShow(false);
   window.RestoreState(settings);
   auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
@@ -468,7 +467,7 @@ TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreSt
 TEST(MainWindowMenusSmoke, ContinueOfTheMenusWaitsForARunAndTheFirstPagesButtonGoesToTheControlPage) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app.Params());
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   auto* next = window.LinkingPage()->findChild<QPushButton*>("ButtonNext3");
@@ -496,13 +495,13 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsS
   WriteFileAtomic(first.File("a.txt"), "a");
   WriteFileAtomic(second.File("b.txt"), "b");
   test::TScriptedDialogs dialogs;
-  GetAppParams().Debug = true;
+  app.Params().Debug = true;
   test::TFakeServices fakes;
   {
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app.Params());
     window.SetWorkModeAtFirstShow(false);
     TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
-    GetAppParams().Debug = false;
+    app.Params().Debug = false;
     ASSERT_NE(menus->DirDropDown(), nullptr);
     auto* arrow = window.findChild<QToolButton*>("ButtonOpenDirDropDown");
     ASSERT_NE(arrow, nullptr);
@@ -535,7 +534,6 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsS
     ASSERT_FALSE(window.LastOpenDir().empty());
     EXPECT_EQ(window.LastOpenDir().front(), first.Path());
   }
-  GetAppParams().Debug = false;
 }
 
 }  // namespace

@@ -277,13 +277,10 @@ TEST_F(MainWindowSessionPages, AddSessionBringsInAFolderKeptElsewhereAsALink) {
 }
 
 TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCarriersPageAfterADoneRun) {
-  struct TModeBack {
-    TAppMode Before = GetAppParams().AppMode();
-    ~TModeBack() { GetAppParams().SetAppMode(Before); }
-  } modeBack;
-  GetAppParams().SetAppMode(apmZAVEKKO);  // sessions are ticked only there
+  TAppParams params = GetAppParams().Snapshot();
+  params.SetAppMode(apmZAVEKKO);  // sessions are ticked only there
   for (const char* folder : {"_OutCD", "Temp"}) fs::create_directories(ProgramFolder() + folder);
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(params);
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   TSessionsPagePresenter& sessions = pages->Sessions();
@@ -347,13 +344,10 @@ TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCar
 // "Создать носитель" of the menus: off until a session is ticked, then its
 // media drop-down lays the ticked session out as the page's button does.
 TEST_F(MainWindowSessionPages, TheMenuEntryCreatesACarrierOnlyForATickedSession) {
-  struct TModeBack {
-    TAppMode Before = GetAppParams().AppMode();
-    ~TModeBack() { GetAppParams().SetAppMode(Before); }
-  } modeBack;
-  GetAppParams().SetAppMode(apmZAVEKKO);
+  TAppParams params = GetAppParams().Snapshot();
+  params.SetAppMode(apmZAVEKKO);
   for (const char* folder : {"_OutCD", "Temp"}) fs::create_directories(ProgramFolder() + folder);
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(params);
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   TMainWindowMenus* menus = InstallMainWindowMenus(window, nullptr);

@@ -165,21 +165,15 @@ TEST(MetadataEditorWindow, ASecondLoadAndANewProjectAfterALoadShowTheNewRows) {
 TEST(MetadataEditorWindow, AnotherServersSettingsAreSavedBackAsTheyStand) {
   // A program started for an automation client, in the ТОРВ mode.
   const TCfgReading reading;
-  struct TEmbeddedTorv {
-    TAppMode Old = GetAppParams().AppMode();
-    TEmbeddedTorv() {
-      GetAppParams().SetAppMode(apmZAVEKTORV);
-      GetAppParams().Embedding = true;
-    }
-    ~TEmbeddedTorv() {
-      GetAppParams().SetAppMode(Old);
-      GetAppParams().Embedding = false;
-      GetMDBDataBase().ClearParams();
-    }
-  } mode;
+  struct TDatabaseBack {
+    ~TDatabaseBack() { GetMDBDataBase().ClearParams(); }
+  } database;
+  TAppParams params = GetAppParams().Snapshot();
+  params.SetAppMode(apmZAVEKTORV);
+  params.Embedding = true;
   const TTempFolder dir("zavek_editor_pg");
   const TScopedEnvironment env{{"XDG_CONFIG_HOME", dir.Path().c_str()}};
-  TMDProject project{test::RunParams()};
+  TMDProject project{params};
   TMDCarrierSession carriers;
   test::TFakeServices fakes;
   test::TScriptedDialogs dialogs;
