@@ -472,10 +472,11 @@ TEST_F(DBBlockDataWriterTest, RowsGoToTheDatabaseWhenTheModesAskForAny) {
       {apmZAVEKKO, fgfSetOff, fngSetOff, fbfSetOff, fxfSetOn, true},
       {apmZAVEKOLM, fgfSetOff, fngSetOff, fbfSetOff, fxfSetOff, false},
   };
-  TMDOMetadata md{GetAppParams()};
+  TAppParams params = GetAppParams().Snapshot();
+  TMDOMetadata md{params};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(&c - cases));
-    GetAppParams().SetAppMode(c.Mode);
+    params.SetAppMode(c.Mode);
     TMDOOperationModes& m = md.OperationModes();
     m.FlagGenFile = c.Gen;
     m.FlagNegativeFile = c.Negative;
@@ -576,12 +577,14 @@ TEST_F(DBWriterModelTest, TheDescriptionsConnectionTestIsAWritersAndClosesAgain)
 
 TEST_F(DBWriterModelTest, ClearingTheAutomationSettingsEmptiesTheSharedModel) {
   LoadDefault();
-  TMDOMetadata md{GetAppParams()};
+  // A run for an automation client.
+  TAppParams params = GetAppParams().Snapshot();
+  params.Embedding = true;
+  TMDOMetadata md{params};
   md.DBWriteInfo().SetMetaDB_XML("METADB_MSSQL_Default.XML");
   TScopedInstall<TDBWriteSeam> seam(&SetDBWriteSeam,
                                     DBWriterSeam([] { return std::make_unique<TFakeDbConnection>(); }));
-  GetAppParams().Embedding = true;
-  md.DBWriteInfo().ClearSession(GetAppParams());
+  md.DBWriteInfo().ClearSession(params);
   EXPECT_TRUE(md.DBWriteInfo().MetaDB_XML().empty());
   EXPECT_EQ(GetMDBDataBase().MDBTables().Count(), 0);
   EXPECT_TRUE(GetMDBDataBase().ConnectParams().empty());

@@ -202,8 +202,8 @@ TEST_F(DBUploadTest, TablesAreKeptRecreatedOrClearedByAppendDataRecreateAndEmbed
       {"", true}, {"_BAD", true}, {"_EXCLUDE", false}, {"_FILES", false}, {"_ARCHIVES", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    GetAppParams().Embedding = c.Embedded;
     auto run = NewRun();
+    run->Params.Embedding = c.Embedded;
     auto connection = std::make_unique<TFakeDbConnection>();
     TFakeDbConnection& db = *connection;
     TDBBlockDataWriter writer(false, apmZAVEKOLM, Connection, std::move(connection));
@@ -443,7 +443,7 @@ TEST_F(DBImportQuestionsTest, TheFiveQuestionsComeInOrderAndNoRefusesTheSession)
   run->AddFile({Config().File("CL_3.TXT"), "", "0002_0002", "A7", "/in/A7.zip"});
   run->AddFile({Config().File("CL_4.TXT"), "", "0002_0002", "A7", "/in/A7.zip"});
   run->AddFile({Config().File("CL_5.TXT"), "0000010", "0001_0001", "", ""});
-  GetAppParams().ExecAUTO = false;
+  run->Params.ExecAUTO = false;
   const std::vector<std::string> answers[] = {{"Да", "Да", "Да", "Да", "Да"}, {"Да", "Да", "Нет"}};
   for (size_t round = 0; round < std::size(answers); ++round) {
     SCOPED_TRACE(round);
@@ -485,9 +485,9 @@ TEST_F(DBImportQuestionsTest, AnUnattendedRunRefusesToRecreateTablesWithoutTheKe
   Model(test::OneTableModel("create table T1_@CheckingNum@ (A int not null, B varchar(10) null)",
                             {{"FA", "A"}, {"FB", "B"}}, test::kSmallConnect, "", true));
   FTablesAsked = true;
-  GetAppParams().ExecAUTO = true;
-  GetAppParams().NoStopMsg = true;
   auto run = NewRun();
+  run->Params.ExecAUTO = true;
+  run->Params.NoStopMsg = true;
   std::string message;
   EXPECT_FALSE(Check(*run, {"T1_0000009", "T1_0000009_FILES"}, message));
   EXPECT_EQ(message,
@@ -495,10 +495,10 @@ TEST_F(DBImportQuestionsTest, AnUnattendedRunRefusesToRecreateTablesWithoutTheKe
             "существовавших ранее в них данных:\r\nT1_0000009, T1_0000009_FILES.\r\nСеанс контроля не запущен. Чтобы "
             "разрешить пересоздание таблиц, запустите программу с ключом -DBRECREATE.");
   // With the key the run goes on; without existing tables there is nothing to refuse.
-  GetAppParams().DBRecreate = true;
+  run->Params.DBRecreate = true;
   EXPECT_TRUE(Check(*run, {"T1_0000009"}, message));
   EXPECT_EQ(message, "");
-  GetAppParams().DBRecreate = false;
+  run->Params.DBRecreate = false;
   EXPECT_TRUE(Check(*run, {}, message));
 }
 

@@ -136,9 +136,12 @@ class TDbRunFixture {
   // The external data set's model outlives the run-time copy that reads it.
   TMDOFileSetting Setting{nullptr};
   TMDODatasetKO KO{nullptr};
+  // The run's parameters: the program's as they stand when the run is made,
+  // copied, so that what a test changes stays with its run.
+  TAppParams Params = GetAppParams().Snapshot();
   // The metadata is the facade's, as a session start sees it, with its
   // execution-time operations.
-  TMetadataTAMBRIX Facade{GetAppParams()};
+  TMetadataTAMBRIX Facade{Params};
   TMDOMetadata& Md;
   TMDEOperation& Op;
   TMDODataset* Ds = nullptr;

@@ -157,9 +157,9 @@ TEST_F(LiveUpload, TablesAreKeptRecreatedOrClearedAsTheModelAndTheRunSay) {
   FDropAtEnd.push_back("zt_log_" + FPid);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    GetAppParams().Embedding = c.Embedded;
     Exec("delete from zt_log_" + FPid);
     auto run = NewRun();
+    run->Params.Embedding = c.Embedded;
     {
       // The tables exist with a row from an earlier run.
       auto first = NewWriter(false, *run);

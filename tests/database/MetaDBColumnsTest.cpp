@@ -29,11 +29,6 @@ class MetaDBColumnsTest : public DatabaseTest {
     ASSERT_TRUE(FInfo.LoadFromFile(test::WriteModel(FFolder, "model.xml", text), true, ModelRun));
   }
   TMDBTable& Table(const char* dataSet = "DS1") { return *FInfo.TableByDSId(dataSet); }
-  // A run without a person: no question is shown, the answer is "Да".
-  void Unattended() {
-    GetAppParams().ExecAUTO = true;
-    GetAppParams().NoStopMsg = true;
-  }
 
   TTempFolder FFolder;
   TFakeDbConnection FConnection;
@@ -197,7 +192,14 @@ class MetaDBCorrectionTest : public MetaDBColumnsTest {
     FDataSet.SetOutDirect(odrDB);
     FConnection.ExpectMsSqlColumns("zavek", "T1_0000002", {{"A", false}, {"B"}});
   }
-  TMDODataset FDataSet{nullptr, GetAppParams()};
+  // A run without a person: no question is shown, the answer is "Да".
+  void Unattended() {
+    FParams.ExecAUTO = true;
+    FParams.NoStopMsg = true;
+  }
+  // The run's parameters, which the data set is read for.
+  TAppParams FParams = GetAppParams().Snapshot();
+  TMDODataset FDataSet{nullptr, FParams};
 };
 
 TEST_F(MetaDBCorrectionTest, YesGoesOnWithoutTheUploadAndAsksOnlyOnce) {
