@@ -29,31 +29,20 @@ namespace {
 const std::string kSampleDir = std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample";
 const std::string kSampleCfg = kSampleDir + "/Sample.cfg";
 
-class TAppModeScope {
- public:
-  explicit TAppModeScope(TAppMode mode) : FOld(GetAppParams().AppMode()) { GetAppParams().SetAppMode(mode); }
-  ~TAppModeScope() { GetAppParams().SetAppMode(FOld); }
-
- private:
-  TAppMode FOld;
-};
-
 
 std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
 
 TEST(SampleCfg, PassesTheCheckerInEveryWorkMode) {
   for (TAppMode m : {apmZAVEKKO, apmZAVEKOLM, apmZAVEKTORV}) {
     SCOPED_TRACE(m);
-    TAppModeScope mode(m);
-    TCheckedFacade f;
+    TCheckedFacade f(m);
     EXPECT_TRUE(f.MD.CheckMetadata(kSampleCfg, m != apmZAVEKKO, true, true)) << U(f.MD.CheckStringError());
     EXPECT_TRUE(f.MD.LoadMetadataForDesigned(kSampleCfg, false, true, false)) << U(f.MD.CheckStringError());
   }
 }
 
 TEST(SampleCfg, BuildsTheModelTheFaultListCountsOn) {
-  TAppModeScope mode(apmZAVEKOLM);
-  TCheckedFacade f;
+  TCheckedFacade f(apmZAVEKOLM);
   ASSERT_TRUE(f.MD.LoadMetadataForDesigned(kSampleCfg, false, true, false)) << U(f.MD.CheckStringError());
   const TMDOMetadata& md = *f.MD.Metadata();
 

@@ -76,7 +76,6 @@ class AutoServerTest : public ::testing::Test {
   void TearDown() override {
     ClearCurrentSessionDir();
     SetOutputDir({});
-    GetAppParams().SetAppMode(apmZAVEKKO);
   }
   TAutoServer& Server(TAutoSeams seams = {}) {
     seams.OnNewSession = [this](bool save) { events += save ? "NewSession(true);" : "NewSession(false);"; };
@@ -106,7 +105,10 @@ class AutoServerTest : public ::testing::Test {
   }
 
   TTempFolder dir{"zavek_auto"};
-  TMDApplicationInit app;
+  // The served application object in a run of the test's own: what the
+  // client changes stays with it.
+  testing::TTestRun run;
+  TMDApplicationInit app{run};
   std::unique_ptr<TAutoServer> server;
   std::shared_ptr<TCZavekApp> face;
   std::string events;
@@ -470,8 +472,7 @@ TEST_F(AutoServerTest, ApplyParamsReachesTheProjectAndNewSessionForgetsWhatTheSe
   auto* current = dynamic_cast<TMDAppProject*>(app.GetCurrProject());
   ASSERT_NE(current, nullptr);
   TMDOperationModes& modes = current->Project().OperationModes();
-  TAppParams& p = GetAppParams();
-  const bool warnOff = p.ProtocolWarnOff, nesOff = p.ProtocolNesOff, infoOn = p.ProtocolInformationOn;
+  TAppParams& p = run.Params();
   struct Case { bool WarnOff, NesOff, InfoOn; };
   for (const Case c : {Case{true, true, true}, Case{false, false, false}, Case{true, false, true}}) {
     SCOPED_TRACE(::testing::Message() << c.WarnOff << c.NesOff << c.InfoOn);
@@ -501,9 +502,6 @@ TEST_F(AutoServerTest, ApplyParamsReachesTheProjectAndNewSessionForgetsWhatTheSe
   EXPECT_EQ(param->ValS, own);
   EXPECT_TRUE(modes.ListRuleChanged.empty());
   EXPECT_EQ(modes.ProtocolRuleChangedCount, 0);
-  p.ProtocolWarnOff = warnOff;
-  p.ProtocolNesOff = nesOff;
-  p.ProtocolInformationOn = infoOn;
   SetAppProjectFactory(restore);
 }
 
@@ -511,8 +509,7 @@ TEST_F(AutoServerTest, AppParamsReadAndWriteTheRunParameters) {
   TAutoServer& s = Server();
   std::string params = PathOfCall(kApp, "AppParam");
   const char* iface = "org.zavek.ZAVEK.IAppParams";
-  TAppParams& p = GetAppParams();
-  const int32_t threadsBefore = p.MThreadsCntCount();
+  TAppParams& p = run.Params();
   const bool silentBefore = p.ModeSilent, specBefore = p.ProtocolSPOff;
   ASSERT_EQ(s.Set(params, iface, "MThreadsCntCount", int32_t{3}).Status, asOk);
   EXPECT_EQ(p.MThreadsCntCount(), 3);
@@ -524,9 +521,6 @@ TEST_F(AutoServerTest, AppParamsReadAndWriteTheRunParameters) {
   std::vector<std::pair<std::string, TAutoValue>> all;
   ASSERT_EQ(s.GetAll(params, iface, all).Status, asOk);
   EXPECT_EQ(all.size(), 19u);
-  p.SetMThreadsCntCount(threadsBefore);
-  p.ModeSilent = silentBefore;
-  p.ProtocolSPOff = specBefore;
 }
 
 TEST(ProtocolViewerList, NamesTheProtocolAndEachAppendixInItsFolder) {
