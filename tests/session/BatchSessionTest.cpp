@@ -41,8 +41,7 @@ class BatchSession : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareSilentSession(dir, logger);
-    // A batch start: "-LSIS" keeps the statistics file.
-    GetAppParams().LogStatSave = true;
+    // A batch start; the dialogs read the program's switch.
     GetAppParams().ExecAUTO = true;
   }
   void TearDown() override {
@@ -69,9 +68,11 @@ class BatchSession : public ::testing::Test {
   }
 
   // The run's context is made as the session starts: the program's
-  // parameters as the test left them.
+  // parameters as the test left them, and "-LSIS", which keeps the
+  // statistics file.
   std::string Run() {
     TTestRun run(services, &logger);
+    run.Params().LogStatSave = true;
     return RunSilentSession(tambrix, run, result);
   }
   std::string SessionDir() const { return OutputDir() + CurrentSessionDir(); }

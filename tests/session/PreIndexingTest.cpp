@@ -194,7 +194,6 @@ TEST_F(PreIndexJoin, TheVirtualOperationIsAConversionOverAMirrorOfTheSet) {
 // set's name after "INDEXCREATE_". The file's header, read by the virtual
 // set, goes back to the real file; the real operation's counters start clean.
 TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
-  GetAppParams().LogStatSave = true;
   GetAppParams().ExecAUTO = true;
   Deliver("KA", "session/A_join.TXT", "A_1.TXT");
   Deliver("KB", "session/B_preindex.TXT", "B_1.TXT");
@@ -205,6 +204,7 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   // Counters per field, as a settings file may switch them on.
   SetReservedSubErrors(ReservedErrors.Items, true);
   TTestRun run(SessionServices(), &logger);
+  run.Params().LogStatSave = true;
   TRunKindsProbe runs(logger, run, [&](TMDEOperation& op) {
     rowsBeforeRun = op.DataSets().Items(0)->RowCount;
     headerRows = KO("KB").Files[0]->FileInfoHDR().FRowCount;
