@@ -286,7 +286,6 @@ TEST_F(ControlSession, InputFilesAreCopiedOnlyInTheControlModeWithoutSignificant
   for (const Case& c : {Case{"control mode", apmZAVEKKO, false, true}, Case{"load mode", apmZAVEKOLM, false, false},
                         Case{"significant finding", apmZAVEKKO, true, false}}) {
     SCOPED_TRACE(c.name);
-    GetAppParams().SetAppMode(c.mode);  // the areas below the session read the program's
     run.Params().SetAppMode(c.mode);
     MD().SessionParams().CopyInDataToOUT = true;
     int copies = 0;

@@ -248,7 +248,7 @@ class SessionRig : public ::testing::Test {
   virtual const char* Cfg() const { return "session/three.cfg"; }
 
   void Load(const char* cfg) {
-    auto md = test::LoadPreparedMetadata(TestDataPath(cfg), GetAppParams());
+    auto md = test::LoadPreparedMetadata(TestDataPath(cfg), tambrix.RunParams());
     tambrix.SetMetadata(std::move(md));
     TMDEOperations& ops = Ops();
     for (int32_t i = 0; i < ops.Count(); ++i) {
@@ -268,13 +268,14 @@ class SessionRig : public ::testing::Test {
   TParamsScope params;
   std::string savedOut = OutputDir();
   TTempFolder dir{"session"};
-  TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
+  // The session's run; the metadata is loaded for its parameters.
+  TTestRun run{TSessionServices{}, &logger};
+  TMetadataTAMBRIX tambrix{run.Params()};
   std::shared_ptr<TFakeShow> show = std::make_shared<TFakeShow>();
   TFakeIntegrity integrity;
   TFakeFacade facadeFake;
   TFakeRunKinds runs;
-  TTestRun run{TSessionServices{}, &logger};
   TSessionServices& services = run.Services();
   bool result = false;
 };
