@@ -75,8 +75,8 @@ struct TRoundTripVersion {
   ~TRoundTripVersion() { SetProgramVersionText("0.0.0.0"); }
 };
 
-std::string RoundTripDifference(const std::string& Left, const std::string& Right) {
-  TMetadataTAMBRIX left(GetAppParams()), right(GetAppParams());
+std::string RoundTripDifference(const std::string& Left, const std::string& Right, const TAppParams& Params) {
+  TMetadataTAMBRIX left(Params), right(Params);
   if (!left.LoadMetadataForDesigned(Left, true, false, false)) return "the first export does not load";
   if (!right.LoadMetadataForDesigned(Right, true, false, false)) return "the second export does not load";
   TCompareLines a, b;
@@ -90,11 +90,9 @@ std::string RoundTripDifference(const std::string& Left, const std::string& Righ
 }
 
 TEST(DesignerRoundTrip, ASetDesignedFromADbfSampleExportsAndReadsBackTheSame) {
-  struct TOlmMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  // The exports are read back as a start in the ОЛМ mode reads them.
+  TAppParams olm = GetAppParams().Snapshot();
+  olm.SetAppMode(apmZAVEKOLM);
   TParamsGuard params;
   TRoundTripWriters writers;
   TRoundTripVersion version;
@@ -142,7 +140,7 @@ TEST(DesignerRoundTrip, ASetDesignedFromADbfSampleExportsAndReadsBackTheSame) {
   ASSERT_TRUE(editor.Execute(eaOpen));
   files.Answers.push_back(dir.File("second.cfg"));
   ASSERT_TRUE(editor.Execute(eaExportCfg));
-  EXPECT_EQ(RoundTripDifference(dir.File("first.cfg"), dir.File("second.cfg")), "");
+  EXPECT_EQ(RoundTripDifference(dir.File("first.cfg"), dir.File("second.cfg"), olm), "");
   const std::string cfg = Cp1251ToUtf8(ReadWholeFile(dir.File("second.cfg")));
   EXPECT_NE(cfg.find("1;VAL;"), std::string::npos) << "the key expression";
   EXPECT_NE(cfg.find("INDEX_001;По значению"), std::string::npos);

@@ -293,11 +293,7 @@ TEST(DBTab, AnotherServersSettingsAreSavedBackAsTheyStand) {
 
   // Also in a program started for an automation client, whose sessions
   // keep the settings the client set.
-  struct TEmbedded {
-    bool Old = GetAppParams().Embedding;
-    TEmbedded() { GetAppParams().Embedding = true; }
-    ~TEmbedded() { GetAppParams().Embedding = Old; }
-  } embedded;
+  f.Project.RunParams().Embedding = true;
   TDBTabPresenter back(f.Project);
   TScriptedDialogs dialogs;
   back.LoadMetaDBInfo(path);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 #include "Common/system/FileInfoMain.h"
 #include "app/ApplicationInit.h"
@@ -118,21 +119,18 @@ struct TCfgWriters {
   }
 };
 
-// A CFG with database output is one of the ОЛМ mode: the mode while it lives.
-struct TOlmMode {
-  TAppMode Old = GetAppParams().AppMode();
-  TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-  ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-};
+// A CFG with database output is one of the ОЛМ mode: a start in it.
+void OlmMode(TAppParams& Params) { Params.SetAppMode(apmZAVEKOLM); }
 
 struct TMetadataEditorFixture {
   TParamsGuard Params;
   TCfgWriters Writers;
   TVersionScope Version;
   TTempFolder Dir{"zavek_editor"};
-  // The editor works with the program's parameters (its work mode above
-  // all), and so does the project it edits.
-  TMDProject Project{TParamsGuard::P()};
+  // The editor works with the run's parameters (its work mode above all),
+  // and so does the project it edits: the program's as they stand, copied.
+  TAppParams RunParams = GetAppParams().Snapshot();
+  TMDProject Project{RunParams};
   TFakeProjectApplication App{&Project};
   TMDCarrierSession Carriers;
   test::TFakeServices Fakes;
@@ -142,7 +140,10 @@ struct TMetadataEditorFixture {
   std::function<bool(TNewFieldsNamePresenter&)> NewFieldsName = [](TNewFieldsNamePresenter&) { return true; };
   std::unique_ptr<TMetadataEditorPresenter> Editor;
 
-  explicit TMetadataEditorFixture(enumSessionType Level = stLvlOLM) {
+  // Start: what the start set in the run's parameters before the editor opens.
+  explicit TMetadataEditorFixture(enumSessionType Level = stLvlOLM,
+                                  const std::function<void(TAppParams&)>& Start = {}) {
+    if (Start) Start(RunParams);
     Fakes.Services.Files = &Files;
     Fakes.Clock = test::TManualClock(FixedMoment());
     TMetadataEditorHooks hooks;
@@ -180,8 +181,8 @@ std::string Twojoins() { return TestDataPath("ui/editor/twojoins.cfg"); }
 std::string Sample() { return std::string(ZAVEK_TEST_DATA_DIR) + "/../../resources/Sample/Sample.cfg"; }
 
 // The lines in which two CFG files differ once read; empty when none.
-std::string DifferenceOf(const std::string& Original, const std::string& Written) {
-  TMetadataTAMBRIX left(GetAppParams()), right(GetAppParams());
+std::string DifferenceOf(const std::string& Original, const std::string& Written, const TAppParams& Params) {
+  TMetadataTAMBRIX left(Params), right(Params);
   if (!left.LoadMetadataForDesigned(Original, true, false, false)) return "the original does not load";
   if (!right.LoadMetadataForDesigned(Written, true, false, false)) return "the export does not load";
   TCompareLines a, b;
@@ -369,16 +370,15 @@ TEST(MetadataEditor, ClearingTheFormAsksFirstAndWritesNothingYet) {
 // ---- Round trips
 
 TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
-  const TOlmMode mode;
   for (const std::string& source : {Twojoins(), Sample()}) {
     SCOPED_TRACE(source);
-    TMetadataEditorFixture f;
+    TMetadataEditorFixture f(stLvlOLM, OlmMode);
     TScriptedDialogs dialogs;
     f.OpenFile(source);
     ASSERT_GT(f.Project.CountDataSet(), 0);
     f.Files.Answers.push_back(f.Dir.File("direct.cfg"));
     ASSERT_TRUE(f.Editor->Execute(eaExportCfg));
-    EXPECT_EQ(DifferenceOf(source, f.Dir.File("direct.cfg")), "");
+    EXPECT_EQ(DifferenceOf(source, f.Dir.File("direct.cfg"), f.RunParams), "");
     EXPECT_TRUE(f.MsgBoxes.empty()) << f.MsgBoxes.front().first;
 
     f.Files.Answers.push_back(f.Dir.File("kept.Prj"));
@@ -389,7 +389,7 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
     EXPECT_EQ(f.Editor->ProjectTitle(), " проект " + f.Dir.File("kept.Prj"));
     f.Files.Answers.push_back(f.Dir.File("again.cfg"));
     ASSERT_TRUE(f.Editor->Execute(eaExportCfg));
-    EXPECT_EQ(DifferenceOf(source, f.Dir.File("again.cfg")), "");
+    EXPECT_EQ(DifferenceOf(source, f.Dir.File("again.cfg"), f.RunParams), "");
   }
 }
 
@@ -397,11 +397,10 @@ TEST(MetadataEditor, AnOpenedCfgExportsAsItWasAlsoThroughAProjectFile) {
 // replaced only after the question, "Нет" keeps it while the project is
 // still written; an emptied file name writes no settings file at all.
 TEST(MetadataEditor, TheSettingsBesideAChosenFileAreReplacedOnlyAfterTheQuestion) {
-  const TOlmMode mode;
   const TEditorAction commands[] = {eaSaveProject, eaSaveProjectAs, eaExportCfg};
   for (const TEditorAction command : commands) {
     SCOPED_TRACE(command);
-    TMetadataEditorFixture f;
+    TMetadataEditorFixture f(stLvlOLM, OlmMode);
     TScriptedDialogs dialogs;
     TDBTabPresenter& tab = f.OpenWithSettings();
     const std::string xml = f.Dir.File("load.XML");
@@ -436,8 +435,7 @@ TEST(MetadataEditor, TheSettingsBesideAChosenFileAreReplacedOnlyAfterTheQuestion
 // A CFG whose settings XML does not fit it (a linked field the CFG no
 // longer has) gets the structure question, and "Да" builds settings that fit.
 TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuestion) {
-  const TOlmMode mode;
-  TMetadataEditorFixture f;
+  TMetadataEditorFixture f(stLvlOLM, OlmMode);
   {
     TScriptedDialogs quiet;
     TDBTabPresenter& tab = f.OpenWithSettings();
@@ -483,8 +481,7 @@ TEST(MetadataEditor, SettingsThatDoNotFitTheCfgAreReportedWithTheStructureQuesti
 // A project file that names no settings, opened after one with settings,
 // finds no table, driver or server of the file before.
 TEST(MetadataEditor, AFileOpenedNextKeepsNoDatabaseSettingsOfTheOneBefore) {
-  const TOlmMode mode;
-  TMetadataEditorFixture f;
+  TMetadataEditorFixture f(stLvlOLM, OlmMode);
   TScriptedDialogs dialogs;
   f.OpenFile(Twojoins());
   f.Editor->Page().DefSessionName = "Сеанс";
@@ -512,11 +509,10 @@ TEST(MetadataEditor, AFileOpenedNextKeepsNoDatabaseSettingsOfTheOneBefore) {
 // A project whose settings file names another server ("PG") saves it back
 // as it stands, connection and all, whether or not the tab was looked at.
 TEST(MetadataEditor, AnotherServersSettingsFileIsSavedBackAsItStands) {
-  const TOlmMode mode;
   // The typed password goes into a credentials file of this test's own.
   const TTempFolder config("zavek_editor_cfg");
   const TScopedEnvironment env{{"XDG_CONFIG_HOME", config.Path().c_str()}};
-  TMetadataEditorFixture f;
+  TMetadataEditorFixture f(stLvlOLM, OlmMode);
   TScriptedDialogs dialogs;
   TDBTabPresenter& tab = f.OpenWithSettings();
   tab.Settings().Server = "db.example";
@@ -968,9 +964,8 @@ TEST(MetadataEditor, PreparingTheEmptyMetadataPutsTheUnattendedSwitchBack) {
     TCfgWriters writers;
     TVersionScope version;
     TMDApplicationInit application;
-    GetAppParams().ExecAUTO = before;
-    TMetadataEditorFixture f;
-    EXPECT_EQ(GetAppParams().ExecAUTO, before);
+    TMetadataEditorFixture f(stLvlOLM, [before](TAppParams& Params) { Params.ExecAUTO = before; });
+    EXPECT_EQ(f.RunParams.ExecAUTO, before);
     EXPECT_NE(f.Project.MDTambrix().Metadata(), nullptr);
   }
 }

@@ -82,8 +82,8 @@ struct TScriptedOperationDesigner final : IOperationDesigner {
   int Links = 0;
 };
 
-std::string RoundTripDifference(const std::string& First, const std::string& Second) {
-  TMetadataTAMBRIX left(GetAppParams()), right(GetAppParams());
+std::string RoundTripDifference(const std::string& First, const std::string& Second, const TAppParams& Params) {
+  TMetadataTAMBRIX left(Params), right(Params);
   if (!left.LoadMetadataForDesigned(First, true, false, false)) return "the first export does not load";
   if (!right.LoadMetadataForDesigned(Second, true, false, false)) return "the second export does not load";
   TCompareLines a, b;
@@ -98,11 +98,9 @@ std::string RoundTripDifference(const std::string& First, const std::string& Sec
 
 TEST(OperationRoundTrip, ADesignedOperationExportsAndReloadsAsItWas) {
   TParamsGuard params;
-  struct TOlmMode {
-    TAppMode Old = GetAppParams().AppMode();
-    TOlmMode() { GetAppParams().SetAppMode(apmZAVEKOLM); }
-    ~TOlmMode() { GetAppParams().SetAppMode(Old); }
-  } mode;
+  // The exports are read back as a start in the ОЛМ mode reads them.
+  TAppParams olm = GetAppParams().Snapshot();
+  olm.SetAppMode(apmZAVEKOLM);
   TRoundTripWriters writers;
   TTempFolder dir{"zavek_operation"};
   TTestProject project;
@@ -150,7 +148,7 @@ TEST(OperationRoundTrip, ADesignedOperationExportsAndReloadsAsItWas) {
   files.push_back(dir.File("first.cfg"));
   ASSERT_TRUE(editor.Execute(eaExportCfg));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
-  TMetadataTAMBRIX reread{GetAppParams()};
+  TMetadataTAMBRIX reread{olm};
   ASSERT_TRUE(reread.LoadMetadataForDesigned(dir.File("first.cfg"), true, false, false));
 
   files.push_back(dir.File("first.cfg"));
@@ -159,7 +157,7 @@ TEST(OperationRoundTrip, ADesignedOperationExportsAndReloadsAsItWas) {
   EXPECT_EQ(project.GetDSLink(before)->CountFieldLink(), 3) << "the designed links came back";
   files.push_back(dir.File("second.cfg"));
   ASSERT_TRUE(editor.Execute(eaExportCfg));
-  EXPECT_EQ(RoundTripDifference(dir.File("first.cfg"), dir.File("second.cfg")), "");
+  EXPECT_EQ(RoundTripDifference(dir.File("first.cfg"), dir.File("second.cfg"), olm), "");
 }
 
 }  // namespace
