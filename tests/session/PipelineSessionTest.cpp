@@ -187,9 +187,12 @@ class PipelineSession : public ::testing::Test {
     p.SetMThreadsCntCount(s.Threads);
     p.SetMTWorkersCntCount(s.Workers);
     p.MTAsynchReadOFF = p.MTAsynchWriteOFF = p.MTAsynchStartOFF = s.ServiceOff;
+    p.LogUnlimRecs = unlimitedRecs;
     // The session's own pipeline settings, with the test's blocks.
     TMTEParams mte(p, {{}, {}, blockSize});
-    TMetadataTAMBRIX tambrix{GetAppParams()};
+    // The metadata is loaded for the run's parameters, which its readers
+    // take.
+    TMetadataTAMBRIX tambrix{p};
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath(cfg), tambrix.RunParams()));
     if (errorLimit) tambrix.Metadata()->OperationModes().ErrorLimit = *errorLimit;
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
@@ -336,6 +339,8 @@ class PipelineSession : public ::testing::Test {
   // The messages of each kind shown before the rest are kept back (0: all
   // are shown), when set.
   std::optional<int64_t> errorLimit;
+  // "-LUR": the extended log takes every depersonalised record.
+  bool unlimitedRecs = false;
   // Run gives each operation's data-set counters too.
   bool dataSetCounters = false;
   // The operations of the last run that failed (a batch run then ends
@@ -609,7 +614,7 @@ TEST_F(PipelineSession, TheDepersonalisedRecordsOfAnOperationStopAtTheLimitInEve
       EXPECT_EQ(n, 100u);
     }
   }
-  GetAppParams().LogUnlimRecs = true;
+  unlimitedRecs = true;
   std::string log;
   Run(kRuns[2], "session/xmlconv.cfg", files, log, false, false, keep);
   EXPECT_EQ(written, 500) << "every faulty record with the limit lifted";
