@@ -58,8 +58,8 @@
 #include "services/FileRoutines.h"
 #include "services/ProgramIdentity.h"
 #include "ui/presenters/common/PresenterServices.h"
-#include "services/ServicesTestSupport.h"
 #include "services/AppParams.h"
+#include "session/RunContext.h"
 #include "session/SessionSeams.h"
 #include "carriers/CarrierSession.h"
 #include "platform/MessageQueue.h"
@@ -180,7 +180,7 @@ class ControlRunWindowSmoke : public ::testing::Test {
   // The window with the chapter's CFG loaded and the delivery linked, each
   // file a data set of the CFG takes.
   void OpenLinked(int Links = 3) {
-    Window = std::make_unique<TMainWindow4>(test::RunParams());
+    Window = std::make_unique<TMainWindow4>(Params);
     Window->SetWorkModeAtFirstShow(false);
     Window->show();
     int opened = 0;
@@ -212,7 +212,13 @@ class ControlRunWindowSmoke : public ::testing::Test {
 
   test::TScriptedDialogs Dialogs;
   TRunSampleStart Start;
-  TMDApplicationInit App{nullptr};
+  // The run the window and the application object share: parameters of the
+  // test's own over the program's session services, on which the control
+  // page installs its hooks for the session.
+  TAppParams Params = GetAppParams().Snapshot();
+  TMTESettingsSlot MTE;
+  TRunContext Run{Params, SessionServices(), MTE};
+  TMDApplicationInit App{Run, nullptr};
   TCountingSessionWindow Seam;
   ISessionWindow* SeamBefore = nullptr;
   std::unique_ptr<TMainWindow4> Window;
@@ -532,13 +538,7 @@ TEST_F(ControlRunWindowSmoke, TheLinkingMenuExcludesALinkedFolderAfterOneQuestio
 // set and listed in the main protocol against the CFG's value; "Отмена" of
 // the rule window leaves the rule active and lists nothing.
 TEST_F(ControlRunWindowSmoke, ARuleSwitchedOffBeforeTheStartIsLoggedAndListedInTheProtocol) {
-  TParamsGuard params;
-  const TAppMode mode = GetAppParams().AppMode();
-  GetAppParams().SetAppMode(apmZAVEKOLM);
-  struct TModeBack {
-    TAppMode Mode;
-    ~TModeBack() { GetAppParams().SetAppMode(Mode); }
-  } modeBack{mode};
+  Params.SetAppMode(apmZAVEKOLM);
   App.NewProject();
   OpenLinked();
   if (HasFatalFailure()) return;
@@ -744,28 +744,19 @@ TEST_F(ControlRunWindowSmoke, AnUnattendedStartAgainstAClosedDatabaseEndsWithSta
   const std::string cfg = test::SampleUploadCfg(model);
   ASSERT_FALSE(cfg.empty());
   WriteFileAtomic(Start.Chapter + "Sample.cfg", Utf8ToCp1251(cfg));
-  TParamsGuard params;
-  const bool silens = GetAppParams().ControlSilens;
-  const TAppMode mode = GetAppParams().AppMode();
   // Only the database modes load a CFG that writes to a database.
-  GetAppParams().SetAppMode(apmZAVEKOLM);
-  struct TModeBack {
-    TAppMode Mode;
-    ~TModeBack() { GetAppParams().SetAppMode(Mode); }
-  } modeBack{mode};
+  Params.SetAppMode(apmZAVEKOLM);
   App.NewProject();
   OpenLinked();
   if (HasFatalFailure()) return;
-  GetAppParams().Embedding = true;
-  GetAppParams().ControlSilens = true;
+  Params.Embedding = true;
+  Params.ControlSilens = true;
   // The client's protocol switches reach the project before the checks.
-  const bool warnOff = GetAppParams().ProtocolWarnOff;
-  GetAppParams().ProtocolWarnOff = true;
+  Params.ProtocolWarnOff = true;
   RunLogicControlFromWindow(*Window);
-  GetAppParams().ProtocolWarnOff = warnOff;
   EXPECT_FALSE(Window->CurrentProject()->OperationModes().ProtocolWarnOn);
-  GetAppParams().ControlSilens = silens;
-  GetAppParams().Embedding = false;
+  Params.ControlSilens = false;
+  Params.Embedding = false;
   EXPECT_EQ(App.Status(), 8);
   EXPECT_EQ(Seam.Made, 0) << "no session began";
   EXPECT_EQ(Window->CurrentProject()->LockCount(), 0);
