@@ -115,13 +115,18 @@ class LiveSessionUpload : public test::DatabaseTest {
     TTempFolder dir{"dbsession"};
     TLogger2 logger;
     testing::PrepareSilentSession(dir, logger);  // the ОЛМ mode
-    TAppParams& p = GetAppParams();
+    // An unattended run: the dialogs and the program log read the
+    // program's switches.
+    GetAppParams().NoStopMsg = true;
+    GetAppParams().ExecAUTO = true;
+    // The session's run: the program's parameters as they now stand, with
+    // the run's keys.
+    testing::TTestRun run(SessionServices(), &logger);
+    TAppParams& p = run.Params();
     p.MThreadsOFF = OneThread;
     p.MThreadsCntON = p.MTWorkersCntON = true;
     p.SetMThreadsCntCount(threads);
     p.SetMTWorkersCntCount(threads);
-    p.NoStopMsg = true;
-    p.ExecAUTO = true;
     p.DBRecreate = Key;
     TMTEParams mte(p, {{}, {}, 4096});
     // The ОЛМ loader's field delimiter as the run's parameters name it: one
@@ -144,9 +149,9 @@ class LiveSessionUpload : public test::DatabaseTest {
     }
     EXPECT_FALSE(cfg.empty());
     WriteFileAtomic(dir.File("Sample.cfg"), Utf8ToCp1251(cfg));
-    // The session reads the process's run parameters: its metadata is
-    // loaded for them.
-    TMetadataTAMBRIX tambrix{GetAppParams()};
+    // The metadata is loaded for the run's parameters, which its readers
+    // take.
+    TMetadataTAMBRIX tambrix{p};
     tambrix.SetMetadata(test::LoadPreparedMetadata(dir.File("Sample.cfg"), tambrix.RunParams()));
     auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
     const std::pair<const char*, const char*> deliveries[] = {
@@ -163,7 +168,6 @@ class LiveSessionUpload : public test::DatabaseTest {
           f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(dir.File(std::string("delivery/") + name)));
           f->Attrs()->GUID = std::string("G") + name;
         }
-    testing::TTestRun run(SessionServices(), &logger);
     TSessionServices& services = run.Services();
     services.MTE = &mte;
     TDBUpload upload(FConnect);
@@ -297,7 +301,6 @@ TEST_F(LiveSessionUpload, TheSampleRunLeavesItsResultInTheTablesInEveryThreadSet
   EXPECT_FALSE(again.Ok);
   EXPECT_EQ(again.Work, one.Work);
   EXPECT_TRUE(again.ResultLines.empty()) << "no session ran";
-  GetAppParams().DBRecreate = false;
 
   const TResult eight = Run(8, "P" + pid + "B");
   ASSERT_TRUE(eight.Ok) << eight.Log;
