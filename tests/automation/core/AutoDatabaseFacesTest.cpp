@@ -234,7 +234,9 @@ TEST_F(AutoDatabase, LoadMetaReadsTheFileOrFailsAndRetiresTheOldTablesObjects) {
     writer.SaveToFile(file);
   }
   EXPECT_EQ(s.Owner(), nullptr);
-  TAppParams& p = GetAppParams();
+  // A server started for an automation client without the batch key: the
+  // switches of the served application object's run.
+  TAppParams& p = run.Params();
   const bool embedding = p.Embedding, automatic = p.ExecAUTO;
   p.Embedding = true;
   p.ExecAUTO = false;
