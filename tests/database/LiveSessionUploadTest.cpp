@@ -114,7 +114,8 @@ class LiveSessionUpload : public test::DatabaseTest {
   TResult Run(int32_t threads, const std::string& number, bool Key = true, bool All = false, bool OneThread = false) {
     TTempFolder dir{"dbsession"};
     TLogger2 logger;
-    testing::PrepareSilentSession(dir, logger);  // the ОЛМ mode
+    TRunFolders folders;
+    testing::PrepareSilentSession(dir, logger, folders);  // the ОЛМ mode
     TAppParams& p = GetAppParams();
     p.MThreadsOFF = OneThread;
     p.MThreadsCntON = p.MTWorkersCntON = true;
@@ -163,7 +164,7 @@ class LiveSessionUpload : public test::DatabaseTest {
           f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(dir.File(std::string("delivery/") + name)));
           f->Attrs()->GUID = std::string("G") + name;
         }
-    testing::TTestRun run(SessionServices(), &logger);
+    testing::TTestRun run(SessionServices(), &logger, folders.Choice());
     TSessionServices& services = run.Services();
     services.MTE = &mte;
     TDBUpload upload(FConnect);
@@ -185,7 +186,7 @@ class LiveSessionUpload : public test::DatabaseTest {
       r.UploadBAD = it->second->UploadBAD;
       r.UploadEXCL = it->second->UploadEXCL;
     }
-    const std::string session = OutputDir() + CurrentSessionDir();
+    const std::string session = run.Folders().SessionPath();
     for (const auto& e : fs::directory_iterator(session)) {
       const std::string name = e.path().filename().string();
       r.Outputs += name + " ";

@@ -40,7 +40,7 @@ std::string Masked(const std::string& log) {
 class BatchSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrepareSilentSession(dir, logger);
+    PrepareSilentSession(dir, logger, folders);
     // A batch start: "-LSIS" keeps the statistics file.
     GetAppParams().LogStatSave = true;
     GetAppParams().ExecAUTO = true;
@@ -48,7 +48,6 @@ class BatchSession : public ::testing::Test {
   void TearDown() override {
     GetAppParams().ExecAUTO = savedAuto;
     GetAppParams().LogUndepSave = savedUndep;
-    SetOutputDir(savedOut);
   }
 
   void Load(const char* cfg) {
@@ -69,12 +68,14 @@ class BatchSession : public ::testing::Test {
   }
 
   // The run's context is made as the session starts: the program's
-  // parameters as the test left them.
+  // parameters as the test left them, the test's output folder.
   std::string Run() {
-    TTestRun run(services, &logger);
-    return RunSilentSession(tambrix, run, result);
+    TTestRun run(services, &logger, folders.Choice());
+    std::string log = RunSilentSession(tambrix, run, result);
+    sessionDir = run.Folders().SessionPath();
+    return log;
   }
-  std::string SessionDir() const { return OutputDir() + CurrentSessionDir(); }
+  std::string SessionDir() const { return sessionDir; }
   // The session folder's files whose names match.
   std::vector<std::string> Outputs(const std::string& pattern) const {
     std::vector<std::string> out;
@@ -88,7 +89,8 @@ class BatchSession : public ::testing::Test {
   TParamsScope params;
   bool savedAuto = GetAppParams().ExecAUTO;
   bool savedUndep = GetAppParams().LogUndepSave;
-  std::string savedOut = OutputDir();
+  TRunFolders folders;
+  std::string sessionDir;
   TTempFolder dir{"batch"};
   TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
