@@ -955,7 +955,7 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
     LogDroppedFailure("Сбой проверки подключения к базе данных в TMetadataTAMBRIX.SessionStart().");
   }
   std::string dbRefusal;
-  if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, connection, dbRefusal)) {
+  if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, connection, Context.Folders(), dbRefusal)) {
     // A refusal nobody answered (a name the upload cannot use, tables an
     // unattended run would re-create) says why, in the log and to the
     // application; the stage of an earlier run no longer stands.
