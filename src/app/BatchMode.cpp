@@ -340,7 +340,7 @@ TExitCode RunBatchSession(bool ForceWindow, const TBatchSessionStart& Start, TSt
       // job, whatever the engine's own result says.
       // An automation client that asks for the window gets it, "-SILENT" or
       // not; the session itself shows it whenever "-SILENT" is off.
-      TRunContext programRun(GetAppParams(), SessionServices(), ProgramMTE());
+      TRunContext programRun(GetAppParams(), SessionServices(), ProgramMTE(), ProgramFolders());
       TRunContext& run = App ? App->Run() : programRun;
       done = Start(facade, !ForceWindow, run) && facade.FSessionErrInfo.empty() && facade.FOperationsFailed == 0;
     }

@@ -35,6 +35,7 @@
 #include "runtime/MDEOperations.h"
 #include "index/IndexesManager.h"
 #include "runtime/TableFileManager.h"
+#include "services/RunFolders.h"
 #include "services/AppParams.h"
 #include "services/IniStore.h"
 #include "services/ZavekLog.h"
@@ -107,7 +108,7 @@ void ProgramServicesInstall() {
   // Every logger file is written with the delimiters fixed here, so the
   // session logger comes after them.
   LoggerDelimitersLoad(ProgramFolder(), GetAppParams().AutoFile, GetAppParams().ZavekINISet);
-  GlobalLogger2Create();
+  GlobalLogger2Create(ProgramFolders().Temp());
   // The control session reaches the integrity stages and the metadata
   // facade through the project's adapters.
   InstallProjectSessionServices(SessionServices());

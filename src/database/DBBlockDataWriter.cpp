@@ -100,16 +100,17 @@ std::string CurrentCfgHash() {
 // ---- Construction
 
 TDBBlockDataWriter::TDBBlockDataWriter(bool NeedCreateFmt, TAppMode Mode, TDbConnectionState& ConnectionState,
-                                       std::unique_ptr<IDbConnection> Connection)
+                                       const TRunFolders& Folders, std::unique_ptr<IDbConnection> Connection)
     : fIsWorkingWriter(NeedCreateFmt),
       FMode(Mode),
       FConnectionState(ConnectionState),
+      FFolders(Folders),
       FMetaDBInfo(std::make_unique<TMetaDBInfo>(ConnectionState)),
       FConnection(Connection ? std::move(Connection) : NewOdbcConnection()) {
   if (!NeedCreateFmt) return;
   if (Mode != apmZAVEKOLM && Mode != apmZAVEKTORV) return;
   CheckConnection(false);
-  FMessageDataDir = MakeUploadFolder(FMessageLock);
+  FMessageDataDir = MakeUploadFolder(FFolders.Temp(), FMessageLock);
   try {
     WriteServiceFormatFiles();
   } catch (...) {
@@ -453,9 +454,8 @@ void TDBBlockDataWriter::ExecAdditionalScript(enumDBScriptType Moment, const std
 // ---- The session's output
 
 void TDBBlockDataWriter::CopyMetaDB_XMLToOutDir() {
-  const std::string session = CurrentSessionDir();
-  if (FMetaDB_XMLFileName.empty() || session.empty()) return;
-  const std::string folder = OutputDir() + session + "Metadata/";
+  if (FMetaDB_XMLFileName.empty() || FFolders.Session().empty()) return;
+  const std::string folder = FFolders.SessionPath() + "Metadata/";
   std::string error;
   if (!DirectoryExists(folder) && !MakeFolders(folder, error))
     throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\" для копирования управляющего загрузкой "
@@ -482,16 +482,18 @@ bool TDBBlockDataWriter::CheckOperationModes(TMDOMetadata& Metadata) {
 // ---- The upload and the seams
 
 std::unique_ptr<IDBBlockDataWriter> TDBUpload::Create(bool NeedCreateFmt, TAppMode Mode,
-                                                      TDbConnectionState& Connection) {
-  return std::make_unique<TDBBlockDataWriter>(NeedCreateFmt, Mode, Connection, FConnections());
+                                                      TDbConnectionState& Connection, const TRunFolders& Folders) {
+  return std::make_unique<TDBBlockDataWriter>(NeedCreateFmt, Mode, Connection, Folders, FConnections());
 }
 
 
 TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
   TDBWriteSeam seam;
   seam.CheckConnect = [Connections](TMDODBWriteInfo& Info, TDbConnectionState& Connection) {
-    // A connection test makes no tables: the work mode is not asked.
-    TDBBlockDataWriter writer(false, apmZAVEKKO, Connection, Connections());
+    // A connection test makes no tables and writes no files: the work mode
+    // is not asked, and the folders are nobody's run's.
+    const TRunFolders unused;
+    TDBBlockDataWriter writer(false, apmZAVEKKO, Connection, unused, Connections());
     writer.Init(Info, false);
     if (!writer.CheckConnection(true)) throw ESQLBDException(writer.LastError());
     // The run's view of the database is the test's answer: a failure has
@@ -504,7 +506,8 @@ TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
     // Only the shared settings and the writer's session are cleared: no
     // connection is made, so no run's connection state is touched.
     TDbConnectionState untouched;
-    TDBBlockDataWriter writer(false, apmZAVEKKO, untouched, Connections());
+    const TRunFolders unused;
+    TDBBlockDataWriter writer(false, apmZAVEKKO, untouched, unused, Connections());
     writer.MetaDBInfo().MDBDatabase()->ClearParams();
     writer.ClearSession();
   };
@@ -514,17 +517,19 @@ TDBWriteSeam DBWriterSeam(TDbConnectionFactory Connections) {
 namespace {
 
 // A control writer made for one look-up, and gone with it; a look-up makes
-// no tables, so no work mode is asked.
+// no tables and writes no files, so no work mode and no run's folders are
+// asked.
 class TOwnWriterStatements final : public IDBStatementRunner {
  public:
   TOwnWriterStatements(TDbConnectionState& ConnectionState, std::unique_ptr<IDbConnection> Connection)
-      : FWriter(false, apmZAVEKKO, ConnectionState, std::move(Connection)) {}
+      : FWriter(false, apmZAVEKKO, ConnectionState, FUnused, std::move(Connection)) {}
   bool CheckConnection(bool AfterDisconect) override { return FWriter.Statements().CheckConnection(AfterDisconect); }
   const IDbResult* ExecSQL(const std::string& sql, int Level, bool Active) override {
     return FWriter.Statements().ExecSQL(sql, Level, Active);
   }
 
  private:
+  const TRunFolders FUnused;
   TDBBlockDataWriter FWriter;
 };
 

@@ -69,16 +69,16 @@ TPgLoadMode PgLoadMode();
 // mode); a key that is absent leaves its setting as it is.
 void ApplyDatabaseSettings(const TIniStore& Ini);
 
-// The folders of an upload under the program's "Temp/" (a block's files, a
+// The folders of an upload under the run's service folder (a block's files, a
 // working writer's message folder) each hold a lock file that their writer
 // keeps locked while it lives. A folder whose lock nobody holds belongs to
 // a run that ended without removing it (killed): RemoveDeadUploadFolders
 // removes such folders, with the block files and a loader's login in them.
 inline constexpr const char* kUploadLockName = ".upload.lock";
-// A new folder "Temp/<GUID>/" with its lock taken in Lock.
-std::string MakeUploadFolder(TLockedFile& Lock);
+// A new folder "<TempFolder><GUID>/" with its lock taken in Lock.
+std::string MakeUploadFolder(const std::string& TempFolder, TLockedFile& Lock);
 void RemoveUploadFolder(const std::string& Folder, TLockedFile& Lock);
-void RemoveDeadUploadFolders();
+void RemoveDeadUploadFolders(const std::string& TempFolder);
 
 // The CFG hash the message catalogue is kept under: the project's hash of
 // its loaded CFG unless another source is installed.
@@ -104,11 +104,11 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   // NeedCreateFmt: a working writer of a computing thread. In the modes that
   // upload (Mode, the run's work mode, not apmZAVEKKO) it connects at once,
   // so that a thread without a database is never made, and takes a message
-  // folder of its own under the program's "Temp". ConnectionState: the
-  // run's, which must outlive the writer. The connection is the writer's
-  // (the ODBC one unless a test gives its own).
+  // folder of its own under the run's service folder. ConnectionState and
+  // Folders: the run's, which must outlive the writer. The connection is the
+  // writer's (the ODBC one unless a test gives its own).
   TDBBlockDataWriter(bool NeedCreateFmt, TAppMode Mode, TDbConnectionState& ConnectionState,
-                     std::unique_ptr<IDbConnection> Connection = nullptr);
+                     const TRunFolders& Folders, std::unique_ptr<IDbConnection> Connection = nullptr);
   // Closes the connection and removes the message folder.
   ~TDBBlockDataWriter() override;
   TDBBlockDataWriter(const TDBBlockDataWriter&) = delete;
@@ -311,6 +311,7 @@ class TDBBlockDataWriter final : public IDBBlockDataWriter {
   bool fIsWorkingWriter;
   TAppMode FMode;
   TDbConnectionState& FConnectionState;
+  const TRunFolders& FFolders;
   std::string FMetaDB_XMLFileName;
   std::unique_ptr<TMetaDBInfo> FMetaDBInfo;
   // The table of the data set last scripted; not owned.
@@ -354,10 +355,11 @@ std::string DBImportListText(const std::vector<std::string>& Entries);
 class TDBUpload final : public IDBUpload {
  public:
   explicit TDBUpload(TDbConnectionFactory Connections = NewOdbcConnection) : FConnections(std::move(Connections)) {}
-  std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode Mode,
-                                             TDbConnectionState& Connection) override;
+  std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode Mode, TDbConnectionState& Connection,
+                                             const TRunFolders& Folders) override;
   // The questions before a session (see DBImportCondition.cpp).
-  bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, TDbConnectionState& Connection, std::string& ErrMsg) override;
+  bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, TDbConnectionState& Connection, const TRunFolders& Folders,
+                              std::string& ErrMsg) override;
 
  private:
   TDbConnectionFactory FConnections;

@@ -292,8 +292,8 @@ void TDBBlockDataWriter::RemoveBlockFolder() {
   RemoveUploadFolder(folder, FBlockLock);
 }
 
-std::string MakeUploadFolder(TLockedFile& Lock) {
-  const std::string folder = IncludeTrailingPathDelimiter(TempDir() + NewGuidText());
+std::string MakeUploadFolder(const std::string& TempFolder, TLockedFile& Lock) {
+  const std::string folder = IncludeTrailingPathDelimiter(TempFolder + NewGuidText());
   std::string error;
   if (!MakeFolders(folder, error))
     throw Exception(WrapMessage(StrFormat("Не удалось создать каталог \"%s\".", folder.c_str()), error));
@@ -306,11 +306,11 @@ void RemoveUploadFolder(const std::string& Folder, TLockedFile& Lock) {
   if (!ShellDeleteFolder(Folder)) LogText(StrFormat("Не удалось удалить каталог \"%s\".", Folder.c_str()), true);
 }
 
-void RemoveDeadUploadFolders() {
+void RemoveDeadUploadFolders(const std::string& TempFolder) {
   std::vector<std::string> names;
-  if (!Files().List(TempDir(), names)) return;
+  if (!Files().List(TempFolder, names)) return;
   for (const std::string& name : names) {
-    const std::string path = JoinPath(TempDir(), name);
+    const std::string path = JoinPath(TempFolder, name);
     if (FilesKindOf(path, false) != TFileKind::Folder) continue;  // a link is no folder of ours
     const std::string folder = IncludeTrailingPathDelimiter(path);
     if (!IsExistingFile(folder + kUploadLockName)) continue;
@@ -349,7 +349,7 @@ void TDBBlockDataWriter::ExtractBlockData(const TDBBlockData& Block) {
       table->SetKORegNum(info->Attrs()->KORegNum);
     }
     FMetaDBInfo->CorrectFieldsDefsAndSQL(ds, &FStatements);
-    FBIDataDir = MakeUploadFolder(FBlockLock);
+    FBIDataDir = MakeUploadFolder(FFolders.Temp(), FBlockLock);
     const bool pg = table->Dialect() == TDbDialect::PostgreSql;
     if (pg) {
       CheckPgDelimiters(ds);
@@ -443,7 +443,7 @@ void TDBBlockDataWriter::MSSQLBlockInsert(const std::string& Postfix) {
   // The server opens the files under the path it sees the block folder by.
   std::string folder = FBIDataDir;
   const std::string serverTemp = BulkInsertServerTempDir();
-  const std::string temp = TempDir();
+  const std::string temp = FFolders.Temp();
   if (!serverTemp.empty() && folder.rfind(temp, 0) == 0) {
     std::string inner = folder.substr(temp.size());
     const bool backslashes = serverTemp.find('\\') != std::string::npos;

@@ -68,12 +68,12 @@ std::string DBImportListText(const std::vector<std::string>& Entries) {
 }
 
 bool TDBUpload::CheckDBImportCondition(TMetadataTAMBRIX& Facade, TDbConnectionState& Connection,
-                                       std::string& ErrMsg) {
+                                       const TRunFolders& Folders, std::string& ErrMsg) {
   ErrMsg.clear();
   try {
     // The run's parameters are those the facade was loaded for.
     const TAppParams& params = Facade.RunParams();
-    TDBBlockDataWriter db(false, params.AppMode(), Connection, FConnections());
+    TDBBlockDataWriter db(false, params.AppMode(), Connection, Folders, FConnections());
     TMDOMetadata* md = Facade.Metadata();
     if (!md || !db.CheckOperationModes(*md)) return true;
     db.Init(*md, true);

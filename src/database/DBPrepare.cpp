@@ -112,7 +112,7 @@ void TDBBlockDataWriter::PrepareDB(TMDOMetadata& Metadata, TMDEOperation& Operat
     }
   }
   // What killed runs left in "Temp/" goes first.
-  RemoveDeadUploadFolders();
+  RemoveDeadUploadFolders(FFolders.Temp());
   FCreatedTables.clear();
   if (table && table->Dialect() == TDbDialect::PostgreSql) {
     try {

@@ -8,10 +8,13 @@
 #include "platform/ProgramLog.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 
 namespace zavek {
 
-TLogger2::TLogger2() : FTempFolder(TempDir()) {}
+TLogger2::TLogger2() : FTempFolder(TRunFolders().Temp()) {}
+
+TLogger2::TLogger2(std::string TempFolder) : FTempFolder(std::move(TempFolder)) {}
 
 TLogger2::~TLogger2() {
   FSLLOI.clear();
@@ -284,8 +287,8 @@ std::unique_ptr<TLogger2>& GlobalSlot() {
 
 TLogger2* GlobalLogger2() { return GlobalSlot().get(); }
 
-TLogger2& GlobalLogger2Create() {
-  if (!GlobalSlot()) GlobalSlot() = std::make_unique<TLogger2>();
+TLogger2& GlobalLogger2Create(const std::string& TempFolder) {
+  if (!GlobalSlot()) GlobalSlot() = std::make_unique<TLogger2>(TempFolder);
   return *GlobalSlot();
 }
 

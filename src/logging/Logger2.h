@@ -86,12 +86,15 @@ class ILogger2Reports {
 
 class TLogger2 {
  public:
+  // TempFolder: where the logger files go (the run's service folder); none:
+  // the program folder's default service folder until SetTempFolder.
   TLogger2();
+  explicit TLogger2(std::string TempFolder);
   ~TLogger2();
   TLogger2(const TLogger2&) = delete;
   TLogger2& operator=(const TLogger2&) = delete;
 
-  // The folder of the logger files: the program's "Temp" folder unless set.
+  // The folder of the logger files.
   const std::string& TempFolder() const { return FTempFolder; }
   void SetTempFolder(std::string Folder) { FTempFolder = std::move(Folder); }
   int64_t NextFileNumber() { return ++FFileCounter; }
@@ -201,7 +204,9 @@ class TLogger2 {
 // The program's session logger; start-up makes it (GlobalLogger2Create)
 // after the delimiters are fixed, and it lives to the program's end.
 TLogger2* GlobalLogger2();
-TLogger2& GlobalLogger2Create();
+// TempFolder: where its files go when it is made now (the program's service
+// folder).
+TLogger2& GlobalLogger2Create(const std::string& TempFolder);
 void GlobalLogger2Free();
 
 }  // namespace zavek

@@ -39,6 +39,7 @@ class TMDOMetadata;
 class TMTEParams;
 class TOperationMetadata;
 class TRunContext;
+class TRunFolders;
 class TAppParams;
 class TShellNotification;
 
@@ -194,8 +195,9 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   bool PrepareRun(TRunContext& Context);
   bool Run(bool WithPrepare, TRunContext& Context);
   // Saves the session's service files once per run; a second call in the
-  // same run saves nothing, a third saves again.
-  void CalcResult(const TAppParams& Params);
+  // same run saves nothing, a third saves again. The files go to the run's
+  // session folder.
+  void CalcResult(const TRunContext& Run);
   // The loaded metadata's session parameters take the protocol switches.
   void InitSeansParam();
   // Every run-time data set of the executed operations takes the operation
@@ -223,8 +225,10 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   // disabled links.
   void SaveAsCFG(const std::string& AFileName, bool WithoutDisabledLinks);
   // The rows written to a temporary CFG and checked by a new facade with
-  // the three switches; the file is deleted whatever happens.
-  bool CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMessage, bool OldChecker);
+  // the three switches; the file (in TempFolder, the run's service folder)
+  // is deleted whatever happens.
+  bool CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMessage, bool OldChecker,
+                         const std::string& TempFolder);
   // The comment source of the file-settings section (the loaded
   // metadata's); none when not built from one.
   const TCommentedObject* CommentCfg() const { return fCommentCfg; }
@@ -240,14 +244,16 @@ class TMDProject : public TMDObj, public IMDProjectRoot {
   void SaveManualDocTo(const std::string& FilePath, TMDReport& Report);
   // The files of the session folder and of the session's carriers with
   // their hashes in the folder's "HInfo.dat"; Tool computes the folder's
-  // hashes (none: the program's integrity tool).
-  void SaveHInfo(IFileHashTool* Tool = nullptr);
+  // hashes (none: the program's integrity tool). Nothing while the run has
+  // no session folder.
+  void SaveHInfo(const TRunFolders& Folders, IFileHashTool* Tool = nullptr);
 
   // ---- Output info of a finished session
   // Completes the session folder's "OutInfo.xml" and adds the session to
   // "SessionsDSInfo.xml" beside the program; nothing without an
-  // "OutInfo.xml". The result task of a run calls it.
-  void SaveOutInfo();
+  // "OutInfo.xml" (or while the run has no session folder). The result
+  // task of a run calls it.
+  void SaveOutInfo(const TRunFolders& Folders);
   // The session's operations as "<external ids> -> <id>" items joined by
   // ";" (8-bit). When the records are all virtual it is rebuilt from the
   // session folder's "Project.xml", which may then change together with

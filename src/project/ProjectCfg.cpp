@@ -120,8 +120,9 @@ void TMDProject::SaveAsCFG(const std::string& AFileName, bool WithoutDisabledLin
   LogMsg(StrFormat("Создан новый файл %s", AFileName.c_str()));
 }
 
-bool TMDProject::CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMessage, bool OldChecker) {
-  const std::string folder = TempDir();
+bool TMDProject::CheckCurrMetadata(bool WithoutExpressionControl, bool WithoutMessage, bool OldChecker,
+                                   const std::string& TempFolder) {
+  const std::string& folder = TempFolder;
   // A folder that cannot be made fails the file's writing, with its text.
   (void)Files().MakeFolders(folder);
   const std::string file = IncludeTrailingPathDelimiter(folder) + NewGuidHex() + ".cfg";

@@ -20,6 +20,7 @@
 #include "runtime/MDEOperation.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 
 namespace zavek {
 
@@ -161,9 +162,10 @@ std::string TMDProject::GetOutInfoOperationsDescr(TFLOutInfo& OutInfo, const std
   return result;
 }
 
-void TMDProject::SaveOutInfo() {
-  if (CurrentSessionDir().empty()) return;
-  const std::string folder = OutputDir() + CurrentSessionDir();
+void TMDProject::SaveOutInfo(const TRunFolders& Folders) {
+  std::string name = Folders.Session();
+  if (name.empty()) return;
+  const std::string folder = Folders.Output() + name;
   const std::string file = folder + "OutInfo.xml";
   if (!FileExists(file)) return;
   TFLOutInfo info;
@@ -198,8 +200,7 @@ void TMDProject::SaveOutInfo() {
   const std::string listFile = ProgramFolder() + "SessionsDSInfo.xml";
   TFLCollectOutSessionDSInfo sessions;
   if (FileExists(listFile)) sessions.Load(listFile);
-  std::string name = CurrentSessionDir();
-  if (!name.empty() && IsPathDelimiter(name.back())) name.pop_back();
+  if (IsPathDelimiter(name.back())) name.pop_back();
   TFLOutSessionDSInfo& session = sessions.AddInfo();
   session.InitSessionParams(name, descr, *info.DATASETS);
   session.HashCalc = info.SESSIONINFO->HASHCALCULATED;

@@ -30,6 +30,7 @@
 #include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "session/ControlSession.h"
+#include "session/RunContext.h"
 
 namespace zavek {
 
@@ -218,7 +219,7 @@ void TMDProject::ForEachVirtualReference(
 }
 
 bool TMDProject::Run(bool WithPrepare, TRunContext& Context) {
-  if (CurrentSessionDir().empty()) CreateSessionDirectory(true);
+  if (Context.Folders().Session().empty()) Context.Folders().CreateSession(true);
   fCalcResult = false;
   if (WithPrepare) {
     bool prepared = PrepareRun(Context);
@@ -232,7 +233,7 @@ bool TMDProject::Run(bool WithPrepare, TRunContext& Context) {
     // The facade's per-operation computations (the hash sums of the result
     // files above all) need this session's facade bound.
     bool started = StartBoundSession(*FMDTambrix, params.ControlSilens, FSessionFace.get(), Context);
-    if (md->SessionParams().BreakRead) CalcResult(params);
+    if (md->SessionParams().BreakRead) CalcResult(Context);
     FMasterStep->IsRunControl = true;
     return started;
   }
@@ -271,7 +272,9 @@ void WriteSessionInventory(TMDProject& Project, const std::string& FilePath) {
 
 }  // namespace
 
-void TMDProject::CalcResult(const TAppParams& Params) {
+void TMDProject::CalcResult(const TRunContext& Run) {
+  const TAppParams& Params = Run.Params();
+  const TRunFolders& folders = Run.Folders();
   TMDOMetadata* md = FMDTambrix->Metadata();
   if (fCalcResult || (md && md->SessionParams().ErrLogicalControl)) {
     fCalcResult = false;
@@ -279,15 +282,15 @@ void TMDProject::CalcResult(const TAppParams& Params) {
   }
   {
     TAnimateGuard animate("Сохранение служебных файлов...");
-    std::vector<std::string> failures = RunProjectTask([this, &Params] {
-      const std::string dir = CurrentSessionDir().empty() ? std::string() : OutputDir() + CurrentSessionDir();
+    std::vector<std::string> failures = RunProjectTask([this, &Params, &folders] {
+      const std::string dir = folders.Session().empty() ? std::string() : folders.SessionPath();
       if (dir.empty() || !DirectoryExists(dir)) return;
       IProjectApplication* app = ProjectApplication();
       if (TMDCarrierSession* carriers = app ? app->CarrierSession() : nullptr) carriers->SaveListQuery(dir);
       SaveModelToXmlFile(IncludeTrailingPathDelimiter(dir) + "Project.xml", *this, "TMDProject");
       WriteSessionInventory(*this, IncludeTrailingPathDelimiter(dir) + "attachED.html");
-      SaveOutInfo();
-      if (Params.AppMode() == apmZAVEKKO) SaveHInfo();
+      SaveOutInfo(folders);
+      if (Params.AppMode() == apmZAVEKKO) SaveHInfo(folders);
     });
     ReportProjectTaskFailures("TMDProject.CalcResult", failures);
   }
@@ -337,9 +340,9 @@ void TMDProject::LoadMetadataByCarrier(bool BasicMetadata) {
   FMDTambrix->LoadMetadata(file, true);
 }
 
-void TMDProject::SaveHInfo(IFileHashTool* Tool) {
-  if (CurrentSessionDir().empty()) return;
-  const std::string folder = OutputDir() + CurrentSessionDir();
+void TMDProject::SaveHInfo(const TRunFolders& Folders, IFileHashTool* Tool) {
+  if (Folders.Session().empty()) return;
+  const std::string folder = Folders.SessionPath();
   const std::string file = folder + "HInfo.dat";
   TToolFileHashTool programTool;
   SaveFolderFileList(folder, file, 0, Tool ? *Tool : programTool);

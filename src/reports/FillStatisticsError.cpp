@@ -154,8 +154,8 @@ void TFillStatisticsError::FillOperations(TErrorsReport& Report, TAppMode Mode) 
   }
 }
 
-void TFillStatisticsError::SaveStatInfo(TAppMode Mode) {
-  PathToFile = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
+void TFillStatisticsError::SaveStatInfo(TAppMode Mode, const std::string& SessionFolder) {
+  PathToFile = SessionFolder + "StatInfo.xml";
   FillOperations(TErrorsReport::NewInstance(), Mode);
   SaveOrRaise(Operations(), "STATINFO");
 }
@@ -169,9 +169,7 @@ TStatisticsOwnerProbe SetStatisticsOwnerProbe(TStatisticsOwnerProbe Probe) {
 }
 
 std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName, TAppMode Mode, uintptr_t Handle) {
-  // Without a file the statistics of the session in memory are shown and
-  // kept in the current session folder.
-  PathToFile = FileName.empty() ? OutputDir() + CurrentSessionDir() + "StatInfo.xml" : FileName;
+  PathToFile = FileName;
   orrery::IStatOperations& ops = Operations();
   ops.Clear();
   const char* read = ops.LoadAppSettingsSafe();

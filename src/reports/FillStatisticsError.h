@@ -6,7 +6,7 @@
 // session folder's "StatInfo.xml" and showing the viewer.
 //
 //   TFillStatisticsError stat;        // raises when the plug-in cannot serve
-//   stat.SaveStatInfo(mode);          // <session folder>/StatInfo.xml
+//   stat.SaveStatInfo(mode, run.Folders().SessionPath());  // <session folder>StatInfo.xml
 #include <cstdint>
 #include <string>
 
@@ -43,9 +43,9 @@ class TFillStatisticsError {
   // items.
   void FillOperations(TErrorsReport& Report, TAppMode Mode);
   // The statistics of the session that has just run in the work mode, as
-  // "StatInfo.xml" of its session folder.
-  void SaveStatInfo(TAppMode Mode);
-  // The viewer for a statistics file (empty: the current session's) owned
+  // "StatInfo.xml" of its session folder (with its trailing "/").
+  void SaveStatInfo(TAppMode Mode, const std::string& SessionFolder);
+  // The viewer for a statistics file owned
   // by the window, or with Handle 0 by the window the owner probe names;
   // answers the plug-in's text when the file did not read.
   // The session in memory is counted for its work mode.

@@ -59,8 +59,7 @@ std::vector<std::string> SubFolders(const std::string& Folder) {
 
 // The output folder's subfolders, or none after the log says why; a
 // missing output folder is made.
-std::vector<std::string> OutputSubFolders() {
-  const std::string out = OutputDir();
+std::vector<std::string> OutputSubFolders(const std::string& out) {
   try {
     return SubFolders(out);
   } catch (const std::exception&) {
@@ -268,7 +267,7 @@ std::unique_ptr<TFLCollectOutSessionDSInfo> TBaseReadDir::TakeSavedSessions() {
 void TBaseReadDir::AddSessionFolder(const std::string& Folder, bool MakeLink, bool Replace) {
   const std::string source = ExcludeTrailingPathDelimiter(Folder);
   const std::string name = LastName(source);
-  const std::string target = OutputDir() + name;
+  const std::string target = FHost.OutputFolder() + name;
   if (MakeLink && AsciiSameText(target, source)) return;
   TFLOutSessionDSInfo* session = nullptr;
   TItemOutInfo* item = nullptr;
@@ -284,7 +283,7 @@ void TBaseReadDir::AddSessionFolder(const std::string& Folder, bool MakeLink, bo
         throw Exception(StrFormat("Не удалось создать ссылку на директорию сеанса \"%s\".", source.c_str()));
       }
     }
-    item->Init(OutputDir(), name, nullptr);
+    item->Init(FHost.OutputFolder(), name, nullptr);
     item->LoadFile();
     const std::string descr = FHost.OperationsDescr(*item->FLOutInfo, target);
     // The statistics are checked where they exist; the list entry is
@@ -305,12 +304,12 @@ void TBaseReadDir::AddSessionFolder(const std::string& Folder, bool MakeLink, bo
 
 int TReadOutDirSelf::Run() {
   CorrectDir = Count = 0;
-  const std::string out = OutputDir();
+  const std::string out = FHost.OutputFolder();
   bool progress = false;
   FHost.LockControlFile();
   int result = 0;
   try {
-    const std::vector<std::string> folders = OutputSubFolders();
+    const std::vector<std::string> folders = OutputSubFolders(out);
     FHost.BeginProgress(static_cast<int32_t>(folders.size()), "Поиск сеансов контроля...");
     progress = true;
     // A silent rescan asks nothing: damaged and foreign folders are skipped.
@@ -373,7 +372,7 @@ int TAddToOutDir::Run() {
   bool progress = false;
   int result = 0;
   try {
-    const std::string out = OutputDir();
+    const std::string out = FHost.OutputFolder();
     if (!DirectoryExists(out)) {
       LogMsg(StrFormat("Ненайдена папка %s, создаём новую.", out.c_str()));
       std::string error;
@@ -452,15 +451,15 @@ bool TAddToOutDir::CheckAndAddFolder(const std::string& Folder, bool Single) {
     ++Count;
     return true;
   }
+  const std::string out = FHost.OutputFolder();
   if (!CheckReplace)
     FResButton = FHost.AskYesNoCancel(
         title,
-        StrFormat("Директория сеанса с таким именем уже существует:\r\n%s%s\r\nПереписать?", OutputDir().c_str(),
-                  name.c_str()),
+        StrFormat("Директория сеанса с таким именем уже существует:\r\n%s%s\r\nПереписать?", out.c_str(), name.c_str()),
         CheckReplace);
   if (FResButton == faClosed || FResButton == faCancel) return false;
   if (FResButton == faNo) return true;
-  const std::string old = OutputDir() + name;
+  const std::string old = out + name;
   try {
     // The session being replaced may itself be a link: only the link goes.
     if (FileKindOf(old, false) == TFileKind::Link)

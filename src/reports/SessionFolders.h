@@ -99,11 +99,13 @@ enum TFolderAnswer { faYes = 0, faNo = 1, faClosed = 2, faCancel = 3, faSkip = 6
 
 // What the two runs need of the program above them: the description of a
 // session's operations (project model), the CFG lock, the person's
-// questions with their "Запомнить выбор" box (each tick toggles Remember)
-// and the application's progress.
+// questions with their "Запомнить выбор" box (each tick toggles Remember),
+// the application's progress and the output folder of its run.
 class ISessionFoldersHost {
  public:
   virtual ~ISessionFoldersHost() = default;
+  // With its trailing "/".
+  virtual std::string OutputFolder() = 0;
   virtual std::string OperationsDescr(TFLOutInfo& Info, const std::string& Folder) = 0;
   virtual void LockControlFile() = 0;
   virtual void UnLockControlFile() = 0;

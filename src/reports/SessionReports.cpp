@@ -28,8 +28,6 @@ namespace zavek {
 
 namespace {
 
-std::string SessionFolder() { return OutputDir() + CurrentSessionDir(); }
-
 std::string FormsOr(const std::string& Folder) { return Folder.empty() ? ProgramFolder() + "Forms/" : Folder; }
 
 std::vector<TFLKODataSetFiles> KODataSetFiles(TMDEOperation& Op) {
@@ -47,12 +45,13 @@ std::vector<TFLKODataSetFiles> KODataSetFiles(TMDEOperation& Op) {
 
 }  // namespace
 
-std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::string& FormsFolder) {
+std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::string& SessionFolder,
+                                                   const std::string& FormsFolder) {
   // The three reports stay until the logger is done with the session's
   // protocols: the appendix list of a level is read after its Exec.
   auto reports = std::make_shared<std::vector<std::unique_ptr<TReport>>>();
-  auto makeLevel = [&Logger, reports, FormsFolder](enumLogLevel Level, const AReportPartsColl*& Parts) {
-    const std::string folder = SessionFolder();
+  auto makeLevel = [&Logger, reports, SessionFolder, FormsFolder](enumLogLevel Level, const AReportPartsColl*& Parts) {
+    const std::string& folder = SessionFolder;
     // Message links of the error report name the protocol files here.
     SetProtocolFolder(folder);
     auto& report = *reports->emplace_back(std::make_unique<TReport>(Logger.FMetadata));
@@ -62,10 +61,10 @@ std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::
     Parts = report.ReportParts;
     return FileExists(report.ReportFName()) ? report.ReportFName() : std::string();
   };
-  return std::make_unique<TLogger2ReportsOfSession>(std::move(makeLevel), [&Logger] { SaveSessionOutInfo(Logger); });
+  return std::make_unique<TLogger2ReportsOfSession>(std::move(makeLevel), [&Logger, SessionFolder] { SaveSessionOutInfo(Logger, SessionFolder); });
 }
 
-void SaveSessionOutInfo(TLogger2& Logger) {
+void SaveSessionOutInfo(TLogger2& Logger, const std::string& SessionFolder) {
   TMDOMetadata* md = Logger.FMetadata;
   if (!md) return;
   TFLOutInfo info;
@@ -96,7 +95,7 @@ void SaveSessionOutInfo(TLogger2& Logger) {
   const TMDOSessionParams& sp = md->SessionParams();
   info.InitProtocol(sp.ProtocolNameDM, sp.ProtocolNameDMApp, sp.ProtocolNameSP, sp.ProtocolNameSPApp,
                     sp.ProtocolNameDV, sp.ProtocolNameDVApp);
-  info.Save(SessionFolder() + "OutInfo.xml");
+  info.Save(SessionFolder + "OutInfo.xml");
 }
 
 void InstallSessionReports(const std::string& FormsFolder) {
@@ -105,7 +104,9 @@ void InstallSessionReports(const std::string& FormsFolder) {
   tableReport.FormsFolder = forms;
   TSessionServices& s = SessionServices();
   s.TableReport = &tableReport;
-  s.ReportsNew = [forms](TLogger2& Logger) { return SessionReportsNew(Logger, forms); };
+  s.ReportsNew = [forms](TLogger2& Logger, const std::string& SessionFolder) {
+    return SessionReportsNew(Logger, SessionFolder, forms);
+  };
   // The value appendices and file sections read the logger files while
   // they render.
   InstallReportStreams();

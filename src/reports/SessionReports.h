@@ -14,17 +14,18 @@ namespace zavek {
 class ILogger2Reports;
 class TLogger2;
 
-// The protocols of the logger's session, written into the current session
-// folder from the templates of FormsFolder (with its trailing "/"). Each
+// The protocols of the logger's session, written into its SessionFolder
+// from the templates of FormsFolder (both with their trailing "/"). Each
 // level is built by a TReport of its own (Init, Exec); the reports live as
 // long as the object.
-std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::string& FormsFolder);
+std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::string& SessionFolder,
+                                                   const std::string& FormsFolder);
 
 // "OutInfo.xml" of the logger's session in its session folder: the
 // metadata version, the account, the hash settings, every data set of the
 // operations that ran the complete composition, their archives and the
 // protocol files the session parameters name.
-void SaveSessionOutInfo(TLogger2& Logger);
+void SaveSessionOutInfo(TLogger2& Logger, const std::string& SessionFolder);
 
 // Sets the table protocol and the level protocols in SessionServices(), and
 // the readers of the protocols' value appendices and file sections; an empty

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <ctime>
-#include <mutex>
 
 #include "Common/system/FileInfoMain.h"
 #include "Common/Sy/SyDocument.h"
@@ -22,16 +21,12 @@
 #include "services/AppParams.h"
 #include "services/Depersonalize.h"
 #include "services/Dialogs.h"
+#include "services/RunFolders.h"
 #include "services/SharedHelpers.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
 namespace {
-
-std::mutex gFoldersLock;
-std::string gOutputDir;      // empty: the program folder's "Out/"
-std::string gTempDir;        // empty: the program folder's "Temp/"
-std::string gSessionDir;     // current session folder name with "/"
 
 std::string NowText(const char* format, bool millis) {
   timespec ts{};
@@ -98,25 +93,10 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::string OutputDir() {
-  std::lock_guard lock(gFoldersLock);
-  return gOutputDir.empty() ? ProgramFolder() + "Out/" : gOutputDir;
-}
-
-void SetOutputDir(const std::string& folder) {
-  std::lock_guard lock(gFoldersLock);
-  gOutputDir = IncludeTrailingPathDelimiter(ToSlashes(folder));
-}
-
-std::string TempDir() {
-  std::lock_guard lock(gFoldersLock);
-  return gTempDir.empty() ? ProgramFolder() + "Temp/" : gTempDir;
-}
-
-void SetTempDir(const std::string& folder) {
-  std::lock_guard lock(gFoldersLock);
-  gTempDir = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(ToSlashes(folder));
-}
+std::string OutputDir() { return ProgramFolders().Output(); }
+void SetOutputDir(const std::string& folder) { ProgramFolders().SetOutput(folder); }
+std::string TempDir() { return ProgramFolders().Temp(); }
+void SetTempDir(const std::string& folder) { ProgramFolders().SetTemp(folder); }
 
 std::string GetSessionDirName() { return NowText("%Y.%m.%d %H.%M.%S", true); }
 
@@ -147,32 +127,9 @@ std::string MakeSessionFolder(const std::string& OutFolder, int64_t UnixMs) {
   }
 }
 
-std::string CurrentSessionDir() {
-  std::lock_guard lock(gFoldersLock);
-  return gSessionDir;
-}
-
-void ClearCurrentSessionDir() {
-  std::lock_guard lock(gFoldersLock);
-  gSessionDir.clear();
-}
-
-void CreateSessionDirectory(bool newName) {
-  const std::string out = OutputDir();
-  // One maker at a time, so that callers of one session get one folder.
-  static std::mutex making;
-  std::lock_guard made(making);
-  {
-    std::lock_guard lock(gFoldersLock);
-    if (newName) gSessionDir.clear();
-    if (!gSessionDir.empty()) return;
-  }
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  const std::string name = MakeSessionFolder(out, int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000);
-  std::lock_guard lock(gFoldersLock);
-  gSessionDir = name;
-}
+std::string CurrentSessionDir() { return ProgramFolders().Session(); }
+void ClearCurrentSessionDir() { ProgramFolders().ClearSession(); }
+void CreateSessionDirectory(bool newName) { ProgramFolders().CreateSession(newName); }
 
 std::string ReplaceDateTimeMacro(const std::string& text) {
   return ReplaceMacro(text, "?DATATIME?", NowText("%Y%m%d %H%M%S", false));

@@ -20,7 +20,9 @@ inline constexpr int64_t kProgramKeepFreeSpace = 314572800;
 
 class TSyPersistent;
 
-// ---- Process-wide folders (start-up fixes them)
+// ---- The program's folders (services/RunFolders.h): the start-up shim. Only
+// start-up and these services call these; a run reads the folders of its
+// run context.
 // The output folder: the program folder's "Out/" unless changed.
 std::string OutputDir();
 void SetOutputDir(const std::string& folder);

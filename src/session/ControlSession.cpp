@@ -56,10 +56,10 @@ TSessionServices SessionServicesDefaults() {
   s.LoadTimeEstimate = [](TMDEOperation& op) {
     if (op.Metadata()) EstimateOperationLoadDuration(*op.Metadata(), op);
   };
-  s.CopyInputFiles = [](TMDOMetadata& md) {
+  s.CopyInputFiles = [](TMDOMetadata& md, const std::string& SessionFolder) {
     auto* ops = dynamic_cast<TMDEOperations*>(md.OperationsExec());
     ISessionShow* show = md.SessionParams().FSessionShow().get();
-    if (ops && show) CopyInputFilesToResults(*ops, OutputDir() + CurrentSessionDir(), *show);
+    if (ops && show) CopyInputFilesToResults(*ops, SessionFolder, *show);
   };
   return s;
 }
@@ -83,10 +83,10 @@ std::string Trim(const std::string& s) { return std::string(TrimControl(s)); }
 
 // The working folders, made where missing; the check after it tells what
 // cannot be used.
-void EnsureWorkingDirs() {
+void EnsureWorkingDirs(const TRunFolders& Folders) {
   std::string error;
-  (void)MakeFolders(OutputDir(), error);
-  (void)MakeFolders(TempDir(), error);
+  (void)MakeFolders(Folders.Output(), error);
+  (void)MakeFolders(Folders.Temp(), error);
 }
 
 std::string BuiltInErrorInfo(TMDAppINIErrorCode code) {
@@ -150,8 +150,8 @@ void LogErrorTally(const TTallyKind& kind, const TOperationData::TDict& dict) {
 
 // The output-name templates of a data set: {Out}{Session}?DATATIME?_{Id}_{Type}_{N}
 // with the run's ending.
-void SetTemplates(TMDEDataSet& ds, const TMDEOperation& op, bool autoRun) {
-  const std::string base = OutputDir() + CurrentSessionDir() + "?DATATIME?_" + (ds.DataSet ? ds.DataSet->Id : "") +
+void SetTemplates(TMDEDataSet& ds, const TMDEOperation& op, bool autoRun, const std::string& SessionFolder) {
+  const std::string base = SessionFolder + "?DATATIME?_" + (ds.DataSet ? ds.DataSet->Id : "") +
                            "_" + std::string(enumTypeOperationInfos[op.TypeOperation()].CodeEN) + "_" +
                            std::to_string(op.NumbInSess);
   const std::string comp = autoRun ? "" : "_?COMPNAME?";
@@ -192,7 +192,7 @@ TOperationMetadata::TOperationMetadata(TMetadataTAMBRIX& Facade, TRunContext& Co
     : FMDTambrix(Facade),
       FServices(Context.Services()),
       FParams(Context.Params()),
-      FLogger(Context.Logger() ? *Context.Logger() : GlobalLogger2Create()),
+      FLogger(Context.Logger() ? *Context.Logger() : GlobalLogger2Create(Context.Folders().Temp())),
       FContext(Context) {}
 
 TOperationMetadata::~TOperationMetadata() {
@@ -494,12 +494,13 @@ void TOperationMetadata::OperationLogicalIntegrity() {
 // ---- The session
 
 bool TOperationMetadata::CheckOutputDirs() {
-  EnsureWorkingDirs();
+  const TRunFolders& folders = FContext.Folders();
+  EnsureWorkingDirs(folders);
   struct TDir {
     std::string Folder;
     TMDAppINIErrorCode Code;
   };
-  for (const TDir& d : {TDir{Trim(OutputDir()), MER_00014}, TDir{Trim(TempDir()), MER_00015}}) {
+  for (const TDir& d : {TDir{Trim(folders.Output()), MER_00014}, TDir{Trim(folders.Temp()), MER_00015}}) {
     std::string error;
     if (CheckDirWritable(d.Folder, error)) continue;
     // The session ends before it begins: whoever started it must not take
@@ -516,7 +517,8 @@ bool TOperationMetadata::CheckOutputDirs() {
 
 void TOperationMetadata::SetOutputTemplates(TMDEOperation& Op) {
   TMDEDataSets& dss = Op.DataSets();
-  for (int32_t i = 0; i < dss.Count(); ++i) SetTemplates(*dss.Items(i), Op, FParams.ExecAUTO);
+  const std::string session = FContext.Folders().SessionPath();
+  for (int32_t i = 0; i < dss.Count(); ++i) SetTemplates(*dss.Items(i), Op, FParams.ExecAUTO, session);
 }
 
 void TOperationMetadata::MakeTallies(TOperationData& Data) {
@@ -550,7 +552,7 @@ void TOperationMetadata::RunOperationSteps(TMDEOperation& Op, TOperationData& Da
   }
   Op.Finish();
   Op.FieldLinks().CalcNoRule();
-  if (!PreliminaryIndexing(Op, md, FLogger, FServices)) {
+  if (!PreliminaryIndexing(Op, md, FLogger, FServices, FContext.Folders())) {
     // A file of a referenced set that could not be indexed leaves the
     // operation's look-ups incomplete: the run has not done its job.
     ++FMDTambrix.FOperationsFailed;
@@ -566,7 +568,7 @@ void TOperationMetadata::RunOperationSteps(TMDEOperation& Op, TOperationData& Da
       // A reader the passes left in the process-wide pool would keep its
       // files mapped into the next operation, also after a failed run.
       FileBufferManagers().Reset();
-      DeleteTempIndexFiles(Op);
+      DeleteTempIndexFiles(Op, FContext.Folders().Temp());
     };
     try {
       RunOperation(Op, md, FLogger, FContext);
@@ -692,7 +694,7 @@ void TOperationMetadata::MakeProtocols() {
     }
     // The logger outlives the session: it holds the protocols' maker only
     // while it makes them.
-    std::unique_ptr<ILogger2Reports> reports = FServices.ReportsNew ? FServices.ReportsNew(FLogger) : nullptr;
+    std::unique_ptr<ILogger2Reports> reports = FServices.ReportsNew ? FServices.ReportsNew(FLogger, FContext.Folders().SessionPath()) : nullptr;
     FLogger.SetReports(reports.get());
     try {
       FLogger.ReportMake();
@@ -857,7 +859,7 @@ void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) 
   IndexesManager().Init();
   if (!sp.BreakExecSns) MakeProtocols();
   if (FParams.LogStatSave)
-    FLogger.StatsInfos.SaveToFile(OutputDir() + CurrentSessionDir() + "ProtocolStatInfo.txt");
+    FLogger.StatsInfos.SaveToFile(FContext.Folders().SessionPath() + "ProtocolStatInfo.txt");
   // Counted before the stop: the statistics go with the logger.
   const bool significant =
       FLogger.StatsInfos.Stat02CountErrorRSPrefixes(TenumErrorMsgPrefixes{empNesootvS, empPreduprS}) > 0;
@@ -867,7 +869,7 @@ void TOperationMetadata::FinishSession(TMDEOperations& ops, ISessionShow& show) 
   if (!sp.BreakExecSns && !significant && FParams.AppMode() == apmZAVEKKO && sp.CopyInDataToOUT &&
       FServices.CopyInputFiles) {
     try {
-      FServices.CopyInputFiles(md);
+      FServices.CopyInputFiles(md, FContext.Folders().SessionPath());
     } catch (const std::exception& e) {
       LogMsg(e.what());
     }
@@ -933,13 +935,11 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
   bool connectedToDB = connection.Connected();
   bool folderReady = false;
   try {
-    if (CurrentSessionDir().empty()) CreateSessionDirectory(false);
+    TRunFolders& folders = Context.Folders();
+    if (folders.Session().empty()) folders.CreateSession(false);
+    const std::string sessionDir = folders.SessionPath();
     if (!Facade.FileNameLoaded().empty())
-      Files()
-          .Copy(Facade.FileNameLoaded(), OutputDir() + CurrentSessionDir() + "WorkMetadata.cfg",
-                TCopyMode::SkipExisting)
-          .Check();
-    const std::string sessionDir = OutputDir() + CurrentSessionDir();
+      Files().Copy(Facade.FileNameLoaded(), sessionDir + "WorkMetadata.cfg", TCopyMode::SkipExisting).Check();
     if (Facade.FileNameLoaded().empty())
       LogMsg(StrFormat("Выбранный CFG-файл не был скопирован в папку \"%s\"", sessionDir.c_str()));
     if (!FileExists(sessionDir + "WorkMetadata.cfg"))
@@ -955,7 +955,7 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
     LogDroppedFailure("Сбой проверки подключения к базе данных в TMetadataTAMBRIX.SessionStart().");
   }
   std::string dbRefusal;
-  if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, connection, dbRefusal)) {
+  if (connectedToDB && !DBUploadOf(Services).CheckDBImportCondition(Facade, connection, Context.Folders(), dbRefusal)) {
     // A refusal nobody answered (a name the upload cannot use, tables an
     // unattended run would re-create) says why, in the log and to the
     // application; the stage of an earlier run no longer stands.

@@ -30,11 +30,12 @@ class TNoDBBlockDataWriter final : public IDBBlockDataWriter {
 
 class TNoDBUpload final : public IDBUpload {
  public:
-  std::unique_ptr<IDBBlockDataWriter> Create(bool, TAppMode, TDbConnectionState&) override {
+  std::unique_ptr<IDBBlockDataWriter> Create(bool, TAppMode, TDbConnectionState&, const TRunFolders&) override {
     return std::make_unique<TNoDBBlockDataWriter>();
   }
   // A control writer that finds no rows for a database asks nothing.
-  bool CheckDBImportCondition(TMetadataTAMBRIX&, TDbConnectionState&, std::string& ErrMsg) override {
+  bool CheckDBImportCondition(TMetadataTAMBRIX&, TDbConnectionState&, const TRunFolders&,
+                              std::string& ErrMsg) override {
     ErrMsg.clear();
     return true;
   }
@@ -67,7 +68,7 @@ std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMet
   // A stand-alone load counts here too: its writer prepares the format files.
   const bool loads = od == odrDB || od == odrDBAll || od == odrDBStandAlone;
   const bool model = !Metadata.DBWriteInfo().MetaDB_XML().empty() || Run.Params().Embedding;
-  std::unique_ptr<IDBBlockDataWriter> w = Upload.Create(loads && model, Run.Params().AppMode(), Run.DBConnection());
+  std::unique_ptr<IDBBlockDataWriter> w = Upload.Create(loads && model, Run.Params().AppMode(), Run.DBConnection(), Run.Folders());
   w->Init(Metadata, false);
   return w;
 }

@@ -25,6 +25,7 @@
 
 #include "services/AppParams.h"
 #include "services/DbConnectionState.h"
+#include "services/RunFolders.h"
 #include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
@@ -95,14 +96,15 @@ class IDBUpload {
   // NeedCreateFmt: a working writer of a computing thread, which prepares
   // the format files of its loads; false: a control writer. Mode: the run's
   // work mode; Connection: the run's connection state, which the writer
-  // clears when it cannot connect and whose loads follow it.
-  virtual std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode Mode,
-                                                     TDbConnectionState& Connection) = 0;
+  // clears when it cannot connect and whose loads follow it; Folders: the
+  // run's, where its upload files go.
+  virtual std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode Mode, TDbConnectionState& Connection,
+                                                     const TRunFolders& Folders) = 0;
   // The checks and questions before a session that writes into a database
   // (no questions while the run's Connection is down); false refuses the
   // session, ErrMsg then holds a failure's text.
   [[nodiscard]] virtual bool CheckDBImportCondition(TMetadataTAMBRIX& Facade, TDbConnectionState& Connection,
-                                                    std::string& ErrMsg) = 0;
+                                                    const TRunFolders& Folders, std::string& ErrMsg) = 0;
 };
 
 // The program without a database upload.

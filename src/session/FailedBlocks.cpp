@@ -344,9 +344,8 @@ TFailedBlockFileWriter::~TFailedBlockFileWriter() {
 void TFailedBlockFileWriter::OpenFailedFileLocked() {
   if (fStream) return;
   fFileNativePath = FolderOf(FFileName);
-  const std::string folder = FOutFolder.empty() ? OutputDir() + CurrentSessionDir() : FOutFolder;
   std::string name;
-  fStream = CreateFailedFile(folder, FFileName, '-', FClock, name);
+  fStream = CreateFailedFile(FOutFolder, FFileName, '-', FClock, name);
   fFailedName = name;
 }
 

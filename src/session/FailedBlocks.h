@@ -56,9 +56,9 @@ std::string FailedFileName(const std::string& Folder, const std::string& DataFil
 
 class TFailedBlockFileWriter final : public TFailedBlockWriter {
  public:
-  // OutFolder: where the pieces go, with its trailing delimiter; empty: the
-  // session's output folder at the moment the first piece is made.
-  explicit TFailedBlockFileWriter(std::string OutFolder = {}, std::mutex& OperationLock = TMDEOperation::OperationLock());
+  // OutFolder: where the pieces go (the run's session folder), with its
+  // trailing delimiter.
+  explicit TFailedBlockFileWriter(std::string OutFolder, std::mutex& OperationLock = TMDEOperation::OperationLock());
   ~TFailedBlockFileWriter() override;
   TFailedBlockFileWriter(const TFailedBlockFileWriter&) = delete;
   TFailedBlockFileWriter& operator=(const TFailedBlockFileWriter&) = delete;

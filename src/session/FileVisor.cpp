@@ -133,8 +133,8 @@ std::string IFVisorHost::ExtractFile(TMDEFileInfo& File, const std::string& Fold
                             File.Attrs()->FullName().c_str(), Folder.c_str()));
 }
 
-TOperThreadFVisor::TOperThreadFVisor(TMDEFileInfos& Files, IFVisorHost& Host, std::string TempFolder)
-    : FFileInfos(Files), FHost(Host), FTempFolder(FolderWithDelimiter(TempFolder.empty() ? TempDir() : TempFolder)) {
+TOperThreadFVisor::TOperThreadFVisor(TMDEFileInfos& Files, IFVisorHost& Host, const std::string& TempFolder)
+    : FFileInfos(Files), FHost(Host), FTempFolder(FolderWithDelimiter(TempFolder)) {
   for (int32_t i = 0; i < FFileInfos.Count(); ++i)
     FTotalFileSizeSum += static_cast<uint64_t>(std::max<int64_t>(FFileInfos[i]->Attrs()->FileSize, 0));
   FHost.AttachVisor(*this);

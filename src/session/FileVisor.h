@@ -122,8 +122,8 @@ TFVisorStreamOpen& FVisorStreamOpen();
 class TOperThreadFVisor {
  public:
   // TempFolder: where archive members are extracted, one new folder per
-  // file, with its trailing delimiter; empty: the program's Temp folder.
-  TOperThreadFVisor(TMDEFileInfos& Files, IFVisorHost& Host, std::string TempFolder = {});
+  // file (the run's service folder).
+  TOperThreadFVisor(TMDEFileInfos& Files, IFVisorHost& Host, const std::string& TempFolder);
   ~TOperThreadFVisor();
   TOperThreadFVisor(const TOperThreadFVisor&) = delete;
   TOperThreadFVisor& operator=(const TOperThreadFVisor&) = delete;

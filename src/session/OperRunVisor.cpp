@@ -19,8 +19,10 @@ namespace zavek {
 
 TOperRunVisor::TOperRunVisor(TMDEOperation& Operation, TMDOMetadata& Metadata, TLoggerAgent& Agent,
                              TRunContext& Context)
-    : fAgent(Agent), fHost(Operation, Metadata, Agent, TRunLock::SingleThread, Context) {
-  fVisor = std::make_unique<TOperThreadFVisor>(fHost.DataSetKO().Files, fHost);
+    : fAgent(Agent),
+      fHost(Operation, Metadata, Agent, TRunLock::SingleThread, Context),
+      fWriter(Context.Folders().SessionPath()) {
+  fVisor = std::make_unique<TOperThreadFVisor>(fHost.DataSetKO().Files, fHost, Context.Folders().Temp());
   // The tables take their rows block by block, as the pipeline's save gives
   // them, so that both runs number the blocks alike.
   TMDEDataSets& dss = Operation.DataSets();

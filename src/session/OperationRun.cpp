@@ -135,7 +135,7 @@ void TOperationRun::RunWithDB(const std::function<void()>& Ready, const std::fun
   // The control writer of the run; the run's computing threads (or the
   // single-threaded worker) make their own.
   std::unique_ptr<IDBBlockDataWriter> db =
-      DBUploadOf(FServices).Create(false, FContext.Params().AppMode(), FContext.DBConnection());
+      DBUploadOf(FServices).Create(false, FContext.Params().AppMode(), FContext.DBConnection(), FContext.Folders());
   const TMDEDataSets& dss = FOperation.DataSets();
   const TMDEDataSet* first = dss.Count() > 0 ? dss.Items(0) : nullptr;
   const std::string firstId = first && first->DataSet ? first->DataSet->Id : std::string();

@@ -50,7 +50,7 @@ TOperThreadSVisor::TOperThreadSVisor(TMDEFileInfos& Files, IFVisorHost& VisorHos
                                      TPipelineSettings Settings, TPipelineControl Control)
     : FFiles(Files), FPassNew(std::move(PassNew)), FSettings(std::move(Settings)), FControl(Control) {
   FQueue.SetHandler([this](TMessage& m) { Handle(m); });
-  FOTFVisor = std::make_unique<TOperThreadFVisor>(Files, VisorHost);
+  FOTFVisor = std::make_unique<TOperThreadFVisor>(Files, VisorHost, FSettings.TempFolder);
   // The reader cuts blocks from their ends; each computing thread reads its
   // own block's bytes, so that reading scales with the threads.
   FOTFVisor->SetDeferHeads(true);
@@ -727,9 +727,12 @@ void TPipelineRunKinds::SVisorInit() {
   control.DBWriterNew = [&upload, &md, &op, &run] { return NewThreadDBWriter(upload, md, op, run); };
   TPipelineParts& parts = FParts;
   IFVisorHost& host = *FVisorHost;
+  TPipelineSettings settings = SettingsFor(FContext.MTE(), FContext.Params(), op, md);
+  settings.RejectedFolder = FContext.Folders().SessionPath();
+  settings.TempFolder = FContext.Folders().Temp();
   FSVisor = std::make_unique<TOperThreadSVisor>(
       op.DataSetsKO().Items(0)->Files, host,
-      [&parts, &md, &op, &host](int32_t i) { return parts.PassNew(md, op, host, i); }, SettingsFor(FContext.MTE(), FContext.Params(), op, md), control);
+      [&parts, &md, &op, &host](int32_t i) { return parts.PassNew(md, op, host, i); }, std::move(settings), control);
   op.BuffOutPrep(md.OperationModes(), kBuffOutSizePipeline);
   // What the session's writers hold (the header rows) goes first: the
   // workers append behind it.

@@ -53,8 +53,10 @@ struct TPipelineSettings {
   bool StartOff = false;  // MTAsynchStartOFF
   // Cores of the service threads; 0: unbound.
   uint64_t ServiceMask = 0;
-  // Where the rejected-block pieces go; empty: the session's output folder.
+  // Where the rejected-block pieces go (the run's session folder), and where
+  // archive members are extracted (the run's service folder).
   std::string RejectedFolder;
+  std::string TempFolder;
 };
 
 // What the run reads of the session.

@@ -40,8 +40,8 @@ std::string NameOnly(const std::string& path) { return ExtractFileName(path); }
 ISessionShow* ShowOf(TMDOMetadata& md) { return md.SessionParams().FSessionShow().get(); }
 
 // A folder may be removed with its content only inside the service folder.
-bool InsideTempDir(const std::string& folder) {
-  const std::string temp = ResolvedPath(TempDir());
+bool InsideTempDir(const std::string& folder, const std::string& TempFolder) {
+  const std::string temp = ResolvedPath(TempFolder);
   const std::string f = ResolvedPath(folder);
   return f.size() > temp.size() && f.compare(0, temp.size(), temp) == 0;
 }
@@ -71,18 +71,19 @@ bool IndexNeedsCreate(TMDEDataSetKO& DataSetKO, const std::string& IndexId) {
 }
 
 TOperationIndex::TOperationIndex(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata,
-                                 TLogger2& Logger, TSessionServices& Services)
+                                 TLogger2& Logger, TSessionServices& Services, const TRunFolders& Folders)
     : FOPI(Operation),
       FDSKOI(DataSetKO),
       FMetadata(Metadata),
       FLogger(Logger),
       FServices(Services),
+      FFolders(Folders),
       FOPIV(std::make_unique<TIndexCreateOperation>(Operation, DataSetKO, Metadata)) {}
 
 TOperationIndex::~TOperationIndex() = default;
 
 void TOperationIndex::ExtractFiles() {
-  const std::string folder = TempDir() + NewGuidHex() + "/";
+  const std::string folder = FFolders.Temp() + NewGuidHex() + "/";
   TMDEFileInfos& files = FOPIV->DataSetKO().Files;
   for (int32_t i = 0; i < files.Count(); ++i) {
     TMDEFileAttributes& a = *files[i]->Attrs();
@@ -244,7 +245,7 @@ bool TOperationIndex::RunSteps() {
   if (PreIndexingBufferLimit() > 0 && buff > PreIndexingBufferLimit()) buff = PreIndexingBufferLimit();
   const TMDEFileInfos& files = FOPIV->DataSetKO().Files;
   for (TMDEIndex* idx : built) {
-    const std::string base = OutputDir() + CurrentSessionDir() + ReplaceDateTimeMacro("?DATATIME?") +
+    const std::string base = FFolders.SessionPath() + ReplaceDateTimeMacro("?DATATIME?") +
                              PreIndexFileBase(KOId(FDSKOI), FDSKOI.NumbInOper, idx->IndexId(), FOPI.NumbInSess);
     const std::string idxName = base + ".IDX";
     try {
@@ -274,7 +275,7 @@ bool TOperationIndex::Run() {
 }
 
 bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
-                  TSessionServices& Services) {
+                  TSessionServices& Services, const TRunFolders& Folders) {
   try {
     ISessionShow* show = ShowOf(Metadata);
     if (show) show->SetStatusText("Идет предварительное индексирование...", 1);
@@ -282,7 +283,7 @@ bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetada
     Operation.SetIsIndexBuild(true);
     bool result = false;
     try {
-      TOperationIndex index(Operation, DataSetKO, Metadata, Logger, Services);
+      TOperationIndex index(Operation, DataSetKO, Metadata, Logger, Services, Folders);
       result = index.Run();
     } catch (...) {
       Operation.SetIsIndexesMode(false);
@@ -300,19 +301,19 @@ bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetada
 }
 
 bool PreliminaryIndexing(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                         TSessionServices& Services) {
+                         TSessionServices& Services, const TRunFolders& Folders) {
   bool result = true;
   TMDEDataSetsKO& kos = Operation.DataSetsKO();
   for (int32_t k = 0; k < kos.Count() && result; ++k) {
     if (Metadata.SessionParams().BreakRead) break;
     TMDEDataSetKO& ko = *kos.Items(k);
     if (!ko.Indexes || ko.Indexes->Count() == 0) continue;
-    result = IndexDataSet(Operation, ko, Metadata, Logger, Services);
+    result = IndexDataSet(Operation, ko, Metadata, Logger, Services, Folders);
   }
   return result;
 }
 
-void DeleteTempIndexFiles(TMDEOperation& Operation) {
+void DeleteTempIndexFiles(TMDEOperation& Operation, const std::string& TempFolder) {
   try {
     TMDEDataSetsKO& kos = Operation.DataSetsKO();
     for (int32_t k = 0; k < kos.Count(); ++k) {
@@ -324,7 +325,7 @@ void DeleteTempIndexFiles(TMDEOperation& Operation) {
         std::string error;
         if (!DeleteFileIfExists(a.TempFileName, error)) throw Exception(error);
         const std::string folder = ExtractFileDir(a.TempFileName);
-        if (InsideTempDir(folder)) ShellDeleteFolder(folder);
+        if (InsideTempDir(folder, TempFolder)) ShellDeleteFolder(folder);
         a.TempFileName.clear();
       }
     }

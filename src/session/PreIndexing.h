@@ -8,14 +8,18 @@
 // and file list in this session is reused; one left incomplete by a failure
 // refuses to be built again.
 //
-//   if (!PreliminaryIndexing(operation, metadata, logger)) show.SetCurrentOper(&operation);
-//   ...                                  // the operation runs
-//   DeleteTempIndexFiles(operation);     // extracted copies go
+//   if (!PreliminaryIndexing(operation, metadata, logger, services, run.Folders())) ...
+//   ...                                                  // the operation runs
+//   DeleteTempIndexFiles(operation, run.Folders().Temp());  // extracted copies go
+//
+// Archive members are extracted under the run's service folder, the index
+// files go to its session folder.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "services/RunFolders.h"
 #include "session/SessionSeams.h"
 
 namespace zavek {
@@ -42,7 +46,7 @@ class TOperationIndex {
  public:
   // Builds the virtual operation over the set.
   TOperationIndex(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
-                  TSessionServices& Services);
+                  TSessionServices& Services, const TRunFolders& Folders);
   ~TOperationIndex();
   TOperationIndex(const TOperationIndex&) = delete;
   TOperationIndex& operator=(const TOperationIndex&) = delete;
@@ -62,6 +66,7 @@ class TOperationIndex {
   TMDOMetadata& FMetadata;
   TLogger2& FLogger;
   TSessionServices& FServices;
+  const TRunFolders& FFolders;
   std::unique_ptr<TIndexCreateOperation> FOPIV;
 };
 
@@ -70,10 +75,11 @@ class TOperationIndex {
 int64_t& PreIndexingBufferLimit();
 
 bool IndexDataSet(TMDEOperation& Operation, TMDEDataSetKO& DataSetKO, TMDOMetadata& Metadata, TLogger2& Logger,
-                  TSessionServices& Services);
+                  TSessionServices& Services, const TRunFolders& Folders);
 bool PreliminaryIndexing(TMDEOperation& Operation, TMDOMetadata& Metadata, TLogger2& Logger,
-                         TSessionServices& Services);
-// The copies extracted for the indexing, and their folders.
-void DeleteTempIndexFiles(TMDEOperation& Operation);
+                         TSessionServices& Services, const TRunFolders& Folders);
+// The copies extracted for the indexing, and their folders when they lie
+// inside the service folder TempFolder.
+void DeleteTempIndexFiles(TMDEOperation& Operation, const std::string& TempFolder);
 
 }  // namespace zavek

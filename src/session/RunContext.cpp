@@ -2,18 +2,22 @@
 
 namespace zavek {
 
-TRunContext::TRunContext(TAppParams& Params, TSessionServices& Services, TMTESettingsSlot& MTE)
-    : FParams(&Params), FServices(&Services), FMTE(&MTE) {}
+TRunContext::TRunContext(TAppParams& Params, TSessionServices& Services, TMTESettingsSlot& MTE,
+                         TRunFolders& Folders)
+    : FParams(&Params), FServices(&Services), FMTE(&MTE), FFolders(&Folders) {}
 
-TRunContext::TRunContext(TAppParams&& Params) : TRunContext(std::move(Params), SessionServicesDefaults()) {}
+TRunContext::TRunContext(TAppParams&& Params, TRunFolders::TChoice Folders)
+    : TRunContext(std::move(Params), std::move(Folders), SessionServicesDefaults()) {}
 
-TRunContext::TRunContext(TAppParams&& Params, const TSessionServices& Services)
+TRunContext::TRunContext(TAppParams&& Params, TRunFolders::TChoice Folders, const TSessionServices& Services)
     : FOwnParams(new TAppParams(Params.Snapshot())),
       FOwnServices(std::make_unique<TSessionServices>(Services)),
       FOwnMTE(std::make_unique<TMTESettingsSlot>()),
+      FOwnFolders(std::make_unique<TRunFolders>(std::move(Folders))),
       FParams(FOwnParams.get()),
       FServices(FOwnServices.get()),
-      FMTE(FOwnMTE.get()) {}
+      FMTE(FOwnMTE.get()),
+      FFolders(FOwnFolders.get()) {}
 
 TRunContext::~TRunContext() = default;
 

@@ -1,16 +1,17 @@
 #pragma once
 // What one run of the program reads, in one object that start-up makes and
 // hands down by reference: the run parameters, the session services, the
-// session logger, the pipeline settings and the state of the run's database
-// connection. A session takes all five from the context it is given, so two
-// contexts in one process (two sessions of an automation server, two tests)
-// keep their parameters, services, settings and connections apart. The
+// session logger, the pipeline settings, the state of the run's database
+// connection and the run's folders. A session takes all six from the context
+// it is given, so two contexts in one process (two sessions of an automation
+// server, two tests) keep their parameters, services, settings, connections
+// and session folders apart. The
 // application object carries the context its sessions run in
 // (app/ApplicationInit.h), so the windows and automation objects built over
 // it reach their run through it.
 //
-//   TRunContext run(params, SessionServices(), ProgramMTE());   // start-up, over what it filled
-//   TRunContext own(run.Params().Snapshot());     // a second run: its own copies
+//   TRunContext run(params, SessionServices(), ProgramMTE(), ProgramFolders());  // start-up
+//   TRunContext own(run.Params().Snapshot(), run.Folders().Choice());  // a second run: its own copies
 //   SessionStart(facade, /*Silent=*/true, nullptr, own);
 //
 // The program's context works on the parameters start-up filled, because
@@ -21,11 +22,15 @@
 // parameters while a session runs: the session and everything below it
 // take them as const TAppParams&. The connection state is no parameter:
 // every context holds its own, which its connection tests, its block
-// writers and its windows share, and which no other context's reach.
+// writers and its windows share, and which no other context's reach. The
+// folders are the program's for the program's run (the settings change them
+// there); a context of its own starts at the output and service folders it
+// is given and makes session folders no other context sees.
 #include <memory>
 
 #include "services/AppParams.h"
 #include "services/DbConnectionState.h"
+#include "services/RunFolders.h"
 #include "session/MTEParams.h"
 #include "session/SessionSeams.h"
 
@@ -35,13 +40,14 @@ class TLogger2;
 
 class TRunContext {
  public:
-  // The program's run: over the parameters, services and pipeline settings
-  // start-up filled, which must outlive the context.
-  TRunContext(TAppParams& Params, TSessionServices& Services, TMTESettingsSlot& MTE);
-  // A run of its own: the parameters as Snapshot copies them, a copy of
-  // Services (none: empty services but the window-less display).
-  explicit TRunContext(TAppParams&& Params);
-  TRunContext(TAppParams&& Params, const TSessionServices& Services);
+  // The program's run: over the parameters, services, pipeline settings and
+  // folders start-up filled, which must outlive the context.
+  TRunContext(TAppParams& Params, TSessionServices& Services, TMTESettingsSlot& MTE, TRunFolders& Folders);
+  // A run of its own: the parameters as Snapshot copies them, folders of its
+  // own at the output and service folders chosen (no session folder yet), a
+  // copy of Services (none: empty services but the window-less display).
+  TRunContext(TAppParams&& Params, TRunFolders::TChoice Folders);
+  TRunContext(TAppParams&& Params, TRunFolders::TChoice Folders, const TSessionServices& Services);
   ~TRunContext();
   TRunContext(const TRunContext&) = delete;
   TRunContext& operator=(const TRunContext&) = delete;
@@ -56,6 +62,10 @@ class TRunContext {
   // cleared by a writer of the run that loses its connection.
   TDbConnectionState& DBConnection() { return FDBConnection; }
   const TDbConnectionState& DBConnection() const { return FDBConnection; }
+
+  // Where the run writes: its output, service and session folders.
+  TRunFolders& Folders() { return *FFolders; }
+  const TRunFolders& Folders() const { return *FFolders; }
 
   // The session logger; none: the program's (GlobalLogger2).
   TLogger2* Logger() const { return FLogger; }
@@ -72,9 +82,11 @@ class TRunContext {
   std::unique_ptr<TAppParams> FOwnParams;
   std::unique_ptr<TSessionServices> FOwnServices;
   std::unique_ptr<TMTESettingsSlot> FOwnMTE;
+  std::unique_ptr<TRunFolders> FOwnFolders;
   TAppParams* FParams;
   TSessionServices* FServices;
   TMTESettingsSlot* FMTE;
+  TRunFolders* FFolders;
   TLogger2* FLogger = nullptr;
   TDbConnectionState FDBConnection;
 };

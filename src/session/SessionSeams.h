@@ -27,6 +27,7 @@ class TMDOMetadata;
 class TLogger2;
 class TMessageQueue;
 class TMTEParams;
+class TRunContext;
 class TOperationMetadata;
 
 // The integrity checker of a session (three stages).
@@ -66,7 +67,7 @@ class ISessionProject {
   // Saves the project's share of a finished session (its service files and
   // the session's entry in the list of known sessions) as the run's
   // parameters ask.
-  virtual void CalcResult(const TAppParams& Params) = 0;
+  virtual void CalcResult(const TRunContext& Run) = 0;
 };
 
 // The metadata facade's computations over run-time operations.
@@ -156,8 +157,8 @@ struct TSessionServices {
   ISessionIntegrity* Integrity = nullptr;
   ISessionTableReport* TableReport = nullptr;
   // The protocols of the detail levels and the output info, made for the
-  // session's logger when it makes its protocols.
-  std::function<std::unique_ptr<ILogger2Reports>(TLogger2&)> ReportsNew;
+  // session's logger when it makes its protocols, in the run's session folder.
+  std::function<std::unique_ptr<ILogger2Reports>(TLogger2&, const std::string& SessionFolder)> ReportsNew;
   ISessionProject* Project = nullptr;
   ISessionFacade* Facade = nullptr;
   ISessionRunKinds* RunKinds = nullptr;
@@ -170,8 +171,8 @@ struct TSessionServices {
   std::function<std::shared_ptr<ISessionShow>()> SilentShowNew;
   // The load-duration estimate of an operation, logged after its run.
   std::function<void(TMDEOperation&)> LoadTimeEstimate;
-  // The copy of the input files into the session folder.
-  std::function<void(TMDOMetadata&)> CopyInputFiles;
+  // The copy of the input files into the session folder (its path).
+  std::function<void(TMDOMetadata&, const std::string& SessionFolder)> CopyInputFiles;
   // A question with Yes and No; an unattended run answers without a person.
   std::function<bool(const std::string&)> Confirm;
   // The error dialog of the window program; the log has the text already.

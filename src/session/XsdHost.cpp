@@ -121,7 +121,7 @@ std::string TOperXsdHost::ExtractFile(const xsd::TXsdFile& File, const std::stri
 }
 
 std::string TOperXsdHost::TempFolder() {
-  std::string folder = TempDir();
+  std::string folder = fContext.Folders().Temp();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }

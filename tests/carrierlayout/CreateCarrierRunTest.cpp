@@ -162,15 +162,10 @@ class SavedSessionTest : public CreateRunTest {
   void SetUp() override {
     CreateRunTest::SetUp();
     RegisterProjectClasses();
-    SetOutputDir(Tmp.File("Out/"));
     std::filesystem::create_directories(Tmp.File("Out/"));
   }
-  void TearDown() override {
-    SetOutputDir(Previous);
-    ClearCurrentSessionDir();
-    CreateRunTest::TearDown();
-  }
-  // The session folder of a run whose operations read the data sets named.
+  // The session folder (in Session) of a run whose operations read the data
+  // sets named.
   void SaveSession(const std::vector<std::string>& DataSets) {
     TTestProject project;
     project.SessionInfo().KOName = "Банк Ромашка";
@@ -194,12 +189,15 @@ class SavedSessionTest : public CreateRunTest {
     }
     TFakeProjectApplication app(&project);
     app.Carriers = &carriers;
-    CreateSessionDirectory(true);
-    project.CalcResult(zavek::testing::TTestRun().Params());
-    ASSERT_TRUE(std::filesystem::exists(OutputDir() + CurrentSessionDir() + "Project.xml"));
-    ASSERT_TRUE(std::filesystem::exists(OutputDir() + CurrentSessionDir() + "ReestrQuery.xml"));
+    zavek::testing::TTestRun run;
+    run.Folders().SetOutput(Tmp.File("Out/"));
+    run.Folders().CreateSession(true);
+    Session = run.Folders().Session();
+    project.CalcResult(run);
+    ASSERT_TRUE(std::filesystem::exists(run.Folders().SessionPath() + "Project.xml"));
+    ASSERT_TRUE(std::filesystem::exists(run.Folders().SessionPath() + "ReestrQuery.xml"));
   }
-  std::string Previous = OutputDir();
+  std::string Session;
   TMainThreadGuard Main;
 };
 
@@ -214,13 +212,12 @@ TEST_F(SavedSessionTest, TheTickedDataSetsOfASavedSessionGoOnTheCarrier) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearCurrentSessionDir();
     SaveSession({"ACCOUNTS", "RATES"});
     TCarrierCreateRun run{Host, Observer};
     run.OutFolder = Tmp.File(std::string("_OutCD") + c.name + "/");
     run.TempDir = Temp;
     run.MediaType = estCD;
-    run.Sessions.push_back({OutputDir(), ExcludeTrailingPathDelimiter(CurrentSessionDir()), c.unchecked});
+    run.Sessions.push_back({Tmp.File("Out/"), ExcludeTrailingPathDelimiter(Session), c.unchecked});
     TRecordingDialogs dialogs;
     EXPECT_EQ(run.Execute(), 1);
     EXPECT_EQ(run.Status(), kCarrierDone);

@@ -38,7 +38,7 @@ class DBBlockDataWriterTest : public DatabaseTest {
   DBBlockDataWriterTest() {
     auto connection = std::make_unique<TFakeDbConnection>();
     FConnection = connection.get();
-    FWriter = std::make_unique<TDBBlockDataWriter>(false, apmZAVEKOLM, Connection, std::move(connection));
+    FWriter = std::make_unique<TDBBlockDataWriter>(false, apmZAVEKOLM, Connection, Folders, std::move(connection));
     Connection.SetConnected(true);
   }
   void LoadDefault() { LoadShipped(FWriter->MetaDBInfo(), kDefaultModel); }
@@ -433,26 +433,25 @@ TEST_F(DBWriterModelTest, TheModelIsCopiedIntoTheSessionFolderAndACopyThereIsKep
   const std::string path = NameDefaultModel(md);
   W().CopyMetaDB_XMLToOutDir();  // no model loaded: nothing to copy
   W().Init(md, false);
-  SetOutputDir(FFolder.File("Out"));
-  CreateSessionDirectory(true);
-  const std::string target = OutputDir() + CurrentSessionDir() + "Metadata/METADB_MSSQL_Default.XML";
+  Folders.SetOutput(FFolder.File("Out"));
+  Folders.CreateSession(true);
+  const std::string target = Folders.SessionPath() + "Metadata/METADB_MSSQL_Default.XML";
   W().CopyMetaDB_XMLToOutDir();
   EXPECT_EQ(ReadWholeFile(target), ReadWholeFile(path));
   WriteFileAtomic(target, "kept");
   W().CopyMetaDB_XMLToOutDir();
   EXPECT_EQ(ReadWholeFile(target), "kept");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(OutputDir() + CurrentSessionDir() + "Metadata"),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folders.SessionPath() + "Metadata"),
                           std::filesystem::directory_iterator()),
             1);
   // A folder that cannot be made.
-  std::filesystem::remove_all(OutputDir() + CurrentSessionDir() + "Metadata");
-  WriteFileAtomic(OutputDir() + CurrentSessionDir() + "Metadata", "a file in the way");
+  std::filesystem::remove_all(Folders.SessionPath() + "Metadata");
+  WriteFileAtomic(Folders.SessionPath() + "Metadata", "a file in the way");
   EXPECT_EQ(ErrorOf([&] { W().CopyMetaDB_XMLToOutDir(); })
-                .rfind("Не удалось создать каталог \"" + OutputDir() + CurrentSessionDir() +
+                .rfind("Не удалось создать каталог \"" + Folders.SessionPath() +
                            "Metadata/\" для копирования управляющего загрузкой в БД файла \"" + path + "\".\r\n",
                        0),
             0u);
-  SetOutputDir("");
 }
 
 TEST_F(DBBlockDataWriterTest, RowsGoToTheDatabaseWhenTheModesAskForAny) {
@@ -500,7 +499,7 @@ TEST_F(DBBlockDataWriterTest, WithoutAModelTableNothingIsPreparedLoadedOrAsked) 
   TDBUpload upload([] { return std::make_unique<TFakeDbConnection>(); });
   TMetadataTAMBRIX facade{GetAppParams()};
   std::string message = "old";
-  EXPECT_TRUE(upload.CheckDBImportCondition(facade, Connection, message));
+  EXPECT_TRUE(upload.CheckDBImportCondition(facade, Connection, Folders, message));
   EXPECT_EQ(message, "");
   EXPECT_TRUE(C().Statements.empty());
 }
@@ -513,26 +512,26 @@ TEST_F(DBBlockDataWriterTest, AWorkingWriterConnectsAtOnceAndKeepsAMessageFolder
   {
     auto connection = std::make_unique<TFakeDbConnection>();
     TFakeDbConnection& c = *connection;
-    TDBBlockDataWriter working(true, apmZAVEKOLM, Connection, std::move(connection));
+    TDBBlockDataWriter working(true, apmZAVEKOLM, Connection, Folders, std::move(connection));
     EXPECT_TRUE(working.IsWorkingWriter());
     EXPECT_EQ(c.Connects, 1);
     folder = working.MessageDataDir();
-    EXPECT_EQ(folder.rfind(TempDir(), 0), 0u);
-    EXPECT_EQ(folder.size(), TempDir().size() + 33);
+    EXPECT_EQ(folder.rfind(Folders.Temp(), 0), 0u);
+    EXPECT_EQ(folder.size(), Folders.Temp().size() + 33);
     EXPECT_TRUE(DirectoryExists(folder));
   }
   EXPECT_FALSE(DirectoryExists(folder));
   // The control mode uploads nothing: no connection, no folder.
   auto idle = std::make_unique<TFakeDbConnection>();
   TFakeDbConnection& i = *idle;
-  TDBBlockDataWriter control(true, apmZAVEKKO, Connection, std::move(idle));
+  TDBBlockDataWriter control(true, apmZAVEKKO, Connection, Folders, std::move(idle));
   EXPECT_EQ(i.Connects, 0);
   EXPECT_TRUE(control.MessageDataDir().empty());
   // Without the database a computing thread gets no writer.
   auto refusing = std::make_unique<TFakeDbConnection>();
   refusing->ConnectFailure = "[08001] refused";
   Connection.SetConnected(true);
-  EXPECT_THROW(TDBBlockDataWriter(true, apmZAVEKTORV, Connection, std::move(refusing)), ESQLBDException);
+  EXPECT_THROW(TDBBlockDataWriter(true, apmZAVEKTORV, Connection, Folders, std::move(refusing)), ESQLBDException);
   EXPECT_FALSE(Connection.Connected());
 }
 

@@ -52,7 +52,7 @@ class DBUploadTest : public test::DatabaseTest {
   std::unique_ptr<TDBBlockDataWriter> NewWorkingWriter(TDbRunFixture& run) {
     auto connection = std::make_unique<TFakeDbConnection>();
     FConnection = connection.get();
-    auto w = std::make_unique<TDBBlockDataWriter>(true, apmZAVEKOLM, Connection, std::move(connection));
+    auto w = std::make_unique<TDBBlockDataWriter>(true, apmZAVEKOLM, Connection, Folders, std::move(connection));
     w->Init(run.Md, false);
     return w;
   }
@@ -134,16 +134,16 @@ TEST_F(DBUploadTest, AFailingSecondKindKeepsTheFirstLoadedAndRemovesTheFolder) {
 // live writer's folder and a folder of anything else stay.
 TEST_F(DBUploadTest, TheFoldersOfDeadRunsAreRemovedAndLiveOnesKept) {
   TLockedFile liveLock;
-  const std::string live = MakeUploadFolder(liveLock);
+  const std::string live = MakeUploadFolder(Folders.Temp(), liveLock);
   std::string dead;
   {
     TLockedFile lock;
-    dead = MakeUploadFolder(lock);
+    dead = MakeUploadFolder(Folders.Temp(), lock);
     WriteFileAtomic(dead + "pgpass.x", "host:5432:db:role:secret\n");
   }
-  const std::string other = IncludeTrailingPathDelimiter(TempDir() + "not-an-upload");
+  const std::string other = IncludeTrailingPathDelimiter(Folders.Temp() + "not-an-upload");
   fs::create_directories(other);
-  RemoveDeadUploadFolders();
+  RemoveDeadUploadFolders(Folders.Temp());
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live + kUploadLockName));
   EXPECT_TRUE(fs::exists(other));
@@ -159,7 +159,7 @@ TEST_F(DBUploadTest, ARemoteServerReadsTheBlockFilesUnderItsOwnPath) {
   ExpectColumns(false);
   writer->ExtractBlockData(run->Block("1;a\r\n"));
   const std::string folder = writer->BIDataDir();
-  const std::string guid = folder.substr(TempDir().size(), 32);
+  const std::string guid = folder.substr(Folders.Temp().size(), 32);
   C().ExpectExecute(BulkInsert("\\\\files\\zavek\\Temp\\" + guid + "\\", ""), 1);
   writer->DBBlockInsert();
   EXPECT_EQ(writer->Upload(), 1);
@@ -206,7 +206,7 @@ TEST_F(DBUploadTest, TablesAreKeptRecreatedOrClearedByAppendDataRecreateAndEmbed
     run->Params.Embedding = c.Embedded;
     auto connection = std::make_unique<TFakeDbConnection>();
     TFakeDbConnection& db = *connection;
-    TDBBlockDataWriter writer(false, apmZAVEKOLM, Connection, std::move(connection));
+    TDBBlockDataWriter writer(false, apmZAVEKOLM, Connection, Folders, std::move(connection));
     writer.Init(run->Md, true);
     TMDBTable& table = *writer.MetaDBInfo().TableByDSId("DS1");
     table.SetAppendData(c.AppendData);
@@ -429,7 +429,7 @@ class DBImportQuestionsTest : public DBUploadTest {
       }
       return c;
     });
-    return upload.CheckDBImportCondition(run.Facade, Connection, message);
+    return upload.CheckDBImportCondition(run.Facade, Connection, Folders, message);
   }
   bool FTablesAsked = false;
 };

@@ -18,6 +18,7 @@
 #include "metadata/model/MDODataset.h"
 #include "platform/Cp1251.h"
 #include "platform/FileIO.h"
+#include "services/RunFolders.h"
 #include "services/AppParams.h"
 #include "services/DbConnectionState.h"
 
@@ -84,6 +85,8 @@ class DatabaseTest : public ::testing::Test {
   // The state of the database connection of the test's run: its writers
   // clear it when they cannot connect, its loads and look-ups follow it.
   TDbConnectionState Connection;
+  // The folders of the test's run (the program folder's default ones).
+  TRunFolders Folders;
   // The run the test's models are read for: an interactive one unless the
   // test changes it.
   TAppParams ModelRun;

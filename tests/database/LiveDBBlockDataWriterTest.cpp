@@ -74,7 +74,7 @@ class LiveWriter : public DatabaseTest {
            FPg->Port + ";LoginTimeout=10";
   }
   std::unique_ptr<TDBBlockDataWriter> NewWriter(bool working = false) {
-    return std::make_unique<TDBBlockDataWriter>(working, apmZAVEKOLM, Connection, test::NewTestConnection());
+    return std::make_unique<TDBBlockDataWriter>(working, apmZAVEKOLM, Connection, Folders, test::NewTestConnection());
   }
   TMDBTable& Accounts() { return *FWriter->MetaDBInfo().TableByDSId("ACCOUNTS"); }
   // A statement on a connection of the test's own.
@@ -323,7 +323,7 @@ TEST_F(DBWriterNoServer, FreeTdsAgainstAClosedPortGivesTheWrappedText) {
   ZAVEK_SKIP_WITHOUT(!test::TestOdbcDriver("FreeTDS").empty(), "FreeTDS is not installed (tdsodbc)");
   TClassFixedError errors;
   TScopedInstall<IClassFixedError*> installed(&SetErrorListFromBD, &errors);
-  TDBBlockDataWriter writer(false, apmZAVEKOLM, Connection, test::NewTestConnection());
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, Connection, Folders, test::NewTestConnection());
   LoadShipped(writer.MetaDBInfo(), kDefaultModel);
   // Nothing listens on port 1 of the loopback address.
   GetMDBDataBase().SetDBConnectParams("DriverID=MSSQL;User_Name=sa;Database=zavek;Server=127.0.0.1,1;LoginTimeout=5");

@@ -111,7 +111,7 @@ class LiveUpload : public test::DatabaseTest {
     return run;
   }
   std::unique_ptr<TDBBlockDataWriter> NewWriter(bool working, TDbRunFixture& run) {
-    auto w = std::make_unique<TDBBlockDataWriter>(working, apmZAVEKOLM, Connection, test::NewTestConnection());
+    auto w = std::make_unique<TDBBlockDataWriter>(working, apmZAVEKOLM, Connection, Folders, test::NewTestConnection());
     w->Init(run.Md, !working);
     return w;
   }

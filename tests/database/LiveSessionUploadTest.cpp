@@ -114,14 +114,15 @@ class LiveSessionUpload : public test::DatabaseTest {
   TResult Run(int32_t threads, const std::string& number, bool Key = true, bool All = false, bool OneThread = false) {
     TTempFolder dir{"dbsession"};
     TLogger2 logger;
-    testing::PrepareSilentSession(dir, logger);  // the ОЛМ mode
+    TRunFolders folders;
+    testing::PrepareSilentSession(dir, logger, folders);  // the ОЛМ mode
     // An unattended run: the dialogs and the program log read the
     // program's switches.
     GetAppParams().NoStopMsg = true;
     GetAppParams().ExecAUTO = true;
     // The session's run: the program's parameters as they now stand, with
-    // the run's keys.
-    testing::TTestRun run(SessionServices(), &logger);
+    // the run's keys, in the test's own folders.
+    testing::TTestRun run(SessionServices(), &logger, folders.Choice());
     TAppParams& p = run.Params();
     p.MThreadsOFF = OneThread;
     p.MThreadsCntON = p.MTWorkersCntON = true;
@@ -189,7 +190,7 @@ class LiveSessionUpload : public test::DatabaseTest {
       r.UploadBAD = it->second->UploadBAD;
       r.UploadEXCL = it->second->UploadEXCL;
     }
-    const std::string session = OutputDir() + CurrentSessionDir();
+    const std::string session = run.Folders().SessionPath();
     for (const auto& e : fs::directory_iterator(session)) {
       const std::string name = e.path().filename().string();
       r.Outputs += name + " ";

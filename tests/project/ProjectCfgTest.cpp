@@ -339,10 +339,10 @@ TEST(ProjectCfg, TheMetadataCheckReadsATemporaryCfgAndRemovesIt) {
   TParamsGuard params;
   TCapturedLog log;
   TCfgServices services;
-  auto cfgFiles = [] {
+  TTempFolder temp{"checkcfg"};
+  auto cfgFiles = [&temp] {
     int n = 0;
-    if (DirectoryExists(TempDir()))
-      for (const std::string& name : ListFolder(TempDir())) n += name.ends_with(".cfg");
+    for (const std::string& name : ListFolder(temp.Path())) n += name.ends_with(".cfg");
     return n;
   };
   const int before = cfgFiles();
@@ -359,7 +359,7 @@ TEST(ProjectCfg, TheMetadataCheckReadsATemporaryCfgAndRemovesIt) {
     TFakeProjectApplication app(&p);
     ASSERT_TRUE(p.LoadMetadataTambrix(TestDataPath("project/twojoins.cfg"), true, false));
     p.BuildMDTambrix();
-    EXPECT_EQ(p.CheckCurrMetadata(true, true, true), !refuse);
+    EXPECT_EQ(p.CheckCurrMetadata(true, true, true, temp.Path() + "/"), !refuse);
     EXPECT_EQ(seen, "two operations") << "the checker saw the project's rows";
     EXPECT_EQ(cfgFiles(), before);
   }

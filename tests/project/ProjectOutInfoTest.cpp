@@ -15,6 +15,7 @@
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include "services/ServicesTestSupport.h"
 
 namespace zavek {
@@ -159,11 +160,11 @@ TEST(ProjectOutInfo, DefaultLinkFilesAddTheArbitraryDocumentsRecord) {
 TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsListBesideTheProgram) {
   TParamsGuard params;
   TTempFolder out("zavek_outlist");
-  const std::string previous = OutputDir();
-  SetOutputDir(out.Path() + "/");
+  TRunFolders folders;
+  folders.SetOutput(out.Path() + "/");
   std::remove((ProgramFolder() + "SessionsDSInfo.xml").c_str());
-  CreateSessionDirectory(true);
-  const std::string folder = OutputDir() + CurrentSessionDir();
+  folders.CreateSession(true);
+  const std::string folder = folders.SessionPath();
   {
     TFLOutInfo info;
     Record(info, "R1", "K1", false);
@@ -173,7 +174,7 @@ TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsListBesideTheProgram) {
   auto& placeholder = project.DefaultLink().ListDatasetURL().AddNew<TMDDatasetKOURLFake>();
   TLinkedFiles files;
   files.Link(placeholder, "/d/doc1.pdf", "ab");
-  project.SaveOutInfo();
+  project.SaveOutInfo(folders);
 
   TFLOutInfo info;
   EXPECT_EQ(info.Load(folder + "OutInfo.xml"), "");
@@ -182,18 +183,17 @@ TEST(ProjectOutInfo, EachSavedSessionIsAddedToTheSessionsListBesideTheProgram) {
   TFLCollectOutSessionDSInfo sessions;
   EXPECT_EQ(sessions.Load(ProgramFolder() + "SessionsDSInfo.xml"), "");
   ASSERT_EQ(sessions.Count(), 1);
-  std::string name = CurrentSessionDir();
+  std::string name = folders.Session();
   name.pop_back();
   EXPECT_EQ(sessions.GetItemSession(0)->DateTimeInfo, name);
   EXPECT_EQ(sessions.GetItemSession(0)->OperationDescr, "K1 -> R1");
 
-  project.SaveOutInfo();
+  project.SaveOutInfo(folders);
   TFLCollectOutSessionDSInfo again;
   EXPECT_EQ(again.Load(ProgramFolder() + "SessionsDSInfo.xml"), "");
   EXPECT_EQ(again.Count(), 2);
-  EXPECT_FALSE(FileExists(OutputDir() + "SessionsDSInfo.xml"));
+  EXPECT_FALSE(FileExists(folders.Output() + "SessionsDSInfo.xml"));
   std::remove((ProgramFolder() + "SessionsDSInfo.xml").c_str());
-  SetOutputDir(previous);
 }
 
 }  // namespace

@@ -73,7 +73,6 @@ TEST(ProjectRun, WithoutReadyOperationsTheRunIsRefused) {
   TRecordingDialogs dialogs;
   TCapturedLog log;
   TTestProject project;
-  CreateSessionDirectory(true);
   TProgramRun run;
   EXPECT_FALSE(project.Run(false, run));
   const std::string text =
@@ -91,13 +90,13 @@ TEST(ProjectRun, ResultsAreSavedOnTheFirstAndThirdCall) {
   TOutputGuard out;
   TMainThreadGuard main;
   TTestProject project;
-  CreateSessionDirectory(true);
-  const std::string saved = OutputDir() + CurrentSessionDir() + "Project.xml";
-  std::vector<bool> written;
   TProgramRun run;
+  run.Folders().CreateSession(true);
+  const std::string saved = run.Folders().SessionPath() + "Project.xml";
+  std::vector<bool> written;
   for (int call = 0; call < 3; ++call) {
     std::filesystem::remove(saved);
-    project.CalcResult(run.Params());
+    project.CalcResult(run);
     written.push_back(std::filesystem::exists(saved));
   }
   EXPECT_EQ(written, (std::vector<bool>{true, false, true}));
@@ -111,8 +110,9 @@ TEST(ProjectRun, TheSessionsInventoryComesFromTheFormsTemplate) {
   TCapturedLog log;
   ASSERT_TRUE(BufferLibraryLoad()) << BufferLibraryError();
   WriteFileAtomic(out.Dir.File("CL_1.TXT"), "1|A\r\n");
-  CreateSessionDirectory(true);
-  const std::string session = OutputDir() + CurrentSessionDir();
+  TProgramRun run;
+  run.Folders().CreateSession(true);
+  const std::string session = run.Folders().SessionPath();
 
   struct Case {
     const char* name;
@@ -133,7 +133,7 @@ TEST(ProjectRun, TheSessionsInventoryComesFromTheFormsTemplate) {
     std::filesystem::remove(session + "attachED.html");
     std::filesystem::remove(session + "Project.xml");
     SetInventoryFormsFolder(c.forms);
-    project.CalcResult(TProgramRun().Params());
+    project.CalcResult(run);
     SetInventoryFormsFolder({});
     EXPECT_TRUE(std::filesystem::exists(session + "Project.xml"));
     ASSERT_EQ(std::filesystem::exists(session + "attachED.html"), c.inventory);
@@ -157,8 +157,10 @@ TEST(ProjectRun, TheHashListHoldsTheSessionFolderAndTheCarriersFilesInOrder) {
   TParamsGuard params;
   TOutputGuard out;
   TTempFolder delivered("zavek_carrier");
-  CreateSessionDirectory(true);
-  const std::string session = OutputDir() + CurrentSessionDir();
+  TRunFolders folders;
+  folders.SetOutput(out.Dir.Path() + "/");
+  folders.CreateSession(true);
+  const std::string session = folders.SessionPath();
   WriteFileAtomic(session + "ProtocolDM.txt", "protocol");
   TTestProject project;
   TFakeProjectApplication app(&project);
@@ -172,7 +174,7 @@ TEST(ProjectRun, TheHashListHoldsTheSessionFolderAndTheCarriersFilesInOrder) {
     file->SetHashCalc(std::string("c:") + name);
   }
   TNameHashTool tool;
-  project.SaveHInfo(&tool);
+  project.SaveHInfo(folders, &tool);
 
   TFileHashList list;
   LoadStringListBase64(list, session + "HInfo.dat");

@@ -45,7 +45,7 @@ class TLoggerFilesSnapshot final : public ILogger2Reports {
 class SessionAdapters : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrepareSilentSession(dir, logger);
+    PrepareSilentSession(dir, logger, folders);
     GetAppParams().ExecAUTO = true;
     const std::string cfg = TestDataPath("session/conv.cfg");
     tambrix.SetMetadata(test::LoadPreparedMetadata(cfg, tambrix.RunParams()));
@@ -53,14 +53,13 @@ class SessionAdapters : public ::testing::Test {
     services.RunKinds = nullptr;
     services.Integrity = &integrity;
     services.Facade = &facade;
-    services.ReportsNew = [this](TLogger2&) {
+    services.ReportsNew = [this](TLogger2&, const std::string&) {
       return std::make_unique<TLoggerFilesSnapshot>(dir.File("L2"), records);
     };
   }
   void TearDown() override {
     GetAppParams().ExecAUTO = savedAuto;
     GetAppParams().LogUndepSave = savedUndep;
-    SetOutputDir(savedOut);
   }
 
   TMDEOperation& Op() { return *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec())->Items(0); }
@@ -78,14 +77,14 @@ class SessionAdapters : public ::testing::Test {
   }
   std::string Run() {
     TSessionFacadeScope bound(facade, tambrix);
-    TTestRun run(services, &logger);
+    TTestRun run(services, &logger, folders.Choice());
     return RunSilentSession(tambrix, run, result);
   }
 
   TParamsScope params;
   bool savedAuto = GetAppParams().ExecAUTO;
   bool savedUndep = GetAppParams().LogUndepSave;
-  std::string savedOut = OutputDir();
+  TRunFolders folders;
   TTempFolder dir{"adapters"};
   TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;

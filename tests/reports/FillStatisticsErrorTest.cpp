@@ -31,10 +31,8 @@ class StatPlugin : public ::testing::Test {
     SetStatPluginFolder("");
     SetProgramVersionText(savedVersion);
     TErrorsReport::FreeInstance();
-    SetOutputDir(savedOut);
   }
   std::string savedVersion = ProgramVersionText();
-  std::string savedOut = OutputDir();
 };
 
 TEST_F(StatPlugin, ProgramsAbove1_17_11_0062NeedPluginVersion0021) {
@@ -66,8 +64,6 @@ TEST_F(StatPlugin, EveryEntryOfTheContractMustBeThere) {
 TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
   SetProgramVersionText("1.17.11.0062");
   TTempFolder dir;
-  SetOutputDir(dir.Path() + "/");
-  CreateSessionDirectory(true);
   struct Case {
     TAppMode mode;
     const char* file;
@@ -95,9 +91,9 @@ TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
     op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
     {
       TFillStatisticsError stat;
-      stat.SaveStatInfo(c.mode);
+      stat.SaveStatInfo(c.mode, dir.Path() + "/");
     }
-    const std::string file = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
+    const std::string file = dir.Path() + "/StatInfo.xml";
     EXPECT_EQ(ReadWholeFile(file), c.file);
     EXPECT_EQ(StubCalls(), "GetOperationsClass " + file + "\nReleased\n");
     EXPECT_EQ(LoadSessionStatistics(file), "");
@@ -166,8 +162,6 @@ TEST_F(RealStatPlugin, TheSessionStatisticsMatchTheGoldenFileAndLoadBackEqual) {
   EXPECT_EQ(VersionToString(GetFileVersionInfoParts(ZAVEK_ORRERY_PATH)), "1.0.0.0021");
   SetProgramVersionText("1.17.11.0063");
   TTempFolder dir;
-  SetOutputDir(dir.Path() + "/");
-  CreateSessionDirectory(true);
   TErrorsReport::FreeInstance();
   TOperationData& op = TErrorsReport::NewInstance().AddOperationData("U1", "Операция 1");
   auto child = std::make_unique<TErrorReportItem>(20001, "Поле SUM", "Сумма", empNesootvS);
@@ -180,9 +174,9 @@ TEST_F(RealStatPlugin, TheSessionStatisticsMatchTheGoldenFileAndLoadBackEqual) {
   op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
   {
     TFillStatisticsError stat;
-    stat.SaveStatInfo(apmZAVEKOLM);
+    stat.SaveStatInfo(apmZAVEKOLM, dir.Path() + "/");
   }
-  const std::string file = OutputDir() + CurrentSessionDir() + "StatInfo.xml";
+  const std::string file = dir.Path() + "/StatInfo.xml";
   const std::string golden = std::string(ZAVEK_TEST_DATA_DIR) + "/plugins/statview/StatInfo.xml";
   EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(golden));
   EXPECT_EQ(LoadSessionStatistics(file), "");

@@ -58,7 +58,9 @@ class TScriptedHost final : public ISessionFoldersHost {
   std::deque<Answer> Answers;
   std::vector<std::string> Asked;
   int Locks = 0, Progress = 0;
+  std::string Out;  // the run's output folder
 
+  std::string OutputFolder() override { return Out; }
   std::string OperationsDescr(TFLOutInfo&, const std::string& Folder) override {
     return "descr of " + ExtractFileName(Folder);
   }
@@ -99,14 +101,11 @@ struct TSilentDialogs final : DialogPresenter {
 class SessionFolderRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetOutputDir(dir.File("Out") + "/");
+    host.Out = dir.File("Out") + "/";
     fs::create_directories(dir.File("Out"));
     presenter.emplace(&SetDialogPresenter, &dialogs);
   }
-  void TearDown() override {
-    presenter.reset();
-    SetOutputDir(savedOut);
-  }
+  void TearDown() override { presenter.reset(); }
 
   // A session folder as a batch run leaves it: its output info with one
   // data set, no statistics file.
@@ -134,7 +133,6 @@ class SessionFolderRuns : public ::testing::Test {
   }
 
   TTempFolder dir{"sessfold"};
-  std::string savedOut = OutputDir();
   std::string serviceFile = dir.File("SessionsDSInfo.xml");
   TSilentDialogs dialogs;
   std::optional<TScopedInstall<DialogPresenter*>> presenter;
@@ -263,8 +261,8 @@ TEST_F(SessionFolderRuns, AddingLinksFixedDrivesAndCopiesTheOthers) {
     EXPECT_EQ(add.Run(), 0);
     EXPECT_EQ(add.Count, 1);
   }
-  const std::string linked = OutputDir() + "2024.02.01 10.00.00.000";
-  const std::string copied = OutputDir() + "2024.02.02 10.00.00.000";
+  const std::string linked = host.Out + "2024.02.01 10.00.00.000";
+  const std::string copied = host.Out + "2024.02.02 10.00.00.000";
   EXPECT_TRUE(fs::is_symlink(linked));
   EXPECT_EQ(fs::read_symlink(linked), fixed);
   EXPECT_FALSE(fs::is_symlink(copied));
@@ -307,8 +305,8 @@ TEST_F(SessionFolderRuns, AddingRefusesTheOutputFolderAndAsksBeforeReplacing) {
   EXPECT_EQ(add.CorrectDir, 2);
   EXPECT_EQ(add.Count, 1);
   EXPECT_EQ(host.Asked, std::vector<std::string>{"2024.03.01 10.00.00.000\r\nПереписать?"});
-  EXPECT_FALSE(fs::is_symlink(OutputDir() + "2024.03.01 10.00.00.000")) << "ours stays";
-  EXPECT_TRUE(fs::is_symlink(OutputDir() + "2024.03.02 10.00.00.000"));
+  EXPECT_FALSE(fs::is_symlink(host.Out + "2024.03.01 10.00.00.000")) << "ours stays";
+  EXPECT_TRUE(fs::is_symlink(host.Out + "2024.03.02 10.00.00.000"));
   ASSERT_EQ(dialogs.Shown.size(), 2u);
   EXPECT_NE(dialogs.Shown[0].find("notes"), std::string::npos);
   EXPECT_EQ(Saved()->Count(), 1);

@@ -63,7 +63,7 @@ TEST(UserInfo, SecurityIdentifiersInTheirTextForm) {
 class SessionReports : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrepareSilentSession(dir, logger);
+    PrepareSilentSession(dir, logger, folders);
     GetAppParams().ExecAUTO = true;
     fs::create_directories(dir.File("forms"));
     for (enumReportPartKinds kind : {rpkMain, rpkPart1, rpkPart2, rpkPart3, rpkPart4, rpkPart5})
@@ -77,7 +77,6 @@ class SessionReports : public ::testing::Test {
     SessionServices().TableReport = saved.TableReport;
     SessionServices().ReportsNew = saved.ReportsNew;
     GetAppParams().ExecAUTO = savedAuto;
-    SetOutputDir(savedOut);
     SetProtocolFolder("");
   }
 
@@ -96,12 +95,11 @@ class SessionReports : public ::testing::Test {
     // facade works out in a project run.
     ops.Items(0)->DataSets().Items(0)->SetTypeOperationData(todESDasESD);
   }
-  std::string SessionDir() const { return OutputDir() + CurrentSessionDir(); }
 
   TParamsScope params;
   TSessionServices saved = SessionServices();
   bool savedAuto = GetAppParams().ExecAUTO;
-  std::string savedOut = OutputDir();
+  TRunFolders folders;
   TTempFolder dir{"sessrep"};
   // The session reads the process's run parameters: its metadata is loaded
   // for them.
@@ -113,8 +111,9 @@ class SessionReports : public ::testing::Test {
 
 TEST_F(SessionReports, BatchSessionWritesTheProtocolsOfEveryLevelAndItsOutputInfo) {
   LoadConversion();
-  TTestRun run(services, &logger);
+  TTestRun run(services, &logger, folders.Choice());
   const std::string log = RunSilentSession(tambrix, run, result);
+  const std::string sessionDir = run.Folders().SessionPath();
   ASSERT_TRUE(result) << log;
   EXPECT_TRUE(Contains(log, "ПРОТОКОЛЫ СФОРМИРОВАНЫ.")) << log;
 
@@ -131,12 +130,12 @@ TEST_F(SessionReports, BatchSessionWritesTheProtocolsOfEveryLevelAndItsOutputInf
                           {"ProtocolDV.txt", sp.ProtocolNameDV, sp.ProtocolNameDVApp}};
   for (const Level& l : levels) {
     SCOPED_TRACE(l.file);
-    EXPECT_EQ(l.name, SessionDir() + l.file);
+    EXPECT_EQ(l.name, sessionDir + l.file);
     EXPECT_TRUE(FileExists(l.name));
     EXPECT_GT(fs::file_size(l.name), 0u);
     for (const std::string& app : l.appendices) {
       EXPECT_EQ(app.find('/'), std::string::npos) << app;
-      EXPECT_TRUE(FileExists(SessionDir() + app)) << app;
+      EXPECT_TRUE(FileExists(sessionDir + app)) << app;
     }
   }
   // The main protocol has the session's document with its external set.
@@ -146,12 +145,12 @@ TEST_F(SessionReports, BatchSessionWritesTheProtocolsOfEveryLevelAndItsOutputInf
 
   // The table protocol of the finished data set's analytic table.
   int tableReports = 0;
-  for (const auto& e : fs::directory_iterator(SessionDir()))
+  for (const auto& e : fs::directory_iterator(sessionDir))
     tableReports += std::regex_match(e.path().filename().string(), std::regex(R"(.*_TABLE_T_REP\.TXT)")) ? 1 : 0;
   EXPECT_EQ(tableReports, 1);
 
   TFLOutInfo info;
-  ASSERT_EQ(info.Load(SessionDir() + "OutInfo.xml"), "");
+  ASSERT_EQ(info.Load(sessionDir + "OutInfo.xml"), "");
   EXPECT_EQ(info.METADATAINFO->VERSION, tambrix.Metadata()->Version);
   EXPECT_EQ(info.SESSIONINFO->SID, "S-1-22-1-" + std::to_string(getuid()));
   EXPECT_EQ(info.SESSIONINFO->HASHGOST, "2012");

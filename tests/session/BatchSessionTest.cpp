@@ -40,14 +40,13 @@ std::string Masked(const std::string& log) {
 class BatchSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrepareSilentSession(dir, logger);
+    PrepareSilentSession(dir, logger, folders);
     // A batch start; the dialogs read the program's switch.
     GetAppParams().ExecAUTO = true;
   }
   void TearDown() override {
     GetAppParams().ExecAUTO = savedAuto;
     GetAppParams().LogUndepSave = savedUndep;
-    SetOutputDir(savedOut);
   }
 
   void Load(const char* cfg) {
@@ -68,14 +67,16 @@ class BatchSession : public ::testing::Test {
   }
 
   // The run's context is made as the session starts: the program's
-  // parameters as the test left them, and "-LSIS", which keeps the
-  // statistics file.
+  // parameters as the test left them, the test's output folder, and
+  // "-LSIS", which keeps the statistics file.
   std::string Run() {
-    TTestRun run(services, &logger);
+    TTestRun run(services, &logger, folders.Choice());
     run.Params().LogStatSave = true;
-    return RunSilentSession(tambrix, run, result);
+    std::string log = RunSilentSession(tambrix, run, result);
+    sessionDir = run.Folders().SessionPath();
+    return log;
   }
-  std::string SessionDir() const { return OutputDir() + CurrentSessionDir(); }
+  std::string SessionDir() const { return sessionDir; }
   // The session folder's files whose names match.
   std::vector<std::string> Outputs(const std::string& pattern) const {
     std::vector<std::string> out;
@@ -89,7 +90,8 @@ class BatchSession : public ::testing::Test {
   TParamsScope params;
   bool savedAuto = GetAppParams().ExecAUTO;
   bool savedUndep = GetAppParams().LogUndepSave;
-  std::string savedOut = OutputDir();
+  TRunFolders folders;
+  std::string sessionDir;
   TTempFolder dir{"batch"};
   TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;

@@ -32,7 +32,7 @@ void AddSignificantFinding(IParserAgent& Agent, TMDEOperation& Op, int64_t Row) 
 
 TEST_F(ControlSession, UnwritableOutputFolderEndsTheSessionBeforeTheLogger) {
   WriteFileAtomic(dir.File("plain"), "not a folder");
-  SetOutputDir(dir.File("plain") + "/");
+  run.Folders().SetOutput(dir.File("plain") + "/");
   std::vector<std::string> dialogs;
   services.ShowError = [&](const std::string& caption, const std::string& text) {
     dialogs.push_back(caption + "|" + text);
@@ -289,7 +289,7 @@ TEST_F(ControlSession, InputFilesAreCopiedOnlyInTheControlModeWithoutSignificant
     run.Params().SetAppMode(c.mode);
     MD().SessionParams().CopyInDataToOUT = true;
     int copies = 0;
-    services.CopyInputFiles = [&](TMDOMetadata&) { ++copies; };
+    services.CopyInputFiles = [&](TMDOMetadata&, const std::string&) { ++copies; };
     runs.OnSimple = [&](TMDEOperation& op) {
       if (c.significant) AddSignificantFinding(*logger.LAgent, op, 1);
     };
@@ -330,8 +330,8 @@ TEST_F(ControlSession, TheLogRunsFromStartToEndInOrder) {
   // The data sets' output names follow the session folder and the operation.
   const TMDEDataSet& ds = *Ops().Items(1)->DataSets().Items(0);
   EXPECT_EQ(ds.FileNameSaveTmpl(),
-            OutputDir() + CurrentSessionDir() + "?DATATIME?_CLIENTS_CONV_1_?COMPNAME?.TXT");
-  EXPECT_EQ(ds.FileSaveBadNameTmpl, OutputDir() + CurrentSessionDir() + "?DATATIME?_CLIENTS_CONV_1_?COMPNAME?_BAD.TXT");
+            run.Folders().SessionPath() + "?DATATIME?_CLIENTS_CONV_1_?COMPNAME?.TXT");
+  EXPECT_EQ(ds.FileSaveBadNameTmpl, run.Folders().SessionPath() + "?DATATIME?_CLIENTS_CONV_1_?COMPNAME?_BAD.TXT");
 }
 
 TEST_F(ControlSession, TalliesCountTheOperationsMessagesByKind) {

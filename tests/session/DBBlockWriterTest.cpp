@@ -51,13 +51,12 @@ int64_t Lines(const std::string& text) { return std::count(text.begin(), text.en
 // the database upload is the recording fake.
 class PipelineUpload : public ::testing::Test {
  protected:
-  void TearDown() override { SetOutputDir(savedOut); }
-
   // Direction: the output direction of the operation's data set. A load
   // model is named, so the upload totals are kept.
   void Run(enumOutDirect Direction, IDBUpload* Upload) {
-    PrepareSilentSession(dir, logger);
-    TTestRun run(SessionServices(), &logger);
+    TRunFolders folders;
+    PrepareSilentSession(dir, logger, folders);
+    TTestRun run(SessionServices(), &logger, folders.Choice());
     TAppParams& p = run.Params();
     p.MThreadsOFF = false;
     p.MThreadsCntON = p.MTWorkersCntON = true;
@@ -87,7 +86,7 @@ class PipelineUpload : public ::testing::Test {
     log = RunSilentSession(tambrix, run, result);
     ASSERT_TRUE(result) << log;
     ASSERT_EQ(tambrix.FSessionErrInfo, "");
-    for (const auto& e : std::filesystem::directory_iterator(OutputDir() + CurrentSessionDir())) {
+    for (const auto& e : std::filesystem::directory_iterator(run.Folders().SessionPath())) {
       const std::string name = e.path().filename().string();
       static const std::regex kResult(R"(.*_CLIENTS_CONV_0(_[a-z0-9]+)?\.TXT)");
       if (std::regex_match(name, kResult)) resultFile = ReadWholeFile(e.path().string());
@@ -95,7 +94,6 @@ class PipelineUpload : public ::testing::Test {
   }
 
   TParamsScope params;
-  std::string savedOut = OutputDir();
   TTempFolder dir{"upload"};
   TLogger2 logger;
   TMetadataTAMBRIX tambrix{GetAppParams()};

@@ -30,8 +30,10 @@ class TRecordingDBUpload final : public IDBUpload {
   // Called with each logged call (after logging); may raise.
   std::function<void(const std::string& Call)> OnCall;
 
-  std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode, TDbConnectionState&) override;
-  bool CheckDBImportCondition(TMetadataTAMBRIX&, TDbConnectionState&, std::string& ErrMsg) override {
+  std::unique_ptr<IDBBlockDataWriter> Create(bool NeedCreateFmt, TAppMode, TDbConnectionState&,
+                                             const TRunFolders&) override;
+  bool CheckDBImportCondition(TMetadataTAMBRIX&, TDbConnectionState&, const TRunFolders&,
+                              std::string& ErrMsg) override {
     Add("upload conditions");
     ErrMsg.clear();
     return ImportAllowed;
@@ -111,7 +113,7 @@ class TWriter final : public IDBBlockDataWriter {
 }  // namespace db_fake_detail
 
 inline std::unique_ptr<IDBBlockDataWriter> TRecordingDBUpload::Create(bool NeedCreateFmt, TAppMode,
-                                                                       TDbConnectionState&) {
+                                                                       TDbConnectionState&, const TRunFolders&) {
   std::string name;
   {
     std::lock_guard<std::mutex> g(fLock);

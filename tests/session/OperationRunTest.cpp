@@ -174,7 +174,7 @@ TEST(PreIndexing, IndexFileNamesJoinSetPositionIndexAndOperation) {
 }
 
 TEST_F(OperationRun, AnOperationWithoutIndexedSetsIndexesNothing) {
-  EXPECT_TRUE(PreliminaryIndexing(*Ops().Items(0), MD(), logger, services));
+  EXPECT_TRUE(PreliminaryIndexing(*Ops().Items(0), MD(), logger, services, run.Folders()));
   EXPECT_FALSE(show->Has("Status1:Идет предварительное индексирование..."));
 }
 

@@ -167,8 +167,6 @@ std::string Names(const TOutputs& o) {
 
 class PipelineSession : public ::testing::Test {
  protected:
-  void TearDown() override { SetOutputDir(savedOut); }
-
   // Runs the session over the files (name, bytes) delivered to the first
   // operation's external set.
   // withLogs: the logger files too, with the row numbers a reader shows.
@@ -178,8 +176,9 @@ class PipelineSession : public ::testing::Test {
                bool broken = false, const std::function<void(TMDEOperations&)>& Prepare = {}) {
     TTempFolder dir{"pipe"};
     TLogger2 logger;
-    PrepareSilentSession(dir, logger);
-    TTestRun run(SessionServices(), &logger);
+    TRunFolders folders;
+    PrepareSilentSession(dir, logger, folders);
+    TTestRun run(SessionServices(), &logger, folders.Choice());
     TAppParams& p = run.Params();
     p.LogStatSave = true;
     p.MThreadsOFF = s.ThreadsOff;
@@ -223,7 +222,7 @@ class PipelineSession : public ::testing::Test {
     services.RunKinds = &kinds;
     std::map<std::string, std::string> logs;
     std::string countersAtReports;
-    services.ReportsNew = [&](TLogger2& l) -> std::unique_ptr<ILogger2Reports> {
+    services.ReportsNew = [&](TLogger2& l, const std::string&) -> std::unique_ptr<ILogger2Reports> {
       return std::make_unique<TLogCapture>(dir.File("L2"), logs, [&, lp = &l] {
         if (atReports) atReports();
         countersAtReports = FindingCounters(*lp, ops);
@@ -244,7 +243,7 @@ class PipelineSession : public ::testing::Test {
     static const std::regex kStamp(R"(^\d{8} \d{6}_)");
     static const std::regex kOperId(R"(ID[0-9A-Fa-f-]{32})");
     TOutputs out;
-    const std::string session = OutputDir() + CurrentSessionDir();
+    const std::string session = run.Folders().SessionPath();
     for (const auto& e : fs::directory_iterator(session)) {
       const std::string name = e.path().filename().string();
       if (name == "ProtocolStatInfo.txt")
@@ -359,7 +358,6 @@ class PipelineSession : public ::testing::Test {
   bool sessionFails = false;
   std::string sessionErrInfo;
   TParamsScope params;
-  std::string savedOut = OutputDir();
 };
 
 // Client records with every 7th id, every 11th amount and every 13th date

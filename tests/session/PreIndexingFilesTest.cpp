@@ -20,12 +20,14 @@ namespace fs = std::filesystem;
 
 TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   TParamsScope params;
-  const std::string savedOut = OutputDir();
   TTempFolder dir{"preidx"};
   TLogger2 logger;
-  PrepareSilentSession(dir, logger);
+  TRunFolders folders;
+  PrepareSilentSession(dir, logger, folders);
   const bool savedAuto = GetAppParams().ExecAUTO;
   GetAppParams().ExecAUTO = true;
+  TTestRun run(SessionServices(), &logger, folders.Choice());
+  run.Folders().CreateSession(false);
 
   TMetadataTAMBRIX tambrix{GetAppParams()};
   tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/join.cfg"), tambrix.RunParams()));
@@ -45,8 +47,7 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   // starts, by name without the time stamp (the index manager removes them
   // when the session ends).
   std::map<std::string, std::string> files;
-  const std::string folder = OutputDir() + CurrentSessionDir();
-  TTestRun run(SessionServices(), &logger);
+  const std::string folder = run.Folders().SessionPath();
   TRunKindsProbe runs(logger, run, [&](TMDEOperation&) {
     static const std::regex kIndexFile(R"(\d{8} \d{6}(.*\.(IDX|LST)))");
     for (const auto& e : fs::directory_iterator(folder)) {
@@ -59,7 +60,6 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   bool result = false;
   const std::string log = RunSilentSession(tambrix, run, result);
   GetAppParams().ExecAUTO = savedAuto;
-  SetOutputDir(savedOut);
   EXPECT_TRUE(result) << log;
 
   ASSERT_EQ(files.size(), 2u) << "only B's index is built: " << log;

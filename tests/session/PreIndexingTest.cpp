@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 class PreIndexJoin : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrepareSilentSession(dir, logger);
+    PrepareSilentSession(dir, logger, folders);
     IndexesManager().Init();
     PreIndexingBufferLimit() = 256 * 65536;
     tambrix.SetMetadata(test::LoadPreparedMetadata(TestDataPath("session/preindex.cfg"), tambrix.RunParams()));
@@ -45,7 +45,6 @@ class PreIndexJoin : public ::testing::Test {
     IndexesManager().Init();
     PreIndexingBufferLimit() = 0;
     GetAppParams().ExecAUTO = savedAuto;
-    SetOutputDir(savedOut);
   }
   TMDOMetadata& MD() { return *tambrix.Metadata(); }
   TMDEOperation& Op() { return *dynamic_cast<TMDEOperations*>(MD().OperationsExec())->Items(0); }
@@ -62,7 +61,7 @@ class PreIndexJoin : public ::testing::Test {
 
   TParamsScope params;
   bool savedAuto = GetAppParams().ExecAUTO;
-  std::string savedOut = OutputDir();
+  TRunFolders folders;
   TTempFolder dir{"preindex"};
   TLogger2 logger;
   TMetadataTAMBRIX tambrix{GetAppParams()};
@@ -203,7 +202,7 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   std::map<std::string, int64_t> subCounts;
   // Counters per field, as a settings file may switch them on.
   SetReservedSubErrors(ReservedErrors.Items, true);
-  TTestRun run(SessionServices(), &logger);
+  TTestRun run(SessionServices(), &logger, folders.Choice());
   run.Params().LogStatSave = true;
   TRunKindsProbe runs(logger, run, [&](TMDEOperation& op) {
     rowsBeforeRun = op.DataSets().Items(0)->RowCount;
@@ -256,7 +255,7 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   EXPECT_TRUE(Contains(Cp1251ToUtf8(koLogs["KB"]),
                        "Запись не включена в индекс \"IB\", поиск по ключу (BKEY = \"123456\") ее не найдет."))
       << Cp1251ToUtf8(koLogs["KB"]);
-  const fs::path session = OutputDir() + CurrentSessionDir();
+  const fs::path session = run.Folders().SessionPath();
   std::string joined;
   for (const auto& e : fs::directory_iterator(session))
     if (e.path().filename().string().ends_with("_D_JOIN_0.TXT")) joined = Cp1251ToUtf8(ReadWholeFile(e.path()));
@@ -311,7 +310,7 @@ class PreIndexFake : public PreIndexJoin {
 
 TEST_F(PreIndexFake, TheBIndexIsBuiltOnceThroughTheVirtualOperationAndThenReused) {
   Deliver("KB", "session/B_preindex.TXT", "B_1.TXT");
-  ASSERT_TRUE(PreliminaryIndexing(Op(), MD(), logger, services));
+  ASSERT_TRUE(PreliminaryIndexing(Op(), MD(), logger, services, folders));
   EXPECT_EQ(reader.Calls,
             (std::vector<std::string>{"start INDEXCREATE_KB/INDEXCREATE_KB", "read 0", "finish"}));
   EXPECT_TRUE(show->Has("Status1:Идет предварительное индексирование..."));
@@ -330,7 +329,7 @@ TEST_F(PreIndexFake, TheBIndexIsBuiltOnceThroughTheVirtualOperationAndThenReused
   EXPECT_FALSE(Op().IsIndexesMode());
 
   reader.Calls.clear();
-  ASSERT_TRUE(PreliminaryIndexing(Op(), MD(), logger, services));
+  ASSERT_TRUE(PreliminaryIndexing(Op(), MD(), logger, services, folders));
   EXPECT_TRUE(reader.Calls.empty()) << "no file is read again";
   EXPECT_EQ(IndexesManager().Count(), 1);
 }
@@ -338,12 +337,12 @@ TEST_F(PreIndexFake, TheBIndexIsBuiltOnceThroughTheVirtualOperationAndThenReused
 TEST_F(PreIndexFake, AFailedFileLowersTheResultAndAnAbortedIndexRefusesToBeBuiltAgain) {
   Deliver("KB", "session/B_preindex.TXT", "B_1.TXT");
   reader.FailAt = 0;
-  EXPECT_FALSE(PreliminaryIndexing(Op(), MD(), logger, services));
+  EXPECT_FALSE(PreliminaryIndexing(Op(), MD(), logger, services, folders));
   EXPECT_EQ(reader.Calls,
             (std::vector<std::string>{"start INDEXCREATE_KB/INDEXCREATE_KB", "read 0", "finish"}));
   PIndexManHndl h = IndexesManager().GetItems(0);
   h->IndexCreated = false;  // as a build that broke off
-  EXPECT_EQ(ErrorOf([&] { PreliminaryIndexing(Op(), MD(), logger, services); }),
+  EXPECT_EQ(ErrorOf([&] { PreliminaryIndexing(Op(), MD(), logger, services, folders); }),
             "Сбой создания индексов для набора \"KB\".\r\nСбой формирования индексов в TOperationIndex.Run().\r\n"
             "Создание необходимого индекса ранее завершилось аварийно. (\"" +
                 h->IndexFileName + "\")");
@@ -354,7 +353,7 @@ TEST_F(PreIndexFake, AFailedFileLowersTheResultAndAnAbortedIndexRefusesToBeBuilt
 TEST_F(PreIndexFake, AFailedEndOfTheReadingReachesTheCaller) {
   Deliver("KB", "session/B_preindex.TXT", "B_1.TXT");
   reader.FailFinish = true;
-  EXPECT_EQ(ErrorOf([&] { PreliminaryIndexing(Op(), MD(), logger, services); }),
+  EXPECT_EQ(ErrorOf([&] { PreliminaryIndexing(Op(), MD(), logger, services, folders); }),
             "Сбой создания индексов для набора \"KB\".\r\nСбой формирования индексов в TOperationIndex.Run().\r\n"
             "чтение не завершено");
   EXPECT_EQ(reader.Calls,
@@ -365,14 +364,14 @@ TEST_F(PreIndexFake, CopiesExtractedFromArchivesAreReadAndRemovedAfterTheOperati
   TMDEFileInfo& f = Deliver("KB", "session/B_preindex.TXT", "B_1.TXT");
   f.Attrs()->UseArchExtrsManager = true;
   f.Attrs()->PathInArch = "in";
-  ASSERT_TRUE(PreliminaryIndexing(Op(), MD(), logger, services));
+  ASSERT_TRUE(PreliminaryIndexing(Op(), MD(), logger, services, folders));
   const std::string copy = f.Attrs()->TempFileName;
   ASSERT_EQ(reader.Read, std::vector<std::string>{copy}) << "the copy is read, and the real file knows it";
   EXPECT_TRUE(fs::exists(copy));
   ASSERT_EQ(IndexesManager().Count(), 1);
   EXPECT_EQ(ReadWholeFile(IndexesManager().GetItems(0)->IndexFileList), "0=" + copy + "\r\n");
 
-  DeleteTempIndexFiles(Op());
+  DeleteTempIndexFiles(Op(), folders.Temp());
   EXPECT_FALSE(fs::exists(copy));
   EXPECT_FALSE(fs::exists(fs::path(copy).parent_path())) << "the extraction folder goes too";
   EXPECT_TRUE(f.Attrs()->TempFileName.empty());
@@ -382,7 +381,7 @@ TEST_F(PreIndexFake, CopiesExtractedFromArchivesAreReadAndRemovedAfterTheOperati
   reader.FailExtract = true;
   SetLogSink(&TZavekLog::Program());
   BeginLogCapture();
-  const std::string error = ErrorOf([&] { PreliminaryIndexing(Op(), MD(), logger, services); });
+  const std::string error = ErrorOf([&] { PreliminaryIndexing(Op(), MD(), logger, services, folders); });
   const std::string log = Cp1251ToUtf8(EndLogCapture());
   SetLogSink(nullptr);
   EXPECT_EQ(error, "Сбой создания индексов для набора \"KB\".\r\nСбой формирования индексов в TOperationIndex.Run().\r\n"

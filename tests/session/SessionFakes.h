@@ -176,7 +176,8 @@ struct TParamsScope {
 };
 
 // A silent, single-threaded session in the OLM work mode with the extended
-// log: the output folder and the logger files in the test's folder.
+// log: the run's output folder (with a session folder made) and the logger
+// files in the test's folder.
 // The parameters of such a session: set on the program's, which the areas
 // below the session still read, and on the run's own.
 inline void SilentSessionParams(TAppParams& p) {
@@ -185,12 +186,12 @@ inline void SilentSessionParams(TAppParams& p) {
   p.MThreadsOFF = true;
   p.SetAppMode(apmZAVEKOLM);
 }
-inline void PrepareSilentSession(TTempFolder& dir, TLogger2& logger) {
+inline void PrepareSilentSession(TTempFolder& dir, TLogger2& logger, TRunFolders& folders) {
   test::EnsureBufferLibrary();
   CatalogueForTests();
   SilentSessionParams(GetAppParams());
-  SetOutputDir(dir.File("Out") + "/");
-  CreateSessionDirectory(true);
+  folders.SetOutput(dir.File("Out") + "/");
+  folders.CreateSession(true);
   logger.SetTempFolder(dir.File("L2"));
   std::filesystem::create_directories(dir.File("L2"));
 }
@@ -235,7 +236,7 @@ inline std::string RunSilentSession(TMetadataTAMBRIX& tambrix, TRunContext& run,
 class SessionRig : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrepareSilentSession(dir, logger);
+    PrepareSilentSession(dir, logger, run.Folders());
     SilentSessionParams(run.Params());
     Load(Cfg());
     services.Integrity = &integrity;
@@ -243,8 +244,6 @@ class SessionRig : public ::testing::Test {
     services.RunKinds = &runs;
     services.SilentShowNew = [this] { return show; };
   }
-  void TearDown() override { SetOutputDir(savedOut); }
-
   virtual const char* Cfg() const { return "session/three.cfg"; }
 
   void Load(const char* cfg) {
@@ -266,7 +265,6 @@ class SessionRig : public ::testing::Test {
   std::string Run() { return RunSilentSession(tambrix, run, result); }
 
   TParamsScope params;
-  std::string savedOut = OutputDir();
   TTempFolder dir{"session"};
   TLogger2 logger;
   // The session's run; the metadata is loaded for its parameters.

@@ -209,7 +209,8 @@ TCMDBDataBase::TCMDBDataBase(TMDBDataBase& settings, TMDApplicationInit& app, TP
     : TAutoObject("CMDBDataBase"), fSettings(settings), fApp(&app), fProbe(std::move(probe)) {
   if (!fProbe) {
     // The probe tests the connection of the application object's run.
-    fWriter = std::make_unique<TDBBlockDataWriter>(false, fApp->Run().Params().AppMode(), fApp->Run().DBConnection());
+    fWriter = std::make_unique<TDBBlockDataWriter>(false, fApp->Run().Params().AppMode(), fApp->Run().DBConnection(),
+                                                   fApp->Run().Folders());
     fProbe = [this] { return fWriter->CheckConnection(true); };
   }
   OnGet("DBConnectParams", [this](const TAutoArgs&) { return TAutoValue(AutoConnectParamsWithoutPassword(fSettings)); });
@@ -290,7 +291,8 @@ void TCMDBDataBase::CloseConnection() {
   fSettings.MDBOperations().Clear();
   fSettings.SetDBConnectParams("");
   if (fWriter)
-    fWriter = std::make_unique<TDBBlockDataWriter>(false, fApp->Run().Params().AppMode(), fApp->Run().DBConnection());
+    fWriter = std::make_unique<TDBBlockDataWriter>(false, fApp->Run().Params().AppMode(), fApp->Run().DBConnection(),
+                                                   fApp->Run().Folders());
 }
 
 TAutoObjectPtr TAutoDatabase::MDBDataBase() {

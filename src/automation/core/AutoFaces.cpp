@@ -69,11 +69,12 @@ TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CCla
   OnGet("Text", [this](const TAutoArgs&) { return TAutoValue(fFixedError.Text()); });
 }
 
-TCAppAutoControl::TCAppAutoControl(TAppParams& Params, std::function<void()> NewSession,
+TCAppAutoControl::TCAppAutoControl(TRunContext& Run, std::function<void()> NewSession,
                                    std::function<TMetadataTAMBRIX*()> ProjectFacade,
                                    std::function<void(bool Ended)> ProjectChange, TMDApplicationInit* App)
     : TAutoObject("CAppAutoControl"),
-      fParams(Params),
+      fParams(Run.Params()),
+      fFolders(Run.Folders()),
       fNewSession(std::move(NewSession)),
       fProjectFacade(std::move(ProjectFacade)),
       fProjectChange(std::move(ProjectChange)),
@@ -85,7 +86,7 @@ TCAppAutoControl::TCAppAutoControl(TAppParams& Params, std::function<void()> New
   });
   OnGet("PathToResult", [this](const TAutoArgs&) { return TAutoValue(fPathToResult); });
   OnSet("PathToResult", [this](const TAutoArgs&, const TAutoValue& v) { fPathToResult = AutoText(v); });
-  OnGet("PathToSeans", [](const TAutoArgs&) { return TAutoValue(OutputDir() + CurrentSessionDir()); });
+  OnGet("PathToSeans", [this](const TAutoArgs&) { return TAutoValue(fFolders.SessionPath()); });
 }
 
 bool TCAppAutoControl::AutoTestLoaded(const std::string& fileName) {

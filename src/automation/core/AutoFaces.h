@@ -13,6 +13,7 @@ class TAppParams;
 class TMDApplicationInit;
 class TMetadataTAMBRIX;
 class TRunContext;
+class TRunFolders;
 
 // IAppParams over a run's parameters and pipeline settings: 19 properties,
 // each read and written.
@@ -43,12 +44,13 @@ class TCClassFixedError final : public TAutoObject {
 // ProjectChange: told before the run cleans the current project (false),
 // so that what shows or wraps its objects lets them go until the run has
 // ended (true). App: the served application object, whose current project
-// the set-up loads the CFG into. Params: the run parameters the set-up
-// names the parameters file in and reads its switches from (those of the
-// application object the client is served by).
+// the set-up loads the CFG into. Run: the run whose parameters the set-up
+// names the parameters file in and reads its switches from, and whose
+// session folder it answers (that of the application object the client is
+// served by).
 class TCAppAutoControl final : public TAutoObject {
  public:
-  explicit TCAppAutoControl(TAppParams& Params, std::function<void()> NewSession = {},
+  explicit TCAppAutoControl(TRunContext& Run, std::function<void()> NewSession = {},
                             std::function<TMetadataTAMBRIX*()> ProjectFacade = {},
                             std::function<void(bool Ended)> ProjectChange = {}, TMDApplicationInit* App = nullptr);
   // Prepares the run of the parameters file; true.
@@ -60,6 +62,7 @@ class TCAppAutoControl final : public TAutoObject {
 
  private:
   TAppParams& fParams;
+  TRunFolders& fFolders;
   std::function<void()> fNewSession;
   std::function<TMetadataTAMBRIX*()> fProjectFacade;
   std::function<void(bool Ended)> fProjectChange;

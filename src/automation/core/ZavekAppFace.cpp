@@ -56,12 +56,13 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
     IAutoControlRun& run = AutoSeam(fApp.Seams().ControlRun, "ILogicControl.Start");
     // A session folder holds one run: a second would fail on the first
     // one's protocols and overwrite its statistics.
-    const std::string ran = CurrentSessionDir();
+    TRunFolders& folders = fApp.App().Run().Folders();
+    const std::string ran = folders.Session();
     if (!ran.empty() && ran == fApp.RanSessionDir())
-      throw EAutoFailure("Контроль данных в сеансе \"" + OutputDir() + ran +
+      throw EAutoFailure("Контроль данных в сеансе \"" + folders.Output() + ran +
                          "\" уже выполнен: для нового контроля вызовите NewSession.");
-    CreateSessionDirectory(false);
-    fApp.SetRanSessionDir(CurrentSessionDir());
+    folders.CreateSession(false);
+    fApp.SetRanSessionDir(folders.Session());
     fApp.SetRunActive(true);
     bool result = false;
     try {
@@ -74,7 +75,7 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
     return TAutoValue(result);
   });
   OnGetAnyThread("Status", [](const TAutoArgs&) { return TAutoValue(int32_t{LogicControlStatus().load()}); });
-  OnGet("PathToReport", [](const TAutoArgs&) { return TAutoValue(OutputDir() + CurrentSessionDir()); });
+  OnGet("PathToReport", [this](const TAutoArgs&) { return TAutoValue(fApp.App().Run().Folders().SessionPath()); });
   OnGet("FullSize", [this](const TAutoArgs&) {
     return TAutoValue(AutoSeam(fApp.Seams().ControlRun, "ILogicControl.FullSize").FullSize());
   });
@@ -88,7 +89,8 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
     IAutoStatistics& stats = AutoSeam(fApp.Seams().Statistics, "ILogicControl.Orrery");
     // Without a file name the viewer shows the current session's saved
     // statistics.
-    stats.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml", fApp.App().Run().Params().AppMode());
+    TRunContext& served = fApp.App().Run();
+    stats.ShowTreeStatistic(served.Folders().SessionPath() + "StatInfo.xml", served.Params().AppMode());
     return TAutoValue();
   });
   OnCall("ShowProtocol", [this](const TAutoArgs&) {
@@ -106,7 +108,7 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
   OnSet("Started", [this](const TAutoArgs&, const TAutoValue& v) { fStarted = AutoBool(v); });
   OnCall("CreateDirectorySession", [this](const TAutoArgs&) {
     fApp.RefuseDuringRun("CreateDirectorySession");
-    CreateSessionDirectory(false);
+    fApp.App().Run().Folders().CreateSession(false);
     return TAutoValue();
   });
 }
@@ -238,7 +240,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   });
   OnCall("AutoTest", [this](const TAutoArgs&) {
     if (!fAutoTest)
-      fAutoTest = std::make_shared<TCAppAutoControl>(fApp.Run().Params(), [this] { NewSession(kSpClearAll); },
+      fAutoTest = std::make_shared<TCAppAutoControl>(fApp.Run(), [this] { NewSession(kSpClearAll); },
                                                      [this] { return ProjectFacade(); },
                                                      [this](bool Ended) { BatchRunChange(Ended); }, &fApp);
     return TAutoValue(TAutoObjectPtr(fAutoTest));
@@ -249,7 +251,7 @@ TCZavekApp::TCZavekApp(TMDApplicationInit& app, TAutoSeams seams)
   OnSet("CurrentDir", [](const TAutoArgs&, const TAutoValue& v) {
     (void)Files().SetCurrentFolder(AutoText(v));  // a folder that cannot be entered leaves the current one
   });
-  OnGet("TmpDir", [](const TAutoArgs&) { return TAutoValue(TempDir()); });
+  OnGet("TmpDir", [this](const TAutoArgs&) { return TAutoValue(fApp.Run().Folders().Temp()); });
   OnCall("ApplyParams", [this](const TAutoArgs&) {
     // The worker threads' settings are made anew: a running control reads
     // the ones it started with.
@@ -327,7 +329,7 @@ void TCZavekApp::NewSession(int32_t clearParam) {
   std::string failure;
   try {
     if (clearAll) fApp.BeginUpdate();
-    ClearCurrentSessionDir();
+    fApp.Run().Folders().ClearSession();
     if (fMDBDataBase && fSeams.Database) fSeams.Database->CloseConnection();
     // The values a client forced in the session before (SetBaseDateFormat
     // and the like) go back to the parameters file's own.
@@ -362,7 +364,7 @@ void TCZavekApp::NewSession(int32_t clearParam) {
     if (fSeams.MainWindow && fSeams.MainWindow->Visible()) fSeams.MainWindow->RefreshTrees();
     fApp.SetStatus(soUnknown);
     if (clearAll) {
-      const std::string temp = TempDir();
+      const std::string temp = fApp.Run().Folders().Temp();
       if (EntryExists(temp)) {
         ShellDeleteFolder(temp);
         Files().MakeFolders(temp).Check();
@@ -398,7 +400,7 @@ void InstallAutoClasses(TAutoServer& server, std::function<std::shared_ptr<TCZav
       maker = [root] { return TAutoObjectPtr(std::make_shared<TCClassFixedError>(root()->App().ErrorListFromBD())); };
     else if (name == "CAppAutoControl")
       maker = [root] {
-        return TAutoObjectPtr(std::make_shared<TCAppAutoControl>(root()->App().Run().Params(), std::function<void()>{},
+        return TAutoObjectPtr(std::make_shared<TCAppAutoControl>(root()->App().Run(), std::function<void()>{},
                                                                  [root] { return root()->ProjectFacade(); }));
       };
     else

@@ -12,7 +12,7 @@ class TProjectSessionFace final : public ISessionProject {
   bool CheckHashInSession(bool Value) override { return FProject.CheckHashInSession(Value); }
   std::string GetOperationDescr(TMDEOperation& Operation) override { return TMDProject::GetOperationDescr(Operation); }
   bool IsWorkWithCarrier() override { return FProject.MasterStep().IsWorkWithCarrier(); }
-  void CalcResult(const TAppParams& Params) override { FProject.CalcResult(Params); }
+  void CalcResult(const TRunContext& Run) override { FProject.CalcResult(Run); }
 
  private:
   TMDProject& FProject;

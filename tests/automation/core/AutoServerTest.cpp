@@ -574,6 +574,43 @@ TEST(AutoServerRuns, TwoServersInOneProcessShareNoRunParameters) {
   EXPECT_EQ(GetAppParams().MThreadsOFF, programThreadsOff);
 }
 
+// Two clients' sessions in one process: each served application object
+// makes its session folder in its own run, the report path a client reads
+// names its own, and the program's current session folder stays as it was.
+TEST(AutoServerRuns, EachServedRunMakesAndNamesItsOwnSessionFolder) {
+  TTempFolder dir{"zavek_autoruns"};
+  struct TServed {
+    explicit TServed(const std::string& Out) { run.Folders().SetOutput(Out); }
+    testing::TTestRun run;
+    TMDApplicationInit app{run};
+    std::shared_ptr<TCZavekApp> face = std::make_shared<TCZavekApp>(app, TAutoSeams{});
+    TAutoServer server{[this] { return face; }};
+    std::string logic = [this] {
+      InstallAutoClasses(server, [this] { return face; });
+      TAutoReply made = server.CreateObject("ZAVEK.LogicControl");
+      EXPECT_EQ(made.Status, asOk) << made.Message;
+      return server.PathOf(std::get<TAutoObjectPtr>(made.Value));
+    }();
+    std::string Report() { return AutoText(server.Get(logic, kLogic, "PathToReport").Value); }
+  };
+  const std::string programSession = CurrentSessionDir();
+  TServed a(dir.File("Out")), b(dir.File("Out"));
+  EXPECT_EQ(a.Report(), dir.File("Out") + "/") << "no session folder yet";
+  ASSERT_EQ(a.server.Call(a.logic, kLogic, "CreateDirectorySession", {}).Status, asOk);
+  EXPECT_EQ(b.Report(), dir.File("Out") + "/") << "the other run made none";
+  ASSERT_EQ(b.server.Call(b.logic, kLogic, "CreateDirectorySession", {}).Status, asOk);
+  EXPECT_NE(a.Report(), b.Report());
+  EXPECT_EQ(a.Report(), a.run.Folders().SessionPath());
+  EXPECT_EQ(b.Report(), b.run.Folders().SessionPath());
+  EXPECT_TRUE(DirectoryExists(a.Report()));
+  EXPECT_TRUE(DirectoryExists(b.Report()));
+  ASSERT_EQ(a.server.Call("/ZavekApp", kApp, "NewSession", {int32_t{0}}).Status, asOk);
+  EXPECT_EQ(a.Report(), dir.File("Out") + "/") << "a new session forgets its run's folder";
+  EXPECT_EQ(b.Report(), b.run.Folders().SessionPath());
+  EXPECT_NE(b.run.Folders().Session(), "");
+  EXPECT_EQ(CurrentSessionDir(), programSession);
+}
+
 // An application object in a run context of its own, in the database work
 // mode while the program's parameters say the organisations' one: the
 // project it makes is made for its run's parameters, and the statistics

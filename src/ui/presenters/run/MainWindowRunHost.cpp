@@ -230,7 +230,7 @@ bool TMainWindowRunHost::FreeSpaceForControl() {
   return !FSide.FreeSpaceForControl || FSide.FreeSpaceForControl(ControlRunSizes(FProject));
 }
 
-void TMainWindowRunHost::CreateSessionFolder() { CreateSessionDirectory(true); }
+void TMainWindowRunHost::CreateSessionFolder() { FApp.Run().Folders().CreateSession(true); }
 
 int TMainWindowRunHost::ControlParams() { return FSide.ControlParams ? FSide.ControlParams() : 1; }
 

@@ -181,13 +181,13 @@ void TRunnerProgressSession::AfterRun() {
   // off leaves the project's service files and its entry in the list of
   // known sessions, which the sessions page shows.
   if (TMDOSessionParams* sp = Params(); sp && !sp->ErrLogicalControl && !sp->BreakExecSns && FRunner->fMDProject)
-    FRunner->fMDProject->CalcResult(FRunner->Context().Params());
+    FRunner->fMDProject->CalcResult(FRunner->Context());
   if (TMDOMetadata* md = Metadata()) md->ViewStatistic = !BreakExecSns();
 }
 
 void TRunnerProgressSession::SaveStatInfo() {
   TFillStatisticsError stat;
-  stat.SaveStatInfo(FRunner->Context().Params().AppMode());
+  stat.SaveStatInfo(FRunner->Context().Params().AppMode(), FRunner->Context().Folders().SessionPath());
 }
 
 void TRunnerProgressSession::WindowClosed() {
@@ -210,7 +210,7 @@ void TRunnerProgressSession::ShowProtocol(const std::vector<std::string>& Entrie
 
 void TRunnerProgressSession::ShowStatistics(TWindowHandle Parent) {
   TFillStatisticsError stat;
-  stat.ShowTreeStatistic(OutputDir() + CurrentSessionDir() + "StatInfo.xml", FRunner->Context().Params().AppMode(),
+  stat.ShowTreeStatistic(FRunner->Context().Folders().SessionPath() + "StatInfo.xml", FRunner->Context().Params().AppMode(),
                          Parent);
 }
 
