@@ -107,9 +107,10 @@ int64_t FirstBlockBytes(int32_t WorkerIndex, int32_t BlockSize, uint64_t TotalFi
 class TOperThreadWorker final : public IPoolWorker {
  public:
   // InputSize: the block size; the descriptor's buffer holds one byte more.
-  // Failed: the file visor's manager of rejected blocks.
+  // Failed: the file visor's manager of rejected blocks; RejectedFolder:
+  // where its rejected pieces go, with its trailing delimiter.
   TOperThreadWorker(std::unique_ptr<IBlockPass> Pass, int32_t InputSize, TFailedManager& Failed,
-                    std::string RejectedFolder = {});
+                    std::string RejectedFolder);
   ~TOperThreadWorker() override;
   TOperThreadWorker(const TOperThreadWorker&) = delete;
   TOperThreadWorker& operator=(const TOperThreadWorker&) = delete;

@@ -341,7 +341,8 @@ TEST_F(WorkerPoolTest, ABrokenBlockStaysExecutingUntilItsThreadMovesItOn) {
   TFailedManager failed;
   auto owned = std::make_unique<TBreakNotingPass>();
   TBreakNotingPass& pass = *owned;
-  TOperThreadWorker w(std::move(owned), 16, failed);
+  TTempFolder rejected{"pool_rejected"};  // the pass writes no piece there
+  TOperThreadWorker w(std::move(owned), 16, failed, rejected.Path() + "/");
   Pool.Init({&w});
   for (const TThreadObjectState s : {stBusy, stReady, stBusy, stExecuting}) Pool.SetOTWState(w, s);
   w.SetBreakRead();

@@ -72,11 +72,16 @@ class TScriptedRun final : public IAutoControlRun {
 
 class AutoServerTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetOutputDir(dir.Path() + "/"); }
+  void SetUp() override {
+    SetOutputDir(dir.Path() + "/");
+    run.Folders().SetOutput(dir.Path() + "/");
+  }
   void TearDown() override {
     ClearCurrentSessionDir();
     SetOutputDir({});
   }
+  // The folders of the served run, where its sessions go.
+  TRunFolders& Folders() { return run.Folders(); }
   TAutoServer& Server(TAutoSeams seams = {}) {
     seams.OnNewSession = [this](bool save) { events += save ? "NewSession(true);" : "NewSession(false);"; };
     server = std::make_unique<TAutoServer>([this, seams] {
@@ -257,13 +262,13 @@ TEST_F(AutoServerTest, NewSessionClearingAllRunsItsStepsInOrderAndDropsTheSessio
   TAutoServer& s = Server();
   std::string logic = PathOfProperty("LogicControl");
   ASSERT_EQ(s.Set(logic, kLogic, "Started", true).Status, asOk);
-  CreateSessionDirectory(false);
-  ASSERT_FALSE(CurrentSessionDir().empty());
+  Folders().CreateSession(false);
+  ASSERT_FALSE(Folders().Session().empty());
   events.clear();
   ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{0}}).Status, asOk);
   EXPECT_EQ(events, "BeginUpdate;NewSession(false);EndUpdate;");
   EXPECT_EQ(UpdateNestingCount(), 0);
-  EXPECT_EQ(CurrentSessionDir(), "");
+  EXPECT_EQ(Folders().Session(), "");
   EXPECT_EQ(AutoInt(s.Get("/ZavekApp", kApp, "Status").Value), soUnknown);
   EXPECT_EQ(s.Get(logic, kLogic, "Started").Status, asUnknownObject);
   std::string fresh = PathOfProperty("LogicControl");
@@ -410,8 +415,8 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
     EXPECT_NE(r->Message.find("Идёт контроль данных"), std::string::npos) << r->Message;
   }
   EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "Status").Value), 5);
-  EXPECT_NE(CurrentSessionDir(), "");
-  EXPECT_EQ(AutoText(s.Get(logic, kLogic, "PathToReport").Value), OutputDir() + CurrentSessionDir());
+  EXPECT_NE(Folders().Session(), "");
+  EXPECT_EQ(AutoText(s.Get(logic, kLogic, "PathToReport").Value), Folders().Output() + Folders().Session());
   LogicControlStatus() = 0;
 }
 
@@ -447,20 +452,20 @@ TEST_F(AutoServerTest, ASecondStartInTheSameSessionIsRefusedUntilNewSession) {
   int runs = 0;
   run.during = [&] { ++runs; };
   ASSERT_EQ(s.Call(PathOfProperty("LogicControl"), kLogic, "Start", {false}).Status, asOk);
-  const std::string first = CurrentSessionDir();
+  const std::string first = Folders().Session();
   TAutoReply again = s.Call(PathOfProperty("LogicControl"), kLogic, "Start", {false});
   EXPECT_EQ(again.Status, asFailed);
-  EXPECT_EQ(again.Message, "Контроль данных в сеансе \"" + OutputDir() + first +
+  EXPECT_EQ(again.Message, "Контроль данных в сеансе \"" + Folders().Output() + first +
                                "\" уже выполнен: для нового контроля вызовите NewSession.");
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(CurrentSessionDir(), first);
+  EXPECT_EQ(Folders().Session(), first);
   ASSERT_EQ(s.Call("/ZavekApp", kApp, "NewSession", {int32_t{1}}).Status, asOk);
   run.result = false;
   TAutoReply next = s.Call(PathOfProperty("LogicControl"), kLogic, "Start", {false});
   EXPECT_EQ(next.Status, asOk) << next.Message;
   EXPECT_FALSE(AutoBool(next.Value));
   EXPECT_EQ(runs, 2);
-  EXPECT_NE(CurrentSessionDir(), first);
+  EXPECT_NE(Folders().Session(), first);
 }
 
 // What a client set through AppParam reaches the project once it applies

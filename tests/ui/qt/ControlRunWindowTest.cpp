@@ -214,10 +214,11 @@ class ControlRunWindowSmoke : public ::testing::Test {
   TRunSampleStart Start;
   // The run the window and the application object share: parameters of the
   // test's own over the program's session services, on which the control
-  // page installs its hooks for the session.
+  // page installs its hooks for the session, and the program's folders,
+  // where the window looks for the session it ran.
   TAppParams Params = GetAppParams().Snapshot();
   TMTESettingsSlot MTE;
-  TRunContext Run{Params, SessionServices(), MTE};
+  TRunContext Run{Params, SessionServices(), MTE, ProgramFolders()};
   TMDApplicationInit App{Run, nullptr};
   TCountingSessionWindow Seam;
   ISessionWindow* SeamBefore = nullptr;
