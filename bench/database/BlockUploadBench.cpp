@@ -29,6 +29,7 @@
 #include "platform/Process.h"
 #include "platform/Seam.h"
 #include "services/AppParams.h"
+#include "services/RunFolders.h"
 #include "services/FileRoutines.h"
 
 namespace zavek {
@@ -125,11 +126,11 @@ class TUploadRig {
     FOwn->Execute("create table " + FTable + "_raw " + kColumns);
     // The password reaches the writer's psql through its own private file.
     GetMDBDataBase().SetPassword(a.Password);
-    FControl = std::make_unique<TDBBlockDataWriter>(false, apmZAVEKOLM, FConnection);
+    FControl = std::make_unique<TDBBlockDataWriter>(false, apmZAVEKOLM, FConnection, ProgramFolders());
     FControl->Init(FRun->Md, true);
     GetMDBDataBase().SetPassword(a.Password);
     FControl->PrepareDB(FRun->Md, FRun->Op);
-    FWriter = std::make_unique<TDBBlockDataWriter>(true, apmZAVEKOLM, FConnection);
+    FWriter = std::make_unique<TDBBlockDataWriter>(true, apmZAVEKOLM, FConnection, ProgramFolders());
     FWriter->Init(FRun->Md, false);
     GetMDBDataBase().SetPassword(a.Password);
     // psql's own password file for the baseline.

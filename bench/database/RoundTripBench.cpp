@@ -37,6 +37,7 @@
 #include "platform/Encoding.h"
 #include "platform/Process.h"
 #include "services/AppParams.h"
+#include "services/RunFolders.h"
 
 namespace zavek {
 namespace {
@@ -118,7 +119,7 @@ void UseClusterSettings() {
 void BM_SelectOne_Writer(benchmark::State& state) {
   if (!Cluster().Ready()) return state.SkipWithError(Cluster().WhyNot().c_str());
   TDbConnectionState connection;
-  TDBBlockDataWriter writer(false, apmZAVEKOLM, connection, NewOdbcConnection());
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, connection, ProgramFolders(), NewOdbcConnection());
   UseClusterSettings();
   writer.CheckConnection(false);
   for (auto _ : state) {
@@ -135,7 +136,7 @@ BENCHMARK(BM_SelectOne_Writer)->Iterations(kRoundTrips)->UseRealTime();
 void BM_SelectOne_WriterVsRaw_Interleaved(benchmark::State& state) {
   if (!Cluster().Ready()) return state.SkipWithError(Cluster().WhyNot().c_str());
   TDbConnectionState connection;
-  TDBBlockDataWriter writer(false, apmZAVEKOLM, connection, NewOdbcConnection());
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, connection, ProgramFolders(), NewOdbcConnection());
   UseClusterSettings();
   writer.CheckConnection(false);
   TRawSelectOne raw;
@@ -271,7 +272,7 @@ void BM_TableColumns_4927U(benchmark::State& state) {
   if (!widest.Error.empty()) return state.SkipWithError(widest.Error.c_str());
   UseClusterSettings();
   widest.Table->Prepare(GetMDBDataBase(), false);
-  TDBBlockDataWriter writer(false, apmZAVEKOLM, widest.Connection, NewOdbcConnection());
+  TDBBlockDataWriter writer(false, apmZAVEKOLM, widest.Connection, ProgramFolders(), NewOdbcConnection());
   if (!writer.CheckDBTableExists(*widest.Table, "")) writer.CreateTable(*widest.Table, "");
   for (auto _ : state) {
     // A new writer's model: an empty column cache.

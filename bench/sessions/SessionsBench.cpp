@@ -43,6 +43,7 @@ constexpr int kSessions = 1000;
 
 class TBenchFoldersHost final : public ISessionFoldersHost {
  public:
+  std::string OutputFolder() override;
   std::string OperationsDescr(TFLOutInfo&, const std::string& Folder) override {
     return "Контроль " + fs::path(Folder).filename().string();
   }
@@ -123,6 +124,8 @@ const std::string& BenchFolder() {
   }();
   return folder;
 }
+
+std::string TBenchFoldersHost::OutputFolder() { return BenchFolder() + "Out/"; }
 
 void ForgetList() { fs::remove(BenchFolder() + "SessionsDSInfo.xml"); }
 

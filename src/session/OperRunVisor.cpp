@@ -13,6 +13,7 @@
 #include "session/FormatViolations.h"
 #include "session/HeaderVars.h"
 #include "session/RejectedFragmentLog.h"
+#include "session/RunContext.h"
 #include "session/ServiceTags.h"
 
 namespace zavek {
