@@ -123,7 +123,9 @@ class TMDApplicationInit::TCarrierLinks final : public ICarrierApplication {
 };
 
 TMDApplicationInit::TMDApplicationInit(TMessageQueue* mainQueue)
-    : TMDApplicationInit(std::make_unique<TRunContext>(GetAppParams(), SessionServices(), ProgramMTE(), ProgramFolders()), nullptr, mainQueue) {}
+    : TMDApplicationInit(
+          std::make_unique<TRunContext>(GetAppParams(), SessionServices(), ProgramMTE(), ProgramFolders()), nullptr,
+          mainQueue) {}
 
 TMDApplicationInit::TMDApplicationInit(TRunContext& Run, TMessageQueue* mainQueue)
     : TMDApplicationInit(nullptr, &Run, mainQueue) {}

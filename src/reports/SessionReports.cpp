@@ -51,17 +51,17 @@ std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::
   // protocols: the appendix list of a level is read after its Exec.
   auto reports = std::make_shared<std::vector<std::unique_ptr<TReport>>>();
   auto makeLevel = [&Logger, reports, SessionFolder, FormsFolder](enumLogLevel Level, const AReportPartsColl*& Parts) {
-    const std::string& folder = SessionFolder;
     // Message links of the error report name the protocol files here.
-    SetProtocolFolder(folder);
+    SetProtocolFolder(SessionFolder);
     auto& report = *reports->emplace_back(std::make_unique<TReport>(Logger.FMetadata));
     report.FormsFolder = FormsFolder;
-    report.Init(&Logger, Level, folder);
+    report.Init(&Logger, Level, SessionFolder);
     report.Exec();
     Parts = report.ReportParts;
     return FileExists(report.ReportFName()) ? report.ReportFName() : std::string();
   };
-  return std::make_unique<TLogger2ReportsOfSession>(std::move(makeLevel), [&Logger, SessionFolder] { SaveSessionOutInfo(Logger, SessionFolder); });
+  return std::make_unique<TLogger2ReportsOfSession>(std::move(makeLevel),
+                                                    [&Logger, SessionFolder] { SaveSessionOutInfo(Logger, SessionFolder); });
 }
 
 void SaveSessionOutInfo(TLogger2& Logger, const std::string& SessionFolder) {

@@ -694,7 +694,8 @@ void TOperationMetadata::MakeProtocols() {
     }
     // The logger outlives the session: it holds the protocols' maker only
     // while it makes them.
-    std::unique_ptr<ILogger2Reports> reports = FServices.ReportsNew ? FServices.ReportsNew(FLogger, FContext.Folders().SessionPath()) : nullptr;
+    std::unique_ptr<ILogger2Reports> reports =
+        FServices.ReportsNew ? FServices.ReportsNew(FLogger, FContext.Folders().SessionPath()) : nullptr;
     FLogger.SetReports(reports.get());
     try {
       FLogger.ReportMake();

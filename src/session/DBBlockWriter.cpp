@@ -68,7 +68,8 @@ std::unique_ptr<IDBBlockDataWriter> NewThreadDBWriter(IDBUpload& Upload, TMDOMet
   // A stand-alone load counts here too: its writer prepares the format files.
   const bool loads = od == odrDB || od == odrDBAll || od == odrDBStandAlone;
   const bool model = !Metadata.DBWriteInfo().MetaDB_XML().empty() || Run.Params().Embedding;
-  std::unique_ptr<IDBBlockDataWriter> w = Upload.Create(loads && model, Run.Params().AppMode(), Run.DBConnection(), Run.Folders());
+  std::unique_ptr<IDBBlockDataWriter> w =
+      Upload.Create(loads && model, Run.Params().AppMode(), Run.DBConnection(), Run.Folders());
   w->Init(Metadata, false);
   return w;
 }

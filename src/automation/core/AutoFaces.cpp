@@ -56,7 +56,8 @@ TCAppParams::TCAppParams(TRunContext& run) : TAutoObject("CAppParams"), fAppPara
   // The run's pipeline settings are made anew when its parameters change,
   // so the flag reads and writes through to the settings as they now stand.
   OnGet("IsAutoThreadCount", [&run](const TAutoArgs&) { return TAutoValue(run.MTE().IsAutoThreadCount()); });
-  OnSet("IsAutoThreadCount", [&run](const TAutoArgs&, const TAutoValue& v) { run.MTE().SetIsAutoThreadCount(AutoBool(v)); });
+  OnSet("IsAutoThreadCount",
+        [&run](const TAutoArgs&, const TAutoValue& v) { run.MTE().SetIsAutoThreadCount(AutoBool(v)); });
 }
 
 TCClassFixedError::TCClassFixedError(TClassFixedError& list) : TAutoObject("CClassFixedError"), fFixedError(list) {

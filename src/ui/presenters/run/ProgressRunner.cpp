@@ -210,8 +210,8 @@ void TRunnerProgressSession::ShowProtocol(const std::vector<std::string>& Entrie
 
 void TRunnerProgressSession::ShowStatistics(TWindowHandle Parent) {
   TFillStatisticsError stat;
-  stat.ShowTreeStatistic(FRunner->Context().Folders().SessionPath() + "StatInfo.xml", FRunner->Context().Params().AppMode(),
-                         Parent);
+  const TRunContext& run = FRunner->Context();
+  stat.ShowTreeStatistic(run.Folders().SessionPath() + "StatInfo.xml", run.Params().AppMode(), Parent);
 }
 
 }  // namespace zavek
