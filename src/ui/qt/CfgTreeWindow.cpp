@@ -327,23 +327,13 @@ void ShowCfgTree(TAppParams& Params, const std::string& FileName, QWidget* Owner
   while (alive && window.isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-TCfgEditorStart::TCfgEditorStart(TAppParams& Params) {
-  Params.SetAppMode(apmZAVEKTORV);
-  // The editor keeps a log of its own beside the program.
-  LogStop();
-  FLogBefore = TZavekLog::Program().MainFileName();
-  TZavekLog::Program().SetMainFileName(ProgramFolder() + "CFGLOG.LOG");
-  LogStart();
+TCfgEditorStart::TCfgEditorStart(TAppParams& Params) : FMode(Params) {
   FWindow = std::make_unique<TCfgTreeWindow>(Params, ProgramCfgTreeServices(false), true);
   FWindow->show();
   FWindow->Open(Params.CfgNameToEdit);
 }
 
-TCfgEditorStart::~TCfgEditorStart() {
-  FWindow.reset();
-  LogStop();
-  TZavekLog::Program().SetMainFileName(FLogBefore);
-}
+TCfgEditorStart::~TCfgEditorStart() = default;
 
 int RunCfgEditorMode(TAppParams& Params) {
   TCfgEditorStart start(Params);

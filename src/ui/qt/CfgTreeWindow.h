@@ -11,6 +11,7 @@
 
 #include <QtWidgets/QMainWindow>
 
+#include "ui/presenters/cfgtree/CfgEditorMode.h"
 #include "ui/presenters/cfgtree/CfgTree.h"
 
 class QAction;
@@ -89,8 +90,8 @@ class TCfgEditorStart {
   TCfgTreeWindow& Window() { return *FWindow; }
 
  private:
+  TCfgEditorMode FMode;  // made before the window and gone after it
   std::unique_ptr<TCfgTreeWindow> FWindow;
-  std::string FLogBefore;
 };
 // The "-LCE" start: the editor is the program's window until it closes.
 int RunCfgEditorMode(TAppParams& Params);

@@ -32,6 +32,7 @@
 #include "project/Project.h"
 #include "project/ProjectApplication.h"
 #include "ui/presenters/editor/DBTab.h"
+#include "ui/presenters/editor/EditorProjectScope.h"
 #include "ui/presenters/designer/DesignerShared.h"
 #include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/CellDelegate.h"
@@ -678,24 +679,9 @@ TMetadataEditorHooks QtMetadataEditorHooks(QWidget* Owner) {
 }
 
 void ShowMetadataEditor(IProjectApplication& App, QWidget* Owner) {
-  TMDProject* project = App.CurrentProject();
-  if (!project) return;
-  App.NewSession(spClearAll);
-  project->LockControlFile();
-  struct TAfterEditor {
-    IProjectApplication& App;
-    TMDProject& Project;
-    ~TAfterEditor() {
-      Project.FullClear();
-      Project.SetMetadataFileName("");
-      Project.UnLockControlFile();
-      App.NewSession(spClearAll);
-    }
-  } after{App, *project};
-  project->SetMetadataFileName("");
-  project->UpdateHASHForCFG();
-  project->FullClear();
-  TMetadataEditorPresenter presenter(*project, ProgramPresenterServices(), QtMetadataEditorHooks(Owner),
+  TEditorProjectScope scope(App);
+  if (!scope.Project()) return;
+  TMetadataEditorPresenter presenter(*scope.Project(), ProgramPresenterServices(), QtMetadataEditorHooks(Owner),
                                      App.CarrierSession());
   presenter.Open();
   TMetadataEditorWindow window(presenter, Owner);
