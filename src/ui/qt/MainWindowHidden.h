@@ -8,9 +8,11 @@ namespace zavek {
 
 class TAppParams;
 
-// The job file of the run parameters ("-INI"); the exit status.
+// The job file of the run parameters ("-INI"); the exit status. The window
+// works in the run of the application object the host made, else in that
+// of one of its own (the program's run, whose parameters Params are).
 int RunMainWindowHidden(TAppParams& Params);
-// The same for a job file of its own (tests).
-int RunMainWindowHidden(TAppParams& Params, const std::string& JobFile);
+// The same for a job file of its own.
+int RunMainWindowHidden(const std::string& JobFile);
 
 }  // namespace zavek

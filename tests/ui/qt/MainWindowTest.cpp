@@ -45,6 +45,9 @@
 #include "project/WorkAnimate.h"
 #include "reports/FillStatisticsError.h"
 #include "services/AppParams.h"
+#include "services/RunFolders.h"
+#include "session/RunContext.h"
+#include "session/TestRunContext.h"
 #include "ui/presenters/run/FakeProgressSession.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "ui/presenters/common/PresenterServices.h"
@@ -85,14 +88,14 @@ TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
   TScopedOpenedHook answer([&](QDialog& d) {
     if (d.objectName() != "uwOpenMetadataFile") return;
     std::string inner;
-    nested = ShowWorkModeDialog(nullptr, test::RunParams(), inner);
+    nested = ShowWorkModeDialog(nullptr, test::RunParams(), std::nullopt, inner);
     auto* pages = Child<QTabWidget>(d, "cxPageControl1");
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
     pages->setCurrentIndex(static_cast<int>(tabs.indexOf("Smoke")));
     ClickButton(d, "ButtonChoose");
   });
   std::string chosen;
-  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), chosen), wmrChapterCfg);
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), std::nullopt, chosen), wmrChapterCfg);
   EXPECT_EQ(nested, wmrAlreadyOpen);
   EXPECT_TRUE(tabs.contains("Smoke"));
   EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
@@ -114,7 +117,7 @@ TEST(WorkModeWindow, TheStartFolderOfAddingIsKeptBetweenRuns) {
   });
   std::string chosen;
   TWorkModeMemory memory;
-  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), chosen, &memory), wmrNone);
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), std::nullopt, chosen, &memory), wmrNone);
   EXPECT_EQ(fake.UserSettings.Values["Software\\ZAVEK\\TuwOpenMetadataFile/CurrPath"], "/data/cfgs/");
   EXPECT_GE(fake.UserSettings.Flushes, 1);
   bool placed = false;
@@ -364,6 +367,50 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   const std::string& line = sink.Lines.back();
   EXPECT_EQ(line.rfind("Выполнена очистка текущего сеанса контроля. Размер доступной памяти до очистки: ", 0), 0u) << line;
   EXPECT_NE(line.find(", после: "), std::string::npos) << line;
+}
+
+// A window over an application object in a run of its own follows that
+// run: the control page answers the sessions' questions on the run's
+// services, and a new session forgets the run's session folder and empties
+// its service folder. The program's services and folders stay as they were.
+TEST(MainWindow4Smoke, AWindowInARunOfItsOwnFollowsThatRunAndLeavesTheProgramsAlone) {
+  ASSERT_FALSE(SessionServices().ReadHeaderEnd) << "no window of the program's run is open";
+  TTempFolder place("zavek_own_run");
+  testing::TTestRun run(SessionServicesDefaults(), nullptr, {place.File("Out") + "/", place.File("Temp") + "/"});
+  const std::string programSession = ProgramFolders().Session();
+  const TRunFolders::TChoice programChoice = ProgramFolders().Choice();
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
+  {
+    TMDApplicationInit app(run);
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(app, hooks);
+    ASSERT_NE(window.CurrentProject(), nullptr);
+    EXPECT_EQ(&window.Folders(), &run.Folders());
+    EXPECT_EQ(&window.Params(), &run.Params());
+    ASSERT_TRUE(run.Services().ReadHeaderEnd) << "the page's question lands on the run's services";
+    EXPECT_FALSE(run.Services().ReadHeaderEnd());
+    window.CurrentProject()->OperationModes().FlagReadHeaderEnd = true;
+    EXPECT_TRUE(run.Services().ReadHeaderEnd());
+    EXPECT_TRUE(run.Services().WaitAnimation);
+    EXPECT_TRUE(run.Services().SpaceToExtract);
+    EXPECT_FALSE(SessionServices().ReadHeaderEnd) << "the program's services are not the window's";
+
+    run.Folders().CreateSession(false);
+    ASSERT_FALSE(run.Folders().Session().empty());
+    fs::create_directories(run.Folders().Temp());
+    std::ofstream(run.Folders().Temp() + "unpacked.txt") << "x";
+    test::TScriptedDialogs dialogs;
+    window.NewSession(spClearAll);
+    EXPECT_TRUE(run.Folders().Session().empty()) << "the next run makes a session folder of its own";
+    EXPECT_FALSE(fs::exists(run.Folders().Temp() + "unpacked.txt"));
+  }
+  SetAppProjectFactory(previous);
+  EXPECT_FALSE(run.Services().ReadHeaderEnd) << "the page takes its answers with it";
+  EXPECT_EQ(ProgramFolders().Session(), programSession);
+  EXPECT_EQ(ProgramFolders().Choice().Output, programChoice.Output);
+  EXPECT_EQ(ProgramFolders().Choice().Temp, programChoice.Temp);
 }
 
 // The application's update brackets show the wait cursor while they last,
