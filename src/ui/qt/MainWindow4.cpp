@@ -1069,12 +1069,13 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params) {
   return ShowMemoryAvailable();
 }
 
-int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
+int RunMainWindow(TAppParams& Params, TMDApplicationInit* App,
+                  const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
                   const std::function<void()>& startUpDone) {
-  // The start-up has made the application object; a host without one (a
-  // test) gets its own here.
+  // The start-up has made the application object; a host without one gets
+  // its own here.
   std::unique_ptr<TMDApplicationInit> own;
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = App;
   if (!app) {
     own = std::make_unique<TMDApplicationInit>();
     own->Init(true);

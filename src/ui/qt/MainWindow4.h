@@ -313,11 +313,13 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 // without those switches.
 QWidget* ShowStartDebugWindows(const TAppParams& Params);
 
-// The interactive start: the application object with its service files,
-// the main window until it closes; the exit status.
-// whileShown: runs once the window is shown (the automation service of
-// "-AUTOMATION"); what it returns lives until the loop has ended.
-int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
+// The interactive start: the main window over App, the application object
+// the start-up made with its service files (none: one of its own, in the
+// program's run, whose parameters Params are), until it closes; the exit
+// status. whileShown: runs once the window is shown (the automation service
+// of "-AUTOMATION"); what it returns lives until the loop has ended.
+int RunMainWindow(TAppParams& Params, TMDApplicationInit* App,
+                  const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
                   const std::function<void()>& startUpDone = {});
 
 }  // namespace zavek

@@ -13,11 +13,11 @@
 
 namespace zavek {
 
-int RunMainWindowHidden(const std::string& JobFile) {
+int RunMainWindowHidden(const std::string& JobFile, TMDApplicationInit* App) {
   // The start-up leaves the application object to the window's mode; a host
   // that made one keeps it.
   std::unique_ptr<TMDApplicationInit> own;
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = App;
   if (!app) {
     own = std::make_unique<TMDApplicationInit>();
     own->Init(true);
@@ -40,6 +40,8 @@ int RunMainWindowHidden(const std::string& JobFile) {
   return status;
 }
 
-int RunMainWindowHidden(TAppParams& Params) { return RunMainWindowHidden(Params.ZavekINIFile); }
+int RunMainWindowHidden(TAppParams& Params, TMDApplicationInit* App) {
+  return RunMainWindowHidden(Params.ZavekINIFile, App);
+}
 
 }  // namespace zavek
