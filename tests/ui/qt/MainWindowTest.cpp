@@ -165,7 +165,7 @@ TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
     return static_cast<int>(wmrChapterCfg);
   };
   hooks.LoadCfg = [](const std::string&, bool) { return true; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК)"));
@@ -205,7 +205,7 @@ TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
   test::TCountingArchives archives;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   int hashStops = 0;
@@ -260,7 +260,7 @@ TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
   {
     TMDApplicationInit app;
     app.NewProject();
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app);
     window.SetWorkModeAtFirstShow(false);
     window.show();
     int opened = 0;
@@ -298,7 +298,7 @@ TEST(MainWindow4Smoke, TheMainQueueReachesTheWindowFromAnotherThread) {
     ++dialogs;
     return 0;
   };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   ASSERT_NE(window.Messages(), nullptr);
@@ -335,7 +335,7 @@ TEST(MainWindow4Smoke, AStatisticsPluginThatCannotBeBoundEndsTheProgram) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     window.SetWorkModeAtFirstShow(false);
     window.SetBindStatisticsAtFirstShow(true);
     window.show();
@@ -353,7 +353,7 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   } sink;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   TTempFolder folder("zavek_session");
   std::ofstream(folder.File("a.txt")) << "x";
   ASSERT_TRUE(window.OpenFolder(folder.Path()));
@@ -423,7 +423,7 @@ TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
     app.BeginUpdate();
     app.BeginUpdate();
@@ -455,7 +455,7 @@ TEST(MainWindow4Smoke, AnExtractionShowsTheWaitCursorNestedInTheUpdateBrackets) 
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     ASSERT_NE(window.Messages(), nullptr);
     TMainWindowMessages& messages = *window.Messages();
     messages.Handle(start);
@@ -484,7 +484,7 @@ TEST(MainWindow4Smoke, AnOrganisationsSessionResumesOnTheStoredPage) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     window.CurrentProject()->MasterStep().PageIndex = 2;
     window.Init();
     EXPECT_EQ(Child<QTabWidget>(window, "PageControl1")->currentIndex(), 2);
@@ -499,7 +499,7 @@ TEST(MainWindow4Smoke, ADropShowsItsProgressAndEscapeTakesItBack) {
   for (int i = 0; i < 30; ++i) std::ofstream(folder.File("F_" + std::to_string(i) + ".TXT")) << "x";
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   QString caption;
@@ -533,7 +533,7 @@ TEST(MainWindow4Smoke, ANewSessionForgetsTheCfgAndTheStartMode) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     TMDProject& project = *window.CurrentProject();
     project.SetMetadataFileName("/m/Sample.cfg");
     project.MasterStep().StartMode = smDefault3462;
@@ -580,7 +580,7 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
       filesAtDialog = CarrierFileCount(*shown);
       return 0;
     };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     window.show();
@@ -666,7 +666,7 @@ TEST(MainWindow4Smoke, AViewerWithoutAnOwnerOpensOverTheMainWindowElseTheShowing
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     EXPECT_EQ(ProgramViewer().OwnerFor(0), WindowHandleOf(&window));
     EXPECT_EQ(ProgramViewer().OwnerFor(WindowHandleOf(&progress)), WindowHandleOf(&progress)) << "a named one wins";
   }
@@ -680,7 +680,7 @@ TEST(MainWindow4Smoke, AViewerWithoutAnOwnerOpensOverTheMainWindowElseTheShowing
 TEST(MainWindow4Smoke, AFileTheViewerCannotOpenShowsTheViewersErrorOverTheWindow) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   TTempFolder dir("zavek_viewer_gone");
@@ -726,7 +726,7 @@ TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     window.SetWorkModeAtFirstShow(false);
     window.show();
     test::TScriptedDialogs dialogs;
@@ -759,7 +759,7 @@ TEST(MainWindow4Smoke, TheWaitAnimationShowsOnlyOverAShownMainWindow) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     window.SetWorkModeAtFirstShow(false);
     StartWait("Распаковка архива...");
     EXPECT_FALSE(IsWorkAnimateRunning());
@@ -800,7 +800,7 @@ TEST(MainWindow4Smoke, CarrierControlShowsTheSessionsPageAndTheCarriers) {
       carrier.AddFile(folder.File("K_1.TXT"), "", "", true, 1, folder.Path() + "/", "", false);
       return static_cast<int>(mrOk);
     };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     window.show();
