@@ -21,8 +21,8 @@
 #include "services/Depersonalize.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
-#include "services/RunFolders.h"
 #include "services/LibraryLoad.h"
+#include "services/RunFolders.h"
 
 namespace zavek {
 namespace {
