@@ -113,7 +113,7 @@ int RunStartMode(TStopSignals& Signals, const std::function<void()>& StartUpDone
       app = std::make_unique<TMDApplicationInit>();
       app->Init(true);
     }
-    const int status = windows->Run(windowMode, p, StartUpDone, &Signals);
+    const int status = windows->Run(windowMode, p, app.get(), StartUpDone, &Signals);
     app.reset();
     DoneProgramEnvironment();
     return status;

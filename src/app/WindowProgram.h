@@ -15,6 +15,7 @@
 namespace zavek {
 
 class TAppParams;
+class TMDApplicationInit;
 class TStopSignals;
 
 // The start modes as the windows see them.
@@ -47,9 +48,11 @@ class IWindowProgram {
   // program's stop signals, for a mode that ends in order on one (none: the
   // signal takes its default course). Params: the run's parameters, which
   // the windows read and the modes that change them (the CFG editor's)
-  // write.
-  virtual int Run(TWindowMode Mode, TAppParams& Params, const std::function<void()>& StartUpDone,
-                  TStopSignals* Signals) = 0;
+  // write. App: the application object the start-up made for the mode's
+  // windows (the interactive start's); none: a mode that needs one makes
+  // its own.
+  virtual int Run(TWindowMode Mode, TAppParams& Params, TMDApplicationInit* App,
+                  const std::function<void()>& StartUpDone, TStopSignals* Signals) = 0;
   // The start-up's messages before any window (a second start, a folder
   // another user holds) become windows when a display is there to show
   // them; without one they stay console answers.

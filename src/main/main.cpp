@@ -34,25 +34,28 @@ int main(int argc, char** argv) {
   // The main window and the automation server wait for a person or a
   // client: the start-up's hold ends before their event loop. The CFG editor
   // and the hidden run keep it while they run.
-  windows.SetModeWindows(zavek::wmInteractive, [automation](zavek::TAppParams& params,
-                                                            const std::function<void()>& startUpDone,
-                                                            zavek::TStopSignals*) {
-    return zavek::RunMainWindow(params, automation ? zavek::ServeClientsBesideMainWindow : nullptr, startUpDone);
-  });
-  windows.SetModeWindows(zavek::wmCfgEdit, [](zavek::TAppParams& params, const std::function<void()>&,
-                                              zavek::TStopSignals*) { return zavek::RunCfgEditorMode(params); });
+  windows.SetModeWindows(zavek::wmInteractive,
+                         [automation](zavek::TAppParams& params, zavek::TMDApplicationInit* app,
+                                      const std::function<void()>& startUpDone, zavek::TStopSignals*) {
+                           return zavek::RunMainWindow(params, app,
+                                                       automation ? zavek::ServeClientsBesideMainWindow : nullptr,
+                                                       startUpDone);
+                         });
+  windows.SetModeWindows(zavek::wmCfgEdit,
+                         [](zavek::TAppParams& params, zavek::TMDApplicationInit*, const std::function<void()>&,
+                            zavek::TStopSignals*) { return zavek::RunCfgEditorMode(params); });
   // The automation server ends in order on a stop signal; the other modes
   // leave it its default course.
   windows.SetModeWindows(zavek::wmEmbedding,
-                         [](zavek::TAppParams& params, const std::function<void()>& startUpDone,
-                            zavek::TStopSignals* stopSignals) {
+                         [](zavek::TAppParams& params, zavek::TMDApplicationInit*,
+                            const std::function<void()>& startUpDone, zavek::TStopSignals* stopSignals) {
                            startUpDone();
                            return zavek::RunAutomationServer(params, stopSignals);
                          });
-  windows.SetModeWindows(zavek::wmConsilens,
-                         [](zavek::TAppParams& params, const std::function<void()>&, zavek::TStopSignals*) {
-                           return zavek::RunMainWindowHidden(params);
-                         });
+  windows.SetModeWindows(zavek::wmConsilens, [](zavek::TAppParams& params, zavek::TMDApplicationInit* app,
+                                                const std::function<void()>&, zavek::TStopSignals*) {
+    return zavek::RunMainWindowHidden(params, app);
+  });
   zavek::SetWindowProgram(&windows);
   // A second start, and a start that finds the log held, bring the program
   // that runs from this folder forward.

@@ -199,10 +199,9 @@ std::vector<std::string> TAddFolderWindow::ChosenCarriers() const {
   return chosen;
 }
 
-TAddFolderWindowInstall::TAddFolderWindowInstall(const TAppParams& Params) {
-  FBefore = SetAddFileWindow([&Params](std::string& Folder, bool& IncludeArchContents) {
-    const TMDApplicationInit* app = ApplicationInitInstance();
-    TAddFolderPresenter presenter({smFiles, app ? app->SessionType() : stLvlKO, Params.AppMode(),
+TAddFolderWindowInstall::TAddFolderWindowInstall(const TAppParams& Params, const TMDApplicationInit* App) {
+  FBefore = SetAddFileWindow([&Params, App](std::string& Folder, bool& IncludeArchContents) {
+    TAddFolderPresenter presenter({smFiles, App ? App->SessionType() : stLvlKO, Params.AppMode(),
                                    ProgramFolder(), Folder});
     TAddFolderWindow window(presenter, TDialogHost::Owner());
     const bool ok = TDialogHost::Run(window) == QDialog::Accepted;
@@ -212,9 +211,8 @@ TAddFolderWindowInstall::TAddFolderWindowInstall(const TAppParams& Params) {
     }
     return ok ? static_cast<int>(mrOk) : static_cast<int>(mrCancel);
   });
-  FCarriersBefore = SetAddCarrierWindow([&Params](std::string& Folder, std::vector<std::string>& Carriers) {
-    const TMDApplicationInit* app = ApplicationInitInstance();
-    TAddFolderPresenter presenter({smCarriers, app ? app->SessionType() : stLvlKO, Params.AppMode(),
+  FCarriersBefore = SetAddCarrierWindow([&Params, App](std::string& Folder, std::vector<std::string>& Carriers) {
+    TAddFolderPresenter presenter({smCarriers, App ? App->SessionType() : stLvlKO, Params.AppMode(),
                                    ProgramFolder(), Folder});
     TAddFolderWindow window(presenter, TDialogHost::Owner());
     if (TDialogHost::Run(window) != QDialog::Accepted) return static_cast<int>(mrCancel);

@@ -21,6 +21,7 @@ class QTreeView;
 namespace zavek {
 
 class TAppParams;
+class TMDApplicationInit;
 
 class TAddFolderWindow final : public QDialog {
  public:
@@ -67,10 +68,11 @@ class TAddFolderWindow final : public QDialog {
 // Installs the window as the one the open-folder command shows; the one
 // installed before comes back when the returned object goes. The window
 // opens for the work mode of the run's parameters at the time it is asked
-// for (they must outlive the install).
+// for and the session type of App (none: the credit organisations'); both
+// must outlive the install.
 class TAddFolderWindowInstall {
  public:
-  explicit TAddFolderWindowInstall(const TAppParams& Params);
+  TAddFolderWindowInstall(const TAppParams& Params, const TMDApplicationInit* App);
   ~TAddFolderWindowInstall();
   TAddFolderWindowInstall(const TAddFolderWindowInstall&) = delete;
   TAddFolderWindowInstall& operator=(const TAddFolderWindowInstall&) = delete;

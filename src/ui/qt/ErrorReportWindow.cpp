@@ -11,6 +11,7 @@
 
 #include "carriers/CarrierSession.h"
 #include "platform/MessageQueue.h"
+#include "services/RunFolders.h"
 #include "ui/qt/DialogHost.h"
 #include "ui/qt/QtText.h"
 
@@ -100,11 +101,12 @@ namespace {
 // The one report of the run, made on the first error: what it made and
 // offers outlives each showing. Each showing draws a window of its own, so
 // that nothing meant for an earlier window (a close deferred to the end of a
-// wait) reaches the next one.
+// wait) reaches the next one. The program log's developer block opens it for
+// the whole process, whichever run failed: it shows the program's folders.
 struct TErrorReportOfRun {
   TErrorReportOfRun()
       : Presenter(*ProgramPresenterServices().Clock, *ProgramPresenterServices().Desktop, Log, Packer,
-                  ProgramErrorReportPlaces(), SupportAddressSetting(ProgramPresenterServices().FormSettings)) {}
+                  ErrorReportPlaces(ProgramFolders()), SupportAddressSetting(ProgramPresenterServices().FormSettings)) {}
   TProgramErrorReportLog Log;
   TShellZipPacker Packer;
   TMsgErrorReportPresenter Presenter;
@@ -126,7 +128,7 @@ void ShowMsgErrorReport(const std::string& Text, const std::string& Caption) {
   TErrorReportOfRun& report = *gErrorReport;
   // The folders of this moment: a session may have started since the last
   // error.
-  report.Presenter.SetPlaces(ProgramErrorReportPlaces());
+  report.Presenter.SetPlaces(ErrorReportPlaces(ProgramFolders()));
   report.Presenter.Show(Text, Caption);
   // An error while the report is open (a worker's, reached through a wait
   // of the open window) shows in the open window: it is not opened twice.

@@ -44,6 +44,7 @@
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include "services/ProgramIdentity.h"
 #include "services/SharedHelpers.h"
 #include "platform/StrFormat.h"
@@ -86,10 +87,24 @@ bool MainWindowShown() {
       if (auto* main = dynamic_cast<TMainWindow4*>(w); main && !main->Params().Embedding) return true;
   return false;
 }
+
+// The folders of an application object's run; without one the program's.
+TRunFolders& FoldersOf(TMDApplicationInit* App) { return App ? App->Run().Folders() : ProgramFolders(); }
 }  // namespace
 
+TMainWindow4::TMainWindow4(TMDApplicationInit& App, TMainWindowPresenter::THooks Hooks, QWidget* Parent)
+    : TMainWindow4(&App, App.Run().Params(), App.Run().Folders(), std::move(Hooks), Parent) {}
+
+TMainWindow4::TMainWindow4(TAppParams& Params, TRunFolders& Folders, TMainWindowPresenter::THooks Hooks,
+                           QWidget* Parent)
+    : TMainWindow4(nullptr, Params, Folders, std::move(Hooks), Parent) {}
+
 TMainWindow4::TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks, QWidget* Parent)
-    : QMainWindow(Parent), FParams(Params) {
+    : TMainWindow4(ApplicationInitInstance(), Params, FoldersOf(ApplicationInitInstance()), std::move(Hooks), Parent) {}
+
+TMainWindow4::TMainWindow4(TMDApplicationInit* App, TAppParams& Params, TRunFolders& Folders,
+                           TMainWindowPresenter::THooks Hooks, QWidget* Parent)
+    : QMainWindow(Parent), FApp(App), FParams(Params), FFolders(Folders) {
   setObjectName("uwMainWindow4");
   FShownProbeBefore = SetMainFormShownProbe(&MainWindowShown);
   if (!Hooks.ShowWorkModeDialog) Hooks = OwnHooks();
@@ -105,7 +120,7 @@ TMainWindow4::TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hook
   FPages = new QTabWidget(this);
   FPages->setObjectName("PageControl1");
   MakeLinkingPage();
-  FAddFolder = std::make_unique<TAddFolderWindowInstall>(FParams);
+  FAddFolder = std::make_unique<TAddFolderWindowInstall>(FParams, FApp);
 
   if (TMessageQueue* queue = MainThreadQueue()) FollowQueue(*queue);
   FPages->addTab(FLinking, Qt8(TMainWindowPresenter::kPages[0]));
@@ -147,8 +162,8 @@ void TMainWindow4::MakeLinkingPage() {
   linking.ShowErrorInfo = [](const std::string& Heading, const std::string& Items) { ShowErrorInfo(Heading, Items); };
   linking.Log = [](const std::string& Line) { LogText(Line); };
   // An automation client reads that files are being linked.
-  linking.LinkingStatus = [](bool Linking) {
-    if (TMDApplicationInit* app = ApplicationInitInstance()) app->SetStatus(Linking ? soLinkData : soUnknown);
+  linking.LinkingStatus = [this](bool Linking) {
+    if (FApp) FApp->SetStatus(Linking ? soLinkData : soUnknown);
   };
   linking.LinksChanged = [this] {
     UpdateStepHints();
@@ -205,7 +220,7 @@ void TMainWindow4::FollowQueue(TMessageQueue& Queue) {
     return w;
   };
   FWatchOutCD = watch(ProgramFolder() + "_OutCD/");
-  FWatchOut = watch(IncludeTrailingPathDelimiter(OutputDir()));
+  FWatchOut = watch(IncludeTrailingPathDelimiter(FFolders.Output()));
   FWatchProgram = watch(ProgramFolder());
   auto carriers = [this](TShellNotification&, const std::string&) {
     if (OnCarriersFolderChange) OnCarriersFolderChange();
@@ -289,7 +304,7 @@ void TMainWindow4::MakeStatusBar() {
 
 void TMainWindow4::FollowApplicationProgress() {
   // The application object's long work shows in the same place.
-  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+  if (TMDApplicationInit* app = FApp) {
     app->OnBeginProgress = [this](int32_t Max, const std::string& Caption) { BeginProgress(Max, Caption, nullptr); };
     app->OnIncProgress = [this](int32_t Value) { IncProgress(Value); };
     app->OnSetCaptionProgress = [this](const std::string& Caption, int32_t Max) {
@@ -309,7 +324,6 @@ void TMainWindow4::FollowApplicationProgress() {
       --FUpdateCursors;
       QApplication::restoreOverrideCursor();
     };
-    FProgressOf = app;
   }
 
 }
@@ -320,10 +334,7 @@ void TMainWindow4::StartFreeSpaceMonitor() {
     TFreeSpaceMonitor::THooks free;
     free.Probe = services.System;
     free.Folder = ProgramFolder();
-    free.SessionType = [] {
-      const TMDApplicationInit* app = ApplicationInitInstance();
-      return app ? app->SessionType() : stLvlKO;
-    };
+    free.SessionType = [this] { return FApp ? FApp->SessionType() : stLvlKO; };
     free.ShowPanel = [this](const std::string& Text) { FStatus[2]->setText(Qt8(Text)); };
     free.ControlStage = [this] {
       const TMDOSessionParams* sp = RunningSessionParams();
@@ -364,7 +375,7 @@ TMainWindow4::~TMainWindow4() {
   // The scan's end handler is the window's.
   WaitCarrierScan();
   // The project and the carriers outlive the window.
-  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+  if (TMDApplicationInit* app = FApp) {
     app->ClearEvents();
     // The update events are the window's: they go with it.
     app->OnBeginUpdate = nullptr;
@@ -390,11 +401,11 @@ TMainWindow4::~TMainWindow4() {
   SetMainFormShownProbe(FShownProbeBefore);
   if (ProjectApplication() == this) SetProjectApplication(FAppBefore);
   if (ScanApplication() == this) SetScanApplication(FScanBefore);
-  if (FProgressOf && ApplicationInitInstance() == FProgressOf) {
-    FProgressOf->OnBeginProgress = nullptr;
-    FProgressOf->OnIncProgress = nullptr;
-    FProgressOf->OnSetCaptionProgress = nullptr;
-    FProgressOf->OnEndProgress = nullptr;
+  if (FApp) {
+    FApp->OnBeginProgress = nullptr;
+    FApp->OnIncProgress = nullptr;
+    FApp->OnSetCaptionProgress = nullptr;
+    FApp->OnEndProgress = nullptr;
   }
 }
 
@@ -408,25 +419,21 @@ void TMainWindow4::SetPage(int Index, QWidget* Page) {
 }
 
 TMDProject* TMainWindow4::CurrentProject() {
-  TMDApplicationInit* app = ApplicationInitInstance();
-  if (!app) return nullptr;
+  if (!FApp) return nullptr;
   try {
-    auto* project = dynamic_cast<TMDAppProject*>(app->GetCurrProject());
+    auto* project = dynamic_cast<TMDAppProject*>(FApp->GetCurrProject());
     return project ? &project->Project() : nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }
 }
 
-std::optional<enumSessionType> TMainWindow4::RunningSessionType() {
-  if (const TMDApplicationInit* app = ApplicationInitInstance()) return app->SessionType();
+std::optional<enumSessionType> TMainWindow4::RunningSessionType() const {
+  if (FApp) return FApp->SessionType();
   return std::nullopt;
 }
 
-TMDCarrierSession* TMainWindow4::CarrierSession() {
-  if (TMDApplicationInit* app = ApplicationInitInstance()) return &app->CarrierSession();
-  return FCarrierSession.get();
-}
+TMDCarrierSession* TMainWindow4::CarrierSession() { return FApp ? &FApp->CarrierSession() : FCarrierSession.get(); }
 
 bool TMainWindow4::CarrierSessionHasFiles() { return CarrierSession()->IsFileExists(); }
 
@@ -434,7 +441,7 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
   WaitTreeFill();
   const uint64_t before = GetAvailPhysMemory();
   mainwindow_project::ClearSession(Mode == spClearAll ? &CarrierSession()->CollectCarrier() : nullptr,
-                                   ApplicationInitInstance(), [](const std::string& Line) { LogText(Line); });
+                                   FApp, [](const std::string& Line) { LogText(Line); });
   // The caption is the program's own again, and the pre-run dialog's preset
   // follows the emptied project.
   ForgetCurrentCfg();
@@ -442,8 +449,8 @@ void TMainWindow4::NewSession(TNewSessionMode Mode) {
   if (Mode == spClearAll) {
     // The next run makes a session folder of its own, and nothing unpacked
     // for the session before stays behind.
-    ClearCurrentSessionDir();
-    const std::string temp = TempDir();
+    FFolders.ClearSession();
+    const std::string temp = FFolders.Temp();
     std::string error;
     if (DirectoryExists(temp) && ShellDeleteFolder(temp) && !MakeFolders(temp, error)) LogText(error);
   }
@@ -537,14 +544,14 @@ void TMainWindow4::SaveState(ISettings& Settings) const {
 }
 
 void TMainWindow4::BeginUpdate() {
-  RunOnMainThread([] {
-    if (TMDApplicationInit* app = ApplicationInitInstance()) app->BeginUpdate();
+  RunOnMainThread([this] {
+    if (FApp) FApp->BeginUpdate();
   });
 }
 
 void TMainWindow4::EndUpdate() {
-  RunOnMainThread([] {
-    if (TMDApplicationInit* app = ApplicationInitInstance()) app->EndUpdate();
+  RunOnMainThread([this] {
+    if (FApp) FApp->EndUpdate();
   });
 }
 
@@ -602,7 +609,7 @@ void TMainWindow4::SetFolderWatches(bool On) {
 bool TMainWindow4::FolderWatchesOn() const { return FWatchProgram && FWatchProgram->Active(); }
 
 void TMainWindow4::Init() {
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = FApp;
   std::string damaged = app ? app->FilesErrorLoad() : std::string();
   mainwindow_init::LoadSessionsList(
       ProgramFolder() + mainwindow_init::kSessionsFile,
@@ -762,7 +769,7 @@ int TMainWindow4::ChooseFolderCommand() {
   // The chosen folder is written to the operation modes: a locked file is
   // waited for with the user, and giving up changes nothing.
   if (!WaitFileAccessible(ProgramFolder() + "OperationModes.xml")) return mrCancel;
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = FApp;
   const int32_t before = app ? app->Status() : soUnknown;
   if (app) app->SetStatus(soSelectFolder);
   // The scan adds to the carriers the fill threads read.
@@ -817,9 +824,9 @@ void TMainWindow4::SaveParameters() {
   // A scan or a fill may be reading or writing the carriers.
   WaitTreeFill();
   WaitCarrierScan();
-  if (TMDApplicationInit* app = ApplicationInitInstance()) {
+  if (FApp) {
     try {
-      app->SaveAppParam();
+      FApp->SaveAppParam();
     } catch (const std::exception& e) {
       ShowError(e.what());
     }
@@ -873,7 +880,7 @@ int TMainWindow4::AddDroppedFiles(const std::vector<std::string>& Paths) {
 TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
   TMainWindowPresenter::THooks h;
   h.ShowWorkModeDialog = [this](std::string& Chosen) {
-    return ShowWorkModeDialog(this, FParams, Chosen, &FWorkModeMemory);
+    return ShowWorkModeDialog(this, FParams, RunningSessionType(), Chosen, &FWorkModeMemory);
   };
   h.LoadCfg = [this](const std::string& Cfg, bool FromRequest) {
     if (LoadCfgCommand) {
@@ -881,10 +888,9 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
       mainwindow_project::CfgLoaded(CurrentProject(), FromRequest);
       return true;
     }
-    TMDApplicationInit* app = ApplicationInitInstance();
-    if (!app) return false;
+    if (!FApp) return false;
     try {
-      IAppProject* project = app->GetCurrProject();
+      IAppProject* project = FApp->GetCurrProject();
       if (!project->LoadMetadataTambrix(Cfg)) return false;
       project->BuildMDTambrix();
       return true;
@@ -959,9 +965,9 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
       splitter->setSizes(sizes);
     });
   if (FBindStatistics) {
-    const std::optional<std::string> failure = mainwindow_show::BindStatisticsPlugin([] {
+    const std::optional<std::string> failure = mainwindow_show::BindStatisticsPlugin([this] {
       TFillStatisticsError statistics;
-      statistics.PathToFile = IncludeTrailingPathDelimiter(OutputDir());
+      statistics.PathToFile = IncludeTrailingPathDelimiter(FFolders.Output());
       statistics.Operations();
     });
     if (failure) {
@@ -998,7 +1004,7 @@ void TMainWindow4::closeEvent(QCloseEvent* Event) {
     if (!asked.Allowed) {
       // The client learns that the user wanted to close (CloseReqFlag).
       if (asked.TellClient)
-        if (TMDApplicationInit* app = ApplicationInitInstance()) app->SetCloseRequest(true);
+        if (FApp) FApp->SetCloseRequest(true);
       FWorkDone = false;
       Event->ignore();
       return;
@@ -1019,7 +1025,7 @@ void TMainWindow4::CloseWorkDone() {
 }
 
 void TMainWindow4::KeepParametersOnClose(bool Confirmed) {
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = FApp;
   if (!app) return;
   TMDProject* project = CurrentProject();
   const bool carrierControl = project && project->MasterStep().IsWorkWithCarrier();
@@ -1063,14 +1069,17 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params) {
   return ShowMemoryAvailable();
 }
 
-int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
+int RunMainWindow(TAppParams& Params, TMDApplicationInit* App,
+                  const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
                   const std::function<void()>& startUpDone) {
-  // The start-up has made the application object; a host without one (a
-  // test) gets its own here.
+  // The start-up has made the application object; a host without one gets
+  // its own here.
   std::unique_ptr<TMDApplicationInit> own;
-  if (!ApplicationInitInstance()) {
+  TMDApplicationInit* app = App;
+  if (!app) {
     own = std::make_unique<TMDApplicationInit>();
     own->Init(true);
+    app = own.get();
   }
   // A new program version keeps the user's settings, operation modes and
   // project; it is logged and stored.
@@ -1080,7 +1089,7 @@ int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(
   } catch (const std::exception& e) {
     LogText(e.what());
   }
-  TMainWindow4 window(Params);
+  TMainWindow4 window(*app);
   ISettings* form = nullptr;
   try {
     form = ProgramPresenterServices().FormSettings;

@@ -32,6 +32,8 @@ namespace zavek {
 
 class ISettings;
 class TAppParams;
+class TMDApplicationInit;
+class TRunFolders;
 class TShellNotification;
 class TLinkingPageWidget;
 class TMDCarrierSession;
@@ -45,15 +47,31 @@ class TMessageQueue;
 // прервать" and the Escape key stop the scan that may be stopped.
 class TMainWindow4 final : public QMainWindow, public IProjectApplication, public IScanApplication {
  public:
-  // Without hooks the window's own: the dialog, the current project's
-  // loader, the CFG editor and the message configurator. Params: the run's
-  // parameters, which must outlive the window.
+  // The window of App's run: its parameters and its folders; its project
+  // and carriers are App's, and its sessions run in App's run. App must
+  // outlive the window. Without hooks the window's own: the dialog, the
+  // current project's loader, the CFG editor and the message configurator.
+  explicit TMainWindow4(TMDApplicationInit& App, TMainWindowPresenter::THooks Hooks = {}, QWidget* Parent = nullptr);
+  // A window without an application object (a test's): no project, carriers
+  // of its own, no session to run; the run's parameters and folders, which
+  // must outlive the window.
+  TMainWindow4(TAppParams& Params, TRunFolders& Folders, TMainWindowPresenter::THooks Hooks = {},
+               QWidget* Parent = nullptr);
+  // The window of the published application object, for the hosts that make
+  // it just before (the automation server); without one the program's
+  // folders.
   explicit TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks = {}, QWidget* Parent = nullptr);
   ~TMainWindow4() override;
 
   TMainWindowPresenter& Presenter() { return *FPresenter; }
   // The run's parameters, for the window's parts and its dialogs.
   TAppParams& Params() const { return FParams; }
+  // The application object whose project and carriers the window shows and
+  // whose run its sessions use; none in a window without one.
+  TMDApplicationInit* Application() const { return FApp; }
+  // The run's folders: the output folder the pages show, the service folder
+  // and the session folder of the run.
+  TRunFolders& Folders() const { return FFolders; }
   // The work-mode command; the caption follows the loaded CFG.
   int RunWorkModeCommand();
   // Whether the work-mode command opens once the window has first shown.
@@ -190,7 +208,7 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   void ForgetCurrentCfg();
 
   // The kind of session the application object runs; none without one.
-  static std::optional<enumSessionType> RunningSessionType();
+  std::optional<enumSessionType> RunningSessionType() const;
 
   // ---- IProjectApplication
   TMDProject* CurrentProject() override;
@@ -218,6 +236,8 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   void keyPressEvent(QKeyEvent* Event) override;
 
  private:
+  TMainWindow4(TMDApplicationInit* App, TAppParams& Params, TRunFolders& Folders, TMainWindowPresenter::THooks Hooks,
+               QWidget* Parent);
   // The steps of the window's making: the first page with its hooks, the
   // folder watches and queue, the status bar, the progress of the
   // application object and the free-space guard.
@@ -242,7 +262,9 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // (the application object's SaveAppParam), when the run parameters allow.
   void KeepParametersOnClose(bool Confirmed);
 
+  TMDApplicationInit* const FApp;
   TAppParams& FParams;
+  TRunFolders& FFolders;
   std::unique_ptr<TMainWindowPresenter> FPresenter;
   QTabWidget* FPages = nullptr;
   std::array<QLabel*, 5> FStatus{};
@@ -258,7 +280,6 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   QLabel* FProgressCaption = nullptr;
   QLabel* FCancel = nullptr;
   TWorkerThread* FStopper = nullptr;
-  class TMDApplicationInit* FProgressOf = nullptr;  // whose progress events the window shows
   std::string FLoadedCfgFile;
   std::vector<std::string> FLastCfgLoad;
   std::vector<std::string> FLastOpenDir;
@@ -292,11 +313,13 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
 // without those switches.
 QWidget* ShowStartDebugWindows(const TAppParams& Params);
 
-// The interactive start: the application object with its service files,
-// the main window until it closes; the exit status.
-// whileShown: runs once the window is shown (the automation service of
-// "-AUTOMATION"); what it returns lives until the loop has ended.
-int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
+// The interactive start: the main window over App, the application object
+// the start-up made with its service files (none: one of its own, in the
+// program's run, whose parameters Params are), until it closes; the exit
+// status. whileShown: runs once the window is shown (the automation service
+// of "-AUTOMATION"); what it returns lives until the loop has ended.
+int RunMainWindow(TAppParams& Params, TMDApplicationInit* App,
+                  const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
                   const std::function<void()>& startUpDone = {});
 
 }  // namespace zavek

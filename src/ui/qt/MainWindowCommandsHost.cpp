@@ -66,7 +66,7 @@ bool TQtMainWindowCommandsHost::TrialLoad(const std::string& Path) {
 }
 
 bool TQtMainWindowCommandsHost::Load(const std::string& Path) {
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = FWindow.Application();
   if (!app) return false;
   // A scan or fill under way reads the project the load replaces.
   FWindow.WaitTreeFill();
@@ -95,7 +95,7 @@ void TQtMainWindowCommandsHost::ProjectChanged() {
 void TQtMainWindowCommandsHost::CleanProject() {
   // The fill threads read the project until they are done.
   FWindow.WaitTreeFill();
-  if (TMDApplicationInit* app = ApplicationInitInstance()) app->GetCurrProject()->Clean();
+  if (TMDApplicationInit* app = FWindow.Application()) app->GetCurrProject()->Clean();
 }
 
 void TQtMainWindowCommandsHost::LockCfg() {
@@ -140,7 +140,7 @@ void TQtMainWindowCommandsHost::FullClearProject() {
 }
 
 void TQtMainWindowCommandsHost::DetachWindowEvents() {
-  if (TMDApplicationInit* app = ApplicationInitInstance()) app->ClearEvents();
+  if (TMDApplicationInit* app = FWindow.Application()) app->ClearEvents();
 }
 
 void TQtMainWindowCommandsHost::BindWindowEvents() { FWindow.BindModelEvents(); }

@@ -7,10 +7,13 @@
 namespace zavek {
 
 class TAppParams;
+class TMDApplicationInit;
 
-// The job file of the run parameters ("-INI"); the exit status.
-int RunMainWindowHidden(TAppParams& Params);
-// The same for a job file of its own (tests).
-int RunMainWindowHidden(TAppParams& Params, const std::string& JobFile);
+// The job file of the run parameters ("-INI"); the exit status. The window
+// works over App, the application object the host made (none: one of its
+// own, in the program's run, whose parameters Params are).
+int RunMainWindowHidden(TAppParams& Params, TMDApplicationInit* App);
+// The same for a job file of its own.
+int RunMainWindowHidden(const std::string& JobFile, TMDApplicationInit* App);
 
 }  // namespace zavek

@@ -48,6 +48,7 @@
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
+#include "services/RunFolders.h"
 #include "ui/presenters/mainwindow/MainWindowCommands.h"
 #include "ui/presenters/mainwindow/RequestDataSets.h"
 #include "ui/presenters/mainwindow/WorkMode.h"
@@ -97,7 +98,7 @@ class TQtInventoryHost final : public IInventoryHost {
  public:
   explicit TQtInventoryHost(TMainWindow4& Window) : FWindow(Window) {}
   bool ProgramDirsWritable() override { return CheckProgramDirsWritable({"Out", "Temp"}); }
-  std::string OutputFolder() override { return IncludeTrailingPathDelimiter(OutputDir()); }
+  std::string OutputFolder() override { return IncludeTrailingPathDelimiter(FWindow.Folders().Output()); }
   std::string NowFolderName() override { return GetSessionDirName(); }
   bool CreateFolder(const std::string& Folder) override {
     std::string error;
@@ -361,7 +362,7 @@ TMainWindowState TMainWindowMenus::ReadState() const {
   s.Automation = params.Embedding;
   // The connection is that of the application object's run, whose sessions
   // the window starts.
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = FWindow.Application();
   s.DatabaseConnected = app && app->Run().DBConnection().Connected();
   s.Mode = params.AppMode();
   s.ActivePage = FWindow.Pages() ? FWindow.Pages()->currentIndex() : 0;
@@ -405,7 +406,7 @@ TMainWindowState TMainWindowMenus::ReadState() const {
     s.AllHashed = ControlRunAllHashCalculated(*project);
   // The catalogue is built into the program and made at start-up.
   s.AttributeCatalogue = true;
-  if (const TMDApplicationInit* app = ApplicationInitInstance()) s.SessionTypeKO = app->SessionType() == stLvlKO;
+  if (app) s.SessionTypeKO = app->SessionType() == stLvlKO;
   if (TMainWindowSessionPages* pages = MenusSessionPages(FWindow)) {
     TInputHash* hash = pages->RunningHash();
     s.Hashing = hash != nullptr;
@@ -602,11 +603,11 @@ void TMainWindowMenus::Settings() {
   if (!project) return;
   const TMainWindowState state = ReadState();
   TSettingsPresenter::TOptions options = TSettingsPresenter::OptionsFor(
-      state.Mode, state.StartMode, project->MasterStep().SessionType, TMainWindow4::RunningSessionType(),
+      state.Mode, state.StartMode, project->MasterStep().SessionType, FWindow.RunningSessionType(),
       static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   options.LogExtSave = FWindow.Params().LogExtSave;
   options.LogUndepSave = FWindow.Params().LogUndepSave;
-  if (ShowSettings(options) != 1) return;
+  if (ShowSettings(options, FWindow.Folders()) != 1) return;
   SaveObjectToXml(OperationModesFileName(), project->OperationModes(), "TMDOperationModes");
   if (TLinkingPageWidget* page = FWindow.LinkingPage()) {
     page->SourceTree()->viewport()->update();

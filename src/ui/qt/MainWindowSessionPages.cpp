@@ -33,6 +33,7 @@
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include "ui/presenters/integrity/CarrierCreate.h"
 #include "ui/presenters/integrity/CarrierHashCommand.h"
 #include "ui/presenters/common/PresenterServices.h"
@@ -56,7 +57,7 @@ std::string TQtSessionsHost::ServiceFile() {
   return FServiceFile.empty() ? ProgramFolder() + "SessionsDSInfo.xml" : FServiceFile;
 }
 
-std::string TQtSessionsHost::OutputFolder() { return IncludeTrailingPathDelimiter(OutputDir()); }
+std::string TQtSessionsHost::OutputFolder() { return IncludeTrailingPathDelimiter(FWindow.Folders().Output()); }
 
 void TQtSessionsHost::SetWatches(bool On) { FWindow.SetFolderWatches(On); }
 
@@ -216,8 +217,8 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   TAppParams& params = Window.Params();
   FSessionsHost = std::make_unique<TQtSessionsHost>(Window, Services, params, std::move(ServiceFile));
   FCarriersHost = std::make_unique<TQtCarriersHost>(
-      Services, [this] { return FSessionsHost->ServiceFile(); }, [&Window] { Window.NewSession(spClearAll); },
-      FSessionsHost.get());
+      Services, Window.Folders(), [this] { return FSessionsHost->ServiceFile(); },
+      [&Window] { Window.NewSession(spClearAll); }, FSessionsHost.get());
   FSessions = std::make_unique<TSessionsPagePresenter>(*FSessionsHost, params.AppMode() == apmZAVEKKO);
   FCarriers = std::make_unique<TCarriersPagePresenter>(*FCarriersHost);
   FSessionsView = new TSessionsPageView(*FSessions);
@@ -277,7 +278,8 @@ bool TMainWindowSessionPages::ShowCurrentProtocol() {
 
 bool TMainWindowSessionPages::ShowCurrentStatistics() {
   if (!ShowStatInfo) return false;
-  ShowStatInfo(IncludeTrailingPathDelimiter(OutputDir()) + CurrentSessionDir() + "StatInfo.xml");
+  const TRunFolders& folders = FWindow.Folders();
+  ShowStatInfo(IncludeTrailingPathDelimiter(folders.Output()) + folders.Session() + "StatInfo.xml");
   FWindow.raise();
   return true;
 }
@@ -331,7 +333,7 @@ int TMainWindowSessionPages::CalculateHash() {
   // A project that works on carriers checks them against their inventory;
   // the stated values are shown there and outside the credit
   // organisations' session type.
-  ShowCarrierHashesFor(run, FWindow.CurrentProject(), TMainWindow4::RunningSessionType());
+  ShowCarrierHashesFor(run, FWindow.CurrentProject(), FWindow.RunningSessionType());
   // A member is unpacked only when the disk holds it.
   run.RoomFor = UnpackRoomCheck(FWindow.FreeSpace(), FServices.System);
   run.Running = [this](TInputHash* List) {
@@ -350,7 +352,7 @@ int TMainWindowSessionPages::CalculateHash() {
 
 TInputHashPresenter::TOptions TMainWindowSessionPages::HashListOptions() {
   TInputHashPresenter::TOptions options;
-  options.ConfirmAllOffered = TInputHashPresenter::ConfirmAllOfferedIn(TMainWindow4::RunningSessionType());
+  options.ConfirmAllOffered = TInputHashPresenter::ConfirmAllOfferedIn(FWindow.RunningSessionType());
   options.StartWait = [](const std::string& Caption) { StartWait(Caption); };
   options.StopWait = [] { StopWait(); };
   TMDProject* project = FWindow.CurrentProject();

@@ -17,6 +17,7 @@
 #include "platform/Path.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/integrity/CarrierCreate.h"
 #include "ui/presenters/common/PresenterServices.h"
@@ -246,7 +247,7 @@ std::optional<std::string> TQtCarriersHost::ChooseTarget(const std::string& Star
 
 std::string TQtCarriersHost::ResourcesText() { return GetSystemResourcesText(false); }
 
-std::string TQtCarriersHost::OutputFolder() { return IncludeTrailingPathDelimiter(OutputDir()); }
+std::string TQtCarriersHost::OutputFolder() { return IncludeTrailingPathDelimiter(FFolders.Output()); }
 
 std::string TQtCarriersHost::ServiceFile() {
   return FServiceFile ? FServiceFile() : ProgramFolder() + "SessionsDSInfo.xml";

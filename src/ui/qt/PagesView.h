@@ -18,6 +18,7 @@ class QTreeView;
 namespace zavek {
 
 class TRowsModel;
+class TRunFolders;
 struct TPresenterServices;
 
 class TSessionsPageView final : public QWidget {
@@ -88,16 +89,22 @@ class TCarriersPageView final : public QWidget {
 };
 
 // The program's carriers host: "_OutCD/" of the program folder, the
-// writability check with retry, the trash through Qt, the folder choice.
+// output folder of the window's run, the writability check with retry, the
+// trash through Qt, the folder choice.
 class TQtCarriersHost final : public ICarriersPageHost {
  public:
-  // ServiceFile: the list of known sessions; NewSession: the window's new
-  // session with everything cleared.
+  // Folders: the run's, which must outlive the host. ServiceFile: the list
+  // of known sessions; NewSession: the window's new session with everything
+  // cleared.
   // Window: the project's control file and the window's progress, as the
   // sessions page has them; none: neither is held nor shown.
-  TQtCarriersHost(TPresenterServices& Services, std::function<std::string()> ServiceFile,
+  TQtCarriersHost(TPresenterServices& Services, const TRunFolders& Folders, std::function<std::string()> ServiceFile,
                   std::function<void()> NewSession, ISessionFoldersHost* Window = nullptr)
-      : FServices(Services), FServiceFile(std::move(ServiceFile)), FNewSession(std::move(NewSession)), FWindow(Window) {}
+      : FServices(Services),
+        FFolders(Folders),
+        FServiceFile(std::move(ServiceFile)),
+        FNewSession(std::move(NewSession)),
+        FWindow(Window) {}
   std::string OutCDFolder() override;
   bool FolderFilesAccessible(const std::string& Folder) override;
   bool MoveToTrash(const std::string& Folder) override;
@@ -124,6 +131,7 @@ class TQtCarriersHost final : public ICarriersPageHost {
 
  private:
   TPresenterServices& FServices;
+  const TRunFolders& FFolders;
   std::function<std::string()> FServiceFile;
   std::function<void()> FNewSession;
   ISessionFoldersHost* FWindow;

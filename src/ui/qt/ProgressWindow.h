@@ -10,7 +10,7 @@
 // "ProgressBarProgress", "GroupBoxCPUUsage", "stBar", "PB".
 //
 //   TQtSessionWindow seam;               // at start-up
-//   SessionServices().Window = &seam;
+//   run.Services().Window = &seam;       // the services of the runs it shows
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -52,8 +52,8 @@ void TQtWindowProgram::PrepareStartDialogs() {
 
 bool TQtWindowProgram::Serves(TWindowMode Mode) const { return Mode != wmNone && FModes.count(Mode) != 0; }
 
-int TQtWindowProgram::Run(TWindowMode Mode, TAppParams& Params, const std::function<void()>& StartUpDone,
-                          TStopSignals* Signals) {
+int TQtWindowProgram::Run(TWindowMode Mode, TAppParams& Params, TMDApplicationInit* App,
+                          const std::function<void()>& StartUpDone, TStopSignals* Signals) {
   auto it = FModes.find(Mode);
   if (it == FModes.end() || Mode == wmNone) return ecModeUnavailable;
   // The hidden control run shows no window: without a display it draws
@@ -74,7 +74,7 @@ int TQtWindowProgram::Run(TWindowMode Mode, TAppParams& Params, const std::funct
   // One GUI application per process: a host that made its own (the test
   // runner) keeps it.
   if (!FApp && !QCoreApplication::instance()) FApp = std::make_unique<TGuiApplication>(FArgc, FArgv);
-  return it->second(Params, StartUpDone ? StartUpDone : std::function<void()>([] {}), Signals);
+  return it->second(Params, App, StartUpDone ? StartUpDone : std::function<void()>([] {}), Signals);
 }
 
 }  // namespace zavek

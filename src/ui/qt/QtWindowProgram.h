@@ -8,9 +8,8 @@
 // start-up keeps its answer without windows.
 //
 //   TQtWindowProgram windows(argc, argv);
-//   windows.SetModeWindows(wmInteractive, [](TAppParams& Params, auto& StartUpDone, TStopSignals*) {
-//     return RunMainWindow(Params, {}, StartUpDone);
-//   });
+//   windows.SetModeWindows(wmInteractive, [](TAppParams& Params, TMDApplicationInit* App, auto& StartUpDone,
+//                                            TStopSignals*) { return RunMainWindow(Params, App, {}, StartUpDone); });
 //   SetWindowProgram(&windows);
 #include <functional>
 #include <map>
@@ -33,9 +32,9 @@ class TQtWindowProgram final : public IWindowProgram {
 
   // The windows of a mode: runs them until they close, returns the exit
   // status.
-  // StartUpDone and Signals: see IWindowProgram::Run.
-  using TModeWindows =
-      std::function<int(TAppParams& Params, const std::function<void()>& StartUpDone, TStopSignals* Signals)>;
+  // App, StartUpDone and Signals: see IWindowProgram::Run.
+  using TModeWindows = std::function<int(TAppParams& Params, TMDApplicationInit* App,
+                                         const std::function<void()>& StartUpDone, TStopSignals* Signals)>;
   void SetModeWindows(TWindowMode Mode, TModeWindows Windows);
 
   bool Serves(TWindowMode Mode) const override;
@@ -47,7 +46,7 @@ class TQtWindowProgram final : public IWindowProgram {
   // without a display it draws offscreen and says so in the log. False when
   // none can be made.
   bool EnsureApplication();
-  int Run(TWindowMode Mode, TAppParams& Params, const std::function<void()>& StartUpDone,
+  int Run(TWindowMode Mode, TAppParams& Params, TMDApplicationInit* App, const std::function<void()>& StartUpDone,
           TStopSignals* Signals) override;
   // Whether this program made the GUI application (a run without windows
   // never makes it).

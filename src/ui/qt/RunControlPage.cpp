@@ -95,21 +95,17 @@ std::vector<TControlPageDataSet> ControlPageDataSets(TMDProject& Project) {
   return out;
 }
 
-TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
-    : QWidget(Parent),
-      FWindow(Window),
-      FReportApplication([&Window] { return Window.CurrentProject(); }),
-      FModel(std::make_unique<TRowsModel>(FPresenter)) {
-  setObjectName("TabSheetStep4");
+void TControlPageWidget::InstallSessionHooks(TSessionServices& Services) {
+  TMainWindow4& Window = FWindow;
   // A session of this window reads the header data behind the data when
   // the current project's "Параметры контроля" (or its CFG) ask for it.
-  FReadHeaderEndBefore = std::exchange(SessionServices().ReadHeaderEnd, [&Window] {
+  FReadHeaderEndBefore = std::exchange(Services.ReadHeaderEnd, [&Window] {
     TMDProject* project = Window.CurrentProject();
     return project && project->OperationModes().FlagReadHeaderEnd;
   });
   // The sessions of this window show their long steps in the window's wait
   // animation.
-  FWaitAnimationBefore = std::exchange(SessionServices().WaitAnimation, [](const std::string& Caption) {
+  FWaitAnimationBefore = std::exchange(Services.WaitAnimation, [](const std::string& Caption) {
     if (Caption.empty())
       StopWait();
     else
@@ -118,7 +114,7 @@ TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
   // Unpacking an archive member asks the window's free-space monitor, on
   // the window's thread, whatever thread the session reads on.
   FSpaceToExtractBefore =
-      std::exchange(SessionServices().SpaceToExtract, [&Window](int64_t FileSize, int64_t ArchiveSize) {
+      std::exchange(Services.SpaceToExtract, [&Window](int64_t FileSize, int64_t ArchiveSize) {
         bool room = true;
         auto ask = [&] {
           TFreeSpaceMonitor* monitor = Window.FreeSpace();
@@ -135,6 +131,18 @@ TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
         }
         return room;
       });
+}
+
+TControlPageWidget::TControlPageWidget(TMainWindow4& Window, QWidget* Parent)
+    : QWidget(Parent),
+      FWindow(Window),
+      FReportApplication([&Window] { return Window.CurrentProject(); }),
+      FModel(std::make_unique<TRowsModel>(FPresenter)) {
+  setObjectName("TabSheetStep4");
+  if (TMDApplicationInit* app = Window.Application()) {
+    FServices = &app->Run().Services();
+    InstallSessionHooks(*FServices);
+  }
   auto* layout = new QVBoxLayout(this);
   FTree = new QTreeView(this);
   FTree->setObjectName("TLStep4");
@@ -219,9 +227,11 @@ void TControlPageWidget::InstallTreeMenu() {
 TControlPageWidget::~TControlPageWidget() {
   // The view lets go of the model before the model goes.
   FTree->setModel(nullptr);
-  SessionServices().ReadHeaderEnd = std::move(FReadHeaderEndBefore);
-  SessionServices().WaitAnimation = std::move(FWaitAnimationBefore);
-  SessionServices().SpaceToExtract = std::move(FSpaceToExtractBefore);
+  if (FServices) {
+    FServices->ReadHeaderEnd = std::move(FReadHeaderEndBefore);
+    FServices->WaitAnimation = std::move(FWaitAnimationBefore);
+    FServices->SpaceToExtract = std::move(FSpaceToExtractBefore);
+  }
 }
 
 TControlPageWidget* ControlPageOf(QWidget& Window) {
@@ -245,7 +255,7 @@ void TControlPageWidget::UpdateCommands(bool Updating) {
 void TControlPageWidget::Refill() {
   TMDProject* project = FWindow.CurrentProject();
   FPresenter.Fill(project ? ControlPageDataSets(*project) : std::vector<TControlPageDataSet>{},
-                  ControlPageColoursFaults(TMainWindow4::RunningSessionType()));
+                  ControlPageColoursFaults(FWindow.RunningSessionType()));
   FTree->expandAll();
   FRun->setEnabled(ControlPageCommandsOf(project, false).Run);
   UpdateCommands(false);
@@ -310,7 +320,7 @@ TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window) {
     if (auto* page = dynamic_cast<TControlPageWidget*>(Window.findChild<QWidget*>("TabSheetStep4"))) page->Refill();
   };
   side.ControlParams = [&Window]() -> int {
-    TMDApplicationInit* app = ApplicationInitInstance();
+    TMDApplicationInit* app = Window.Application();
     TMDProject* project = Window.CurrentProject();
     if (!app || !project) return 0;
     return ShowControlParamsDialog(*app, *project, Window.Params(), &Window);
@@ -321,7 +331,7 @@ TMainWindowRunHost::TWindowSide MainWindowRunSide(TMainWindow4& Window) {
 }
 
 bool RunLogicControlFromWindow(TMainWindow4& Window) {
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = Window.Application();
   TMDProject* project = Window.CurrentProject();
   if (!app || !project) return false;
   TMainWindowRunHost host(*app, *project, Window.Params(), MainWindowRunSide(Window));
@@ -332,10 +342,11 @@ bool RunLogicControlFromWindow(TMainWindow4& Window) {
     // both would wait for each other for ever.
     TMessageQueue* main = MainThreadQueue();
     struct TServedQueue {
-      TMessageQueue* Before = SessionServices().MainQueue;
-      ~TServedQueue() { SessionServices().MainQueue = Before; }
-    } served;
-    if (main && main->IsOwnerThread()) SessionServices().MainQueue = main;
+      TSessionServices& Services;
+      TMessageQueue* Before = Services.MainQueue;
+      ~TServedQueue() { Services.MainQueue = Before; }
+    } served{app->Run().Services()};
+    if (main && main->IsOwnerThread()) served.Services.MainQueue = main;
     RunLogicControl(host);
   }
   // The run has added its session: the sessions page shows it at once, not

@@ -32,6 +32,7 @@ class TMDApplicationInit;
 class TMDProject;
 class TMainWindow4;
 class TRowsModel;
+struct TSessionServices;
 
 // The control page's rows from the project's links: a data set per link
 // with linked files (the default link last), its files in collection order.
@@ -58,11 +59,19 @@ class TControlPageWidget final : public QWidget {
   QAction* WindowAction(const char* Name) const;
   // "Развернуть", "Свернуть", "Копировать ячейку", "Копировать весь набор".
   void InstallTreeMenu();
+  // The page's answers to the sessions' questions (the header data, the wait
+  // animation, the room to unpack), put in place of those Services held.
+  void InstallSessionHooks(TSessionServices& Services);
   TMainWindow4& FWindow;
   // The protocols of every run of this window (the page's, the hidden
   // run's, an automation client's) follow the window's current project.
   TProjectReportApplication FReportApplication;
   TReportApplicationScope FReportApplicationInstalled{FReportApplication};
+  // The session services of the window's run, which its sessions read: the
+  // page answers their questions there, so a window in a run of its own
+  // keeps them for its sessions. None: a window without an application
+  // object runs no session.
+  TSessionServices* FServices = nullptr;
   // The sessions' question whether XML header data behind the data are
   // read, as it stood before this page answered it.
   std::function<bool()> FReadHeaderEndBefore;

@@ -320,10 +320,11 @@ void TSettingsWindow::Apply() {
   if (FPresenter.Apply() == 1) accept();
 }
 
-int ShowSettings(const TSettingsPresenter::TOptions& Options) {
+int ShowSettings(const TSettingsPresenter::TOptions& Options, TRunFolders& Folders) {
   TMDProject* project = CurrentProject();
   if (!project) return 2;
-  TSettingsPresenter presenter(*project, ProgramSettingsHost(), Options);
+  TRunSettingsHost host(Folders);
+  TSettingsPresenter presenter(*project, host, Options);
   TSettingsWindow window(presenter, ProgramPresenterServices(), TDialogHost::Owner());
   return TDialogHost::Run(window) == QDialog::Accepted ? 1 : 2;
 }

@@ -54,7 +54,8 @@ class TSettingsWindow final : public QDialog {
   std::vector<std::pair<QListWidget*, std::vector<bool>*>> FCores;
 };
 
-// The dialog on the current project: 1 after Apply, 2 after "Отмена".
-int ShowSettings(const TSettingsPresenter::TOptions& Options);
+// The dialog on the current project, over the folders of the run it
+// changes: 1 after Apply, 2 after "Отмена".
+int ShowSettings(const TSettingsPresenter::TOptions& Options, TRunFolders& Folders);
 
 }  // namespace zavek

@@ -11,7 +11,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
-#include "app/ApplicationInit.h"
 #include "carriers/CarrierSession.h"
 #include "platform/FileIO.h"
 #include "platform/ShellNotification.h"
@@ -280,16 +279,16 @@ std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& I
   return name.empty() && !Initial.empty() ? Initial : name;
 }
 
-int ShowWorkModeDialog(QWidget* Owner, const TAppParams& Params, std::string& Chosen, TWorkModeMemory* Memory) {
+int ShowWorkModeDialog(QWidget* Owner, const TAppParams& Params, std::optional<enumSessionType> Session,
+                       std::string& Chosen, TWorkModeMemory* Memory) {
   if (GWorkModeOpen) return wmrAlreadyOpen;
   GWorkModeOpen = true;
   struct TOpenGuard {
     ~TOpenGuard() { GWorkModeOpen = false; }
   } guard;
   TQtFileChooser files;
-  const TMDApplicationInit* app = ApplicationInitInstance();
   const TAppMode mode = Params.AppMode();
-  const enumSessionType session = app                    ? app->SessionType()
+  const enumSessionType session = Session                ? *Session
                                   : mode == apmZAVEKTORV ? stLvlTORV
                                   : mode == apmZAVEKOLM  ? stLvlOLM
                                                          : stLvlKO;

@@ -86,7 +86,9 @@ std::optional<std::string> InputChapterName(QWidget* Owner, const std::string& I
 // already. Chosen receives the chosen CFG. Memory (the opener's): the tab
 // and lines chosen at the last closing, kept within the run. Params: the
 // run's parameters, whose work mode the dialog offers its choices for.
-int ShowWorkModeDialog(QWidget* Owner, const TAppParams& Params, std::string& Chosen,
-                       TWorkModeMemory* Memory = nullptr);
+// Session: the session type of the application object the choice is for;
+// none (no application object): the one of the work mode.
+int ShowWorkModeDialog(QWidget* Owner, const TAppParams& Params, std::optional<enumSessionType> Session,
+                       std::string& Chosen, TWorkModeMemory* Memory = nullptr);
 
 }  // namespace zavek

@@ -22,6 +22,7 @@
 #include "ui/qt/MainWindowSessionPages.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include <QtWidgets/QTabWidget>
 #include "reports/OutInfo.h"
 #include "reports/OutInfoSessions.h"
@@ -352,7 +353,7 @@ struct TMainWindowSessionsShot : QObject {
     SetOutputDir(Sessions.Dir.File("Out/"));
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    Window = std::make_unique<TMainWindow4>(GetAppParams(), hooks);
+    Window = std::make_unique<TMainWindow4>(GetAppParams(), ProgramFolders(), hooks);
     Window->SetWorkModeAtFirstShow(false);
     Window->Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "KO_2025.cfg");
     Window->setWindowTitle(QString::fromStdString(Window->Presenter().Caption()));

@@ -24,6 +24,7 @@
 #include "project/Project.h"
 #include "project/SessionMetadata.h"
 #include "project/ProjectTestSupport.h"
+#include "services/RunFolders.h"
 #include "platform/DialogPresenter.h"
 #include "ui/presenters/mainwindow/AddFolder.h"
 #include "ui/presenters/common/FakeServices.h"
@@ -188,7 +189,7 @@ std::vector<TGalleryShot> MainWindowShots() {
          auto fixture = std::make_unique<TGalleryLinking>();
          TMainWindowPresenter::THooks hooks;
          hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-         fixture->Window = std::make_unique<TMainWindow4>(GetAppParams(), hooks);
+         fixture->Window = std::make_unique<TMainWindow4>(GetAppParams(), ProgramFolders(), hooks);
          TMainWindow4* window = fixture->Window.get();
          window->SetWorkModeAtFirstShow(false);
          window->Presenter().SetCaptionToProject(TMainWindowPresenter::kCaption, mwmStandard, "KO_2025.cfg");
@@ -205,7 +206,7 @@ std::vector<TGalleryShot> MainWindowShots() {
          auto fixture = std::make_unique<TGalleryMenus>();
          TMainWindowPresenter::THooks hooks;
          hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-         fixture->Window = std::make_unique<TMainWindow4>(GetAppParams(), hooks);
+         fixture->Window = std::make_unique<TMainWindow4>(GetAppParams(), ProgramFolders(), hooks);
          TMainWindow4* window = fixture->Window.get();
          window->SetWorkModeAtFirstShow(false);
          InstallMainWindowMenus(*window, new TMainWindowCommandsInstall(*window, fixture->Fakes.Services));

@@ -180,7 +180,7 @@ class ControlRunWindowSmoke : public ::testing::Test {
   // The window with the chapter's CFG loaded and the delivery linked, each
   // file a data set of the CFG takes.
   void OpenLinked(int Links = 3) {
-    Window = std::make_unique<TMainWindow4>(Params);
+    Window = std::make_unique<TMainWindow4>(App);
     Window->SetWorkModeAtFirstShow(false);
     Window->show();
     int opened = 0;

@@ -111,7 +111,7 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
   {
     TMDApplicationInit app;
     app.NewProject();
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app);
     window.SetWorkModeAtFirstShow(false);
     window.show();
     TKeptSessionStart::LoadAndLink(window, start.Delivery.Path());
@@ -140,7 +140,7 @@ TEST(MainWindowCloseSmoke, AConfirmedCloseKeepsTheSessionThatTheNextStartShowsAg
   EXPECT_EQ(CarrierFileNames(app), files);
   EXPECT_EQ(ProjectOf(app).CountDataSet(), dataSets);
   EXPECT_EQ(ProjectOf(app).MasterStep().PageIndex, 2) << "the page the user left";
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   window.RefreshTrees();
@@ -187,7 +187,7 @@ TEST(MainWindowCloseSmoke, OnlyAConfirmedCloseOfTheUsersOwnSessionWritesTheFiles
     TMDApplicationInit app(run);
     app.NewProject();
     if (c.CarrierControl) ProjectOf(app).MasterStep().StartMode = smAddCarrierByZAVEK;
-    TMainWindow4 window(run.Params());
+    TMainWindow4 window(app);
     window.SetWorkModeAtFirstShow(false);
     window.show();
     if (c.InUpdate) run.Params().BeginUpdate();
@@ -215,7 +215,7 @@ TEST(MainWindowCloseSmoke, TheWorkEndCommandClosesWithoutAskingAndKeepsTheSessio
   test::TFakeServices fakes;
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app);
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   window.show();
@@ -241,7 +241,7 @@ TEST(MainWindowCloseSmoke, AFileThatCannotBeWrittenIsToldAndTheWindowStillCloses
   fs::create_directories(ProgramFolder() + "ReestrQuery.xml/inside");
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   test::TScriptedDialogs dialogs;
@@ -261,7 +261,7 @@ TEST(MainWindowCloseSmoke, SaveOnTheFirstPageWritesTheSessionAndTheParametersFil
   TKeptSessionStart start;
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   TKeptSessionStart::LoadAndLink(window, start.Delivery.Path());

@@ -59,7 +59,7 @@ TEST(MainWindowCommandsHostSmoke, TheComparisonExportNamesTheReferenceAndTheComp
     WriteFileAtomic(reference, Utf8ToCp1251(text));
 
     test::TFakeServices fakes;
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app);
     window.SetWorkModeAtFirstShow(false);
     auto* install = new TMainWindowCommandsInstall(window, fakes.Services);
     ASSERT_TRUE(install->Commands().LoadCfg(current));

@@ -66,7 +66,7 @@ struct TEditorModeWindow {
     for (const char* name : {"ACC_20250301.TXT", "CL_20250301.XML"})
       fs::copy_file(kEditorSample + "delivery/" + name, Delivery.File(name));
     App.NewProject();
-    Window = std::make_unique<TMainWindow4>(test::RunParams());
+    Window = std::make_unique<TMainWindow4>(App);
     Window->SetWorkModeAtFirstShow(false);
     Window->show();
     Install = new TMainWindowCommandsInstall(*Window, Fakes.Services);

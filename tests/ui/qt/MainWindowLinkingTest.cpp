@@ -42,6 +42,7 @@
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "services/ProgramIdentity.h"
+#include "services/RunFolders.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "ui/presenters/mainwindow/MainWindowLinking.h"
 #include "ui/qt/DialogHost.h"
@@ -114,7 +115,7 @@ TEST(MainWindowLinkingSmoke, TheSampleDeliveryFillsBothTreesAndLinksAutomaticall
   TSampleStart start;
   TMDApplicationInit app;
   app.NewProject();
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(app);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   int opened = 0;
@@ -340,7 +341,7 @@ TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
                      {section + "Panel1.Width", "1000"}};
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   const int designed = window.LinkingPage()->SourceTree()->header()->sectionSize(2);
   window.RestoreState(settings);
@@ -381,7 +382,7 @@ TEST(MainWindowLinkingSmoke, StoredWidthsStateAndRecentListsComeBack) {
 TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   ASSERT_TRUE(window.FolderWatchesOn());
   std::vector<std::string> changed;
   window.OnProgramFileChange = [&](const std::string& path) { changed.push_back(path); };
@@ -412,7 +413,7 @@ TEST(MainWindowLinkingSmoke, TheProgramFolderWatchTellsOfChangedFiles) {
 TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   ASSERT_EQ(ScanApplication(), &window);
@@ -446,7 +447,7 @@ TEST(MainWindowLinkingSmoke, AScanShowsItsProgressAndEscapeStopsIt) {
 TEST(MainWindowLinkingSmoke, ADragThatThisPageDidNotStartIsRefused) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   TLinkingTreeView* right = window.LinkingPage()->MainTree();

@@ -80,7 +80,7 @@ QAction* MenusWindowAction(TMainWindow4& Window, TMainWindowActionId Id) {
 TEST(MainWindowMenusSmoke, EveryCommandStandsInItsMenuAndTheToolBar) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(app.Params());
+  TMainWindow4 window(app.App);
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   window.show();
@@ -125,7 +125,7 @@ QModelIndex MenusRequestRow(TMainWindow4& Window) {
 TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCopyLeavesNoTrace) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(app.Params());
+  TMainWindow4 window(app.App);
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   int dialogs = 0, answer = 1;
@@ -200,7 +200,7 @@ TEST(MainWindowMenusSmoke, TheRequestCommandsFollowTheFocusedRowAndACancelledCop
 TEST(MainWindowMenusSmoke, TheStatusBarPicturesTheDatabaseConnection) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(app.Params());
+  TMainWindow4 window(app.App);
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   TDbConnectionState& connection = app.App.Run().DBConnection();
@@ -234,7 +234,7 @@ TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAnd
   {
     TMenusApp app;
     test::TFakeServices fakes;
-    TMainWindow4 window(app.Params());
+    TMainWindow4 window(app.App);
     window.SetWorkModeAtFirstShow(false);
     TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
     test::TScriptedDialogs dialogs;
@@ -254,7 +254,7 @@ TEST(MainWindowMenusSmoke, TheInventoryWritesItsThreeFilesIntoAFolderOfItsOwnAnd
 TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesNothing) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(app.Params());
+  TMainWindow4 window(app.App);
   window.SetWorkModeAtFirstShow(false);
   InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   const std::string modes = ProgramFolder() + "OperationModes.xml";
@@ -282,7 +282,7 @@ TEST(MainWindowMenusSmoke, SettingsAppliedWriteTheOperationModesAndCancelWritesN
 TEST(MainWindowMenusSmoke, TheAccessCheckMarksAFreeFileThatCanNoLongerBeRead) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(app.Params());
+  TMainWindow4 window(app.App);
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   TTempFolder delivery{"zavek_menus_access"};
@@ -324,7 +324,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeChoiceSetsTheDatePrefixModeOfItsWork) {
     };
     hooks.LoadCfg = [](const std::string&, bool) { return true; };
     hooks.AddCarriersFromFolder = [] { return static_cast<int>(mrOk); };
-    TMainWindow4 window(app.Params(), hooks);
+    TMainWindow4 window(app.App, hooks);
     window.SetWorkModeAtFirstShow(false);
     app.Params().SetAppMode(c.Mode);
     window.CurrentProject()->OperationModes().FlagDateAddToTime = c.FlagDateAddToTime;
@@ -355,7 +355,7 @@ TEST(MainWindowMenusSmoke, TheWorkModeLoopHoldsTheCommandsAndTheWatchesOnEveryWa
       if (fails) throw std::runtime_error("broken");
       return true;
     };
-    TMainWindow4 window(app.Params(), hooks);
+    TMainWindow4 window(app.App, hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     const bool watchesBefore = window.FolderWatchesOn();
@@ -381,7 +381,7 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheMetadataCfgsAndTheLatestOpensDow
   app.Params().Debug = true;
   test::TFakeServices fakes;
   {
-    TMainWindow4 window(app.Params());
+    TMainWindow4 window(app.App);
     window.SetWorkModeAtFirstShow(false);
     auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
     commands->Commands().SetRecentCfgs({"/m/old.cfg", "/m/older.cfg"});
@@ -423,7 +423,7 @@ TEST(MainWindowMenusSmoke, TheConfiguredCfgIsLoadedAtTheFirstShowInsteadOfTheDia
   int chooser = 0;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [&](std::string&) { return ++chooser, 0; };
-  TMainWindow4 window(app.Params(), hooks);
+  TMainWindow4 window(app.App, hooks);
   new TMainWindowCommandsInstall(window, fakes.Services);
   window.SetCfgAtFirstShow("/nowhere/Metadata/KO/Default.cfg");
   test::TScriptedDialogs answers;
@@ -440,7 +440,7 @@ TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreSt
   test::TFakeServices fakes;
   test::TMemorySettings settings;
   settings.Values = {{"TuwMainWindow4/LastCFGLoad", "1.cfg?2.cfg?3.cfg?4.cfg?5.cfg?6.cfg?7.cfg"}};
-  TMainWindow4 window(app.Params());
+  TMainWindow4 window(app.App);
   window.SetWorkModeAtFirstShow(false);
   window.RestoreState(settings);
   auto* commands = new TMainWindowCommandsInstall(window, fakes.Services);
@@ -467,7 +467,7 @@ TEST(MainWindowMenusSmoke, TheRecentCfgsComeBackFromTheLastRunAndTheNewOnesAreSt
 TEST(MainWindowMenusSmoke, ContinueOfTheMenusWaitsForARunAndTheFirstPagesButtonGoesToTheControlPage) {
   TMenusApp app;
   test::TFakeServices fakes;
-  TMainWindow4 window(app.Params());
+  TMainWindow4 window(app.App);
   window.SetWorkModeAtFirstShow(false);
   TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
   auto* next = window.LinkingPage()->findChild<QPushButton*>("ButtonNext3");
@@ -498,7 +498,7 @@ TEST(MainWindowMenusSmoke, TheDebugStartDropsTheRecentFoldersDownAndOneChosenIsS
   app.Params().Debug = true;
   test::TFakeServices fakes;
   {
-    TMainWindow4 window(app.Params());
+    TMainWindow4 window(app.App);
     window.SetWorkModeAtFirstShow(false);
     TMainWindowMenus* menus = InstallMainWindowMenus(window, new TMainWindowCommandsInstall(window, fakes.Services));
     app.Params().Debug = false;

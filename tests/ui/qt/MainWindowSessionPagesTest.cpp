@@ -29,6 +29,7 @@
 #include "reports/OutInfoSessions.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "ui/presenters/common/PresenterServices.h"
 #include "ui/qt/MainWindow4.h"
@@ -103,7 +104,7 @@ struct MainWindowSessionPages : ::testing::Test {
 };
 
 TEST_F(MainWindowSessionPages, TheSessionsPageListsASessionAndOpensItsProtocolAndStatistics) {
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(test::RunParams(), ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   std::vector<std::string> shown;
@@ -141,7 +142,7 @@ TEST_F(MainWindowSessionPages, TheSessionsPageListsASessionAndOpensItsProtocolAn
 }
 
 TEST_F(MainWindowSessionPages, TheControlPagesButtonsShowTheCurrentSessionAndWaitForWhatTheyNeed) {
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(test::RunParams(), ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   std::string stat;
@@ -168,7 +169,7 @@ TEST_F(MainWindowSessionPages, TheControlPagesButtonsShowTheCurrentSessionAndWai
 }
 
 TEST_F(MainWindowSessionPages, TheTreesMenuOpensTheInventoryAndDeletesTheSessionAfterAsking) {
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(test::RunParams(), ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   window.show();
@@ -221,7 +222,7 @@ class TCursorAtQuestions final : public DialogPresenter {
 TEST_F(MainWindowSessionPages, RescanFindsANewSessionFolderAndLeavesTheWatchesAsTheyWere) {
   const std::string second = "2025.04.16 09.05.11.004";
   Output.AddSession(second);
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(test::RunParams(), ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   ASSERT_EQ(pages->Sessions().SessionCount(), 1);
@@ -250,7 +251,7 @@ TEST_F(MainWindowSessionPages, AddSessionBringsInAFolderKeptElsewhereAsALink) {
     fs::rename(other.Dir.File("Out/" + name), kept.File(name));
   }
   SetOutputDir(Output.Dir.File("Out/"));
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(test::RunParams(), ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   ASSERT_EQ(pages->Sessions().SessionCount(), 1);
@@ -280,7 +281,7 @@ TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCar
   TAppParams params = GetAppParams().Snapshot();
   params.SetAppMode(apmZAVEKKO);  // sessions are ticked only there
   for (const char* folder : {"_OutCD", "Temp"}) fs::create_directories(ProgramFolder() + folder);
-  TMainWindow4 window(params);
+  TMainWindow4 window(params, ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   TSessionsPagePresenter& sessions = pages->Sessions();
@@ -347,7 +348,7 @@ TEST_F(MainWindowSessionPages, TheMenuEntryCreatesACarrierOnlyForATickedSession)
   TAppParams params = GetAppParams().Snapshot();
   params.SetAppMode(apmZAVEKKO);
   for (const char* folder : {"_OutCD", "Temp"}) fs::create_directories(ProgramFolder() + folder);
-  TMainWindow4 window(params);
+  TMainWindow4 window(params, ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   TMainWindowMenus* menus = InstallMainWindowMenus(window, nullptr);
@@ -392,7 +393,7 @@ TEST_F(MainWindowSessionPages, TheHashStopShowsOnlyWhileTheCalculationRuns) {
     app.NewProject();
     TTempFolder data("zavek_window_stop");
     WriteFileAtomic(data.File("a.txt"), "abc");
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app);
     window.SetWorkModeAtFirstShow(false);
     auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
     TMainWindowMenus* menus = InstallMainWindowMenus(window, nullptr);
@@ -441,7 +442,7 @@ TEST_F(MainWindowSessionPages, AHashWindowRunningWhenTheDiskRunsOutIsStopped) {
     services.Scheduler = &clock;
     services.System = &probe;
     TScopedInstall<TPresenterServices*> installed{&SetProgramPresenterServices, &services};
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app);
     window.SetWorkModeAtFirstShow(false);
     ASSERT_NE(window.FreeSpace(), nullptr);
     auto* pages = new TMainWindowSessionPages(window, services, Output.ServiceFile());
@@ -472,7 +473,7 @@ TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrie
     std::string Folder;
     ~TGone() { fs::remove_all(Folder); }
   } gone{layout};
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(test::RunParams(), ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* pages = new TMainWindowSessionPages(window, Fakes.Services, Output.ServiceFile());
   QTreeView* tree = pages->CarriersView()->Tree();
@@ -487,7 +488,7 @@ TEST_F(MainWindowSessionPages, TheCarriersPageShowsTheLayoutsOfTheProgramsCarrie
 
 TEST(MainWindowCommandsSmoke, TheCommandsAreOnTheWindowACancelledComparisonIsLoggedAndWorkEndsOnlyAfterARun) {
   test::TFakeServices fakes;  // the file chooser cancels
-  TMainWindow4 window(test::RunParams());
+  TMainWindow4 window(test::RunParams(), ProgramFolders());
   window.SetWorkModeAtFirstShow(false);
   auto* install = new TMainWindowCommandsInstall(window, fakes.Services);
   install->Commands().SetCurrentCfg("/m/work.cfg");

@@ -45,6 +45,9 @@
 #include "project/WorkAnimate.h"
 #include "reports/FillStatisticsError.h"
 #include "services/AppParams.h"
+#include "services/RunFolders.h"
+#include "session/RunContext.h"
+#include "session/TestRunContext.h"
 #include "ui/presenters/run/FakeProgressSession.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "ui/presenters/common/PresenterServices.h"
@@ -85,14 +88,14 @@ TEST(WorkModeWindow, ChoosingAChapterCfgAndOneDialogAtATime) {
   TScopedOpenedHook answer([&](QDialog& d) {
     if (d.objectName() != "uwOpenMetadataFile") return;
     std::string inner;
-    nested = ShowWorkModeDialog(nullptr, test::RunParams(), inner);
+    nested = ShowWorkModeDialog(nullptr, test::RunParams(), std::nullopt, inner);
     auto* pages = Child<QTabWidget>(d, "cxPageControl1");
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
     pages->setCurrentIndex(static_cast<int>(tabs.indexOf("Smoke")));
     ClickButton(d, "ButtonChoose");
   });
   std::string chosen;
-  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), chosen), wmrChapterCfg);
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), std::nullopt, chosen), wmrChapterCfg);
   EXPECT_EQ(nested, wmrAlreadyOpen);
   EXPECT_TRUE(tabs.contains("Smoke"));
   EXPECT_EQ(chosen, chapter.Folder + "a.cfg");
@@ -114,7 +117,7 @@ TEST(WorkModeWindow, TheStartFolderOfAddingIsKeptBetweenRuns) {
   });
   std::string chosen;
   TWorkModeMemory memory;
-  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), chosen, &memory), wmrNone);
+  EXPECT_EQ(ShowWorkModeDialog(nullptr, test::RunParams(), std::nullopt, chosen, &memory), wmrNone);
   EXPECT_EQ(fake.UserSettings.Values["Software\\ZAVEK\\TuwOpenMetadataFile/CurrPath"], "/data/cfgs/");
   EXPECT_GE(fake.UserSettings.Flushes, 1);
   bool placed = false;
@@ -162,7 +165,7 @@ TEST(MainWindow4Smoke, FollowsTheChosenCfgAndClosesAfterYes) {
     return static_cast<int>(wmrChapterCfg);
   };
   hooks.LoadCfg = [](const std::string&, bool) { return true; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   EXPECT_EQ(window.windowTitle(), Qt8("Кальвента (ЗаВеК)"));
@@ -202,7 +205,7 @@ TEST(MainWindow4Smoke, ShortOfTheMinimumEveryWindowClosesAndTheWorkStops) {
   test::TCountingArchives archives;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   int hashStops = 0;
@@ -257,7 +260,7 @@ TEST(MainWindow4Smoke, TheWorkModeCommandLoadsTheChosenChapterCfg) {
   {
     TMDApplicationInit app;
     app.NewProject();
-    TMainWindow4 window(test::RunParams());
+    TMainWindow4 window(app);
     window.SetWorkModeAtFirstShow(false);
     window.show();
     int opened = 0;
@@ -295,7 +298,7 @@ TEST(MainWindow4Smoke, TheMainQueueReachesTheWindowFromAnotherThread) {
     ++dialogs;
     return 0;
   };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   ASSERT_NE(window.Messages(), nullptr);
@@ -332,7 +335,7 @@ TEST(MainWindow4Smoke, AStatisticsPluginThatCannotBeBoundEndsTheProgram) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     window.SetWorkModeAtFirstShow(false);
     window.SetBindStatisticsAtFirstShow(true);
     window.show();
@@ -350,7 +353,7 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   } sink;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   TTempFolder folder("zavek_session");
   std::ofstream(folder.File("a.txt")) << "x";
   ASSERT_TRUE(window.OpenFolder(folder.Path()));
@@ -366,6 +369,50 @@ TEST(MainWindow4Smoke, ANewSessionClearsTheCarriersAndLogsTheMemory) {
   EXPECT_NE(line.find(", после: "), std::string::npos) << line;
 }
 
+// A window over an application object in a run of its own follows that
+// run: the control page answers the sessions' questions on the run's
+// services, and a new session forgets the run's session folder and empties
+// its service folder. The program's services and folders stay as they were.
+TEST(MainWindow4Smoke, AWindowInARunOfItsOwnFollowsThatRunAndLeavesTheProgramsAlone) {
+  ASSERT_FALSE(SessionServices().ReadHeaderEnd) << "no window of the program's run is open";
+  TTempFolder place("zavek_own_run");
+  testing::TTestRun run(SessionServicesDefaults(), nullptr, {place.File("Out") + "/", place.File("Temp") + "/"});
+  const std::string programSession = ProgramFolders().Session();
+  const TRunFolders::TChoice programChoice = ProgramFolders().Choice();
+  TAppProjectFactory previous = SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
+  {
+    TMDApplicationInit app(run);
+    app.NewProject();
+    TMainWindowPresenter::THooks hooks;
+    hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
+    TMainWindow4 window(app, hooks);
+    ASSERT_NE(window.CurrentProject(), nullptr);
+    EXPECT_EQ(&window.Folders(), &run.Folders());
+    EXPECT_EQ(&window.Params(), &run.Params());
+    ASSERT_TRUE(run.Services().ReadHeaderEnd) << "the page's question lands on the run's services";
+    EXPECT_FALSE(run.Services().ReadHeaderEnd());
+    window.CurrentProject()->OperationModes().FlagReadHeaderEnd = true;
+    EXPECT_TRUE(run.Services().ReadHeaderEnd());
+    EXPECT_TRUE(run.Services().WaitAnimation);
+    EXPECT_TRUE(run.Services().SpaceToExtract);
+    EXPECT_FALSE(SessionServices().ReadHeaderEnd) << "the program's services are not the window's";
+
+    run.Folders().CreateSession(false);
+    ASSERT_FALSE(run.Folders().Session().empty());
+    fs::create_directories(run.Folders().Temp());
+    std::ofstream(run.Folders().Temp() + "unpacked.txt") << "x";
+    test::TScriptedDialogs dialogs;
+    window.NewSession(spClearAll);
+    EXPECT_TRUE(run.Folders().Session().empty()) << "the next run makes a session folder of its own";
+    EXPECT_FALSE(fs::exists(run.Folders().Temp() + "unpacked.txt"));
+  }
+  SetAppProjectFactory(previous);
+  EXPECT_FALSE(run.Services().ReadHeaderEnd) << "the page takes its answers with it";
+  EXPECT_EQ(ProgramFolders().Session(), programSession);
+  EXPECT_EQ(ProgramFolders().Choice().Output, programChoice.Output);
+  EXPECT_EQ(ProgramFolders().Choice().Temp, programChoice.Temp);
+}
+
 // The application's update brackets show the wait cursor while they last,
 // nested ones until the outermost ends; an end without a begin takes no
 // cursor that others set.
@@ -376,7 +423,7 @@ TEST(MainWindow4Smoke, UpdateBracketsKeepTheWaitCursorUntilTheOutermostEnds) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
     app.BeginUpdate();
     app.BeginUpdate();
@@ -408,7 +455,7 @@ TEST(MainWindow4Smoke, AnExtractionShowsTheWaitCursorNestedInTheUpdateBrackets) 
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     ASSERT_NE(window.Messages(), nullptr);
     TMainWindowMessages& messages = *window.Messages();
     messages.Handle(start);
@@ -437,7 +484,7 @@ TEST(MainWindow4Smoke, AnOrganisationsSessionResumesOnTheStoredPage) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     window.CurrentProject()->MasterStep().PageIndex = 2;
     window.Init();
     EXPECT_EQ(Child<QTabWidget>(window, "PageControl1")->currentIndex(), 2);
@@ -452,7 +499,7 @@ TEST(MainWindow4Smoke, ADropShowsItsProgressAndEscapeTakesItBack) {
   for (int i = 0; i < 30; ++i) std::ofstream(folder.File("F_" + std::to_string(i) + ".TXT")) << "x";
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   QString caption;
@@ -486,7 +533,7 @@ TEST(MainWindow4Smoke, ANewSessionForgetsTheCfgAndTheStartMode) {
     app.NewProject();
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     TMDProject& project = *window.CurrentProject();
     project.SetMetadataFileName("/m/Sample.cfg");
     project.MasterStep().StartMode = smDefault3462;
@@ -533,7 +580,7 @@ TEST(MainWindow4Smoke, CommandsDuringAnOpenFolderScanWaitForItsEnd) {
       filesAtDialog = CarrierFileCount(*shown);
       return 0;
     };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     window.show();
@@ -619,7 +666,7 @@ TEST(MainWindow4Smoke, AViewerWithoutAnOwnerOpensOverTheMainWindowElseTheShowing
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     EXPECT_EQ(ProgramViewer().OwnerFor(0), WindowHandleOf(&window));
     EXPECT_EQ(ProgramViewer().OwnerFor(WindowHandleOf(&progress)), WindowHandleOf(&progress)) << "a named one wins";
   }
@@ -633,7 +680,7 @@ TEST(MainWindow4Smoke, AViewerWithoutAnOwnerOpensOverTheMainWindowElseTheShowing
 TEST(MainWindow4Smoke, AFileTheViewerCannotOpenShowsTheViewersErrorOverTheWindow) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(test::RunParams(), hooks);
+  TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   window.show();
   TTempFolder dir("zavek_viewer_gone");
@@ -679,7 +726,7 @@ TEST(MainWindow4Smoke, OpeningAFileInAnArchiveShowsTheExtractionAnimation) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     window.SetWorkModeAtFirstShow(false);
     window.show();
     test::TScriptedDialogs dialogs;
@@ -712,7 +759,7 @@ TEST(MainWindow4Smoke, TheWaitAnimationShowsOnlyOverAShownMainWindow) {
   {
     TMainWindowPresenter::THooks hooks;
     hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(test::RunParams(), ProgramFolders(), hooks);
     window.SetWorkModeAtFirstShow(false);
     StartWait("Распаковка архива...");
     EXPECT_FALSE(IsWorkAnimateRunning());
@@ -753,7 +800,7 @@ TEST(MainWindow4Smoke, CarrierControlShowsTheSessionsPageAndTheCarriers) {
       carrier.AddFile(folder.File("K_1.TXT"), "", "", true, 1, folder.Path() + "/", "", false);
       return static_cast<int>(mrOk);
     };
-    TMainWindow4 window(test::RunParams(), hooks);
+    TMainWindow4 window(app, hooks);
     shown = &window;
     window.SetWorkModeAtFirstShow(false);
     window.show();

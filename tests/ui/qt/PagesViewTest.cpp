@@ -15,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
+#include "services/RunFolders.h"
 #include "ui/presenters/common/FakeServices.h"
 #include "ui/qt/PagesView.h"
 
@@ -52,7 +53,7 @@ TEST(CarriersPageView, DeleteMovesTheCarrierIntoThePrivateTrash) {
   fs::create_directories(dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf"));
   WriteFileAtomic(dir.File("_OutCD/02.01.2023 10.20.30/CD1/inf/HInfo.dat"), "info");
   test::TFakeServices fakes;
-  TQtCarriersHost real(fakes.Services, {}, {});
+  TQtCarriersHost real(fakes.Services, ProgramFolders(), {}, {});
   TTrashCarriersHost host(dir.File("_OutCD/"), real);
   TCarriersPagePresenter presenter(host);
   presenter.Refresh();

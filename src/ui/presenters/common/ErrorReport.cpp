@@ -12,6 +12,7 @@
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include "services/ZavekLog.h"
 
 namespace zavek {
@@ -165,12 +166,12 @@ void TShellZipPacker::Pack(const std::vector<std::string>& Files, const std::str
   zip.Compress(Archive);
 }
 
-TErrorReportPlaces ProgramErrorReportPlaces() {
+TErrorReportPlaces ErrorReportPlaces(const TRunFolders& Folders) {
   TErrorReportPlaces places;
   places.ProgramFolder = IncludeTrailingPathDelimiter(ProgramFolder());
-  places.ReportFolder = IncludeTrailingPathDelimiter(TempDir());
-  const std::string session = CurrentSessionDir();
-  places.SessionFolder = IncludeTrailingPathDelimiter(OutputDir()) + session;
+  places.ReportFolder = IncludeTrailingPathDelimiter(Folders.Temp());
+  const std::string session = Folders.Session();
+  places.SessionFolder = IncludeTrailingPathDelimiter(Folders.Output()) + session;
   return places;
 }
 

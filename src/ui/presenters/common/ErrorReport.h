@@ -23,6 +23,8 @@
 
 namespace zavek {
 
+class TRunFolders;
+
 // What the report does with the program log.
 class IErrorReportLog {
  public:
@@ -140,7 +142,9 @@ class TShellZipPacker final : public IReportPacker {
   void Pack(const std::vector<std::string>& Files, const std::string& Archive) override;
 };
 
-TErrorReportPlaces ProgramErrorReportPlaces();
+// The places of a run: its service folder for the report, its current
+// session folder (else its output folder) and the program folder.
+TErrorReportPlaces ErrorReportPlaces(const TRunFolders& Folders);
 
 // The support address the report names: "SupportAddress" of section
 // "ErrorReport" in the settings, else kDefaultSupportAddress.

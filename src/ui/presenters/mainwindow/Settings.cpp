@@ -22,6 +22,7 @@
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
+#include "services/RunFolders.h"
 
 namespace zavek {
 namespace {
@@ -74,40 +75,35 @@ void SettingsEntry(const char* Field, const std::string& Value) {
 }
 const char* SettingsBool(bool Value) { return Value ? "Истина" : "Ложь"; }
 
-class TProgramSettingsHost final : public ISettingsHost {
- public:
-  std::string ResultsFolder() override { return OutputDir(); }
-  void SetResultsFolder(const std::string& Folder) override { SetOutputDir(Folder); }
-  std::string ServiceFolder() override { return TempDir(); }
-  // The program's temporary files go there from now on.
-  void SetServiceFolder(const std::string& Folder) override { SetTempDir(Folder); }
-  TProcessPriority Priority() override { return GetProcessPriority(); }
-  bool SetPriority(TProcessPriority P, std::string& Error) override { return SetProcessPriority(P, Error); }
-  bool FolderWritable(const std::string& Folder, std::string& Error) override { return CheckDirWritable(Folder, Error); }
-  void ClearSessionHashes() override {
-    IProjectApplication* app = ProjectApplication();
-    TMDCarrierSession* session = app ? app->CarrierSession() : nullptr;
-    if (!session) return;
-    TMDCollectCarrier& carriers = session->CollectCarrier();
-    for (int i = 0; i < carriers.Count(); ++i) carriers.GetItemCarrier(i).ClearHashKey(1);
-  }
-  bool TestArchiver(const std::string& Path, const std::string& ToArch, const std::string& FromArch,
-                    std::string& Error) override {
-    try {
-      TArchRun run(Path, ToArch, FromArch);
-      return run.TestArch();
-    } catch (const std::exception& e) {
-      Error = e.what();
-      return false;
-    }
-  }
-};
-
 }  // namespace
 
-ISettingsHost& ProgramSettingsHost() {
-  static TProgramSettingsHost host;
-  return host;
+std::string TRunSettingsHost::ResultsFolder() { return FFolders.Output(); }
+void TRunSettingsHost::SetResultsFolder(const std::string& Folder) { FFolders.SetOutput(Folder); }
+std::string TRunSettingsHost::ServiceFolder() { return FFolders.Temp(); }
+void TRunSettingsHost::SetServiceFolder(const std::string& Folder) { FFolders.SetTemp(Folder); }
+TProcessPriority TRunSettingsHost::Priority() { return GetProcessPriority(); }
+bool TRunSettingsHost::SetPriority(TProcessPriority P, std::string& Error) { return SetProcessPriority(P, Error); }
+bool TRunSettingsHost::FolderWritable(const std::string& Folder, std::string& Error) {
+  return CheckDirWritable(Folder, Error);
+}
+
+void TRunSettingsHost::ClearSessionHashes() {
+  IProjectApplication* app = ProjectApplication();
+  TMDCarrierSession* session = app ? app->CarrierSession() : nullptr;
+  if (!session) return;
+  TMDCollectCarrier& carriers = session->CollectCarrier();
+  for (int i = 0; i < carriers.Count(); ++i) carriers.GetItemCarrier(i).ClearHashKey(1);
+}
+
+bool TRunSettingsHost::TestArchiver(const std::string& Path, const std::string& ToArch, const std::string& FromArch,
+                                    std::string& Error) {
+  try {
+    TArchRun run(Path, ToArch, FromArch);
+    return run.TestArch();
+  } catch (const std::exception& e) {
+    Error = e.what();
+    return false;
+  }
 }
 
 TSettingsPresenter::TSettingsPresenter(TMDProject& Project, ISettingsHost& Host, TOptions Options)

@@ -22,6 +22,7 @@
 namespace zavek {
 
 class TMDProject;
+class TRunFolders;
 
 // What the dialog changes in the running program besides the project.
 class ISettingsHost {
@@ -43,11 +44,29 @@ class ISettingsHost {
                             std::string& Error) = 0;
 };
 
-// The running program's host: the output folder, the service folder of
-// this run (the program's "Temp/" until changed), the priority through the
-// platform, the writability test, the current carrier session's hashes and
-// the archiver's self-test.
-ISettingsHost& ProgramSettingsHost();
+// The running program's host over the folders of a run (the program's run:
+// the folders its sessions and temporary files use): the output folder, the
+// service folder (the program's "Temp/" until changed), the priority
+// through the platform, the writability test, the current carrier session's
+// hashes and the archiver's self-test. Folders must outlive the host.
+class TRunSettingsHost final : public ISettingsHost {
+ public:
+  explicit TRunSettingsHost(TRunFolders& Folders) : FFolders(Folders) {}
+  std::string ResultsFolder() override;
+  void SetResultsFolder(const std::string& Folder) override;
+  std::string ServiceFolder() override;
+  // The run's temporary files go there from now on.
+  void SetServiceFolder(const std::string& Folder) override;
+  TProcessPriority Priority() override;
+  bool SetPriority(TProcessPriority P, std::string& Error) override;
+  bool FolderWritable(const std::string& Folder, std::string& Error) override;
+  void ClearSessionHashes() override;
+  bool TestArchiver(const std::string& Path, const std::string& ToArch, const std::string& FromArch,
+                    std::string& Error) override;
+
+ private:
+  TRunFolders& FFolders;
+};
 
 class TSettingsPresenter {
  public:

@@ -52,9 +52,9 @@ std::vector<TMDDatasetURL*> HiddenRunReferences(TMDProject* Project) {
 
 }  // namespace
 
-TMainWindowHiddenHost::TMainWindowHiddenHost(IProjectApplication& Window, TAppParams& Params, std::string JobFolder,
-                                             THooks Hooks)
-    : FWindow(Window), FParams(Params), FJobFolder(std::move(JobFolder)), FHooks(std::move(Hooks)) {}
+TMainWindowHiddenHost::TMainWindowHiddenHost(IProjectApplication& Window, TMDApplicationInit* App, TAppParams& Params,
+                                             std::string JobFolder, THooks Hooks)
+    : FWindow(Window), FApp(App), FParams(Params), FJobFolder(std::move(JobFolder)), FHooks(std::move(Hooks)) {}
 
 TMainWindowHiddenHost::~TMainWindowHiddenHost() = default;
 
@@ -75,7 +75,7 @@ bool TMainWindowHiddenHost::FileExists(const std::string& Path) { return IsRegul
 std::string TMainWindowHiddenHost::DefaultCfg() { return ProgramFolder() + "Metadata/Default.cfg"; }
 
 bool TMainWindowHiddenHost::LoadCfg(const std::string& Path, std::string& Error) {
-  TMDApplicationInit* app = ApplicationInitInstance();
+  TMDApplicationInit* app = FApp;
   if (!app) {
     Error = "Нет объекта приложения.";
     return false;
@@ -186,8 +186,7 @@ bool TMainWindowHiddenHost::RunControl() {
   // The window builds this host over its project alone: the run goes on in
   // the context of the application object that owns the project.
   TMDProject* project = FWindow.CurrentProject();
-  TMDApplicationInit* app = ApplicationInitInstance();
-  return project && app && project->Run(true, app->Run());
+  return project && FApp && project->Run(true, FApp->Run());
 }
 
 void TMainWindowHiddenHost::Console(const std::string& Text) {

@@ -4,7 +4,7 @@
 // the hash list computes the hashes without its window, and the control run
 // goes through the window's run.
 //
-//   TMainWindowHiddenHost host(window, params, jobFolder, hooks);   // window: IProjectApplication
+//   TMainWindowHiddenHost host(window, &app, params, jobFolder, hooks);   // window: IProjectApplication
 //   return RunHiddenJob(params.ZavekINIFile, host);
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 namespace zavek {
 
 class IProjectApplication;
+class TMDApplicationInit;
 class TInputHash;
 class TMDCarrier;
 class TMDFile;
@@ -39,10 +40,13 @@ class TMainWindowHiddenHost final : public IHiddenRunHost {
  public:
   using THooks = TMainWindowHiddenHooks;
 
+  // App: the application object whose project the window shows and in
+  // whose run the control goes (none: no CFG loads and no run starts).
   // Params: the window's run parameters. Relative paths of the job are
   // read against JobFolder (the job file's folder), as the batch run reads
   // those of its parameters file.
-  TMainWindowHiddenHost(IProjectApplication& Window, TAppParams& Params, std::string JobFolder, THooks Hooks = {});
+  TMainWindowHiddenHost(IProjectApplication& Window, TMDApplicationInit* App, TAppParams& Params, std::string JobFolder,
+                        THooks Hooks = {});
   ~TMainWindowHiddenHost() override;
 
   TAppParams& Params() override { return FParams; }
@@ -63,6 +67,7 @@ class TMainWindowHiddenHost final : public IHiddenRunHost {
 
  private:
   IProjectApplication& FWindow;
+  TMDApplicationInit* FApp;
   TAppParams& FParams;
   std::string FJobFolder;
   THooks FHooks;

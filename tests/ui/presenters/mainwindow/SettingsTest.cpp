@@ -14,6 +14,7 @@
 #include "project/ProjectTestSupport.h"
 #include "services/AppParams.h"
 #include "services/FileRoutines.h"
+#include "services/RunFolders.h"
 #include "ui/presenters/mainwindow/Settings.h"
 
 namespace zavek {
@@ -279,16 +280,31 @@ TEST(SettingsOptions, TheDialogOffersWhatTheWorkNeeds) {
   }
 }
 
-TEST(ProgramSettingsHost, TheChosenServiceFolderTakesTheProgramsTemporaryFiles) {
+TEST(RunSettingsHost, TheChosenServiceFolderTakesTheProgramsTemporaryFiles) {
   TTempFolder dir{"zavek_service_folder"};
   const std::string before = TempDir();
-  ISettingsHost& host = ProgramSettingsHost();
+  TRunSettingsHost host(ProgramFolders());
   host.SetServiceFolder(dir.File("service"));
   EXPECT_EQ(TempDir(), dir.File("service") + "/");
   EXPECT_EQ(host.ServiceFolder(), TempDir());
   // Cleared, it is the program folder's own again.
   SetTempDir("");
   EXPECT_EQ(TempDir(), before);
+}
+
+// A host over a run of its own changes that run's folders, never the
+// program's.
+TEST(RunSettingsHost, TheFoldersOfARunOfItsOwnChangeAloneTheProgramsStay) {
+  TTempFolder dir{"zavek_run_settings"};
+  const TRunFolders::TChoice program = ProgramFolders().Choice();
+  TRunFolders own(program);
+  TRunSettingsHost host(own);
+  host.SetResultsFolder(dir.File("out"));
+  host.SetServiceFolder(dir.File("service"));
+  EXPECT_EQ(host.ResultsFolder(), dir.File("out") + "/");
+  EXPECT_EQ(own.Temp(), dir.File("service") + "/");
+  EXPECT_EQ(ProgramFolders().Choice().Output, program.Output);
+  EXPECT_EQ(ProgramFolders().Choice().Temp, program.Temp);
 }
 
 }  // namespace
