@@ -122,7 +122,7 @@ void ProgramServicesInstall() {
   SetMDWaitIndicator(std::make_shared<TProgramWaitIndicator>());
   // The protocols and the output info of a session, from the program's
   // "Forms/" templates.
-  InstallSessionReports();
+  InstallSessionReports(SessionServices());
   // A run loads its CFG into the control project, which writes the run's CFG copy.
   SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   // The inspection's database: the connection test of the database

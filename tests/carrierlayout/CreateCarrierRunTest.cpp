@@ -36,7 +36,6 @@ class CreateRunTest : public LayoutTest {
   void SetUp() override {
     LayoutTest::SetUp();
     R.OutFolder = Tmp.File("_OutCD/");
-    R.TempDir = Temp;
     R.MediaType = estCD;
   }
   // A ticked session whose folder holds the two files a session must have;
@@ -53,7 +52,7 @@ class CreateRunTest : public LayoutTest {
   }
 
   TRecordingObserver Observer;
-  TCarrierCreateRun R{Host, Observer};
+  TCarrierCreateRun R{Host, Observer, Temp};
 };
 
 // Nothing to lay out is no carrier: the run warns, gives -1 and never says
@@ -69,9 +68,8 @@ TEST_F(CreateRunTest, NoSessionOrNoFileInTheSessionsIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TCarrierCreateRun run{Host, Observer};
+    TCarrierCreateRun run{Host, Observer, Temp};
     run.OutFolder = R.OutFolder;
-    run.TempDir = R.TempDir;
     run.MediaType = estCD;
     if (c.session) {
       Choose("s1", {});
@@ -213,9 +211,8 @@ TEST_F(SavedSessionTest, TheTickedDataSetsOfASavedSessionGoOnTheCarrier) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SaveSession({"ACCOUNTS", "RATES"});
-    TCarrierCreateRun run{Host, Observer};
+    TCarrierCreateRun run{Host, Observer, Temp};
     run.OutFolder = Tmp.File(std::string("_OutCD") + c.name + "/");
-    run.TempDir = Temp;
     run.MediaType = estCD;
     run.Sessions.push_back({Tmp.File("Out/"), ExcludeTrailingPathDelimiter(Session), c.unchecked});
     TRecordingDialogs dialogs;

@@ -72,7 +72,6 @@ class LayoutTest : public ::testing::Test {
   void SetUp() override {
     SetDeletableRoots({Tmp.Path()});
     Src = Tmp.File("src/in/");
-    Temp = Tmp.File("Temp/");
     Root = Tmp.File("_OutCD/01.02.2026 10.30.00/");
     std::filesystem::create_directories(Src);
     std::filesystem::create_directories(Temp);
@@ -157,7 +156,8 @@ class LayoutTest : public ::testing::Test {
   }
 
   TTempFolder Tmp{"layout"};
-  std::string Src, Temp, Root;
+  std::string Temp = Tmp.File("Temp/");  // the run's service folder
+  std::string Src, Root;
   std::mt19937 Rng{42};
   TTestHost Host;
   TMDLocationCollectProjects Sessions;

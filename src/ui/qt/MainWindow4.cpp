@@ -48,6 +48,7 @@
 #include "services/SharedHelpers.h"
 #include "platform/StrFormat.h"
 #include "services/StatusedEvent.h"
+#include "session/SessionSeams.h"
 #include "platform/Exception.h"
 #include "project/SessionMetadata.h"
 #include "reports/FillStatisticsError.h"
@@ -904,7 +905,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
     TMDProject* project = CurrentProject();
     if (!project) return static_cast<int>(mrCancel);
     WaitTreeFill();
-    TToolFileHashTool hashTool;
+    TToolFileHashTool hashTool(TempDir());
     const int result = AddCarriersFromFolder(
         FParams, *project, CarrierSession()->CollectCarrier(), [this] { NewSession(spClearAll); },
         [project](const std::string& MDXmlFile) {
@@ -913,7 +914,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
           if (!error.empty()) throw Exception(error);
           project->LoadMetadataByCarrier(false);
         },
-        hashTool, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
+        hashTool, TempDir(), {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
     mainwindow_project::CarriersChosen(*project, result, RunningSessionType());
     if (result == mrOk) RefreshTrees();
     return result;
@@ -960,7 +961,7 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
     });
   if (FBindStatistics) {
     const std::optional<std::string> failure = mainwindow_show::BindStatisticsPlugin([] {
-      TFillStatisticsError statistics;
+      TFillStatisticsError statistics(SessionServices().MainQueue);
       statistics.PathToFile = IncludeTrailingPathDelimiter(OutputDir());
       statistics.Operations();
     });
@@ -1063,7 +1064,8 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params) {
   return ShowMemoryAvailable();
 }
 
-int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
+int RunMainWindow(TAppParams& Params,
+                  const std::function<std::shared_ptr<void>(TMDApplicationInit&, TMainWindow4&)>& whileShown,
                   const std::function<void()>& startUpDone) {
   // The start-up has made the application object; a host without one (a
   // test) gets its own here.
@@ -1100,7 +1102,7 @@ int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(
   ShowStartDebugWindows(Params);
   // A second start from this folder brings this window forward.
   TRunningInstanceBeacon beacon(window, ProgramFolder());
-  std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;
+  std::shared_ptr<void> serving = whileShown ? whileShown(own ? *own : *ApplicationInitInstance(), window) : nullptr;
   if (startUpDone) startUpDone();
   QApplication::exec();
   serving.reset();

@@ -34,6 +34,7 @@ class ISettings;
 class TAppParams;
 class TShellNotification;
 class TLinkingPageWidget;
+class TMDApplicationInit;
 class TMDCarrierSession;
 class TMDOSessionParams;
 class TMessageQueue;
@@ -294,9 +295,11 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params);
 
 // The interactive start: the application object with its service files,
 // the main window until it closes; the exit status.
-// whileShown: runs once the window is shown (the automation service of
-// "-AUTOMATION"); what it returns lives until the loop has ended.
-int RunMainWindow(TAppParams& Params, const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
+// whileShown: runs once the window is shown, over the application object the
+// window shows (the automation service of "-AUTOMATION"); what it returns
+// lives until the loop has ended.
+int RunMainWindow(TAppParams& Params,
+                  const std::function<std::shared_ptr<void>(TMDApplicationInit&, TMainWindow4&)>& whileShown = {},
                   const std::function<void()>& startUpDone = {});
 
 }  // namespace zavek

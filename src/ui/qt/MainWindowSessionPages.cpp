@@ -33,6 +33,7 @@
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
+#include "session/SessionSeams.h"
 #include "ui/presenters/integrity/CarrierCreate.h"
 #include "ui/presenters/integrity/CarrierHashCommand.h"
 #include "ui/presenters/common/PresenterServices.h"
@@ -207,6 +208,7 @@ int TQtSessionsHost::AskYesNoCancel(const std::string& Title, const std::string&
 void TQtSessionsHost::BeginProgress(int32_t Count, const std::string& Text) { FWindow.BeginProgress(Count, Text, nullptr); }
 void TQtSessionsHost::IncProgress() { FWindow.IncProgress(0); }
 void TQtSessionsHost::EndProgress() { FWindow.EndProgress(); }
+TMessageQueue* TQtSessionsHost::MainQueue() { return SessionServices().MainQueue; }
 
 // ---- TMainWindowSessionPages ------------------------------------------------------
 
@@ -253,7 +255,7 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
     return ShowFilesInViewer(Protocols, pcUNKNOWN, WindowHandleOf(&Window));
   };
   ShowStatInfo = [&Window](const std::string& StatInfo) {
-    TFillStatisticsError stat;
+    TFillStatisticsError stat(SessionServices().MainQueue);
     stat.ShowTreeStatistic(StatInfo, Window.Params().AppMode());
   };
   // The control page's buttons over the current session.

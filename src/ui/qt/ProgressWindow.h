@@ -10,7 +10,7 @@
 // "ProgressBarProgress", "GroupBoxCPUUsage", "stBar", "PB".
 //
 //   TQtSessionWindow seam;               // at start-up
-//   SessionServices().Window = &seam;
+//   ProgramMain(args, &seam);          // the program's sessions show in it
 #include <chrono>
 #include <cstdint>
 #include <functional>

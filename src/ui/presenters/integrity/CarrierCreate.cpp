@@ -9,6 +9,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "reports/TemplateReport.h"
+#include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/common/FreeSpace.h"
 
@@ -62,7 +63,7 @@ size_t TLongPathsPresenter::LongestPath() const {
 }
 
 TCarrierCreatePresenter::TCarrierCreatePresenter(ICarrierLayoutHost& Host, TAskLongPaths AskLongPaths)
-    : FAskLongPaths(std::move(AskLongPaths)), FRun(std::make_unique<TCarrierCreateRun>(Host, *this)) {
+    : FAskLongPaths(std::move(AskLongPaths)), FRun(std::make_unique<TCarrierCreateRun>(Host, *this, TempDir())) {
   FStatus = "Носитель формируется...";
 }
 
@@ -173,7 +174,7 @@ struct TProgramCarrierLayoutHost::TParts {
   std::unique_ptr<ICarrierFreeSpace> FreeSpace;
   TShellZip Zip;
   TShellZipCompressor Compressor{Zip};
-  TToolFileHashTool Tool;
+  TToolFileHashTool Tool{TempDir()};
   struct TMaker {
     bool Tried = false;
     std::unique_ptr<TMDReport> Report;

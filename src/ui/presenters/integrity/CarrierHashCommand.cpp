@@ -11,6 +11,7 @@
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "services/AppParams.h"
+#include "services/FileRoutines.h"
 #include "ui/presenters/integrity/CarriersPage.h"
 
 namespace zavek {
@@ -85,7 +86,7 @@ int CalculateCarrierHashes(const TAppParams& Params, TMDCollectCarrier& Carriers
   // The window shows "Распаковка архива..." while a member comes out.
   settings.Manager.ExtractNotify = queue;
   settings.Manager.ToolPath = Run.ToolPath;
-  settings.Manager.TempFolder = Run.TempFolder;
+  settings.Manager.TempFolder = Run.TempFolder.empty() ? TempDir() : Run.TempFolder;
   settings.Manager.CheckWorkPlace = Run.CheckWorkPlace;
   settings.Manager.RoomFor = Run.RoomFor;
   settings.Manager.MaxThreadHash = Params.MThreadsHashCalcCount;

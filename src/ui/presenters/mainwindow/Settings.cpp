@@ -94,7 +94,7 @@ class TProgramSettingsHost final : public ISettingsHost {
   bool TestArchiver(const std::string& Path, const std::string& ToArch, const std::string& FromArch,
                     std::string& Error) override {
     try {
-      TArchRun run(Path, ToArch, FromArch);
+      TArchRun run(Path, ToArch, FromArch, TempDir());
       return run.TestArch();
     } catch (const std::exception& e) {
       Error = e.what();
