@@ -102,6 +102,17 @@ TEST_F(CreateRunTest, LaysOutAndWritesTheServiceFolders) {
   EXPECT_EQ(R.RootDir().substr(0, R.OutFolder.size()), R.OutFolder);
 }
 
+// A file is packed in the service folder of the run on its way to a carrier;
+// the program's service folder, which is not the run's, sees nothing of it.
+TEST_F(CreateRunTest, FilesArePackedInTheRunsServiceFolderAndNotInTheProgramsOne) {
+  const TProgramTempGuard programTemp(Tmp.File("ProgramTemp/"));
+  Choose("s1", {{"a.dat", 10}, {"b.dat", 20}});
+  EXPECT_EQ(R.Execute(), 1);
+  ASSERT_EQ(Host.Zipper.Archives.size(), 2u);
+  for (const std::string& archive : Host.Zipper.Archives) EXPECT_EQ(archive.rfind(Temp, 0), 0u) << archive;
+  EXPECT_FALSE(std::filesystem::exists(Tmp.File("ProgramTemp")));
+}
+
 // The service folders failing (here the integrity tool, when the hash list
 // of the written inventory is made; a full disk alike) leave no carrier: a
 // carrier without its inventory and hash list is not reported as made, and

@@ -28,11 +28,13 @@ class TStoreCompressor final : public ICarrierCompressor {
  public:
   void Zip(const std::string& Source, const std::string& Archive, int64_t) override {
     Packed.push_back(Source);
+    Archives.push_back(Archive);
     std::filesystem::copy_file(Source, Archive);
     if (AfterZip) AfterZip();
   }
   void BreakProcessZip() override { Broken = true; }
   std::vector<std::string> Packed;
+  std::vector<std::string> Archives;  // where each was packed to
   std::function<void()> AfterZip;
   bool Broken = false;
 };
