@@ -29,6 +29,7 @@
 #include "carriers/CarrierSession.h"
 #include "database/DBBlockDataWriter.h"
 #include "database/DBStatementRunner.h"
+#include "session/RunContext.h"
 #include "session/SessionSeams.h"
 #include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
@@ -146,6 +147,11 @@ TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlag
 TMTESettingsSlot& ProgramMTE() {
   static TMTESettingsSlot settings;
   return settings;
+}
+
+TSessionServices& SessionServices() {
+  static TSessionServices services = SessionServicesDefaults();
+  return services;
 }
 
 void ProgramShutDown() {

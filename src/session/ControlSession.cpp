@@ -64,10 +64,6 @@ TSessionServices SessionServicesDefaults() {
   return s;
 }
 
-TSessionServices& SessionServices() {
-  static TSessionServices services = SessionServicesDefaults();
-  return services;
-}
 
 namespace {
 

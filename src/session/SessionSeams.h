@@ -203,7 +203,4 @@ struct TSessionServices {
   std::function<uint64_t()> FreeAddressSpace;
 };
 
-// The services of the program; the areas above fill them at start-up.
-TSessionServices& SessionServices();
-
 }  // namespace zavek

@@ -69,7 +69,7 @@ class SessionReports : public ::testing::Test {
     for (enumReportPartKinds kind : {rpkMain, rpkPart1, rpkPart2, rpkPart3, rpkPart4, rpkPart5})
       ASSERT_TRUE(RestoreFileFromResource(dir.File("forms/" + std::string(ReportTemplateName(kind)))));
     ASSERT_TRUE(RestoreFileFromResource(dir.File("forms/tabtempl.dat")));
-    services = SessionServices();
+    services = SessionServicesDefaults();
     InstallSessionReports(services, dir.File("forms") + "/");
     services.RunKinds = nullptr;  // the session's own single-threaded run
   }

@@ -82,7 +82,7 @@ TEST_F(ControlSession, FailuresOfTheSessionFolderAndTheConnectionTestReachTheLog
 }
 
 TEST(SessionServicesTest, AnUnattendedSessionShowsItselfWithoutAWindow) {
-  const std::shared_ptr<ISessionShow> show = SessionServices().SilentShowNew();
+  const std::shared_ptr<ISessionShow> show = SessionServicesDefaults().SilentShowNew();
   ASSERT_NE(show, nullptr);
   EXPECT_EQ(show->GetSessionShowMode(), ssmNo);
 }

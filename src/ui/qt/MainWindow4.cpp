@@ -24,6 +24,7 @@
 #include "app/ExitCodes.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
 #include "integrity/AddFileToCarrier.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"

@@ -12,6 +12,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "app/FileViewer.h"
+#include "app/ProgramStartUp.h"
 #include "carriers/CarrierSession.h"
 #include "platform/AsciiCase.h"
 #include "logging/Logger2.h"
