@@ -32,6 +32,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/StopSignals.h"
 #include "project/sessionside/SessionAdapters.h"
+#include "session/SessionSeams.h"
 #include "services/AppParams.h"
 #include "services/Dialogs.h"
 #include "services/ProgramIdentity.h"
@@ -243,7 +244,11 @@ bool HasSwitch(const std::vector<std::string>& args, const char* name) {
   return false;
 }
 
-int ProgramMain(const std::vector<std::string>& args) {
+int ProgramMain(const std::vector<std::string>& args, ISessionWindow* SessionWindow) {
+  struct TSessionWindowScope {
+    explicit TSessionWindowScope(ISessionWindow* Window) { SessionServices().Window = Window; }
+    ~TSessionWindowScope() { SessionServices().Window = nullptr; }
+  } sessionWindow(SessionWindow);
   try {
     return RunProgram(args);
   } catch (const EProgramStop& stop) {

@@ -16,6 +16,11 @@ std::vector<std::string> CommandLineArgs(int argc, char** argv);
 // case ignored.
 bool HasSwitch(const std::vector<std::string>& args, const char* name);
 
-int ProgramMain(const std::vector<std::string>& args);
+class ISessionWindow;
+
+// SessionWindow: the window program's progress window, where a control
+// session that is not silent shows itself (none: no window); the program's
+// session services hold it while the program runs.
+int ProgramMain(const std::vector<std::string>& args, ISessionWindow* SessionWindow = nullptr);
 
 }  // namespace zavek

@@ -29,6 +29,7 @@
 #include "carriers/CarrierSession.h"
 #include "database/DBBlockDataWriter.h"
 #include "database/DBStatementRunner.h"
+#include "session/RunContext.h"
 #include "session/SessionSeams.h"
 #include "reports/SessionReports.h"
 #include "rules/ModelEngine.h"
@@ -122,7 +123,7 @@ void ProgramServicesInstall() {
   SetMDWaitIndicator(std::make_shared<TProgramWaitIndicator>());
   // The protocols and the output info of a session, from the program's
   // "Forms/" templates.
-  InstallSessionReports();
+  InstallSessionReports(SessionServices());
   // A run loads its CFG into the control project, which writes the run's CFG copy.
   SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   // The inspection's database: the connection test of the database
@@ -146,6 +147,11 @@ TMTEEnvironment ProgramMTEEnvironment() { return {{}, &CurrentProjectMTEAutoFlag
 TMTESettingsSlot& ProgramMTE() {
   static TMTESettingsSlot settings;
   return settings;
+}
+
+TSessionServices& SessionServices() {
+  static TSessionServices services = SessionServicesDefaults();
+  return services;
 }
 
 void ProgramShutDown() {

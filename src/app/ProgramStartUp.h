@@ -46,6 +46,8 @@
 
 namespace zavek {
 
+struct TSessionServices;
+
 // False when a library could not be bound; its message has been shown and
 // the program must not go on. A failed self-check of a catalogue or of the
 // history raises EProgramStop, which the entry point shows and turns into
@@ -63,5 +65,11 @@ TMTEEnvironment ProgramMTEEnvironment();
 // and every change of those parameters makes them anew. They are the
 // program's, as its parameters are, and outlive every run.
 TMTESettingsSlot& ProgramMTE();
+// The program's session services, which the program's runs take: start-up
+// fills them (ProgramServicesInstall) and the window program adds its own
+// while its windows run. Only they reach them by name; everything else takes
+// the services of its run (TRunContext::Services). They start as those of a
+// run of its own (SessionServicesDefaults).
+TSessionServices& SessionServices();
 
 }  // namespace zavek

@@ -136,7 +136,8 @@ bool CheckPathLength(const std::string& Folder, enumSelectMode SelectMode, bool 
   return longest + programDir + kOutCarrierPart - 1 <= kMaxPath;
 }
 
-void CheckCarrierHashes(const std::string& InfFolder, const std::string& CarrierName, IFileHashTool& HashTool) {
+void CheckCarrierHashes(const std::string& InfFolder, const std::string& CarrierName, IFileHashTool& HashTool,
+                        const std::string& TempFolder) {
   const std::string inf = IncludeTrailingPathDelimiter(InfFolder);
   if (!IsExistingFile(inf + kHashList)) {
     ShowWarning(StrFormat("В составе носителя \"%s\" отсутствует файл электронной описи \"%s\".",
@@ -146,7 +147,7 @@ void CheckCarrierHashes(const std::string& InfFolder, const std::string& Carrier
   }
   TFileHashList lines;
   LoadStringListBase64(lines, inf + kHashList);
-  const std::string work = IncludeTrailingPathDelimiter(TempDir()) + NewGuidText() + "/";
+  const std::string work = IncludeTrailingPathDelimiter(TempFolder) + NewGuidText() + "/";
   std::string mismatches;
   {
     struct TWorkFolder {
@@ -173,7 +174,8 @@ void CheckCarrierHashes(const std::string& InfFolder, const std::string& Carrier
 }
 
 void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier& Carriers,
-                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const TWaitHooks& Wait) {
+                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const std::string& TempFolder,
+                    const TWaitHooks& Wait) {
   const std::map<std::string, TMDCarrier*> before = Carriers.FileDublicateList();
   // The full names the collection holds: a carrier read from its description
   // has no name lookup of its own yet.
@@ -232,7 +234,7 @@ void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier&
       }
     }
     TWaitShown wait(Wait, "Проверка контрольных сумм...");
-    CheckCarrierHashes(inf, folder, HashTool);
+    CheckCarrierHashes(inf, folder, HashTool, TempFolder);
   }
   std::vector<std::string> twice;
   for (const auto& [name, carrier] : Carriers.FileDublicateList())
@@ -314,7 +316,7 @@ TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window) {
 
 int AddCarriersFromFolder(const TAppParams& Params, TMDProject& Project, TMDCollectCarrier& Carriers,
                           const std::function<void()>& NewSession, const TLoadCarrierProject& LoadProject,
-                          IFileHashTool& HashTool, const TWaitHooks& Wait) {
+                          IFileHashTool& HashTool, const std::string& TempFolder, const TWaitHooks& Wait) {
   TControlFileLock lock(Project);
   TMDOperationModes& modes = Project.OperationModes();
   std::string folder = modes.CurrentPathDSKO();
@@ -323,7 +325,7 @@ int AddCarriersFromFolder(const TAppParams& Params, TMDProject& Project, TMDColl
   const int result = AddCarrierWindow() ? AddCarrierWindow()(folder, chosen) : static_cast<int>(mrCancel);
   if (result == mrOk && !chosen.empty()) {
     if (NewSession) NewSession();
-    AppendCarriers(chosen, Carriers, LoadProject, HashTool, Wait);
+    AppendCarriers(chosen, Carriers, LoadProject, HashTool, TempFolder, Wait);
     TMDMasterStepStatus& step = Project.MasterStep();
     step.SetPathCarrier(ExcludeTrailingPathDelimiter(chosen.front()));
     step.StartMode = smAddCarrierByZAVEK;

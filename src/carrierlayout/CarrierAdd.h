@@ -63,13 +63,16 @@ using TLoadCarrierProject = std::function<void(const std::string& MDXmlFile)>;
 // Its long steps show the wait animation of Wait: "Загрузка информации..."
 // while a description is read, "Подготовка каталогов носителя..." while its
 // files are placed, "Проверка контрольных сумм..." while the hashes are
-// compared.
+// compared. TempFolder: the run's service folder, as CheckCarrierHashes.
 void AppendCarriers(const std::vector<std::string>& Selected, TMDCollectCarrier& Carriers,
-                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const TWaitHooks& Wait = {});
+                    const TLoadCarrierProject& LoadProject, IFileHashTool& HashTool, const std::string& TempFolder,
+                    const TWaitHooks& Wait = {});
 // Compares the 256-bit hashes of the files of the inf folder with the lines
-// of its "HInfo.dat", on copies in a work folder of the temporary folder;
-// mismatches are named in one warning. A copy that fails raises.
-void CheckCarrierHashes(const std::string& InfFolder, const std::string& CarrierName, IFileHashTool& HashTool);
+// of its "HInfo.dat", on copies in a work folder under TempFolder (the run's
+// service folder); mismatches are named in one warning. A copy that fails
+// raises.
+void CheckCarrierHashes(const std::string& InfFolder, const std::string& CarrierName, IFileHashTool& HashTool,
+                        const std::string& TempFolder);
 
 // Keeps the project's remembered folder in the program folder's
 // "OperationModes.xml", changing only that path when the file exists.
@@ -106,7 +109,7 @@ TAddCarrierWindow SetAddCarrierWindow(TAddCarrierWindow Window);
 // The modal result (without a window installed: cancelled).
 int AddCarriersFromFolder(const TAppParams& Params, TMDProject& Project, TMDCollectCarrier& Carriers,
                           const std::function<void()>& NewSession, const TLoadCarrierProject& LoadProject,
-                          IFileHashTool& HashTool, const TWaitHooks& Wait = {});
+                          IFileHashTool& HashTool, const std::string& TempFolder, const TWaitHooks& Wait = {});
 
 // The choice of the folder with files for control. In a hidden control run
 // the remembered folder is scanned without a window; otherwise the window

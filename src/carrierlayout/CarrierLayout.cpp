@@ -224,8 +224,7 @@ TMDFileForCrasher* TMDLocationSourceFileList::AddFile(TMDFile* MDFile, bool Sort
 // ---- One session -------------------------------------------------------------
 
 TMDLocationItemProjects::TMDLocationItemProjects()
-    : TempDir(zavek::TempDir()),
-      fProject(std::make_unique<TLayoutProject>()),
+    : fProject(std::make_unique<TLayoutProject>()),
       fCarrierSession(std::make_unique<TMDCarrierSession>()),
       fSourceFileList(std::make_unique<TMDLocationSourceFileList>()) {}
 
@@ -344,8 +343,7 @@ void TMDLocationCollectProjects::PrepareFileList(TLongPathList& NVPL) {
 
 // ---- The run -----------------------------------------------------------------
 
-TMDLocationProjects::TMDLocationProjects()
-    : TempDir(zavek::TempDir()), fOutCarrierSession(std::make_unique<TMDCarrierSession>()) {}
+TMDLocationProjects::TMDLocationProjects() : fOutCarrierSession(std::make_unique<TMDCarrierSession>()) {}
 
 TMDLocationProjects::~TMDLocationProjects() = default;
 

@@ -166,7 +166,7 @@ class TMDLocationItemProjects : public TProgressUses {
 
   std::string fRootDir;           // the run's root folder
   std::string SourceProjectPath;  // the session folder with its delimiter
-  std::string TempDir;            // the program's temporary folder with its delimiter
+  std::string TempDir;            // the run's service folder with its delimiter, which the run sets
 
  private:
   void AddFilesOfReference(TMDDatasetURL& Ref, TMDDataSet& DS, const std::string& Request, TLongPathList& NVPL);
@@ -217,7 +217,7 @@ class TMDLocationProjects : public TProgressUses {
 
   int64_t fMasterCarrierSize = -1;
   std::string FCarrierName;
-  std::string TempDir;  // the program's temporary folder with its delimiter
+  std::string TempDir;  // the run's service folder with its delimiter, which the run sets
   ICarrierLayoutHost* Host = nullptr;
   // The worker's stop request; nullptr: never stopped.
   const std::atomic<bool>* FThread = nullptr;

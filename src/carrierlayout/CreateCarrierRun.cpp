@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "Common/system/ShellHelpers.h"
 #include "archive/ArchiveManager.h"
@@ -47,8 +48,9 @@ void FlagNameConflicts(const TChosenSession& Session) {
 
 }  // namespace
 
-TCarrierCreateRun::TCarrierCreateRun(ICarrierLayoutHost& Host, ICarrierCreateObserver& Observer)
-    : OutFolder(ProgramFolder() + "_OutCD/"), TempDir(zavek::TempDir()), FHost(Host), FObserver(Observer) {
+TCarrierCreateRun::TCarrierCreateRun(ICarrierLayoutHost& Host, ICarrierCreateObserver& Observer,
+                                     std::string ServiceFolder)
+    : OutFolder(ProgramFolder() + "_OutCD/"), TempDir(std::move(ServiceFolder)), FHost(Host), FObserver(Observer) {
   LoadSession = [](TMDLocationItemProjects& Item) {
     LoadObjectFromXml(Item.SourceProjectPath + "Project.xml", Item.Project().Project(), true);
     Item.Project().KOFullName = Item.Project().Project().GetKOFullName();

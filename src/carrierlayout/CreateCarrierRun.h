@@ -7,7 +7,7 @@
 // (status line, progress, the over-long path list) goes through an observer,
 // called on the thread that started the run.
 //
-//   TCarrierCreateRun run(host, observer);
+//   TCarrierCreateRun run(host, observer, context.Folders().Temp());
 //   run.MediaType = estCD;
 //   run.Sessions.push_back({"/data/sessions/", "2026-04-15", {}});
 //   int result = run.Execute();   // 1 done, -1 failed or broken off
@@ -49,12 +49,14 @@ class ICarrierCreateObserver {
 
 class TCarrierCreateRun {
  public:
-  TCarrierCreateRun(ICarrierLayoutHost& Host, ICarrierCreateObserver& Observer);
+  // ServiceFolder: that of the run it works for (TempDir), where the files
+  // of archives are unpacked and packed on their way to a carrier.
+  TCarrierCreateRun(ICarrierLayoutHost& Host, ICarrierCreateObserver& Observer, std::string ServiceFolder);
 
   int MediaType = estNone;
   std::vector<TChosenSession> Sessions;
   std::string OutFolder;  // "_OutCD/" of the program folder
-  std::string TempDir;    // the program's temporary folder
+  std::string TempDir;    // the run's service folder
   // Loads a session's project and carriers from the session folder; by
   // default "Project.xml" and "ReestrQuery.xml".
   std::function<void(TMDLocationItemProjects& Item)> LoadSession;

@@ -1,6 +1,7 @@
 #include "integrity/ArchRun.h"
 
 #include <memory>
+#include <utility>
 
 #include "Common/Sy/SyProperty.h"
 #include "Common/Sy/SyRegistry.h"
@@ -64,13 +65,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 void RemoveIfThere(const std::string& path) { (void)Files().Remove(path); }
 
-// The archiver's output file: private to this run, in the temporary folder,
+// The archiver's output file: private to this run, in its service folder,
 // removed whatever happens.
-std::unique_ptr<TPrivateFile> ArchiverOutputFile() {
+std::unique_ptr<TPrivateFile> ArchiverOutputFile(const std::string& TempFolder) {
   // A folder that cannot be made fails the private file below, with its text.
-  (void)Files().MakeFolders(TempDir());
+  (void)Files().MakeFolders(TempFolder);
   try {
-    return std::make_unique<TPrivateFile>(TempDir(), "archout_");
+    return std::make_unique<TPrivateFile>(TempFolder, "archout_");
   } catch (const ESystemError& e) {
     throw Exception(std::string("Ошибка запуска CMD: ") + e.what());
   }
@@ -78,7 +79,9 @@ std::unique_ptr<TPrivateFile> ArchiverOutputFile() {
 
 }  // namespace
 
-TArchRun::TArchRun(const std::string& _PathArch, const std::string& _ParamToArch, const std::string& _ParamFromArch) {
+TArchRun::TArchRun(const std::string& _PathArch, const std::string& _ParamToArch, const std::string& _ParamFromArch,
+                   std::string TempFolder)
+    : fTempFolder(std::move(TempFolder)) {
   // The configuration given is kept even when it would fail: the caller's
   // test must report on the archiver the user named, not on the default.
   if (_PathArch.empty()) {
@@ -165,9 +168,9 @@ void TArchRun::Execute(const std::string& Params, bool Unpacking, const std::str
 }
 
 bool TArchRun::RunArchiver(const std::string& Params, const std::vector<std::string>& Arguments) {
-  const std::unique_ptr<TPrivateFile> output = ArchiverOutputFile();
+  const std::unique_ptr<TPrivateFile> output = ArchiverOutputFile(fTempFolder);
   TChildProcessOptions options;
-  options.WorkingFolder = TempDir();
+  options.WorkingFolder = fTempFolder;
   options.OutputFile = output->Path();
   options.NoInput = true;
   options.LowestPriority = true;

@@ -8,10 +8,10 @@
 // The archiver is started with an argument vector, never through a shell:
 // the parameter string is split at blanks and each placeholder ("%FileIn",
 // "%FileOut", any letter case) is filled inside its own argument, so
-// "-o%FileOut" becomes "-o/tmp/x". It runs in the program's temporary
-// folder; its output goes to a private file there.
+// "-o%FileOut" becomes "-o/tmp/x". It runs in the service folder of the run
+// it is made for; its output goes to a private file there.
 //
-//   TArchRun arch("/usr/bin/7zz", "a -t7z %FileOut %FileIn", "e %FileIn -o%FileOut");
+//   TArchRun arch("/usr/bin/7zz", "a -t7z %FileOut %FileIn", "e %FileIn -o%FileOut", run.Folders().Temp());
 //   arch.TestArch();   // raises with the archiver's own output when it fails
 #include <string>
 #include <vector>
@@ -23,8 +23,10 @@ namespace zavek {
 class TArchRun {
  public:
   // Takes the configuration (parameters trimmed); an empty path takes the
-  // default one. Nothing runs until a test or an execution.
-  TArchRun(const std::string& _PathArch, const std::string& _ParamToArch, const std::string& _ParamFromArch);
+  // default one. TempFolder: the run's service folder, where the archiver
+  // runs and keeps its output. Nothing runs until a test or an execution.
+  TArchRun(const std::string& _PathArch, const std::string& _ParamToArch, const std::string& _ParamFromArch,
+           std::string TempFolder);
 
   // The program folder's "Rar.exe", "a %FileOut %FileIn", "e %FileIn %FileOut".
   void SetDefaultParam();
@@ -61,6 +63,7 @@ class TArchRun {
   void SetResultText(const std::string& Text);
 
   bool fChkParamRun = false;
+  std::string fTempFolder;
   std::string fArchRunCMDtoRAR;
   std::string fArchRunCMDfromRAR;
   std::string fPathArch;

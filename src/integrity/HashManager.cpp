@@ -61,7 +61,9 @@ struct THashManager::TTask {
 
 THashManager::THashManager(THashManagerSetup setup) : FSetup(std::move(setup)) {
   if (FSetup.ToolPath.empty()) FSetup.ToolPath = ProgramFolder() + kHashToolName;
-  if (FSetup.TempFolder.empty()) FSetup.TempFolder = TempDir();
+  // The task folders go under it and are removed up to it: without one they
+  // would be made and removed beside whatever folder the process stands in.
+  if (FSetup.TempFolder.empty()) throw Exception("Не указан служебный каталог для расчёта хэш-функции.");
   FMaxThreadHash = FSetup.MaxThreadHash > 0 ? FSetup.MaxThreadHash : ProcessorCount();
   FMaxThreadArc = FSetup.MaxThreadArc > 0 ? FSetup.MaxThreadArc : 1;
   HashErrorCount = 0;

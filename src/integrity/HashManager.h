@@ -3,7 +3,7 @@
 // queues (plain files, archive members), starts unpack tasks for the members
 // and hash tasks for the files and unpacked copies up to its limits, and
 // writes each file's outcome into its TMDFile. Each hash task runs the hash
-// tool once (HashTool.h) in a folder of its own under the temporary folder.
+// tool once (HashTool.h) in a folder of its own under the run's service folder.
 // When everything is done, or after a stop, OnStopCalculate runs once on the
 // main thread's queue.
 //
@@ -55,7 +55,7 @@ struct THashManagerSetup {
   // window's wait animation); none: nobody is told.
   TMessageQueue* ExtractNotify = nullptr;
   std::string ToolPath;               // "" = the tool in the program folder
-  std::string TempFolder;             // "" = the program's temporary folder
+  std::string TempFolder;             // required: the run's service folder
   // The run's thread counts (its MThreadsHashCalcCount and
   // MThreadsHashUnarcCount); 0 or less: one calculation per processor and
   // one unpacking.
@@ -75,6 +75,7 @@ class THashManager {
   using TNotify = std::function<void(THashManager&)>;
 
   // Suspended. Sets HashErrorCount to 0 and resets the project's counter.
+  // A setup without its TempFolder raises.
   explicit THashManager(THashManagerSetup setup);
   // Stops the run (as AbortOperation) when it still goes, waits for the
   // manager thread while the main queue keeps being processed when called

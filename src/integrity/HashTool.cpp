@@ -109,7 +109,8 @@ std::string NewHashTaskFolder(const std::string& tempFolder) {
   return folder;
 }
 
-TToolFileHashTool::TToolFileHashTool() : TToolFileHashTool(ProgramFolder() + kHashToolName, TempDir()) {}
+TToolFileHashTool::TToolFileHashTool(std::string tempFolder)
+    : TToolFileHashTool(ProgramFolder() + kHashToolName, std::move(tempFolder)) {}
 
 TToolFileHashTool::TToolFileHashTool(std::string toolPath, std::string tempFolder)
     : FToolPath(std::move(toolPath)), FTempFolder(std::move(tempFolder)) {}

@@ -7,7 +7,7 @@
 //
 // Every caller (the hash tasks, the hash lists of carriers and sessions) runs
 // the tool through RunHashTool, each call in a folder of its own under the
-// program's "Temp/", so that calls on several threads never meet.
+// service folder of its run, so that calls on several threads never meet.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -65,11 +65,12 @@ bool StartHashTool(const THashToolCall& call, std::string& value, std::string* h
 
 // The hash tool as the hash lists of carriers and sessions use it: kind 0
 // asks for "/G", 1 for "/g". Each call works in a new folder under the
-// temporary folder and removes it afterwards; a failure raises.
+// service folder it is given and removes it afterwards; a failure raises.
 class TToolFileHashTool : public IFileHashTool {
  public:
-  // The tool in the program folder, folders under TempDir().
-  TToolFileHashTool();
+  // The tool in the program folder, folders under tempFolder (the run's
+  // service folder).
+  explicit TToolFileHashTool(std::string tempFolder);
   TToolFileHashTool(std::string toolPath, std::string tempFolder);
   std::string CalcFileHashByTool(const std::string& filePath, uint8_t hashKind) override;
 

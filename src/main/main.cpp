@@ -63,9 +63,7 @@ int main(int argc, char** argv) {
   // A control session that is not silent shows its progress window, the
   // batch run's included, which has no other window.
   zavek::TQtSessionWindow progress([&windows] { return windows.EnsureApplication(); });
-  zavek::SessionServices().Window = &progress;
-  const int status = zavek::ProgramMain(args);
-  zavek::SessionServices().Window = nullptr;
+  const int status = zavek::ProgramMain(args, &progress);
   zavek::SetWindowProgram(nullptr);
   return status;
 }

@@ -344,8 +344,8 @@ void TMDProject::SaveHInfo(const TRunFolders& Folders, IFileHashTool* Tool) {
   if (Folders.Session().empty()) return;
   const std::string folder = Folders.SessionPath();
   const std::string file = folder + "HInfo.dat";
-  TToolFileHashTool programTool;
-  SaveFolderFileList(folder, file, 0, Tool ? *Tool : programTool);
+  TToolFileHashTool runTool(Folders.Temp());
+  SaveFolderFileList(folder, file, 0, Tool ? *Tool : runTool);
   TFileHashList list;
   if (FileExists(file)) LoadStringListBase64(list, file);
   IProjectApplication* app = ProjectApplication();

@@ -16,7 +16,6 @@
 #include "services/FileRoutines.h"
 #include "services/LibraryLoad.h"
 #include "services/ProgramIdentity.h"
-#include "session/SessionSeams.h"
 
 namespace zavek {
 
@@ -88,7 +87,7 @@ std::string TFillStatisticsError::PathToDll() const {
   return Plugin().Folder.empty() ? ProgramFolder() : IncludeTrailingPathDelimiter(Plugin().Folder);
 }
 
-TFillStatisticsError::TFillStatisticsError() {
+TFillStatisticsError::TFillStatisticsError(TMessageQueue* MainQueue) : FMainQueue(MainQueue) {
   const std::string path = PathToDll() + kStatPluginFile;
   std::lock_guard<std::mutex> g(Plugin().Lock);
   TSharedLibrary& lib = Plugin().Library;
@@ -123,9 +122,8 @@ orrery::IStatOperations& TFillStatisticsError::Operations() {
   if (!FOperations) {
     // The plug-in makes windows: its factory runs on the main thread only.
     auto make = [this] { FOperations = FGetOperationsClass(0, 0, PathToFile.c_str()); };
-    TMessageQueue* main = SessionServices().MainQueue;
-    if (main && !main->IsOwnerThread()) {
-      if (!main->Synchronize(make)) throw Exception("Ошибка загрузки библиотеки статистики!");
+    if (FMainQueue && !FMainQueue->IsOwnerThread()) {
+      if (!FMainQueue->Synchronize(make)) throw Exception("Ошибка загрузки библиотеки статистики!");
     } else {
       make();
     }
@@ -187,8 +185,8 @@ std::string TFillStatisticsError::ShowTreeStatistic(const std::string& FileName,
   return readError;
 }
 
-std::string LoadSessionStatistics(const std::string& StatFile) {
-  TFillStatisticsError stat;
+std::string LoadSessionStatistics(const std::string& StatFile, TMessageQueue* MainQueue) {
+  TFillStatisticsError stat(MainQueue);
   stat.PathToFile = StatFile;
   const char* error = stat.Operations().LoadAppSettingsSafe();
   return error ? error : "";

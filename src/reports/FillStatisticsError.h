@@ -5,7 +5,7 @@
 // file, passing the session's error report into it, saving it as the
 // session folder's "StatInfo.xml" and showing the viewer.
 //
-//   TFillStatisticsError stat;        // raises when the plug-in cannot serve
+//   TFillStatisticsError stat(run.Services().MainQueue);  // raises when the plug-in cannot serve
 //   stat.SaveStatInfo(mode, run.Folders().SessionPath());  // <session folder>StatInfo.xml
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@
 namespace zavek {
 
 class TErrorsReport;
+class TMessageQueue;
 
 // Where the plug-in is looked for: the program folder unless set (tests
 // bind a stand-in).
@@ -26,8 +27,9 @@ class TFillStatisticsError {
  public:
   // Binds the plug-in; raises "Отсутствует библиотека отображения
   // статистики!", the version text, or "Ошибка загрузки функции %s. Ошибка:
-  // %s".
-  TFillStatisticsError();
+  // %s". MainQueue: the queue of the run's main thread, where the plug-in's
+  // statistics object is made (none: on the calling thread).
+  explicit TFillStatisticsError(TMessageQueue* MainQueue);
   ~TFillStatisticsError();
   TFillStatisticsError(const TFillStatisticsError&) = delete;
   TFillStatisticsError& operator=(const TFillStatisticsError&) = delete;
@@ -52,6 +54,7 @@ class TFillStatisticsError {
   std::string ShowTreeStatistic(const std::string& FileName, TAppMode Mode, uintptr_t Handle = 0);
 
  private:
+  TMessageQueue* FMainQueue;
   orrery::TGetOperationsClass FGetOperationsClass = nullptr;
   orrery::IStatOperations* FOperations = nullptr;
 };
@@ -67,8 +70,9 @@ TStatisticsOwnerProbe SetStatisticsOwnerProbe(TStatisticsOwnerProbe Probe);
 // and is unloaded. Nothing when it was never bound.
 void FreeStatPlugin() noexcept;
 
-// Reads a statistics file through the plug-in; the plug-in's failure text,
+// Reads a statistics file through the plug-in, whose objects are made on
+// MainQueue's thread (none: the calling thread); the plug-in's failure text,
 // empty when it read.
-std::string LoadSessionStatistics(const std::string& StatFile);
+std::string LoadSessionStatistics(const std::string& StatFile, TMessageQueue* MainQueue);
 
 }  // namespace zavek

@@ -165,12 +165,12 @@ bool TItemOutInfo::LoadFile() {
   }
 }
 
-bool TItemOutInfo::LoadStat() {
+bool TItemOutInfo::LoadStat(TMessageQueue* MainQueue) {
   if (!IsStatFileExists) return false;
   if (!IsSuccessfulLoadStat) {
     const std::string file = FullFolderPath() + kStatInfoFile;
     try {
-      IsSuccessfulLoadStat = LoadSessionStatistics(file).empty();
+      IsSuccessfulLoadStat = LoadSessionStatistics(file, MainQueue).empty();
     } catch (...) {
       IsSuccessfulLoadStat = false;
       throw Exception(StrFormat("Ошибка загрузки файла \"%s\".", file.c_str()));
@@ -288,7 +288,7 @@ void TBaseReadDir::AddSessionFolder(const std::string& Folder, bool MakeLink, bo
     const std::string descr = FHost.OperationsDescr(*item->FLOutInfo, target);
     // The statistics are checked where they exist; the list entry is
     // described from the output info, which every session folder has.
-    item->LoadStat();
+    item->LoadStat(FHost.MainQueue());
     session->InitSessionParams(name, descr, *item->FLOutInfo->DATASETS);
     item->SessionDescr = descr;
     session->HashCalc = item->FLOutInfo->SESSIONINFO->HASHCALCULATED;

@@ -27,6 +27,7 @@ namespace zavek {
 class TFLCollectOutSessionDSInfo;
 class TFLCollectSimpleDS;
 class TFLOutInfo;
+class TMessageQueue;
 
 // True when the expression matches the whole value from its first character
 // and some parenthesised group took part.
@@ -59,8 +60,10 @@ class TItemOutInfo {
   void Init(const std::string& Path, const std::string& Name, TFLCollectSimpleDS* DS);
   // "OutInfo.xml", loaded at most once; raises "Ошибка загрузки файла "%s"."
   bool LoadFile();
-  // The statistics, loaded at most once; raises "Ошибка загрузки файла "%s"."
-  bool LoadStat();
+  // The statistics, loaded at most once, through the plug-in whose objects
+  // are made on MainQueue's thread (none: the calling thread); raises
+  // "Ошибка загрузки файла "%s"."
+  bool LoadStat(TMessageQueue* MainQueue);
   // "FILENAME", 0x1D and the full path of each "ProtocolDM*.txt" of the
   // folder, for the file viewer.
   std::vector<std::string> GetProtocolsName() const;
@@ -115,6 +118,9 @@ class ISessionFoldersHost {
   virtual void BeginProgress(int32_t Count, const std::string& Text) = 0;
   virtual void IncProgress() = 0;
   virtual void EndProgress() = 0;
+  // The queue of the main thread of the run the page belongs to, where the
+  // statistics plug-in makes its objects; none: the thread that reads.
+  virtual TMessageQueue* MainQueue() { return nullptr; }
 };
 
 // What the rescan and the adding share: their copy of the list of known

@@ -98,11 +98,11 @@ void SaveSessionOutInfo(TLogger2& Logger, const std::string& SessionFolder) {
   info.Save(SessionFolder + "OutInfo.xml");
 }
 
-void InstallSessionReports(const std::string& FormsFolder) {
+void InstallSessionReports(TSessionServices& Services, const std::string& FormsFolder) {
   static TSessionTableReport tableReport;
   const std::string forms = FormsOr(FormsFolder);
   tableReport.FormsFolder = forms;
-  TSessionServices& s = SessionServices();
+  TSessionServices& s = Services;
   s.TableReport = &tableReport;
   s.ReportsNew = [forms](TLogger2& Logger, const std::string& SessionFolder) {
     return SessionReportsNew(Logger, SessionFolder, forms);

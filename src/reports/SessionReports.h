@@ -4,7 +4,7 @@
 // output info of the session folder) and the table protocols of finished
 // data sets. Start-up installs both into the session's services:
 //
-//   InstallSessionReports();             // the program's "Forms/" folder
+//   InstallSessionReports(services);     // the program's "Forms/" folder
 //   ... SessionStart(...) writes "ProtocolDM.txt", its appendices, "OutInfo.xml"
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@ namespace zavek {
 
 class ILogger2Reports;
 class TLogger2;
+struct TSessionServices;
 
 // The protocols of the logger's session, written into its SessionFolder
 // from the templates of FormsFolder (both with their trailing "/"). Each
@@ -27,9 +28,9 @@ std::unique_ptr<ILogger2Reports> SessionReportsNew(TLogger2& Logger, const std::
 // protocol files the session parameters name.
 void SaveSessionOutInfo(TLogger2& Logger, const std::string& SessionFolder);
 
-// Sets the table protocol and the level protocols in SessionServices(), and
-// the readers of the protocols' value appendices and file sections; an empty
-// FormsFolder means the program's "Forms/" folder.
-void InstallSessionReports(const std::string& FormsFolder = std::string());
+// Sets the table protocol and the level protocols in the services of a run,
+// and the readers of the protocols' value appendices and file sections; an
+// empty FormsFolder means the program's "Forms/" folder.
+void InstallSessionReports(TSessionServices& Services, const std::string& FormsFolder = std::string());
 
 }  // namespace zavek

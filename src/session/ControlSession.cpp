@@ -64,10 +64,6 @@ TSessionServices SessionServicesDefaults() {
   return s;
 }
 
-TSessionServices& SessionServices() {
-  static TSessionServices services = SessionServicesDefaults();
-  return services;
-}
 
 namespace {
 
@@ -403,7 +399,7 @@ void TOperationMetadata::PhysicalIntegrity() {
         OperLogStart(op, mcPHYSICAL_INTEGRITY_FILES);
         if (FServices.Integrity) {
           FServices.Integrity->SetFilesNotAvailable(false);
-          FServices.Integrity->PhysicalIntegrityFiles(op, show);
+          FServices.Integrity->PhysicalIntegrityFiles(op, show, FServices.MainQueue);
           if (FServices.Integrity->FilesNotAvailable()) {
             op.SetCanExec(false);
             FLogger.AllFileAvailable = false;
@@ -424,7 +420,7 @@ void TOperationMetadata::PhysicalIntegrity() {
       if (MD().FilesUnknown().Count() > 0)
         LogMsg("Контроль физической целостности файлов произвольных электронных документов", true);
       OperLogStart(*ops.Items(ops.Count() - 1), mcPHYSICAL_INTEGRITY_FILES);
-      if (FServices.Integrity) FServices.Integrity->PhysicalIntegrityFilesUnknown(show);
+      if (FServices.Integrity) FServices.Integrity->PhysicalIntegrityFilesUnknown(show, FServices.MainQueue);
       if (StageBreak()) return;
       AgentGetInfo();
       FLogger.OperLogStop();
@@ -471,7 +467,7 @@ void TOperationMetadata::LogicalIntegrityFiles() {
   try {
     ISessionShow& show = Show();
     StageOverOperations(kTexts, mcLOGICAL_INTEGRITY_FILES, [&](TMDEOperation& op) {
-      if (FServices.Integrity) FServices.Integrity->LogicalIntegrityFiles(op, show);
+      if (FServices.Integrity) FServices.Integrity->LogicalIntegrityFiles(op, show, FServices.MainQueue);
     });
   } catch (...) {
     RaiseWrapped("Сбой выполнения этапа контроля логической целостности файлов.");

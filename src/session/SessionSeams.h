@@ -42,9 +42,11 @@ class ISessionIntegrity {
   // when a session starts.
   virtual bool SessionStop() const = 0;
   virtual void SetSessionStop(bool Value) = 0;
-  virtual void PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) = 0;
-  virtual void PhysicalIntegrityFilesUnknown(ISessionShow& Show) = 0;
-  virtual void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) = 0;
+  // MainQueue: the queue of the run's main thread, served where a stage
+  // lets pending messages through (none: nothing is served).
+  virtual void PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show, TMessageQueue* MainQueue) = 0;
+  virtual void PhysicalIntegrityFilesUnknown(ISessionShow& Show, TMessageQueue* MainQueue) = 0;
+  virtual void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show, TMessageQueue* MainQueue) = 0;
   virtual void LogicalIntegrity(TMDEOperation& Operation) = 0;
 };
 
@@ -200,8 +202,5 @@ struct TSessionServices {
   // among the buffers of its readers and index files; none: the system's.
   std::function<uint64_t()> FreeAddressSpace;
 };
-
-// The services of the program; the areas above fill them at start-up.
-TSessionServices& SessionServices();
 
 }  // namespace zavek

@@ -15,6 +15,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "platform/MessageQueue.h"
+#include "platform/Path.h"
 #include "platform/Seam.h"
 #include "project/Project.h"
 #include "project/ProjectTestSupport.h"
@@ -22,6 +23,7 @@
 #include "carriers/CarrierSession.h"
 #include "carriers/MDCarrier.h"
 #include "services/FileRoutines.h"
+#include "services/ServicesTestSupport.h"
 
 namespace zavek {
 namespace {
@@ -39,13 +41,16 @@ std::string ReadText(const std::string& path) {
 }
 
 // A hash tool whose hash is the file's text reversed: a changed file shows.
+// It keeps the paths it hashed.
 class TReversingHashTool final : public IFileHashTool {
  public:
   std::string CalcFileHashByTool(const std::string& path, uint8_t kind) override {
     EXPECT_EQ(kind, 0) << "the 256-bit code";
+    Hashed.push_back(path);
     std::string text = ReadText(path);
     return std::string(text.rbegin(), text.rend());
   }
+  std::vector<std::string> Hashed;
 };
 
 void MakeCarrier(const std::string& folder) {
@@ -144,7 +149,7 @@ TEST_F(PathLength, LongMemberPathsCountOnlyWithArchiveContents) {
 class CarrierHashes : public ::testing::Test {
  protected:
   CarrierHashes() {
-    SetDeletableRoots({TempDir()});
+    SetDeletableRoots({Temp});
     Put(Inf + "MD.xml", "<md/>");
     Put(Inf + "CurrCDInfo.xml", "<cur/>");
     Put(Dir.File("outside.txt"), "o");
@@ -153,18 +158,19 @@ class CarrierHashes : public ::testing::Test {
   void WriteInventory(std::vector<std::string> lines) { SaveStringListBase64(lines, Inf + "HInfo.dat"); }
   TTempFolder Dir{"hashes"};
   std::string Inf = Dir.File("CD1/inf/");
+  std::string Temp = Dir.File("Temp/");  // the run's service folder
   test::TScriptedDialogs Dialogs;
   TReversingHashTool Tool;
 };
 
 TEST_F(CarrierHashes, AChangedDescriptionFileIsNamedAndOthersAreSkipped) {
   WriteInventory({"CurrCDInfo.xml=>/ruc<", "MD.xml=>/dm<", "../outside.txt=o", "absent.xml=zz", "=nameless"});
-  CheckCarrierHashes(Inf, "CD1", Tool);
+  CheckCarrierHashes(Inf, "CD1", Tool, Temp);
   EXPECT_TRUE(Dialogs.Seen.empty());
 
   Put(Inf + "MD.xml", "<md changed/>");
   Put(Inf + "CurrCDInfo.xml", "<other/>");
-  CheckCarrierHashes(Inf, "CD1", Tool);
+  CheckCarrierHashes(Inf, "CD1", Tool, Temp);
   ASSERT_EQ(Dialogs.Seen.size(), 1u);
   EXPECT_EQ(Dialogs.Seen[0].Text,
             "В составе носителя \"CD1\" обнаружено несоответствие контрольных сумм для файлов:\r\n"
@@ -173,14 +179,26 @@ TEST_F(CarrierHashes, AChangedDescriptionFileIsNamedAndOthersAreSkipped) {
 }
 
 TEST_F(CarrierHashes, AMissingInventoryIsOnlyAWarningAndNoWorkFolderStays) {
-  const int before = fs::exists(TempDir()) ? static_cast<int>(std::distance(fs::directory_iterator(TempDir()), {})) : 0;
-  CheckCarrierHashes(Inf, "CD1", Tool);
+  CheckCarrierHashes(Inf, "CD1", Tool, Temp);
   EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{
                          "В составе носителя \"CD1\" отсутствует файл электронной описи \"HInfo.dat\"."});
+  EXPECT_TRUE(Tool.Hashed.empty());
   WriteInventory({"MD.xml=>/dm<"});
-  CheckCarrierHashes(Inf, "CD1", Tool);
-  const int after = fs::exists(TempDir()) ? static_cast<int>(std::distance(fs::directory_iterator(TempDir()), {})) : 0;
-  EXPECT_EQ(after, before);
+  CheckCarrierHashes(Inf, "CD1", Tool, Temp);
+  EXPECT_TRUE(fs::is_empty(Temp));
+}
+
+// The copies are hashed in a work folder under the run's service folder,
+// never under the program's.
+TEST_F(CarrierHashes, TheCopiesAreHashedUnderTheRunsServiceFolder) {
+  const TProgramTempGuard programTemp(Dir.File("ProgramTemp/"));
+  WriteInventory({"MD.xml=>/dm<"});
+  CheckCarrierHashes(Inf, "CD1", Tool, Temp);
+  ASSERT_EQ(Tool.Hashed.size(), 1u);
+  EXPECT_EQ(Tool.Hashed[0].rfind(Temp, 0), 0u) << Tool.Hashed[0];
+  EXPECT_EQ(ExtractFileName(Tool.Hashed[0]), "MD.xml");
+  EXPECT_TRUE(fs::is_empty(Temp));
+  EXPECT_FALSE(fs::exists(Dir.File("ProgramTemp")));
 }
 
 TEST_F(CarrierHashes, APreparedCarrierIsReadMovedToItsFolderAndChecked) {
@@ -210,7 +228,7 @@ TEST_F(CarrierHashes, APreparedCarrierIsReadMovedToItsFolderAndChecked) {
         projects.push_back(md);
         waits.push_back("project");
       },
-      Tool, wait);
+      Tool, Temp, wait);
   EXPECT_EQ(waits, (std::vector<std::string>{"Загрузка информации...", "project", "stop",
                                              "Подготовка каталогов носителя...", "stop",
                                              "Проверка контрольных сумм...", "stop"}));
@@ -253,7 +271,7 @@ TEST_F(CarrierHashes, ChoosingACarrierStartsANewSessionOnIt) {
   });
   const TAppParams params;
   auto choose = [&] {
-    return AddCarriersFromFolder(params, project, carriers, [&] { ++sessions; }, [](const std::string&) {}, Tool);
+    return AddCarriersFromFolder(params, project, carriers, [&] { ++sessions; }, [](const std::string&) {}, Tool, Temp);
   };
   EXPECT_EQ(choose(), mrCancel);
   result = mrOk;
@@ -290,9 +308,9 @@ TEST_F(CarrierHashes, FilesAlreadyInTheCollectionAreNamedOnceWithTheirCount) {
   }
   WriteInventory({});
   TMDCollectCarrier carriers;
-  AppendCarriers({cd}, carriers, nullptr, Tool);
+  AppendCarriers({cd}, carriers, nullptr, Tool, Temp);
   EXPECT_TRUE(Dialogs.Seen.empty());
-  AppendCarriers({cd}, carriers, nullptr, Tool);
+  AppendCarriers({cd}, carriers, nullptr, Tool, Temp);
   ASSERT_EQ(Dialogs.Seen.size(), 1u);
   std::string names;
   for (int i = 0; i <= 20; ++i) names += cd + "data/f" + std::to_string(100 + i) + ".xml\r\n";

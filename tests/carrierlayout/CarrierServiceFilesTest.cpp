@@ -85,13 +85,12 @@ TEST_F(ServiceFilesTest, CarrierPassesItsHashCheckUntilADescriptionChanges) {
   AddSession({{"a.dat", 100}});
   Place();
   Run.PrepareOutputCatalogWithCarrier({});
-  SetDeletableRoots({Tmp.Path(), TempDir()});
   const std::string inf = Root + "CD1/inf/";
   TScriptedDialogs dialogs;
-  CheckCarrierHashes(inf, "CD1", *Tool);
+  CheckCarrierHashes(inf, "CD1", *Tool, Temp);
   EXPECT_TRUE(dialogs.Seen.empty()) << dialogs.Texts().front();
   WriteFileAtomic(inf + "MD.xml", "<changed/>");
-  CheckCarrierHashes(inf, "CD1", *Tool);
+  CheckCarrierHashes(inf, "CD1", *Tool, Temp);
   EXPECT_EQ(dialogs.Texts(),
             std::vector<std::string>{
                 "В составе носителя \"CD1\" обнаружено несоответствие контрольных сумм для файлов:\r\nMD.xml."});

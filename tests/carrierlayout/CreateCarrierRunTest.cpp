@@ -36,7 +36,6 @@ class CreateRunTest : public LayoutTest {
   void SetUp() override {
     LayoutTest::SetUp();
     R.OutFolder = Tmp.File("_OutCD/");
-    R.TempDir = Temp;
     R.MediaType = estCD;
   }
   // A ticked session whose folder holds the two files a session must have;
@@ -53,7 +52,7 @@ class CreateRunTest : public LayoutTest {
   }
 
   TRecordingObserver Observer;
-  TCarrierCreateRun R{Host, Observer};
+  TCarrierCreateRun R{Host, Observer, Temp};
 };
 
 // Nothing to lay out is no carrier: the run warns, gives -1 and never says
@@ -69,9 +68,8 @@ TEST_F(CreateRunTest, NoSessionOrNoFileInTheSessionsIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TCarrierCreateRun run{Host, Observer};
+    TCarrierCreateRun run{Host, Observer, Temp};
     run.OutFolder = R.OutFolder;
-    run.TempDir = R.TempDir;
     run.MediaType = estCD;
     if (c.session) {
       Choose("s1", {});
@@ -102,6 +100,17 @@ TEST_F(CreateRunTest, LaysOutAndWritesTheServiceFolders) {
   EXPECT_EQ(R.Status(), kCarrierDone);
   EXPECT_TRUE(std::filesystem::exists(R.RootDir() + "CD1/" + Src.substr(1) + "a.dat.zip"));
   EXPECT_EQ(R.RootDir().substr(0, R.OutFolder.size()), R.OutFolder);
+}
+
+// A file is packed in the service folder of the run on its way to a carrier;
+// the program's service folder, which is not the run's, sees nothing of it.
+TEST_F(CreateRunTest, FilesArePackedInTheRunsServiceFolderAndNotInTheProgramsOne) {
+  const TProgramTempGuard programTemp(Tmp.File("ProgramTemp/"));
+  Choose("s1", {{"a.dat", 10}, {"b.dat", 20}});
+  EXPECT_EQ(R.Execute(), 1);
+  ASSERT_EQ(Host.Zipper.Archives.size(), 2u);
+  for (const std::string& archive : Host.Zipper.Archives) EXPECT_EQ(archive.rfind(Temp, 0), 0u) << archive;
+  EXPECT_FALSE(std::filesystem::exists(Tmp.File("ProgramTemp")));
 }
 
 // The service folders failing (here the integrity tool, when the hash list
@@ -213,9 +222,8 @@ TEST_F(SavedSessionTest, TheTickedDataSetsOfASavedSessionGoOnTheCarrier) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SaveSession({"ACCOUNTS", "RATES"});
-    TCarrierCreateRun run{Host, Observer};
+    TCarrierCreateRun run{Host, Observer, Temp};
     run.OutFolder = Tmp.File(std::string("_OutCD") + c.name + "/");
-    run.TempDir = Temp;
     run.MediaType = estCD;
     run.Sessions.push_back({Tmp.File("Out/"), ExcludeTrailingPathDelimiter(Session), c.unchecked});
     TRecordingDialogs dialogs;

@@ -28,11 +28,13 @@ class TStoreCompressor final : public ICarrierCompressor {
  public:
   void Zip(const std::string& Source, const std::string& Archive, int64_t) override {
     Packed.push_back(Source);
+    Archives.push_back(Archive);
     std::filesystem::copy_file(Source, Archive);
     if (AfterZip) AfterZip();
   }
   void BreakProcessZip() override { Broken = true; }
   std::vector<std::string> Packed;
+  std::vector<std::string> Archives;  // where each was packed to
   std::function<void()> AfterZip;
   bool Broken = false;
 };
@@ -72,7 +74,6 @@ class LayoutTest : public ::testing::Test {
   void SetUp() override {
     SetDeletableRoots({Tmp.Path()});
     Src = Tmp.File("src/in/");
-    Temp = Tmp.File("Temp/");
     Root = Tmp.File("_OutCD/01.02.2026 10.30.00/");
     std::filesystem::create_directories(Src);
     std::filesystem::create_directories(Temp);
@@ -157,7 +158,8 @@ class LayoutTest : public ::testing::Test {
   }
 
   TTempFolder Tmp{"layout"};
-  std::string Src, Temp, Root;
+  std::string Temp = Tmp.File("Temp/");  // the run's service folder
+  std::string Src, Root;
   std::mt19937 Rng{42};
   TTestHost Host;
   TMDLocationCollectProjects Sessions;

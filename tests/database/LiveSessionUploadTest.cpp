@@ -122,7 +122,7 @@ class LiveSessionUpload : public test::DatabaseTest {
     GetAppParams().ExecAUTO = true;
     // The session's run: the program's parameters as they now stand, with
     // the run's keys, in the test's own folders.
-    testing::TTestRun run(SessionServices(), &logger, folders.Choice());
+    testing::TTestRun run(SessionServicesDefaults(), &logger, folders.Choice());
     TAppParams& p = run.Params();
     p.MThreadsOFF = OneThread;
     p.MThreadsCntON = p.MTWorkersCntON = true;

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "platform/FileIO.h"
 #include "services/FileRoutines.h"
+#include "services/ServicesTestSupport.h"
 
 namespace zavek {
 namespace {
@@ -40,7 +41,7 @@ TEST(ArchRunPath, OnlyAFullPathDefinesTheArchiver) {
       {"/opt/arch/", "ошибка извлечения имени файла из пути к архиватору"},
       {"/opt/arch/rar", nullptr},
   };
-  TArchRun arch("/nonexistent/arch", "a %FileOut %FileIn", "e %FileIn %FileOut");
+  TArchRun arch("/nonexistent/arch", "a %FileOut %FileIn", "e %FileIn %FileOut", "/nonexistent/temp/");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Path);
     const size_t before = arch.ResultStrings().size();
@@ -90,27 +91,29 @@ TEST(ArchRunParameters, AMissingPlaceholderIsRefusedBeforeAnythingRuns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Message);
-    TArchRun arch(script, c.ToArch, c.FromArch);
+    TArchRun arch(script, c.ToArch, c.FromArch, dir.File("Temp/"));
     EXPECT_EQ(ErrorOf([&] { c.Unpack ? arch.ExecuteFromArch("a", "b") : arch.ExecuteToArch("a", "b"); }), c.Message);
     EXPECT_EQ(ErrorOf([&] { arch.TestArch(); }), c.Message);
   }
 }
 
 TEST(ArchRunParameters, TheUsersConfigurationIsKeptAndAnEmptyPathTakesTheDefault) {
-  TArchRun relative("Rar.exe", "a %FileOut %FileIn", "e %FileIn %FileOut");
+  TArchRun relative("Rar.exe", "a %FileOut %FileIn", "e %FileIn %FileOut", "/nonexistent/temp/");
   EXPECT_EQ(ErrorOf([&] { relative.TestArch(); }), "Параметры запуска не были определены");
-  TArchRun none("", "x", "y");
+  TArchRun none("", "x", "y", "/nonexistent/temp/");
   EXPECT_EQ(none.PathArch(), ProgramFolder());
   EXPECT_EQ(none.FileNameArch(), "Rar.exe");
   EXPECT_EQ(none.ParamToArch(), "a %FileOut %FileIn");
   EXPECT_EQ(none.ParamFromArch(), "e %FileIn %FileOut");
 }
 
-TEST(ArchRun, TheArchiverRunsInTempWithItsOutputKeptAndItsFailureShown) {
+TEST(ArchRun, TheArchiverRunsInTheRunsServiceFolderWithItsOutputKeptAndItsFailureShown) {
   TTempFolder dir{"arch"};
   const std::string script = WriteArchiver(dir, kCopyArchiver);
+  const std::string runTemp = dir.File("RunTemp/");
+  const TProgramTempGuard programTemp(dir.File("ProgramTemp/"));
   const fs::path cwd = fs::current_path();
-  TArchRun arch(script, " a %FileOut %FileIn ", "e %FileIn %FileOut");
+  TArchRun arch(script, " a %FileOut %FileIn ", "e %FileIn %FileOut", runTemp);
   EXPECT_EQ(arch.ParamToArch(), "a %FileOut %FileIn");
   EXPECT_TRUE(arch.TestArch());
 
@@ -118,10 +121,12 @@ TEST(ArchRun, TheArchiverRunsInTempWithItsOutputKeptAndItsFailureShown) {
   arch.ExecuteToArch(dir.File("in.txt"), dir.File("out.arc"));
   EXPECT_TRUE(arch.ResultBoolean());
   ASSERT_FALSE(arch.ResultStrings().empty());
-  EXPECT_EQ(fs::path(arch.ResultStrings()[0]), fs::canonical(TempDir()));
+  EXPECT_EQ(fs::path(arch.ResultStrings()[0]), fs::canonical(runTemp));
   EXPECT_FALSE(fs::exists(cwd / "Test.tmp"));
-  for (const auto& e : fs::directory_iterator(TempDir()))
+  for (const auto& e : fs::directory_iterator(runTemp))
     EXPECT_NE(e.path().filename().string().rfind("archout_", 0), 0u) << e.path();
+  // The program's service folder is not the run's: nothing went there.
+  EXPECT_FALSE(fs::exists(dir.File("ProgramTemp")));
 
   // An archiver that fails: its own output is the message.
   WriteArchiver(dir, "echo 'ERROR: no space' >&2\nexit 1\n");
@@ -137,7 +142,8 @@ TEST(ArchRun, TheArchiverRunsInTempWithItsOutputKeptAndItsFailureShown) {
 TEST(ArchRun, SevenZipPassesTheSelfTest) {
   const std::string sevenZip = "/usr/bin/7zz";
   if (!fs::exists(sevenZip)) GTEST_SKIP() << "7zip is not installed";
-  TArchRun arch(sevenZip, "a -t7z %FileOut %FileIn", "e %FileIn -o%FileOut");
+  TTempFolder dir{"arch7z"};
+  TArchRun arch(sevenZip, "a -t7z %FileOut %FileIn", "e %FileIn -o%FileOut", dir.File("Temp/"));
   EXPECT_EQ(arch.FileNameArch(), "7zz");
   EXPECT_TRUE(arch.TestArch());
   EXPECT_EQ(arch.GetArchFileExt(), ".7z");

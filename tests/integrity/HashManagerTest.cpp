@@ -153,6 +153,14 @@ TEST_F(HashManagerTest, PlainFilesAndMembersGetTheirValuesAndLeaveNoFolders) {
 
 // A member that does not fit on the temporary folder's disk is neither
 // unpacked nor hashed, and says why in its value; one that fits is.
+// Its task folders go under the folder its run names and are removed up to
+// it: a setup that names none is refused before anything is made.
+TEST_F(HashManagerTest, ASetupWithoutTheRunsServiceFolderIsRefused) {
+  THashManagerSetup setup = Setup();
+  setup.TempFolder.clear();
+  EXPECT_EQ(ErrorOf([&] { THashManager manager(setup); }), "Не указан служебный каталог для расчёта хэш-функции.");
+}
+
 TEST_F(HashManagerTest, AMemberThatDoesNotFitIsLeftWithTheReasonInsteadOfUnpacked) {
   test::WriteArchive(Dir.File("a.zip"), test::TWriteKind::Zip, {{"big.txt", kM1}, {"small.txt", "x"}});
   TMDFile& big = Member(Dir.File("a.zip"), "", "big.txt");

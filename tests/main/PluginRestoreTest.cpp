@@ -15,7 +15,7 @@ TEST(PluginRestore, BindingTheStatisticsRestoresBothPluginsWhenMissing) {
   TTempFolder folder("zavek_plugins");
   SetStatPluginFolder(folder.Path());
   {
-    TFillStatisticsError stat;
+    TFillStatisticsError stat(nullptr);
     stat.PathToFile = folder.File("StatInfo.xml");
     EXPECT_STREQ(stat.Operations().SaveAppSettingsSilence("STATINFO"), "");
   }

@@ -47,9 +47,9 @@ namespace zavek {
 
 namespace {
 
-// A run of the test's own over the program's services as they stand.
+// A run of the test's own over the services such a run starts with.
 struct TProgramRun : testing::TTestRun {
-  TProgramRun() : TTestRun(SessionServices(), nullptr) {}
+  TProgramRun() : TTestRun(SessionServicesDefaults(), nullptr) {}
 };
 
 int CountEntries(const TCapturedLog& log, const std::string& part) {

@@ -91,7 +91,7 @@ class SessionAdapters : public ::testing::Test {
   TSessionIntegrity integrity{&logger};
   TSessionFacade facade{&logger};
   std::string records;  // the logger files of the session
-  TSessionServices services = SessionServices();
+  TSessionServices services = SessionServicesDefaults();
   bool result = false;
 };
 

@@ -38,22 +38,22 @@ class StatPlugin : public ::testing::Test {
 TEST_F(StatPlugin, ProgramsAbove1_17_11_0062NeedPluginVersion0021) {
   // The stand-in is version 1.0.0.0020.
   SetProgramVersionText("1.17.11.0062");
-  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat; }), "(no exception)");
+  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat(nullptr); }), "(no exception)");
   SetProgramVersionText("1.17.11.0063");
-  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat; }),
+  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat(nullptr); }),
             "Для данной версии ЗавеК необходимо использовать библиотеку liborrery.so версии 1.0.0.0021 или выше.");
 }
 
 TEST_F(StatPlugin, EveryEntryOfTheContractMustBeThere) {
   SetProgramVersionText("1.17.11.0062");
   SetStatPluginFolder(ExtractFilePath(ZAVEK_ORRERY_NOHANDLE_PATH));
-  const std::string err = ErrorOf([] { TFillStatisticsError stat; });
+  const std::string err = ErrorOf([] { TFillStatisticsError stat(nullptr); });
   EXPECT_EQ(err.rfind("Ошибка загрузки функции GetHandleWindow. Ошибка: ", 0), 0u) << err;
   TTempFolder empty;
   SetStatPluginFolder(empty.Path());
-  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat; }), "Отсутствует библиотека отображения статистики!");
+  EXPECT_EQ(ErrorOf([] { TFillStatisticsError stat(nullptr); }), "Отсутствует библиотека отображения статистики!");
   SetStatPluginFolder(ExtractFilePath(ZAVEK_ORRERY_STUB_PATH));
-  TFillStatisticsError stat;
+  TFillStatisticsError stat(nullptr);
   EXPECT_EQ(ErrorOf([&] { stat.Operations(); }), "Не задан путь доступа к файлу статистики!");
 }
 
@@ -90,14 +90,14 @@ TEST_F(StatPlugin, SavedStatisticsFollowTheWorkMode) {
     op.AddError(520, "Значимое предупреждение", "", empPreduprS)->IncCount(3);
     op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
     {
-      TFillStatisticsError stat;
+      TFillStatisticsError stat(nullptr);
       stat.SaveStatInfo(c.mode, dir.Path() + "/");
     }
     const std::string file = dir.Path() + "/StatInfo.xml";
     EXPECT_EQ(ReadWholeFile(file), c.file);
     EXPECT_EQ(StubCalls(), "GetOperationsClass " + file + "\nReleased\n");
-    EXPECT_EQ(LoadSessionStatistics(file), "");
-    EXPECT_EQ(LoadSessionStatistics(file + ".none"), "Файл статистики не прочитан.");
+    EXPECT_EQ(LoadSessionStatistics(file, nullptr), "");
+    EXPECT_EQ(LoadSessionStatistics(file + ".none", nullptr), "Файл статистики не прочитан.");
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(StatPlugin, AtTheEndThePluginFreesItsWindowAndIsUnloaded) {
   ASSERT_TRUE(watcher.Load(ZAVEK_ORRERY_STUB_PATH));
   auto calls = watcher.SymbolAs<const char* (*)()>("OrreryStubCalls");
   calls();
-  { TFillStatisticsError stat; }
+  { TFillStatisticsError stat(nullptr); }
   FreeStatPlugin();
   EXPECT_STREQ(calls(), "FreeOperationsClass\n");
   FreeStatPlugin();  // unbound: nothing
@@ -137,7 +137,7 @@ TEST_F(StatPlugin, TheWindowOpensOverTheNamedOwnerOrTheOneTheWindowKitNames) {
     StubCalls();
     std::string error;
     {
-      TFillStatisticsError stat;
+      TFillStatisticsError stat(nullptr);
       error = ErrorOf([&] { stat.ShowTreeStatistic(file, apmZAVEKKO, c.handle); });
     }
     SetStatisticsOwnerProbe(saved);
@@ -173,15 +173,15 @@ TEST_F(RealStatPlugin, TheSessionStatisticsMatchTheGoldenFileAndLoadBackEqual) {
   op.AddError(510, "Дата <в будущем> & \"кавычки\"", "", empPredupr)->IncCount(1);
   op.AddError(501, "Сведения", "", empInformation)->IncCount(4);
   {
-    TFillStatisticsError stat;
+    TFillStatisticsError stat(nullptr);
     stat.SaveStatInfo(apmZAVEKOLM, dir.Path() + "/");
   }
   const std::string file = dir.Path() + "/StatInfo.xml";
   const std::string golden = std::string(ZAVEK_TEST_DATA_DIR) + "/plugins/statview/StatInfo.xml";
   EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(golden));
-  EXPECT_EQ(LoadSessionStatistics(file), "");
+  EXPECT_EQ(LoadSessionStatistics(file, nullptr), "");
   EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(golden));
-  TFillStatisticsError again;
+  TFillStatisticsError again(nullptr);
   again.PathToFile = dir.File("again.xml");
   ASSERT_EQ(again.Operations().LoadAppSettingsSafe(), std::string("Файл ") + again.PathToFile + " не найден");
   again.Operations().SetPath(file.c_str());

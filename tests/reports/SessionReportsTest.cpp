@@ -69,13 +69,11 @@ class SessionReports : public ::testing::Test {
     for (enumReportPartKinds kind : {rpkMain, rpkPart1, rpkPart2, rpkPart3, rpkPart4, rpkPart5})
       ASSERT_TRUE(RestoreFileFromResource(dir.File("forms/" + std::string(ReportTemplateName(kind)))));
     ASSERT_TRUE(RestoreFileFromResource(dir.File("forms/tabtempl.dat")));
-    InstallSessionReports(dir.File("forms") + "/");
-    services = SessionServices();
+    services = SessionServicesDefaults();
+    InstallSessionReports(services, dir.File("forms") + "/");
     services.RunKinds = nullptr;  // the session's own single-threaded run
   }
   void TearDown() override {
-    SessionServices().TableReport = saved.TableReport;
-    SessionServices().ReportsNew = saved.ReportsNew;
     GetAppParams().ExecAUTO = savedAuto;
     SetProtocolFolder("");
   }
@@ -97,7 +95,6 @@ class SessionReports : public ::testing::Test {
   }
 
   TParamsScope params;
-  TSessionServices saved = SessionServices();
   bool savedAuto = GetAppParams().ExecAUTO;
   TRunFolders folders;
   TTempFolder dir{"sessrep"};

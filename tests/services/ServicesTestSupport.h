@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the services' tests: the run parameters put back after a test,
-// a dialog presenter that records what it was shown, and reading a log file
-// back as UTF-8.
+// the program's service folder moved for a test, a dialog presenter that
+// records what it was shown, and reading a log file back as UTF-8.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "platform/DialogPresenter.h"
 #include "platform/FileIO.h"
 #include "services/AppParams.h"
+#include "services/FileRoutines.h"
 
 namespace zavek {
 
@@ -26,6 +27,20 @@ class TParamsGuard {
 
  private:
   bool FExt, FUndep, FAuto, FEmb;
+};
+
+// The program's service folder at a folder of the test's own while the guard
+// lives, so that a test sees whatever a tool puts there instead of the run's
+// folder it was given.
+class TProgramTempGuard {
+ public:
+  explicit TProgramTempGuard(const std::string& Folder) : FBefore(TempDir()) { SetTempDir(Folder); }
+  ~TProgramTempGuard() { SetTempDir(FBefore); }
+  TProgramTempGuard(const TProgramTempGuard&) = delete;
+  TProgramTempGuard& operator=(const TProgramTempGuard&) = delete;
+
+ private:
+  std::string FBefore;
 };
 
 // Records the messages and answers with a fixed answer (or the default).

@@ -96,7 +96,7 @@ class BatchSession : public ::testing::Test {
   TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
   TSessionServices services = [] {
-    TSessionServices s = SessionServices();
+    TSessionServices s = SessionServicesDefaults();
     s.RunKinds = nullptr;  // the session's own single-threaded run
     return s;
   }();

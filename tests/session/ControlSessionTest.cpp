@@ -81,8 +81,24 @@ TEST_F(ControlSession, FailuresOfTheSessionFolderAndTheConnectionTestReachTheLog
   EXPECT_TRUE(result);
 }
 
+// A session tells its stages to the services of its own run: another run of
+// the process (a second client's of the automation server) hears none of
+// them.
+TEST_F(ControlSession, TellsItsStagesToItsOwnRunsServicesAlone) {
+  std::vector<uint8_t> stages, others;
+  services.OnStage = [&](uint8_t Stage) { stages.push_back(Stage); };
+  TTestRun other{TSessionServices{}, nullptr};
+  other.Services().OnStage = [&](uint8_t Stage) { others.push_back(Stage); };
+  Run();
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(stages.empty());
+  EXPECT_EQ(stages.front(), soLCPrepare);
+  EXPECT_EQ(stages.back(), soLCProtStop);
+  EXPECT_TRUE(others.empty());
+}
+
 TEST(SessionServicesTest, AnUnattendedSessionShowsItselfWithoutAWindow) {
-  const std::shared_ptr<ISessionShow> show = SessionServices().SilentShowNew();
+  const std::shared_ptr<ISessionShow> show = SessionServicesDefaults().SilentShowNew();
   ASSERT_NE(show, nullptr);
   EXPECT_EQ(show->GetSessionShowMode(), ssmNo);
 }

@@ -56,7 +56,7 @@ class PipelineUpload : public ::testing::Test {
   void Run(enumOutDirect Direction, IDBUpload* Upload) {
     TRunFolders folders;
     PrepareSilentSession(dir, logger, folders);
-    TTestRun run(SessionServices(), &logger, folders.Choice());
+    TTestRun run(SessionServicesDefaults(), &logger, folders.Choice());
     TAppParams& p = run.Params();
     p.MThreadsOFF = false;
     p.MThreadsCntON = p.MTWorkersCntON = true;

@@ -178,7 +178,7 @@ class PipelineSession : public ::testing::Test {
     TLogger2 logger;
     TRunFolders folders;
     PrepareSilentSession(dir, logger, folders);
-    TTestRun run(SessionServices(), &logger, folders.Choice());
+    TTestRun run(SessionServicesDefaults(), &logger, folders.Choice());
     TAppParams& p = run.Params();
     p.LogStatSave = true;
     p.MThreadsOFF = s.ThreadsOff;

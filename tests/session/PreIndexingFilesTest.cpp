@@ -26,7 +26,7 @@ TEST(PreIndexingFiles, AJoinLeavesTheReferencedSetsIndexAndFileList) {
   PrepareSilentSession(dir, logger, folders);
   const bool savedAuto = GetAppParams().ExecAUTO;
   GetAppParams().ExecAUTO = true;
-  TTestRun run(SessionServices(), &logger, folders.Choice());
+  TTestRun run(SessionServicesDefaults(), &logger, folders.Choice());
   run.Folders().CreateSession(false);
 
   TMetadataTAMBRIX tambrix{GetAppParams()};

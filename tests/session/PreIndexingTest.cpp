@@ -202,7 +202,7 @@ TEST_F(PreIndexJoin, FindingsAndHeadersOfTheIndexingGoToTheRealOperation) {
   std::map<std::string, int64_t> subCounts;
   // Counters per field, as a settings file may switch them on.
   SetReservedSubErrors(ReservedErrors.Items, true);
-  TTestRun run(SessionServices(), &logger, folders.Choice());
+  TTestRun run(SessionServicesDefaults(), &logger, folders.Choice());
   run.Params().LogStatSave = true;
   TRunKindsProbe runs(logger, run, [&](TMDEOperation& op) {
     rowsBeforeRun = op.DataSets().Items(0)->RowCount;

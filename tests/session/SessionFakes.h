@@ -96,9 +96,9 @@ class TFakeIntegrity final : public ISessionIntegrity {
   void SetFilesNotAvailable(bool v) override { FNA = v; }
   bool SessionStop() const override { return Stop; }
   void SetSessionStop(bool v) override { Stop = v; }
-  void PhysicalIntegrityFiles(TMDEOperation&, ISessionShow&) override { ++Physical; }
-  void PhysicalIntegrityFilesUnknown(ISessionShow&) override { ++Unknown; }
-  void LogicalIntegrityFiles(TMDEOperation&, ISessionShow&) override {
+  void PhysicalIntegrityFiles(TMDEOperation&, ISessionShow&, TMessageQueue*) override { ++Physical; }
+  void PhysicalIntegrityFilesUnknown(ISessionShow&, TMessageQueue*) override { ++Unknown; }
+  void LogicalIntegrityFiles(TMDEOperation&, ISessionShow&, TMessageQueue*) override {
     ++LogicalFiles;
     if (StopInFileStage) Stop = true;
   }

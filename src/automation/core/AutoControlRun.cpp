@@ -9,6 +9,7 @@
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "services/AppParams.h"
+#include "session/SessionSeams.h"
 #include "reports/FillStatisticsError.h"
 
 namespace zavek {
@@ -109,7 +110,7 @@ std::string TAutoControlRun::ProtocolNameDM() { return Metadata().SessionParams(
 std::vector<std::string> TAutoControlRun::ProtocolNameDMApp() { return Metadata().SessionParams().ProtocolNameDMApp; }
 
 void TAutoStatistics::ShowTreeStatistic(const std::string& fileName, TAppMode mode) {
-  TFillStatisticsError statistics;
+  TFillStatisticsError statistics(FServices.MainQueue);
   const std::string failure = statistics.ShowTreeStatistic(fileName, mode);
   if (!failure.empty()) throw EAutoFailure(failure);
 }

@@ -16,6 +16,7 @@ class TMDApplicationInit;
 class TMDOMetadata;
 class TMDOSessionParams;
 class TMDProject;
+struct TSessionServices;
 
 // The stop of a client's run from outside its calls (a stop signal, the end
 // of the bus): the session under way breaks off at its next record or block,
@@ -75,8 +76,14 @@ class TAutoControlRun final : public IAutoControlRun {
 // and let go after it.
 class TAutoStatistics final : public IAutoStatistics {
  public:
+  // Over the services of the served run, whose main thread makes the
+  // plug-in's statistics object; they outlive the object.
+  explicit TAutoStatistics(const TSessionServices& Services) : FServices(Services) {}
   // Raises the plug-in's text when it cannot serve or the file did not read.
   void ShowTreeStatistic(const std::string& fileName, TAppMode mode) override;
+
+ private:
+  const TSessionServices& FServices;
 };
 
 }  // namespace zavek

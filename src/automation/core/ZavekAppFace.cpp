@@ -299,6 +299,7 @@ void TCZavekApp::CalculateHashes() {
   setup.Project = &hashProject;
   setup.MainQueue = MainThreadQueue();
   const TAppParams& params = fApp.Run().Params();
+  setup.TempFolder = fApp.Run().Folders().Temp();
   setup.MaxThreadHash = params.MThreadsHashCalcCount;
   setup.MaxThreadArc = params.MThreadsHashUnarcCount;
   if (fSeams.PrepareHashSetup) fSeams.PrepareHashSetup(setup);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -238,7 +239,8 @@ class TAutoServedProgram {
     seams.Database = FDatabase.get();
     FControlRun = std::make_unique<TAutoControlRun>(app, &FRunStop);
     seams.ControlRun = FControlRun.get();
-    seams.Statistics = &FStatistics;
+    FStatistics = std::make_unique<TAutoStatistics>(app.Run().Services());
+    seams.Statistics = FStatistics.get();
     FFace = std::make_shared<TCZavekApp>(app, seams);
     FSessionApp = std::make_unique<TAutoSessionApplication>(*FFace, FGate);
     FServices = &app.Run().Services();
@@ -266,7 +268,7 @@ class TAutoServedProgram {
 
  private:
   TAutoQtStyles FStyles;
-  TAutoStatistics FStatistics;
+  std::unique_ptr<TAutoStatistics> FStatistics;
   TAutoRunStop FRunStop;
   TAutoRunGate FGate;
   TMainWindow4* FWindow = nullptr;
@@ -298,13 +300,13 @@ class TAutoWindowService {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
     FProgram.HoldRuns({&mainQueue, [this] { return FService->RunCallerLeft(); }});
-    SessionServices().OnStage = [this](uint8_t stage) { FService->TellStatus(stage); };
+    FApp.Run().Services().OnStage = [this](uint8_t stage) { FService->TellStatus(stage); };
     // The window is the person's: it stays when the bus goes, without
     // automation (the log is written from any thread).
     FService->OnBusClosed = [] { LogMsg("Автоматизация отключена: сеансовая шина D-Bus закрыта."); };
   }
   ~TAutoWindowService() {
-    SessionServices().OnStage = nullptr;
+    FApp.Run().Services().OnStage = nullptr;
     FService.reset();
     FProgram.ReleaseWindow();
   }
@@ -321,10 +323,9 @@ class TAutoWindowService {
 
 }  // namespace
 
-std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window) {
-  TMDApplicationInit* app = ApplicationInitInstance();
+std::shared_ptr<void> ServeClientsBesideMainWindow(TMDApplicationInit& app, TMainWindow4& window) {
   QDBusConnection bus = AutoServerBus();
-  if (!app || !bus.isConnected()) {
+  if (!bus.isConnected()) {
     LogMsg("Автоматизация отключена: нет сеансовой шины D-Bus (" + bus.lastError().message().toStdString() + ").");
     return nullptr;
   }
@@ -333,7 +334,7 @@ std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window) {
     LogMsg("Автоматизация отключена: нет очереди сообщений главного потока.");
     return nullptr;
   }
-  auto service = std::make_shared<TAutoWindowService>(*app, window, bus, *mainQueue);
+  auto service = std::make_shared<TAutoWindowService>(app, window, bus, *mainQueue);
   std::string error;
   if (!service->Publish(error)) {
     LogMsg("Автоматизация отключена: " + error);
@@ -380,13 +381,17 @@ int RunAutomationServer(TAppParams& Params, TStopSignals* Signals) {
   // application object it shows.
   std::unique_ptr<TMainWindow4> window;
   TAutoServedProgram program;
+  // What the served run tells of its stages: set before the service is
+  // published, so before the first call makes the application object.
+  std::function<void(uint8_t)> onStage;
   TAutoServer server([&] {
     app = std::make_unique<TMDApplicationInit>();
+    app->Run().Services().OnStage = onStage;
     // The carried templates and reference files a run writes its protocols
     // with, as the main window's initialisation restores them; the
     // session's project comes from the client, not from "Project.xml".
     app->Init(false);
-    window = std::make_unique<TMainWindow4>(Params);
+    window = std::make_unique<TMainWindow4>(*app);
     // Under automation the work mode is the client's to choose.
     window->SetWorkModeAtFirstShow(false);
     return program.Bind(*app, *window);
@@ -425,7 +430,7 @@ int RunAutomationServer(TAppParams& Params, TStopSignals* Signals) {
   // and break the run off at once, as a batch run's is broken, and hand the
   // end to the main thread's queue, which is served once the run has
   // returned; a stop handed over when the loop has ended does nothing.
-  SessionServices().OnStage = [&](uint8_t stage) {
+  onStage = [&](uint8_t stage) {
     service.TellStatus(stage);
     program.SessionStage(stage);
   };
@@ -450,14 +455,15 @@ int RunAutomationServer(TAppParams& Params, TStopSignals* Signals) {
   TStopSignalHandler onStop(Signals, [stopFromWatch] { stopFromWatch("получен сигнал остановки."); });
   std::string error;
   if (!service.Publish(error)) {
-    SessionServices().OnStage = nullptr;
     AutoServerSays("Сервер автоматизации не запущен: " + error);
     return ecStartFailed;
   }
   const int status = QCoreApplication::exec();
   serving.reset();
-  SessionServices().OnStage = nullptr;
-  SessionServices().Application = nullptr;
+  if (app) {
+    app->Run().Services().OnStage = nullptr;
+    app->Run().Services().Application = nullptr;
+  }
   program.ReleaseWindow();
   window.reset();
   if (status != 0) return ecStartFailed;

@@ -9,6 +9,7 @@
 namespace zavek {
 
 class TAppParams;
+class TMDApplicationInit;
 class TMainWindow4;
 class TStopSignals;
 
@@ -20,8 +21,9 @@ class TStopSignals;
 int RunAutomationServer(TAppParams& Params, TStopSignals* Signals);
 
 // "-AUTOMATION": the interactive start's main window also serves clients on
-// the session bus, through the start's application object. What it returns
-// keeps the service; null when there is no bus (logged: automation is off).
-std::shared_ptr<void> ServeClientsBesideMainWindow(TMainWindow4& window);
+// the session bus, through the start's application object app, whose run's
+// stages the clients are told. What it returns keeps the service; null when
+// there is no bus (logged: automation is off).
+std::shared_ptr<void> ServeClientsBesideMainWindow(TMDApplicationInit& app, TMainWindow4& window);
 
 }  // namespace zavek

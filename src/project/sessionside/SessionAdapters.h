@@ -3,7 +3,7 @@
 // start-up: the integrity stages and the metadata facade's computations. A
 // project that runs a session hands in its own face with the session start.
 //
-//   InstallProjectSessionServices();
+//   InstallProjectSessionServices(services);
 //   ...
 //   StartBoundSession(tambrix, silent, nullptr, run);
 #include "session/SessionSeams.h"

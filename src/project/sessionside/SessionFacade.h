@@ -8,7 +8,7 @@
 // the metadata the session logger was started on.
 //
 //   TSessionFacade facade;
-//   SessionServices().Facade = &facade;
+//   services.Facade = &facade;
 //   { TSessionFacadeScope bound(facade, tambrix); SessionStart(tambrix, ...); }
 #include <memory>
 

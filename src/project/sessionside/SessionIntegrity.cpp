@@ -39,8 +39,7 @@ class TShowDisplay final : public IIntegrityDisplay {
 
 }  // namespace
 
-TSessionIntegrity::TSessionIntegrity(TLogger2* Logger, TMessageQueue* MainQueue)
-    : FLogger(Logger), FMainQueue(MainQueue) {}
+TSessionIntegrity::TSessionIntegrity(TLogger2* Logger) : FLogger(Logger) {}
 
 TLogger2& TSessionIntegrity::Logger() const {
   if (FLogger) return *FLogger;
@@ -48,25 +47,23 @@ TLogger2& TSessionIntegrity::Logger() const {
   throw Exception("Журнал сеанса контроля не запущен.");
 }
 
-TMessageQueue* TSessionIntegrity::MainQueue() const { return FMainQueue ? FMainQueue : SessionServices().MainQueue; }
-
-void TSessionIntegrity::PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) {
+void TSessionIntegrity::PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show, TMessageQueue* MainQueue) {
   TControlIntegrity checker(Logger(), Operation.Metadata(), GlobalStrDll(), FSessionStop);
-  TShowDisplay display(Show, MainQueue(), Operation.Metadata());
+  TShowDisplay display(Show, MainQueue, Operation.Metadata());
   checker.PhysicalIntegrityFiles(Operation, &display);
   if (checker.FilesNotAvailable()) FFilesNotAvailable = true;
 }
 
-void TSessionIntegrity::PhysicalIntegrityFilesUnknown(ISessionShow& Show) {
+void TSessionIntegrity::PhysicalIntegrityFilesUnknown(ISessionShow& Show, TMessageQueue* MainQueue) {
   TLogger2& logger = Logger();
   TControlIntegrity checker(logger, logger.FMetadata, GlobalStrDll(), FSessionStop);
-  TShowDisplay display(Show, MainQueue(), logger.FMetadata);
+  TShowDisplay display(Show, MainQueue, logger.FMetadata);
   checker.PhysicalIntegrityFilesUnknown(&display);
 }
 
-void TSessionIntegrity::LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) {
+void TSessionIntegrity::LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show, TMessageQueue* MainQueue) {
   TControlIntegrity checker(Logger(), Operation.Metadata(), GlobalStrDll(), FSessionStop);
-  TShowDisplay display(Show, MainQueue(), Operation.Metadata());
+  TShowDisplay display(Show, MainQueue, Operation.Metadata());
   checker.LogicalIntegrityFiles(Operation, &display);
 }
 

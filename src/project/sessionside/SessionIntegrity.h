@@ -5,28 +5,26 @@
 // session display.
 //
 //   TSessionIntegrity integrity;            // the program's session logger
-//   SessionServices().Integrity = &integrity;
+//   services.Integrity = &integrity;
 #include "session/SessionSeams.h"
 
 namespace zavek {
 
 class TLogger2;
-class TMessageQueue;
 
 class TSessionIntegrity final : public ISessionIntegrity {
  public:
   // Logger: the session logger the runner opens the operations' logger files
-  // in; null means the program's one. MainQueue: served where a stage lets
-  // pending messages through; null means the session services' one.
-  explicit TSessionIntegrity(TLogger2* Logger = nullptr, TMessageQueue* MainQueue = nullptr);
+  // in; null means the program's one.
+  explicit TSessionIntegrity(TLogger2* Logger = nullptr);
 
   bool FilesNotAvailable() const override { return FFilesNotAvailable; }
   void SetFilesNotAvailable(bool Value) override { FFilesNotAvailable = Value; }
-  void PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) override;
+  void PhysicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show, TMessageQueue* MainQueue) override;
   // The unknown files of the metadata the session logger was started on;
   // the last step before the logical stages of a session.
-  void PhysicalIntegrityFilesUnknown(ISessionShow& Show) override;
-  void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show) override;
+  void PhysicalIntegrityFilesUnknown(ISessionShow& Show, TMessageQueue* MainQueue) override;
+  void LogicalIntegrityFiles(TMDEOperation& Operation, ISessionShow& Show, TMessageQueue* MainQueue) override;
   void LogicalIntegrity(TMDEOperation& Operation) override;
 
   bool SessionStop() const override { return FSessionStop; }
@@ -34,10 +32,8 @@ class TSessionIntegrity final : public ISessionIntegrity {
 
  private:
   TLogger2& Logger() const;
-  TMessageQueue* MainQueue() const;
 
   TLogger2* FLogger;
-  TMessageQueue* FMainQueue;
   bool FFilesNotAvailable = false;
   bool FSessionStop = false;
 };

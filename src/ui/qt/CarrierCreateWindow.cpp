@@ -128,8 +128,10 @@ void TCarrierCreateWindow::reject() {
   QDialog::reject();
 }
 
-int ShowCarrierCreateWindow(ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
-  TCarrierCreatePresenter presenter(Host, [](TLongPathsPresenter& rows) { return AskLongPathsWindow(rows); });
+int ShowCarrierCreateWindow(ICarrierLayoutHost& Host, const std::string& ServiceFolder,
+                            const std::function<void(TCarrierCreateRun&)>& SetUp) {
+  TCarrierCreatePresenter presenter(Host, ServiceFolder,
+                                    [](TLongPathsPresenter& rows) { return AskLongPathsWindow(rows); });
   if (SetUp) SetUp(presenter.Run());
   TCarrierCreateWindow window(presenter, TDialogHost::Owner());
   TDialogHost::Run(window);

@@ -54,6 +54,7 @@ class TCarrierCreateWindow final : public QDialog {
 
 // The window for the chosen sessions: the run's result (1 done, -1 failed
 // or broken off).
-int ShowCarrierCreateWindow(ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp);
+int ShowCarrierCreateWindow(ICarrierLayoutHost& Host, const std::string& ServiceFolder,
+                            const std::function<void(TCarrierCreateRun&)>& SetUp);
 
 }  // namespace zavek

@@ -24,6 +24,7 @@
 #include "app/ExitCodes.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
 #include "integrity/AddFileToCarrier.h"
 #include "metadata/cfg/MetadataTAMBRIX.h"
 #include "metadata/model/MDOMetadata.h"
@@ -49,6 +50,7 @@
 #include "services/SharedHelpers.h"
 #include "platform/StrFormat.h"
 #include "services/StatusedEvent.h"
+#include "session/SessionSeams.h"
 #include "platform/Exception.h"
 #include "project/SessionMetadata.h"
 #include "reports/FillStatisticsError.h"
@@ -87,9 +89,6 @@ bool MainWindowShown() {
       if (auto* main = dynamic_cast<TMainWindow4*>(w); main && !main->Params().Embedding) return true;
   return false;
 }
-
-// The folders of an application object's run; without one the program's.
-TRunFolders& FoldersOf(TMDApplicationInit* App) { return App ? App->Run().Folders() : ProgramFolders(); }
 }  // namespace
 
 TMainWindow4::TMainWindow4(TMDApplicationInit& App, TMainWindowPresenter::THooks Hooks, QWidget* Parent)
@@ -98,9 +97,6 @@ TMainWindow4::TMainWindow4(TMDApplicationInit& App, TMainWindowPresenter::THooks
 TMainWindow4::TMainWindow4(TAppParams& Params, TRunFolders& Folders, TMainWindowPresenter::THooks Hooks,
                            QWidget* Parent)
     : TMainWindow4(nullptr, Params, Folders, std::move(Hooks), Parent) {}
-
-TMainWindow4::TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks, QWidget* Parent)
-    : TMainWindow4(ApplicationInitInstance(), Params, FoldersOf(ApplicationInitInstance()), std::move(Hooks), Parent) {}
 
 TMainWindow4::TMainWindow4(TMDApplicationInit* App, TAppParams& Params, TRunFolders& Folders,
                            TMainWindowPresenter::THooks Hooks, QWidget* Parent)
@@ -427,6 +423,8 @@ TMDProject* TMainWindow4::CurrentProject() {
     return nullptr;
   }
 }
+
+TMessageQueue* TMainWindow4::RunMainQueue() const { return FApp ? FApp->Run().Services().MainQueue : nullptr; }
 
 std::optional<enumSessionType> TMainWindow4::RunningSessionType() const {
   if (FApp) return FApp->SessionType();
@@ -910,7 +908,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
     TMDProject* project = CurrentProject();
     if (!project) return static_cast<int>(mrCancel);
     WaitTreeFill();
-    TToolFileHashTool hashTool;
+    TToolFileHashTool hashTool(FFolders.Temp());
     const int result = AddCarriersFromFolder(
         FParams, *project, CarrierSession()->CollectCarrier(), [this] { NewSession(spClearAll); },
         [project](const std::string& MDXmlFile) {
@@ -919,7 +917,7 @@ TMainWindowPresenter::THooks TMainWindow4::OwnHooks() {
           if (!error.empty()) throw Exception(error);
           project->LoadMetadataByCarrier(false);
         },
-        hashTool, {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
+        hashTool, FFolders.Temp(), {[](const std::string& Caption) { StartWait(Caption); }, [] { StopWait(); }});
     mainwindow_project::CarriersChosen(*project, result, RunningSessionType());
     if (result == mrOk) RefreshTrees();
     return result;
@@ -966,7 +964,7 @@ void TMainWindow4::showEvent(QShowEvent* Event) {
     });
   if (FBindStatistics) {
     const std::optional<std::string> failure = mainwindow_show::BindStatisticsPlugin([this] {
-      TFillStatisticsError statistics;
+      TFillStatisticsError statistics(RunMainQueue());
       statistics.PathToFile = IncludeTrailingPathDelimiter(FFolders.Output());
       statistics.Operations();
     });
@@ -1070,7 +1068,7 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params) {
 }
 
 int RunMainWindow(TAppParams& Params, TMDApplicationInit* App,
-                  const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown,
+                  const std::function<std::shared_ptr<void>(TMDApplicationInit&, TMainWindow4&)>& whileShown,
                   const std::function<void()>& startUpDone) {
   // The start-up has made the application object; a host without one gets
   // its own here.
@@ -1109,7 +1107,7 @@ int RunMainWindow(TAppParams& Params, TMDApplicationInit* App,
   ShowStartDebugWindows(Params);
   // A second start from this folder brings this window forward.
   TRunningInstanceBeacon beacon(window, ProgramFolder());
-  std::shared_ptr<void> serving = whileShown ? whileShown(window) : nullptr;
+  std::shared_ptr<void> serving = whileShown ? whileShown(*app, window) : nullptr;
   if (startUpDone) startUpDone();
   QApplication::exec();
   serving.reset();

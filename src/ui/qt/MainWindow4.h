@@ -36,6 +36,7 @@ class TMDApplicationInit;
 class TRunFolders;
 class TShellNotification;
 class TLinkingPageWidget;
+class TMDApplicationInit;
 class TMDCarrierSession;
 class TMDOSessionParams;
 class TMessageQueue;
@@ -57,10 +58,6 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // must outlive the window.
   TMainWindow4(TAppParams& Params, TRunFolders& Folders, TMainWindowPresenter::THooks Hooks = {},
                QWidget* Parent = nullptr);
-  // The window of the published application object, for the hosts that make
-  // it just before (the automation server); without one the program's
-  // folders.
-  explicit TMainWindow4(TAppParams& Params, TMainWindowPresenter::THooks Hooks = {}, QWidget* Parent = nullptr);
   ~TMainWindow4() override;
 
   TMainWindowPresenter& Presenter() { return *FPresenter; }
@@ -72,6 +69,10 @@ class TMainWindow4 final : public QMainWindow, public IProjectApplication, publi
   // The run's folders: the output folder the pages show, the service folder
   // and the session folder of the run.
   TRunFolders& Folders() const { return FFolders; }
+  // The queue of the main thread of the window's run (where its sessions
+  // hand what must run there); none in a window without an application
+  // object.
+  TMessageQueue* RunMainQueue() const;
   // The work-mode command; the caption follows the loaded CFG.
   int RunWorkModeCommand();
   // Whether the work-mode command opens once the window has first shown.
@@ -316,10 +317,11 @@ QWidget* ShowStartDebugWindows(const TAppParams& Params);
 // The interactive start: the main window over App, the application object
 // the start-up made with its service files (none: one of its own, in the
 // program's run, whose parameters Params are), until it closes; the exit
-// status. whileShown: runs once the window is shown (the automation service
-// of "-AUTOMATION"); what it returns lives until the loop has ended.
+// status. whileShown: runs once the window is shown, over the application
+// object the window shows (the automation service of "-AUTOMATION"); what it
+// returns lives until the loop has ended.
 int RunMainWindow(TAppParams& Params, TMDApplicationInit* App,
-                  const std::function<std::shared_ptr<void>(TMainWindow4&)>& whileShown = {},
+                  const std::function<std::shared_ptr<void>(TMDApplicationInit&, TMainWindow4&)>& whileShown = {},
                   const std::function<void()>& startUpDone = {});
 
 }  // namespace zavek

@@ -12,6 +12,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "app/FileViewer.h"
+#include "app/ProgramStartUp.h"
 #include "carriers/CarrierSession.h"
 #include "platform/AsciiCase.h"
 #include "logging/Logger2.h"
@@ -34,6 +35,7 @@
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
 #include "services/RunFolders.h"
+#include "session/SessionSeams.h"
 #include "ui/presenters/integrity/CarrierCreate.h"
 #include "ui/presenters/integrity/CarrierHashCommand.h"
 #include "ui/presenters/common/PresenterServices.h"
@@ -208,6 +210,7 @@ int TQtSessionsHost::AskYesNoCancel(const std::string& Title, const std::string&
 void TQtSessionsHost::BeginProgress(int32_t Count, const std::string& Text) { FWindow.BeginProgress(Count, Text, nullptr); }
 void TQtSessionsHost::IncProgress() { FWindow.IncProgress(0); }
 void TQtSessionsHost::EndProgress() { FWindow.EndProgress(); }
+TMessageQueue* TQtSessionsHost::MainQueue() { return FWindow.RunMainQueue(); }
 
 // ---- TMainWindowSessionPages ------------------------------------------------------
 
@@ -246,15 +249,15 @@ TMainWindowSessionPages::TMainWindowSessionPages(TMainWindow4& Window, TPresente
   Window.addAction(hash);
   if (TLinkingPageWidget* linking = Window.LinkingPage()) linking->AddHashCommand(hash);
   ShowHashList = [this](TInputHash& List) { return ShowInputHashWindow(List, HashListOptions(), true, 0); };
-  ShowCarrierCreate = [](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
-    return ShowCarrierCreateWindow(Host, SetUp);
+  ShowCarrierCreate = [&Window](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
+    return ShowCarrierCreateWindow(Host, Window.Folders().Temp(), SetUp);
   };
   // The viewer opens over the window.
   ShowProtocols = [&Window](const std::vector<std::string>& Protocols) {
     return ShowFilesInViewer(Protocols, pcUNKNOWN, WindowHandleOf(&Window));
   };
   ShowStatInfo = [&Window](const std::string& StatInfo) {
-    TFillStatisticsError stat;
+    TFillStatisticsError stat(Window.RunMainQueue());
     stat.ShowTreeStatistic(StatInfo, Window.Params().AppMode());
   };
   // The control page's buttons over the current session.
@@ -330,6 +333,7 @@ int TMainWindowSessionPages::CalculateHash() {
   TProjectHashCounter counter(FWindow.CurrentProject());
   TCarrierHashRun run;
   run.Project = &counter;
+  run.TempFolder = FWindow.Folders().Temp();
   // A project that works on carriers checks them against their inventory;
   // the stated values are shown there and outside the credit
   // organisations' session type.
@@ -360,7 +364,7 @@ TInputHashPresenter::TOptions TMainWindowSessionPages::HashListOptions() {
   // "в файл описи": the project's electronic inventory written to the file.
   options.SaveInventory = [this, project](const std::string& File) {
     try {
-      if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>();
+      if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>(FWindow.Folders().Temp());
       TMDReport* maker = FLayoutHost->ReportMakerED();
       if (!maker) return false;
       project->SaveManualDocTo(File, *maker);
@@ -385,7 +389,7 @@ int TMainWindowSessionPages::CreateCarrier(int MediaType) {
   // sessions can be ticked for them, and only of ticked sessions.
   if (!FSessions->HasChosenSessions() || !ShowCarrierCreate) return 0;
   if (!CheckProgramDirsWritable({"_OutCD", "Temp"})) return 0;
-  if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>(FWindow.FreeSpace());
+  if (!FLayoutHost) FLayoutHost = std::make_unique<TProgramCarrierLayoutHost>(FWindow.Folders().Temp(), FWindow.FreeSpace());
   const std::vector<TChosenSession> sessions = FSessions->ChosenSessions();
   const int result = ShowCarrierCreate(*FLayoutHost, [&](TCarrierCreateRun& Run) {
     Run.MediaType = MediaType;

@@ -60,6 +60,7 @@ class TQtSessionsHost final : public ISessionsPageHost, public ISessionFoldersHo
   void BeginProgress(int32_t Count, const std::string& Text) override;
   void IncProgress() override;
   void EndProgress() override;
+  TMessageQueue* MainQueue() override;
 
  private:
   TMainWindow4& FWindow;

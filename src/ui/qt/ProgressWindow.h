@@ -10,7 +10,7 @@
 // "ProgressBarProgress", "GroupBoxCPUUsage", "stBar", "PB".
 //
 //   TQtSessionWindow seam;               // at start-up
-//   run.Services().Window = &seam;       // the services of the runs it shows
+//   ProgramMain(args, &seam);          // the program's sessions show in it
 #include <chrono>
 #include <cstdint>
 #include <functional>

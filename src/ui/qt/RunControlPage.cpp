@@ -14,6 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/ApplicationInit.h"
+#include "app/ProgramStartUp.h"
 #include "carriers/CarrierSession.h"
 #include "carriers/MDFile.h"
 #include "carriers/MasterFileLink.h"

@@ -10,6 +10,7 @@
 #include "automation/dbus/AutoMainWindow.h"
 #include "ui/qt/MainWindow4.h"
 #include "project/Project.h"
+#include "services/RunFolders.h"
 #include "ui/qt/MainWindowLinkingPage.h"
 
 namespace zavek {
@@ -18,7 +19,7 @@ namespace {
 TEST(AutoMainWindow, TheMembersReachTheRealWindow) {
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(GetAppParams(), hooks);
+  TMainWindow4 window(GetAppParams(), ProgramFolders(), hooks);
   window.SetWorkModeAtFirstShow(false);
   TAutoMainWindow face(window);
   EXPECT_FALSE(face.Visible());
@@ -40,7 +41,7 @@ TEST(AutoMainWindow, TheRefreshAfterACfgLoadNamesTheCfgInTheTitle) {
   TMDApplicationInit app;
   TMainWindowPresenter::THooks hooks;
   hooks.ShowWorkModeDialog = [](std::string&) { return 0; };
-  TMainWindow4 window(GetAppParams(), hooks);
+  TMainWindow4 window(app, hooks);
   window.SetWorkModeAtFirstShow(false);
   TAutoMainWindow face(window);
   dynamic_cast<TMDAppProject&>(*app.GetCurrProject()).Project().SetMetadataFileName("/data/cfg/Sample.cfg");

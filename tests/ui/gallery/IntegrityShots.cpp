@@ -117,7 +117,7 @@ class TGalleryLayoutHost final : public ICarrierLayoutHost {
 // The window as it stands half-way through a run: the run is not started,
 // only its state is shown.
 struct TCarrierCreateShot : QObject {
-  TCarrierCreateShot() : Presenter(Host, {}) {
+  TCarrierCreateShot() : Presenter(Host, "/srv/zavek/Temp/", {}) {
     Presenter.ProgressMax(40);
     for (int i = 0; i < 17; ++i) Presenter.ProgressStep();
     Window = std::make_unique<TCarrierCreateWindow>(Presenter, nullptr, false);

@@ -24,10 +24,9 @@ class CarrierCreateWindowRun : public test::LayoutTest {
   void SetUp() override {
     LayoutTest::SetUp();
     presenter.Run().OutFolder = Tmp.File("_OutCD/");
-    presenter.Run().TempDir = Temp;
     presenter.Run().MediaType = estCD;
   }
-  TCarrierCreatePresenter presenter{Host, {}};
+  TCarrierCreatePresenter presenter{Host, Temp, {}};
 };
 
 TEST_F(CarrierCreateWindowRun, ARunToItsEndOffersCloseAndCloseClosesTheWindow) {

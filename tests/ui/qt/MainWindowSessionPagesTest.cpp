@@ -316,7 +316,7 @@ TEST_F(MainWindowSessionPages, CreateCarrierTakesTheTickedSessionsAndShowsTheCar
     int shown = 0, media = estNone;
     std::vector<TChosenSession> chosen;
     pages->ShowCarrierCreate = [&](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
-      TCarrierCreateRun run(Host, observer);
+      TCarrierCreateRun run(Host, observer, Output.Dir.File("Temp/"));
       SetUp(run);
       ++shown;
       media = run.MediaType;
@@ -363,7 +363,7 @@ TEST_F(MainWindowSessionPages, TheMenuEntryCreatesACarrierOnlyForATickedSession)
     bool ConfirmLongPaths(const TLongPathList&) override { return true; }
   } observer;
   pages->ShowCarrierCreate = [&](ICarrierLayoutHost& Host, const std::function<void(TCarrierCreateRun&)>& SetUp) {
-    TCarrierCreateRun run(Host, observer);
+    TCarrierCreateRun run(Host, observer, Output.Dir.File("Temp/"));
     SetUp(run);
     ++shown;
     media = run.MediaType;

@@ -9,6 +9,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "reports/TemplateReport.h"
+#include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/common/FreeSpace.h"
 
@@ -61,8 +62,9 @@ size_t TLongPathsPresenter::LongestPath() const {
   return longest;
 }
 
-TCarrierCreatePresenter::TCarrierCreatePresenter(ICarrierLayoutHost& Host, TAskLongPaths AskLongPaths)
-    : FAskLongPaths(std::move(AskLongPaths)), FRun(std::make_unique<TCarrierCreateRun>(Host, *this)) {
+TCarrierCreatePresenter::TCarrierCreatePresenter(ICarrierLayoutHost& Host, const std::string& ServiceFolder,
+                                                 TAskLongPaths AskLongPaths)
+    : FAskLongPaths(std::move(AskLongPaths)), FRun(std::make_unique<TCarrierCreateRun>(Host, *this, ServiceFolder)) {
   FStatus = "Носитель формируется...";
 }
 
@@ -174,6 +176,7 @@ struct TProgramCarrierLayoutHost::TParts {
   TShellZip Zip;
   TShellZipCompressor Compressor{Zip};
   TToolFileHashTool Tool;
+  explicit TParts(const std::string& ServiceFolder) : Tool(ServiceFolder) {}
   struct TMaker {
     bool Tried = false;
     std::unique_ptr<TMDReport> Report;
@@ -197,8 +200,8 @@ struct TProgramCarrierLayoutHost::TParts {
   }
 };
 
-TProgramCarrierLayoutHost::TProgramCarrierLayoutHost(TFreeSpaceMonitor* FreeSpace)
-    : FParts(std::make_unique<TParts>()) {
+TProgramCarrierLayoutHost::TProgramCarrierLayoutHost(const std::string& ServiceFolder, TFreeSpaceMonitor* FreeSpace)
+    : FParts(std::make_unique<TParts>(ServiceFolder)) {
   if (FreeSpace) FParts->FreeSpace = std::make_unique<TMonitorFreeSpace>(*FreeSpace);
 }
 TProgramCarrierLayoutHost::~TProgramCarrierLayoutHost() = default;

@@ -51,7 +51,9 @@ class TCarrierCreatePresenter final : public ICarrierCreateObserver {
   // before anything is laid out.
   using TAskLongPaths = std::function<bool(TLongPathsPresenter& List)>;
 
-  TCarrierCreatePresenter(ICarrierLayoutHost& Host, TAskLongPaths AskLongPaths);
+  // ServiceFolder: the run's service folder, where the carriers' files are
+  // packed before they are laid out.
+  TCarrierCreatePresenter(ICarrierLayoutHost& Host, const std::string& ServiceFolder, TAskLongPaths AskLongPaths);
   ~TCarrierCreatePresenter() override;
 
   // The run to set up before the first showing.
@@ -125,9 +127,10 @@ inline constexpr TCarrierMediaItem kCarrierMedia[] = {
 // when their templates cannot be read: the carriers then get no inventory).
 class TProgramCarrierLayoutHost final : public ICarrierLayoutHost {
  public:
+  // ServiceFolder: the run's service folder, where the integrity tool works.
   // FreeSpace: the main window's free-space watch, asked before each file
   // on the main thread (where it lives and asks the user); nullptr: none.
-  explicit TProgramCarrierLayoutHost(TFreeSpaceMonitor* FreeSpace = nullptr);
+  explicit TProgramCarrierLayoutHost(const std::string& ServiceFolder, TFreeSpaceMonitor* FreeSpace = nullptr);
   ~TProgramCarrierLayoutHost() override;
   ICarrierCompressor& Compressor() override;
   TMDReport* ReportMakerED() override;

@@ -11,6 +11,7 @@
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "services/AppParams.h"
+#include "services/FileRoutines.h"
 #include "ui/presenters/integrity/CarriersPage.h"
 
 namespace zavek {

@@ -49,7 +49,7 @@ struct TCarrierHashRun {
   IHashProject* Project = nullptr;
   TMessageQueue* MainQueue = nullptr;  // none: the main thread's queue
   std::string ToolPath;                // "": the tool in the program folder
-  std::string TempFolder;              // "": the program's temporary folder
+  std::string TempFolder;              // the run's service folder (required)
   // The check of the tool and the work folders; none: the hash manager's.
   std::function<bool()> CheckWorkPlace;
   // Only the files linked to a data set (the hidden control run); otherwise

@@ -98,7 +98,7 @@ void TRunSettingsHost::ClearSessionHashes() {
 bool TRunSettingsHost::TestArchiver(const std::string& Path, const std::string& ToArch, const std::string& FromArch,
                                     std::string& Error) {
   try {
-    TArchRun run(Path, ToArch, FromArch);
+    TArchRun run(Path, ToArch, FromArch, FFolders.Temp());
     return run.TestArch();
   } catch (const std::exception& e) {
     Error = e.what();

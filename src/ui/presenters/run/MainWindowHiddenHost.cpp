@@ -173,6 +173,7 @@ void TMainWindowHiddenHost::ComputeHashes() {
   run.Project = &counter;
   run.MainQueue = FHooks.MainQueue;
   run.ToolPath = FHooks.HashTool;
+  if (FApp) run.TempFolder = FApp->Run().Folders().Temp();
   run.LinkedOnly = true;
   run.Hidden = true;
   // The hidden run's protocol tells when the values were computed too.

@@ -186,8 +186,9 @@ void TRunnerProgressSession::AfterRun() {
 }
 
 void TRunnerProgressSession::SaveStatInfo() {
-  TFillStatisticsError stat;
-  stat.SaveStatInfo(FRunner->Context().Params().AppMode(), FRunner->Context().Folders().SessionPath());
+  TRunContext& run = FRunner->Context();
+  TFillStatisticsError stat(run.Services().MainQueue);
+  stat.SaveStatInfo(run.Params().AppMode(), run.Folders().SessionPath());
 }
 
 void TRunnerProgressSession::WindowClosed() {
@@ -209,8 +210,8 @@ void TRunnerProgressSession::ShowProtocol(const std::vector<std::string>& Entrie
 }
 
 void TRunnerProgressSession::ShowStatistics(TWindowHandle Parent) {
-  TFillStatisticsError stat;
   const TRunContext& run = FRunner->Context();
+  TFillStatisticsError stat(run.Services().MainQueue);
   stat.ShowTreeStatistic(run.Folders().SessionPath() + "StatInfo.xml", run.Params().AppMode(), Parent);
 }
 

@@ -18,14 +18,13 @@ class CarrierCreateWindow : public LayoutTest {
  protected:
   void SetUp() override {
     LayoutTest::SetUp();
-    Window = std::make_unique<TCarrierCreatePresenter>(Host, [this](TLongPathsPresenter& List) {
+    Window = std::make_unique<TCarrierCreatePresenter>(Host, Temp, [this](TLongPathsPresenter& List) {
       ++Asked;
       for (int i = 0; i < List.FlatCount(); ++i) Shown.push_back(List.Text(List.Row(kRootRow, i), 1));
       return GoOn;
     });
     TCarrierCreateRun& r = Window->Run();
     r.OutFolder = Tmp.File("_OutCD/");
-    r.TempDir = Temp;
     r.MediaType = estCD;
   }
   void Choose(const std::vector<TSourceFile>& Files) {
@@ -170,9 +169,9 @@ TEST(CarrierCreateFreeSpace, TheWatchAnswersForEachFileUnderItsCondition) {
   hooks.Folder = "/opt/zavek/";
   hooks.SessionType = [] { return stLvlKO; };
   TFreeSpaceMonitor monitor(hooks);
-  TProgramCarrierLayoutHost host(&monitor);
+  TProgramCarrierLayoutHost host("/opt/zavek/Temp/", &monitor);
   ASSERT_NE(host.FreeSpace(), nullptr);
-  EXPECT_EQ(TProgramCarrierLayoutHost().FreeSpace(), nullptr);
+  EXPECT_EQ(TProgramCarrierLayoutHost("/opt/zavek/Temp/").FreeSpace(), nullptr);
   struct Case {
     const char* name;
     bool member;
@@ -220,7 +219,7 @@ TEST(CarrierCreateFreeSpace, TheCarriersOwnDiskMustTakeTheFileToo) {
   hooks.Folder = "/opt/zavek/";
   hooks.SessionType = [] { return stLvlKO; };
   TFreeSpaceMonitor monitor(hooks);
-  TProgramCarrierLayoutHost host(&monitor);
+  TProgramCarrierLayoutHost host(dir.File("Temp/"), &monitor);
   const std::string run = probe.Small + "/30.12.2026 10.00.00/";
   TCapturedLog log;
   EXPECT_TRUE(host.FreeSpace()->HasRoomFor(false, 8192, run));
@@ -235,7 +234,7 @@ TEST(CarrierCreateFreeSpace, TheCarriersOwnDiskMustTakeTheFileToo) {
 
 TEST(CarrierCreateBars, FilesAboveTheBarsLimitCountInThousandsAndNumbersKeepTheirThousandsApart) {
   test::TTestHost host;
-  TCarrierCreatePresenter window(host, {});
+  TCarrierCreatePresenter window(host, "/srv/zavek/Temp/", {});
   struct Case {
     uint64_t bytes, done;
     int max, pos;
