@@ -52,7 +52,7 @@ int CalculateFileHashes(const std::vector<TMDFile*>& files, THashManagerSetup se
   int failed = 0;
   for (TMDFile* file : files)
     if (file->HashCalc().empty()) ++failed;
-  return std::max(failed, HashErrorCount.load());
+  return std::max(failed, manager.ErrorCount());
 }
 
 std::string CarrierHashFailureText() {

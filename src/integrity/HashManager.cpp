@@ -19,8 +19,6 @@
 
 namespace zavek {
 
-std::atomic<int> HashErrorCount{0};
-
 namespace {
 
 constexpr const char* kAbortedByUser = "Операция прервана пользователем";
@@ -66,7 +64,6 @@ THashManager::THashManager(THashManagerSetup setup) : FSetup(std::move(setup)) {
   if (FSetup.TempFolder.empty()) throw Exception("Не указан служебный каталог для расчёта хэш-функции.");
   FMaxThreadHash = FSetup.MaxThreadHash > 0 ? FSetup.MaxThreadHash : ProcessorCount();
   FMaxThreadArc = FSetup.MaxThreadArc > 0 ? FSetup.MaxThreadArc : 1;
-  HashErrorCount = 0;
   FSetup.Project->ResetCompletedTasks();
 }
 
@@ -145,7 +142,7 @@ void THashManager::Execute() {
                                                : WaitFileAccessible(FSetup.ToolPath) && CheckProgramDirsWritable({"Temp"});
     if (placeOk) Loop();
   } catch (const std::exception& e) {
-    ++HashErrorCount;
+    ++FErrorCount;
     LogText(StrFormat("Ошибка расчёта хэш-суммы: %s", e.what()), true);
   }
   if (FTerminated) {
@@ -343,7 +340,7 @@ void THashManager::RunHashTask(TTask& t) {
         f.SetFileToUnArc("");
       }
     } catch (const std::exception& e) {
-      ++HashErrorCount;
+      ++FErrorCount;
       fail();
       LogText(e.what(), true);
       ShowTaskError(unavailable, true);
@@ -403,7 +400,7 @@ void THashManager::RunUnArcTask(TTask& t) {
     } else {
       f.SetArchIsNoValid(true);
       DeleteFolderChainUpTo(outDir, FSetup.TempFolder);
-      ++HashErrorCount;
+      ++FErrorCount;
       LogText(StrFormat("Невозможно извлечь файл \"%s\" при выполнении TArchExtractThread.Execute().",
                         f.FullName().c_str()));
       t.Result = -1;
@@ -418,7 +415,7 @@ void THashManager::RunUnArcTask(TTask& t) {
     f.SetHashCalc("");
     f.SetArchIsNoValid(true);
     f.SetConfirmHash(false);
-    ++HashErrorCount;
+    ++FErrorCount;
     LogText(StrFormat("Ошибка извлечения файла %s, ошибка: %s", f.FullName().c_str(), e.what()), true);
     ShowTaskError(e.what(), false);
   }

@@ -37,9 +37,6 @@ namespace zavek {
 class TMDFile;
 class TArchiveManager;
 
-// The failures of the current calculation (program-wide).
-extern std::atomic<int> HashErrorCount;
-
 // The unpacked copy of an archived file is missing.
 class ENoFileExist : public Exception {
  public:
@@ -74,7 +71,7 @@ class THashManager {
  public:
   using TNotify = std::function<void(THashManager&)>;
 
-  // Suspended. Sets HashErrorCount to 0 and resets the project's counter.
+  // Suspended, with no failure counted. Resets the project's counter.
   // A setup without its TempFolder raises.
   explicit THashManager(THashManagerSetup setup);
   // Stops the run (as AbortOperation) when it still goes, waits for the
@@ -109,6 +106,10 @@ class THashManager {
   // Finished tasks whose end was counted.
   int CountHash() const { return FCountHash.load(); }
   int CountArc() const { return FCountArc.load(); }
+  // The files this manager failed to hash or unpack so far: its own count,
+  // so that two calculations (two runs, two windows) never add into each
+  // other's.
+  int ErrorCount() const { return FErrorCount.load(); }
 
  private:
   struct TTask;
@@ -145,6 +146,7 @@ class THashManager {
   int fTaskCount = 0;
   std::atomic<int> FCountHash{0};
   std::atomic<int> FCountArc{0};
+  std::atomic<int> FErrorCount{0};
 
   TEvent FEvent{TEvent::Manual, true};
   std::atomic<bool> FTerminated{false};

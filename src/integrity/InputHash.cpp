@@ -23,9 +23,7 @@ std::string ColumnLetter(int index) { return std::string(1, char('A' + index)); 
 }  // namespace
 
 TInputHash::TInputHash(std::vector<TInputHashCarrier> carriers, TSettings settings)
-    : FCarriers(std::move(carriers)), FSettings(std::move(settings)) {
-  HashErrorCount = 0;
-}
+    : FCarriers(std::move(carriers)), FSettings(std::move(settings)) {}
 
 TInputHash::~TInputHash() { ReleaseManager(); }
 
@@ -77,10 +75,13 @@ bool TInputHash::StartHashCalc() {
   pushStop = false;
   hotClear = false;
   if (FSettings.MarkCalcTime) FSettings.MarkCalcTime(false);
-  HashErrorCount = 0;
+  FErrorCount = 0;
   CalculateHash.reset();
   CalculateHash = std::make_unique<THashManager>(FSettings.Manager);
-  CalculateHash->OnStopCalculate = [this](THashManager&) { HashCalcStopped(); };
+  CalculateHash->OnStopCalculate = [this](THashManager& Manager) {
+    FErrorCount = Manager.ErrorCount();
+    HashCalcStopped();
+  };
   CreateNewTasks();
   FRunning = true;
   CalculateHash->Start();
@@ -102,7 +103,7 @@ void TInputHash::CreateNewTasks() {
 void TInputHash::HashCalcStopped() {
   if (FSettings.MarkCalcTime) FSettings.MarkCalcTime(true);
   FRunning = false;
-  if (HashErrorCount >= 1)
+  if (FErrorCount >= 1)
     Messages.push_back(StrFormat(kNotAllHashed, ProgramFolder().c_str(), "zavek.log"));
   if (OnStopped) OnStopped();
 }
@@ -114,9 +115,10 @@ void TInputHash::AbortOperation() {
 
 void TInputHash::StopHashCalc() {
   AbortOperation();
+  if (CalculateHash) FErrorCount = CalculateHash->ErrorCount();
   CalculateHash.reset();
   FRunning = false;
-  if (HashErrorCount > 0) {
+  if (FErrorCount > 0) {
     const std::string text = StrFormat(kNotAllHashed, ProgramFolder().c_str(), "zavek.log");
     ShowWarning(text);
     Messages.push_back(text);

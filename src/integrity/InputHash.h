@@ -56,6 +56,8 @@ class TInputHash {
 
   // Some listed file that exists and is not damaged still lacks a value.
   bool HashesComplete();
+  // The files the last calculation failed to hash or unpack (0 before any).
+  int ErrorCount() const { return FErrorCount; }
   // The start button: false when the tool is missing (nothing starts).
   bool StartHashCalc();
   // The stop button: stops the run and frees the manager.
@@ -113,6 +115,7 @@ class TInputHash {
   bool pushStop = false;
   bool hotClear = false;
   bool FRunning = false;
+  int FErrorCount = 0;
 };
 
 // The hidden control run: starts the calculation, waits on the main queue

@@ -135,6 +135,7 @@ TEST_F(HashManagerTest, PlainFilesAndMembersGetTheirValuesAndLeaveNoFolders) {
     Run(manager);
     EXPECT_EQ(manager.CountHash(), 3);
     EXPECT_EQ(manager.CountArc(), 1);
+    EXPECT_EQ(manager.ErrorCount(), 0);
   }
   EXPECT_EQ(a.HashCalc(), kM1Gost256);
   EXPECT_TRUE(a.ConfirmHash());
@@ -147,7 +148,6 @@ TEST_F(HashManagerTest, PlainFilesAndMembersGetTheirValuesAndLeaveNoFolders) {
   EXPECT_EQ(Progress.Max, 2 * 2 + 4 * 1);
   EXPECT_EQ(Progress.Caption, "Расчёт хэш-функции  ");
   EXPECT_EQ(Progress.Ends, 1);
-  EXPECT_EQ(HashErrorCount, 0);
   EXPECT_TRUE(TempEmpty());
 }
 
@@ -177,12 +177,12 @@ TEST_F(HashManagerTest, AMemberThatDoesNotFitIsLeftWithTheReasonInsteadOfUnpacke
     };
     THashManager manager(setup);
     Run(manager);
+    EXPECT_EQ(manager.ErrorCount(), 0) << "no room is no extraction error";
   }
   std::sort(asked.begin(), asked.end());
   EXPECT_EQ(asked, (std::vector<uint64_t>{1, kM1.size()}));
   EXPECT_EQ(big.HashCalc(), "Не хватает места для распаковки");
   EXPECT_EQ(small.HashCalc().size(), 64u);
-  EXPECT_EQ(HashErrorCount, 0) << "no room is no extraction error";
   EXPECT_EQ(Stops, 1);
   EXPECT_TRUE(TempEmpty());
 }
@@ -274,6 +274,27 @@ TEST_F(HashManagerTest, AFailingFileNeverStopsTheOthers) {
   EXPECT_EQ(absent.HashCalc(), "");
   EXPECT_EQ(Stops, 1);
   EXPECT_TRUE(TempEmpty());
+}
+
+// Each calculation counts its own failures: a second one made and run while
+// the first is still held (a second window, a second run) neither clears
+// the first's count nor starts from it.
+TEST_F(HashManagerTest, EachCalculationCountsItsOwnFailures) {
+  THashManagerSetup broken = Setup();
+  broken.CheckWorkPlace = []() -> bool { throw Exception("Каталог недоступен"); };
+  THashManager failing(broken);
+  Run(failing);
+  const int failed = failing.ErrorCount();
+  ASSERT_EQ(failed, 1) << "the calculation that could not start";
+  EXPECT_TRUE(Log.Has("Ошибка расчёта хэш-суммы: Каталог недоступен"));
+  TMDFile& good = PlainFile("good.txt", kM1);
+  THashManager clean(Setup());
+  clean.AddTask(&good, false);
+  clean.Start();
+  ASSERT_TRUE(Main.ProcessUntil([&] { return clean.Finished(); }));
+  EXPECT_EQ(good.HashCalc(), kM1Gost256);
+  EXPECT_EQ(clean.ErrorCount(), 0);
+  EXPECT_EQ(failing.ErrorCount(), failed);
 }
 
 TEST_F(HashManagerTest, EveryTaskFailsAndTheEndStillComesOnce) {

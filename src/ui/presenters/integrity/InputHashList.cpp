@@ -185,7 +185,7 @@ void TInputHashPresenter::PressStart() {
 void TInputHashPresenter::RunStopped() {
   if (FRepaint) FServices.Scheduler->Stop(FRepaint);
   FRepaint = 0;
-  if (HashErrorCount >= 1) ShowWarning(FList.Messages.back());
+  if (FList.ErrorCount() >= 1) ShowWarning(FList.Messages.back());
   FStartVisible = !FList.HashesComplete();
   Refresh();
   // The run's final check, over the window as the run left it: on a
