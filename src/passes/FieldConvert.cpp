@@ -654,7 +654,7 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
 
 // ---- The course of a field
 
-void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
+void TKOFieldConverter::ConvertField(TMDODatasetKOField& F, const char* Taken) {
   // The plain text course where it calls nothing, ahead of the whole entry:
   // most fields of a delimited file are such texts, and the entry's frame
   // and its failure wrapping cost more than the course itself. Any other
@@ -663,7 +663,7 @@ void TKOFieldConverter::ConvertField(TMDODatasetKOField& F) {
   const int32_t len = F.ValueStringLen;
   if (F.ConvPlanPlainText && F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
       len > 0 && len <= 32 && len < kBuff && F.ValueStrSrcLen == len && len != static_cast<int32_t>(fDash.size()) &&
-      PlainTextPassesWidth(F, len) && PlainTextShape(F.ValueString.data(), len)) {
+      PlainTextPassesWidth(F, len) && PlainTextShape(Taken ? Taken : F.ValueString.data(), len)) {
     PlainTextStates(F, F.ValueString.data(), len, len);
     F.isZeroINN = false;
     return;

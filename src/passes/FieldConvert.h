@@ -170,8 +170,12 @@ class TKOFieldConverter {
 
   // Converts the field the reader just filled (its FCurrFieldKO). Failures
   // other than the program's critical one are raised as "Ошибка в процедуре
-  // контроля поля набора КО ..." over the inner message.
-  void ConvertField(TMDODatasetKOField& F);
+  // контроля поля набора КО ..." over the inner message. Taken, where not
+  // null, holds the working text's bytes where the reader took them from,
+  // with 32 bytes readable from it: the plain text course reads the text's
+  // shape there, as the stores of the copy just made cannot hand its
+  // 16-byte loads their bytes.
+  void ConvertField(TMDODatasetKOField& F, const char* Taken = nullptr);
 
   // Takes the value out of its decoration by the field's extraction mask.
   // False when a mask or value error (or the library's "nothing") ends the

@@ -271,6 +271,7 @@ void TFSmartParserDataSetKO::Detach() {
   fMapPrograms.clear();
   GibridContext.reset();
   FCurrFieldKO = nullptr;
+  fTakenText = nullptr;
   FOPI = nullptr;
   if (fConverter) fConverter->SetStepOperation(nullptr);
   FDSKOI = nullptr;
@@ -444,7 +445,7 @@ void TFSmartParserDataSetKO::ProcessMapNewFields() {
 
 void TFSmartParserDataSetKO::ConvertField() {
   if (!fConverterReady) PrepConverter();
-  fConverter->ConvertField(*FCurrFieldKO->fFieldKO);
+  fConverter->ConvertField(*FCurrFieldKO->fFieldKO, fTakenText);
 }
 
 void TFSmartParserDataSetKO::PrepConverter() {
@@ -534,6 +535,7 @@ void TFSmartParserDataSetKO::DBFFieldTextBounds(enumTypeField FieldType, int32_t
 }
 
 void TFSmartParserDataSetKO::TrimWorkingText() {
+  fTakenText = nullptr;
   TMDODatasetKOField& k = *FCurrFieldKO->fFieldKO;
   char* p = k.ValueString.data();
   int32_t b = 0, e = k.ValueStringLen;

@@ -177,6 +177,10 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   TMDEOperation* FOPI = nullptr;
   TMDEDataSetKO* FDSKOI = nullptr;
   TMDEField* FCurrFieldKO = nullptr;
+  // The current field's working text in the block it was taken from, for
+  // its conversion (see TKOFieldConverter::ConvertField); null where the
+  // text was taken otherwise or changed since.
+  const char* fTakenText = nullptr;
 
  private:
   void PrepDataSets();
@@ -228,11 +232,16 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
   FCurrFieldKO = &Field;
   TMDODatasetKOField& k = *Field.fFieldKO;
   if (Raw != Work || RawLen != WorkLen) {
+    fTakenText = nullptr;
     TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
     TakeValueText(k.ValueString, k.ValueStringLen, Work, WorkLen);
     return;
   }
   // No blanks around the value (most values): the same bytes, read once.
+  // The conversion reads them in the block where the block holds the 32
+  // bytes it may read from them.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(Raw) - reinterpret_cast<uintptr_t>(FBuffStr);
+  fTakenText = FBuffLen >= 32 && at <= static_cast<uintptr_t>(FBuffLen - 32) ? Raw : nullptr;
   const int32_t n = ValueTextLength(RawLen);
   char* src = ValueTextRoom(k.ValueStrSrc);
   char* work = ValueTextRoom(k.ValueString);

@@ -70,7 +70,10 @@ struct Rig {
   std::unique_ptr<TKOFieldConverter> Conv;
   std::unique_ptr<TDSFieldValues> Values;
 
-  Rig(const FileSetup& s, bool plain) {
+  bool Plain;
+  std::string Block;
+
+  Rig(const FileSetup& s, bool plain) : Plain(plain) {
     K = DSKO.Fields().Add();
     K->Id = s.koId;
     K->Maska = s.koMask;
@@ -141,10 +144,16 @@ struct Rig {
     K->ValueStringLen = static_cast<int32_t>(e - b);
   }
 
+  // The plain rig hands the conversion the text where a reader took it
+  // from, as the pass does: in a block, followed by the next field's
+  // delimiter and bytes the course must not look at (blanks, control
+  // characters).
   void Record(const std::string& raw, bool noRaw, bool rowReset) {
     Read(raw, noRaw);
     Oper.SetControlTehnologyStep(ctsControlByDSCheckInfo);
-    Conv->ConvertField(*K);
+    const bool taken = Plain && !noRaw && K->ValueStringLen == static_cast<int32_t>(raw.size());
+    Block = raw + ";  \t\x01" + std::string(32, ' ');
+    Conv->ConvertField(*K, taken ? Block.data() : nullptr);
     Values->ProcessField(*F);
     if (rowReset) KE.InitAfterRow_KO();
   }
