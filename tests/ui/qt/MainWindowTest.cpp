@@ -30,6 +30,7 @@
 #include "app/ExitCodes.h"
 #include "app/FileViewer.h"
 #include "app/MDAppProject.h"
+#include "app/ProgramStartUp.h"
 #include "project/MasterStepStatus.h"
 #include "project/SessionInfo.h"
 #include "carrierlayout/CarrierAdd.h"
