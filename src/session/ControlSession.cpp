@@ -45,11 +45,6 @@
 
 namespace zavek {
 
-std::atomic<uint8_t>& LogicControlStatus() {
-  static std::atomic<uint8_t> status{soLCUnknown};
-  return status;
-}
-
 TSessionServices SessionServicesDefaults() {
   TSessionServices s;
   s.SilentShowNew = [] { return std::shared_ptr<ISessionShow>(std::make_shared<TSessionShowNo>()); };
@@ -646,7 +641,7 @@ void TOperationMetadata::RunOneOperation(int32_t Index, ISessionShow* Form) {
 }
 
 void TOperationMetadata::SetStatus(TLogicControlStatus s) {
-  LogicControlStatus().store(s);
+  FContext.LogicControlStatus().store(s);
   if (FServices.OnStage) FServices.OnStage(s);
 }
 
@@ -956,7 +951,7 @@ bool SessionStart(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Projec
     // A refusal nobody answered (a name the upload cannot use, tables an
     // unattended run would re-create) says why, in the log and to the
     // application; the stage of an earlier run no longer stands.
-    LogicControlStatus().store(soLCUnknown);
+    Context.LogicControlStatus().store(soLCUnknown);
     if (Services.OnStage) Services.OnStage(soLCUnknown);
     if (!dbRefusal.empty()) LogMsg(dbRefusal);
     if (Services.Application) {

@@ -8,7 +8,6 @@
 // through the session services.
 //
 //   SessionStart(facade, /*Silent=*/true, nullptr, run);   // batch run
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +36,7 @@ enum TLogicControlStatus : uint8_t {
   soLCProtStart = 4,
   soLCProtStop = 5,
 };
-// One byte for the process: the automation side reads it from its own thread.
-std::atomic<uint8_t>& LogicControlStatus();
+// Each run keeps its own (TRunContext::LogicControlStatus).
 
 class TOperationMetadata {
  public:

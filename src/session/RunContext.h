@@ -5,8 +5,8 @@
 // connection and the run's folders. A session takes all six from the context
 // it is given, so two contexts in one process (two sessions of an automation
 // server, two tests) keep their parameters, services, settings, connections
-// and session folders apart. The
-// application object carries the context its sessions run in
+// and session folders apart, and each follows the stage of its own session.
+// The application object carries the context its sessions run in
 // (app/ApplicationInit.h), so the windows and automation objects built over
 // it reach their run through it.
 //
@@ -26,6 +26,8 @@
 // folders are the program's for the program's run (the settings change them
 // there); a context of its own starts at the output and service folders it
 // is given and makes session folders no other context sees.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "services/AppParams.h"
@@ -67,6 +69,12 @@ class TRunContext {
   TRunFolders& Folders() { return *FFolders; }
   const TRunFolders& Folders() const { return *FFolders; }
 
+  // The stage of the run's session as the automation property Status reports
+  // it (TLogicControlStatus, session/ControlSession.h): the session writes it,
+  // the automation side reads it from its own thread.
+  std::atomic<uint8_t>& LogicControlStatus() { return FLogicControlStatus; }
+  const std::atomic<uint8_t>& LogicControlStatus() const { return FLogicControlStatus; }
+
   // The session logger; none: the program's (GlobalLogger2).
   TLogger2* Logger() const { return FLogger; }
   void SetLogger(TLogger2* Logger) { FLogger = Logger; }
@@ -89,6 +97,7 @@ class TRunContext {
   TRunFolders* FFolders;
   TLogger2* FLogger = nullptr;
   TDbConnectionState FDBConnection;
+  std::atomic<uint8_t> FLogicControlStatus{0};
 };
 
 // The services a run of its own starts with: those of a program with no

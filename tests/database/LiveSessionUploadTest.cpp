@@ -105,6 +105,7 @@ class LiveSessionUpload : public test::DatabaseTest {
     std::vector<std::string> ResultLines, BadLines, ExcludeLines;
     std::string Outputs;  // the session folder's file names
     int64_t Upload = -1, UploadBAD = -1, UploadEXCL = -1;
+    uint8_t Stage = soLCUnknown;  // the run's stage after the session
   };
 
   // One session over the sample delivery with the threads given; Key: the
@@ -179,6 +180,7 @@ class LiveSessionUpload : public test::DatabaseTest {
     TScopedInstall<TCfgHashSource> hash(&SetCfgHashSource, [number] { return "e2e" + number; });
     TResult r;
     r.Log = testing::RunSilentSession(tambrix, run, r.Ok);
+    r.Stage = run.LogicControlStatus().load();
     delimiter->ValS = oldDelimiter;
     r.Log += "\nfailed operations " + std::to_string(tambrix.FOperationsFailed) + ": " + tambrix.FSessionErrInfo +
              " pipelined " + std::to_string(kinds.Pipelined) + " simple " + std::to_string(kinds.Simple);
@@ -507,7 +509,7 @@ TEST_F(LiveSessionUpload, ADatabaseStoppedInTheMiddleOfACopyFailsTheSessionWithI
   const TResult r = Run(1, number);
   FConnect = &test::NewTestConnection;
   ASSERT_TRUE(stop.Stopped()) << "no COPY was sent" << Tail(r.Log);
-  EXPECT_EQ(LogicControlStatus().load(), soLCUnknown);
+  EXPECT_EQ(r.Stage, soLCUnknown);
   EXPECT_NE(r.Log.find("failed operations 0: TOperationMetadata.OperationsRun: "), std::string::npos) << Tail(r.Log);
   EXPECT_NE(r.Log.find("terminating connection due to administrator command"), std::string::npos) << Tail(r.Log);
   EXPECT_EQ(r.Log.find("Обнаружена программная ошибка"), std::string::npos) << Tail(r.Log);

@@ -48,7 +48,7 @@ TEST_F(ControlSession, UnwritableOutputFolderEndsTheSessionBeforeTheLogger) {
   EXPECT_EQ(logger.OperInfoCount(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("L2"))) << "no logger file";
   EXPECT_EQ(integrity.Physical, 0);
-  EXPECT_EQ(LogicControlStatus().load(), soLCPrepare);
+  EXPECT_EQ(run.LogicControlStatus().load(), soLCPrepare);
 }
 
 // Neither the session folder nor the database connection test stops the
@@ -160,7 +160,7 @@ TEST_F(ControlSession, AUserBreakOfTheSessionSkipsTheProtocols) {
   EXPECT_FALSE(Contains(log, "ФОРМИРОВАНИЕ ПРОТОКОЛОВ"));
   EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля ПРЕРВАНО пользователем!"));
   EXPECT_FALSE(result);
-  EXPECT_EQ(LogicControlStatus().load(), soLCDone);
+  EXPECT_EQ(run.LogicControlStatus().load(), soLCDone);
   EXPECT_FALSE(MD().SessionParams().BreakExecSns) << "cleared after the session";
 }
 
@@ -219,8 +219,18 @@ TEST_F(ControlSession, ACriticalErrorEndsOnlyItsOperation) {
   EXPECT_EQ(finishes, 2u);
   EXPECT_TRUE(Contains(log, "ПРОТОКОЛЫ СФОРМИРОВАНЫ."));
   EXPECT_TRUE(Contains(log, "Выполнение сеанса контроля завершено. "));
-  EXPECT_EQ(LogicControlStatus().load(), soLCProtStop);
+  EXPECT_EQ(run.LogicControlStatus().load(), soLCProtStop);
   EXPECT_TRUE(result);
+}
+
+// Two runs in one process: the stage a session reaches is its own run's,
+// and the other run keeps the stage its own session left.
+TEST_F(ControlSession, EachRunFollowsTheStageOfItsOwnSession) {
+  TTestRun other{TSessionServices{}, &logger};
+  other.LogicControlStatus() = soLCExecute;
+  Run();
+  EXPECT_EQ(run.LogicControlStatus().load(), soLCProtStop);
+  EXPECT_EQ(other.LogicControlStatus().load(), soLCExecute);
 }
 
 // A reader an operation's pass leaves in the process-wide pool (a pass that
@@ -275,7 +285,7 @@ TEST_F(ControlSession, DatabaseFailuresEndTheSessionAndReachTheApplication) {
   EXPECT_EQ(app.Terminated, 0);
   // The session has failed, under the database's text: no program error.
   EXPECT_EQ(app.Statuses.back(), sasSessionFailed);
-  EXPECT_EQ(LogicControlStatus().load(), soLCUnknown);
+  EXPECT_EQ(run.LogicControlStatus().load(), soLCUnknown);
   EXPECT_EQ(tambrix.FSessionErrInfo, "TOperationMetadata.OperationsRun: нет связи");
   EXPECT_FALSE(Contains(log, "MER_00001"));
   EXPECT_TRUE(MD().SessionParams().ErrLogicalControl);
@@ -289,7 +299,7 @@ TEST_F(ControlSession, DatabaseFailuresEndTheSessionAndReachTheApplication) {
   EXPECT_FALSE(result);
   EXPECT_EQ(app.DBErrors, (std::vector<std::string>{"нет таблицы|EDBStructureError"}));
   EXPECT_EQ(app.Statuses.back(), sasDBStructure);
-  EXPECT_EQ(LogicControlStatus().load(), soLCUnknown);
+  EXPECT_EQ(run.LogicControlStatus().load(), soLCUnknown);
 }
 
 TEST_F(ControlSession, InputFilesAreCopiedOnlyInTheControlModeWithoutSignificantFindings) {

@@ -74,7 +74,11 @@ TCLogicControl::TCLogicControl(TCZavekApp& app) : TAutoObject("LogicControl"), f
     fApp.SetRunActive(false);
     return TAutoValue(result);
   });
-  OnGetAnyThread("Status", [](const TAutoArgs&) { return TAutoValue(int32_t{LogicControlStatus().load()}); });
+  // The application's run is fixed for its lifetime, so the bus thread may
+  // reach it while the main thread is busy.
+  OnGetAnyThread("Status", [this](const TAutoArgs&) {
+    return TAutoValue(int32_t{fApp.App().Run().LogicControlStatus().load()});
+  });
   OnGet("PathToReport", [this](const TAutoArgs&) { return TAutoValue(fApp.App().Run().Folders().SessionPath()); });
   OnGet("FullSize", [this](const TAutoArgs&) {
     return TAutoValue(AutoSeam(fApp.Seams().ControlRun, "ILogicControl.FullSize").FullSize());

@@ -396,7 +396,7 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
   std::string logic = PathOfProperty("LogicControl");
   TAutoReply second, newSession, workMode, apply, sizes;
   run.during = [&] {
-    LogicControlStatus() = 2;
+    app.Run().LogicControlStatus() = 2;
     EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "Status").Value), 2);
     EXPECT_EQ(AutoInt64(s.Get(logic, kLogic, "FullSize").Value), 1000);
     EXPECT_EQ(AutoInt64(s.Get(logic, kLogic, "ProcessedSize").Value), 250);
@@ -405,7 +405,7 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
     newSession = s.Call("/ZavekApp", kApp, "NewSession", {int32_t{0}});
     workMode = s.Set("/ZavekApp", kApp, "WorkMode", int32_t{2});
     apply = s.Call("/ZavekApp", kApp, "ApplyParams", {});
-    LogicControlStatus() = 5;
+    app.Run().LogicControlStatus() = 5;
   };
   TAutoReply first = s.Call(logic, kLogic, "Start", {false});
   ASSERT_EQ(first.Status, asOk) << first.Message;
@@ -417,7 +417,6 @@ TEST_F(AutoServerTest, StartRepliesWithTheRunsResultAndRefusesASecondStartWhileI
   EXPECT_EQ(AutoInt(s.Get(logic, kLogic, "Status").Value), 5);
   EXPECT_NE(Folders().Session(), "");
   EXPECT_EQ(AutoText(s.Get(logic, kLogic, "PathToReport").Value), Folders().Output() + Folders().Session());
-  LogicControlStatus() = 0;
 }
 
 // Without a window to open over, the viewer opens nothing: the user is told
@@ -614,6 +613,31 @@ TEST(AutoServerRuns, EachServedRunMakesAndNamesItsOwnSessionFolder) {
   EXPECT_EQ(b.Report(), b.run.Folders().SessionPath());
   EXPECT_NE(b.run.Folders().Session(), "");
   EXPECT_EQ(CurrentSessionDir(), programSession);
+}
+
+// Two clients' sessions in one process: the Status each client reads is the
+// stage of its own run's session, whichever session changes its stage.
+TEST(AutoServerRuns, EachClientReadsTheStatusOfItsOwnRun) {
+  struct TServed {
+    testing::TTestRun run;
+    TMDApplicationInit app{run};
+    std::shared_ptr<TCZavekApp> face = std::make_shared<TCZavekApp>(app, TAutoSeams{});
+    TAutoServer server{[this] { return face; }};
+    std::string logic = [this] {
+      InstallAutoClasses(server, [this] { return face; });
+      TAutoReply made = server.CreateObject("ZAVEK.LogicControl");
+      EXPECT_EQ(made.Status, asOk) << made.Message;
+      return server.PathOf(std::get<TAutoObjectPtr>(made.Value));
+    }();
+    int32_t Status() { return AutoInt(server.Get(logic, kLogic, "Status").Value); }
+  };
+  TServed a, b;
+  a.run.LogicControlStatus() = soLCExecute;
+  EXPECT_EQ(a.Status(), soLCExecute);
+  EXPECT_EQ(b.Status(), soLCUnknown);
+  b.run.LogicControlStatus() = soLCProtStop;
+  EXPECT_EQ(a.Status(), soLCExecute);
+  EXPECT_EQ(b.Status(), soLCProtStop);
 }
 
 // An application object in a run context of its own, in the database work

@@ -208,7 +208,7 @@ TEST_F(BusFace, ServesCallsAtEachStageOfARunAndRepliesToStartAtItsEnd) {
   run.during = [&] {
     TCLogicControl& logic = *face->LogicControl();
     for (int stage : {1, 2, 3}) {
-      LogicControlStatus() = static_cast<uint8_t>(stage);
+      app.Run().LogicControlStatus() = static_cast<uint8_t>(stage);
       service->TellStatus(stage);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!logic.Started()) {
@@ -221,7 +221,7 @@ TEST_F(BusFace, ServesCallsAtEachStageOfARunAndRepliesToStartAtItsEnd) {
       }
       logic.SetStarted(false);
     }
-    LogicControlStatus() = 5;
+    app.Run().LogicControlStatus() = 5;
     service->TellStatus(5);
     return true;
   };
@@ -242,7 +242,6 @@ TEST_F(BusFace, ServesCallsAtEachStageOfARunAndRepliesToStartAtItsEnd) {
             "stage 2: Status 2, signal 2, Start refused: \"Идёт контроль данных: \"Start\" недоступно до его окончания.\"\n"
             "stage 3: Status 3, signal 3\n"
             "Start: true, Status 5, signal 5\n");
-  LogicControlStatus() = 0;
 }
 
 // A call that waits while the main thread is busy is dropped when its caller
@@ -286,7 +285,7 @@ TEST_F(BusFace, AStageReadNeedsNoMainThreadButNeverOvertakesAnEarlierCall) {
     m.setArguments({kLogic, QString("Status")});
     return clientBus->asyncCall(m, timeoutMs);
   };
-  LogicControlStatus() = 3;
+  app.Run().LogicControlStatus() = 3;
   // The main thread waits for the reply without serving its queue.
   QDBusPendingCall idle = read(10000);
   idle.waitForFinished();
@@ -294,7 +293,7 @@ TEST_F(BusFace, AStageReadNeedsNoMainThreadButNeverOvertakesAnEarlierCall) {
   EXPECT_EQ(idle.reply().arguments().value(0).value<QDBusVariant>().variant().toInt(), 3);
 
   run.during = [&] {
-    LogicControlStatus() = 2;
+    app.Run().LogicControlStatus() = 2;
     service->TellStatus(2);
     return true;
   };
@@ -311,7 +310,6 @@ TEST_F(BusFace, AStageReadNeedsNoMainThreadButNeverOvertakesAnEarlierCall) {
   QTimer::singleShot(60000, &loop, &QEventLoop::quit);
   if (!watcher.isFinished()) loop.exec();
   EXPECT_EQ(Get(logic, kLogic, "Status").toInt(), 2);
-  LogicControlStatus() = 0;
 }
 
 TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
@@ -320,7 +318,7 @@ TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
   QEventLoop loop;
   bool timedOut = false;
   ASSERT_TRUE(clientBus->connect(destination, logic, kLogic, "StatusChanged", &loop, SLOT(quit())));
-  LogicControlStatus() = 4;
+  app.Run().LogicControlStatus() = 4;
   service->TellStatus(4);
   QTimer::singleShot(5000, &loop, [&] {
     timedOut = true;
@@ -328,7 +326,6 @@ TEST_F(BusFace, TellsAStageChangeOfTheRunBySignal) {
   });
   loop.exec();
   EXPECT_FALSE(timedOut) << "no StatusChanged within 5 s";
-  LogicControlStatus() = 0;
 }
 
 TEST_F(BusFaceSharedName, GivesUpTheSharedNameAtTheFirstCallAndTellsWhenItsClientsHaveLeft) {

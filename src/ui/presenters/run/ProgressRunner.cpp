@@ -146,7 +146,7 @@ std::string TRunnerProgressSession::FailureText() {
 }
 
 bool TRunnerProgressSession::ProtocolsFormed() {
-  return LogicControlStatus().load() == soLCProtStop && !BreakExecSns();
+  return FRunner->Context().LogicControlStatus().load() == soLCProtStop && !BreakExecSns();
 }
 
 bool TRunnerProgressSession::AutoClose() {
