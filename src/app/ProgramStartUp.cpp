@@ -84,6 +84,18 @@ class TProgramWaitIndicator final : public IMDWaitIndicator {
   void StopWait() override { zavek::StopWait(); }
 };
 
+// The program's session services and the project's adapters they reach:
+// both are the program's run's, and outlive every run.
+struct TProgramSession {
+  TSessionServices Services = SessionServicesDefaults();
+  TProjectSessionAdapters Adapters;
+};
+
+TProgramSession& ProgramSession() {
+  static TProgramSession session;
+  return session;
+}
+
 }  // namespace
 
 void ProgramServicesInstall() {
@@ -112,7 +124,7 @@ void ProgramServicesInstall() {
   GlobalLogger2Create(ProgramFolders().Temp());
   // The control session reaches the integrity stages and the metadata
   // facade through the project's adapters.
-  InstallProjectSessionServices(SessionServices());
+  ProgramSession().Adapters.Install(SessionServices());
   // The project, its carriers and its session files are saved and read back
   // by class name, so every class they hold is known before the first save.
   RegisterProjectClasses();
@@ -149,10 +161,7 @@ TMTESettingsSlot& ProgramMTE() {
   return settings;
 }
 
-TSessionServices& SessionServices() {
-  static TSessionServices services = SessionServicesDefaults();
-  return services;
-}
+TSessionServices& SessionServices() { return ProgramSession().Services; }
 
 void ProgramShutDown() {
   SetMDFileHashTool(nullptr);

@@ -19,7 +19,7 @@
 //     analytic tables      SetTableFilesClearer (InstallTableFiles)
 //     run-time operations  SetMDEOperationsFactory (InstallMDEOperations)
 //     archives             SetArchExtrsManager
-//     session services     TSessionServices Integrity, Facade (InstallProjectSessionServices)
+//     session services     TSessionServices Integrity, Facade (the program's TProjectSessionAdapters)
 //     result hashes        SetMDFileHashTool
 //     protocols            TSessionServices TableReport, ReportsNew; SetReportStreamFactory
 //                          (InstallSessionReports)

@@ -107,7 +107,7 @@ bool TMDProject::PrepareRun(TRunContext& Context) {
     // The preparation asks the session's side about the metadata it loads:
     // unbound, that side would answer with the metadata of the last run,
     // which this load frees.
-    TSessionFacadeScope bound(ProjectSessionFacade(), *FMDTambrix);
+    TSessionFacadeScope bound(ProjectSessionFacade(Context), *FMDTambrix);
     std::vector<std::string> failures = RunProjectTask([this, &Context] {
       const std::string copy = CfgCopyFileName();
       SaveAsCFG(copy, true);

@@ -25,10 +25,15 @@
 // writers and its windows share, and which no other context's reach. The
 // folders are the program's for the program's run (the settings change them
 // there); a context of its own starts at the output and service folders it
-// is given and makes session folders no other context sees.
+// is given and makes session folders no other context sees. Its services
+// start as a copy of those it is given, so an area above the session whose
+// adapters hold a session's state (the project's integrity stages and
+// facade) installs adapters of the run's own into them, which the context
+// keeps (KeepServicesPart).
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "services/AppParams.h"
 #include "services/DbConnectionState.h"
@@ -39,6 +44,14 @@
 namespace zavek {
 
 class TLogger2;
+
+// What an area above the session keeps for the services of one run alone:
+// the adapters that the services' interface pointers point at. The run owns
+// it, so that the services of a second run never reach the first's.
+class IRunServicesPart {
+ public:
+  virtual ~IRunServicesPart() = default;
+};
 
 class TRunContext {
  public:
@@ -75,6 +88,9 @@ class TRunContext {
   std::atomic<uint8_t>& LogicControlStatus() { return FLogicControlStatus; }
   const std::atomic<uint8_t>& LogicControlStatus() const { return FLogicControlStatus; }
 
+  // Keeps Part, which the run's services point into, for the run's lifetime.
+  void KeepServicesPart(std::unique_ptr<IRunServicesPart> Part) { FServicesParts.push_back(std::move(Part)); }
+
   // The session logger; none: the program's (GlobalLogger2).
   TLogger2* Logger() const { return FLogger; }
   void SetLogger(TLogger2* Logger) { FLogger = Logger; }
@@ -95,6 +111,7 @@ class TRunContext {
   TSessionServices* FServices;
   TMTESettingsSlot* FMTE;
   TRunFolders* FFolders;
+  std::vector<std::unique_ptr<IRunServicesPart>> FServicesParts;
   TLogger2* FLogger = nullptr;
   TDbConnectionState FDBConnection;
   std::atomic<uint8_t> FLogicControlStatus{0};

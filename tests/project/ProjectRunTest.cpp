@@ -416,12 +416,14 @@ TEST(ProjectRun, DefaultLinkFilesAloneStartTheSessionWithTheProjectsFacadeBound)
 
   // The session's window-less display is made once the session has started.
   TProgramRun run;
+  InstallProjectSessionServices(run);
+  TSessionFacade& facade = *ProjectSessionFacade(run);
   const auto silentShow = run.Services().SilentShowNew;
   int started = 0;
   TMetadataTAMBRIX* bound = nullptr;
   run.Services().SilentShowNew = [&] {
     ++started;
-    bound = ProjectSessionFacade().Bound();
+    bound = facade.Bound();
     return silentShow();
   };
   p.Run(true, run);
@@ -430,7 +432,7 @@ TEST(ProjectRun, DefaultLinkFilesAloneStartTheSessionWithTheProjectsFacadeBound)
 
   EXPECT_EQ(started, 1) << "the unknown files alone make the run";
   EXPECT_EQ(bound, &p.MDTambrix());
-  EXPECT_EQ(ProjectSessionFacade().Bound(), nullptr) << "unbound after the session";
+  EXPECT_EQ(facade.Bound(), nullptr) << "unbound after the session";
   EXPECT_TRUE(p.MasterStep().IsRunControl);
   for (const auto& shown : dialogs.Shown) EXPECT_EQ(shown.Text.find("Нет готовых"), std::string::npos);
 }

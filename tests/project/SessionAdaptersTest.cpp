@@ -95,6 +95,38 @@ class SessionAdapters : public ::testing::Test {
   bool result = false;
 };
 
+// Two runs in one process, each with the project's adapters of its own: the
+// session one run starts binds that run's facade alone, and what its
+// integrity stages find stays with its run.
+TEST_F(SessionAdapters, EachRunBindsItsOwnFacadeAndKeepsItsOwnStagesFindings) {
+  Setting().PhysControl = fpcControlOn;
+  Deliver("CL_1.TXT", nullptr);
+  TTestRun a(services, &logger, folders.Choice()), b(services, &logger, folders.Choice());
+  InstallProjectSessionServices(a);
+  InstallProjectSessionServices(b);
+  ASSERT_NE(ProjectSessionFacade(a), nullptr);
+  ASSERT_NE(ProjectSessionFacade(b), nullptr);
+  EXPECT_NE(ProjectSessionFacade(a), ProjectSessionFacade(b));
+  EXPECT_NE(a.Services().Integrity, b.Services().Integrity);
+  TMetadataTAMBRIX other{GetAppParams()};
+  TSessionFacadeScope boundB(ProjectSessionFacade(b), other);
+  TMetadataTAMBRIX* boundInA = nullptr;
+  TMetadataTAMBRIX* boundInB = nullptr;
+  const auto silentShow = a.Services().SilentShowNew;
+  a.Services().SilentShowNew = [&] {
+    boundInA = ProjectSessionFacade(a)->Bound();
+    boundInB = ProjectSessionFacade(b)->Bound();
+    return silentShow();
+  };
+  EXPECT_TRUE(StartBoundSession(tambrix, true, nullptr, a));
+  EXPECT_EQ(boundInA, &tambrix);
+  EXPECT_EQ(boundInB, &other) << "the other run's session keeps its facade";
+  EXPECT_EQ(ProjectSessionFacade(a)->Bound(), nullptr) << "unbound after the session";
+  EXPECT_EQ(ProjectSessionFacade(b)->Bound(), &other);
+  EXPECT_TRUE(a.Services().Integrity->FilesNotAvailable());
+  EXPECT_FALSE(b.Services().Integrity->FilesNotAvailable());
+}
+
 TEST_F(SessionAdapters, PhysicalIntegrityFindsAMissingFileAndSwitchesTheOperationOff) {
   Setting().PhysControl = fpcControlOn;
   Deliver("CL_1.TXT", "1|Иванов|x|1.00|01.01.2020\r\n");

@@ -1,28 +1,24 @@
 #include "project/sessionside/SessionAdapters.h"
 
-#include "project/sessionside/SessionFacade.h"
-#include "project/sessionside/SessionIntegrity.h"
 #include "session/ControlSession.h"
 
 namespace zavek {
 
-TSessionIntegrity& ProjectSessionIntegrity() {
-  static TSessionIntegrity integrity;
-  return integrity;
+void TProjectSessionAdapters::Install(TSessionServices& Services) {
+  Services.Integrity = &FIntegrity;
+  Services.Facade = &FFacade;
 }
 
-TSessionFacade& ProjectSessionFacade() {
-  static TSessionFacade facade;
-  return facade;
+void InstallProjectSessionServices(TRunContext& Run) {
+  auto adapters = std::make_unique<TProjectSessionAdapters>(Run.Logger());
+  adapters->Install(Run.Services());
+  Run.KeepServicesPart(std::move(adapters));
 }
 
-void InstallProjectSessionServices(TSessionServices& Services) {
-  Services.Integrity = &ProjectSessionIntegrity();
-  Services.Facade = &ProjectSessionFacade();
-}
+TSessionFacade* ProjectSessionFacade(TRunContext& Run) { return dynamic_cast<TSessionFacade*>(Run.Services().Facade); }
 
 bool StartBoundSession(TMetadataTAMBRIX& Facade, bool Silent, ISessionProject* Project, TRunContext& Context) {
-  TSessionFacadeScope bound(ProjectSessionFacade(), Facade);
+  TSessionFacadeScope bound(ProjectSessionFacade(Context), Facade);
   return SessionStart(Facade, Silent, Project, Context);
 }
 

@@ -46,19 +46,22 @@ class TSessionFacade final : public ISessionFacade {
 };
 
 // Binds a facade to the session facade for a scope, and restores the one
-// bound before.
+// bound before; no adapter: nothing to bind.
 class TSessionFacadeScope {
  public:
-  TSessionFacadeScope(TSessionFacade& Adapter, TMetadataTAMBRIX& Facade)
-      : FAdapter(Adapter), FBefore(Adapter.Bound()) {
-    FAdapter.Bind(&Facade);
+  TSessionFacadeScope(TSessionFacade& Adapter, TMetadataTAMBRIX& Facade) : TSessionFacadeScope(&Adapter, Facade) {}
+  TSessionFacadeScope(TSessionFacade* Adapter, TMetadataTAMBRIX& Facade)
+      : FAdapter(Adapter), FBefore(Adapter ? Adapter->Bound() : nullptr) {
+    if (FAdapter) FAdapter->Bind(&Facade);
   }
-  ~TSessionFacadeScope() { FAdapter.Bind(FBefore); }
+  ~TSessionFacadeScope() {
+    if (FAdapter) FAdapter->Bind(FBefore);
+  }
   TSessionFacadeScope(const TSessionFacadeScope&) = delete;
   TSessionFacadeScope& operator=(const TSessionFacadeScope&) = delete;
 
  private:
-  TSessionFacade& FAdapter;
+  TSessionFacade* FAdapter;
   TMetadataTAMBRIX* FBefore;
 };
 
