@@ -32,6 +32,7 @@
 #include "session/RunContext.h"
 #include "session/SessionSeams.h"
 #include "reports/SessionReports.h"
+#include "reports/TableReport.h"
 #include "rules/ModelEngine.h"
 #include "runtime/MDEOperations.h"
 #include "index/IndexesManager.h"
@@ -84,11 +85,12 @@ class TProgramWaitIndicator final : public IMDWaitIndicator {
   void StopWait() override { zavek::StopWait(); }
 };
 
-// The program's session services and the project's adapters they reach:
-// both are the program's run's, and outlive every run.
+// The program's session services with the project's adapters and the table
+// protocol they reach: all are the program's run's, and outlive every run.
 struct TProgramSession {
   TSessionServices Services = SessionServicesDefaults();
   TProjectSessionAdapters Adapters;
+  TSessionTableReport TableReport;
 };
 
 TProgramSession& ProgramSession() {
@@ -135,7 +137,7 @@ void ProgramServicesInstall() {
   SetMDWaitIndicator(std::make_shared<TProgramWaitIndicator>());
   // The protocols and the output info of a session, from the program's
   // "Forms/" templates.
-  InstallSessionReports(SessionServices());
+  InstallSessionReports(SessionServices(), ProgramSession().TableReport);
   // A run loads its CFG into the control project, which writes the run's CFG copy.
   SetAppProjectFactory([](TAppParams& Params) { return std::make_unique<TMDAppProject>(Params); });
   // The inspection's database: the connection test of the database

@@ -98,12 +98,12 @@ void SaveSessionOutInfo(TLogger2& Logger, const std::string& SessionFolder) {
   info.Save(SessionFolder + "OutInfo.xml");
 }
 
-void InstallSessionReports(TSessionServices& Services, const std::string& FormsFolder) {
-  static TSessionTableReport tableReport;
+void InstallSessionReports(TSessionServices& Services, TSessionTableReport& TableReport,
+                           const std::string& FormsFolder) {
   const std::string forms = FormsOr(FormsFolder);
-  tableReport.FormsFolder = forms;
+  TableReport.FormsFolder = forms;
   TSessionServices& s = Services;
-  s.TableReport = &tableReport;
+  s.TableReport = &TableReport;
   s.ReportsNew = [forms](TLogger2& Logger, const std::string& SessionFolder) {
     return SessionReportsNew(Logger, SessionFolder, forms);
   };

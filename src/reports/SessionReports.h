@@ -4,7 +4,7 @@
 // output info of the session folder) and the table protocols of finished
 // data sets. Start-up installs both into the session's services:
 //
-//   InstallSessionReports(services);     // the program's "Forms/" folder
+//   InstallSessionReports(services, tableReport);   // the program's "Forms/" folder
 //   ... SessionStart(...) writes "ProtocolDM.txt", its appendices, "OutInfo.xml"
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@ namespace zavek {
 
 class ILogger2Reports;
 class TLogger2;
+class TSessionTableReport;
 struct TSessionServices;
 
 // The protocols of the logger's session, written into its SessionFolder
@@ -30,7 +31,10 @@ void SaveSessionOutInfo(TLogger2& Logger, const std::string& SessionFolder);
 
 // Sets the table protocol and the level protocols in the services of a run,
 // and the readers of the protocols' value appendices and file sections; an
-// empty FormsFolder means the program's "Forms/" folder.
-void InstallSessionReports(TSessionServices& Services, const std::string& FormsFolder = std::string());
+// empty FormsFolder means the program's "Forms/" folder. TableReport is the
+// services' own table protocol, set to that folder: it must outlive them,
+// and services installed with another folder have another one.
+void InstallSessionReports(TSessionServices& Services, TSessionTableReport& TableReport,
+                           const std::string& FormsFolder = std::string());
 
 }  // namespace zavek

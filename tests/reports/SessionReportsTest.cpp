@@ -12,6 +12,7 @@
 #include "logging/Logger2Read.h"
 #include "reports/OutInfo.h"
 #include "reports/Report.h"
+#include "reports/TableReport.h"
 #include "reports/UserInfo.h"
 #include "runtime/MDEIndex.h"
 #include "services/LibraryLoad.h"
@@ -70,7 +71,7 @@ class SessionReports : public ::testing::Test {
       ASSERT_TRUE(RestoreFileFromResource(dir.File("forms/" + std::string(ReportTemplateName(kind)))));
     ASSERT_TRUE(RestoreFileFromResource(dir.File("forms/tabtempl.dat")));
     services = SessionServicesDefaults();
-    InstallSessionReports(services, dir.File("forms") + "/");
+    InstallSessionReports(services, tableReport, dir.File("forms") + "/");
     services.RunKinds = nullptr;  // the session's own single-threaded run
   }
   void TearDown() override {
@@ -102,9 +103,26 @@ class SessionReports : public ::testing::Test {
   // for them.
   TMetadataTAMBRIX tambrix{GetAppParams()};
   TLogger2 logger;
+  TSessionTableReport tableReport;
   TSessionServices services;
   bool result = false;
 };
+
+// Two runs' services installed with forms folders of their own: each run's
+// table protocols come from its own folder, whichever was installed last.
+TEST(SessionReportsInstall, EachServicesKeepTheFormsFolderTheyWereInstalledWith) {
+  TSessionServices a = SessionServicesDefaults(), b = SessionServicesDefaults();
+  TSessionTableReport tablesA, tablesB;
+  InstallSessionReports(a, tablesA, "/forms/a/");
+  InstallSessionReports(b, tablesB, "/forms/b/");
+  auto* reportA = dynamic_cast<TSessionTableReport*>(a.TableReport);
+  auto* reportB = dynamic_cast<TSessionTableReport*>(b.TableReport);
+  ASSERT_NE(reportA, nullptr);
+  ASSERT_NE(reportB, nullptr);
+  EXPECT_NE(reportA, reportB);
+  EXPECT_EQ(reportA->FormsFolder, "/forms/a/");
+  EXPECT_EQ(reportB->FormsFolder, "/forms/b/");
+}
 
 TEST_F(SessionReports, BatchSessionWritesTheProtocolsOfEveryLevelAndItsOutputInfo) {
   LoadConversion();
