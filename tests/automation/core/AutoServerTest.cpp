@@ -578,27 +578,34 @@ TEST(AutoServerRuns, TwoServersInOneProcessShareNoRunParameters) {
   EXPECT_EQ(GetAppParams().MThreadsOFF, programThreadsOff);
 }
 
+// One client's session of a served program: an application object in a run
+// of the test's own, its server, and the logic control the client made;
+// Out: the run's output folder (none: the one the run starts at).
+struct TServedLogic {
+  explicit TServedLogic(const std::string& Out = {}) {
+    if (!Out.empty()) run.Folders().SetOutput(Out);
+  }
+  testing::TTestRun run;
+  TMDApplicationInit app{run};
+  std::shared_ptr<TCZavekApp> face = std::make_shared<TCZavekApp>(app, TAutoSeams{});
+  TAutoServer server{[this] { return face; }};
+  std::string logic = [this] {
+    InstallAutoClasses(server, [this] { return face; });
+    TAutoReply made = server.CreateObject("ZAVEK.LogicControl");
+    EXPECT_EQ(made.Status, asOk) << made.Message;
+    return server.PathOf(std::get<TAutoObjectPtr>(made.Value));
+  }();
+  std::string Report() { return AutoText(server.Get(logic, kLogic, "PathToReport").Value); }
+  int32_t Status() { return AutoInt(server.Get(logic, kLogic, "Status").Value); }
+};
+
 // Two clients' sessions in one process: each served application object
 // makes its session folder in its own run, the report path a client reads
 // names its own, and the program's current session folder stays as it was.
 TEST(AutoServerRuns, EachServedRunMakesAndNamesItsOwnSessionFolder) {
   TTempFolder dir{"zavek_autoruns"};
-  struct TServed {
-    explicit TServed(const std::string& Out) { run.Folders().SetOutput(Out); }
-    testing::TTestRun run;
-    TMDApplicationInit app{run};
-    std::shared_ptr<TCZavekApp> face = std::make_shared<TCZavekApp>(app, TAutoSeams{});
-    TAutoServer server{[this] { return face; }};
-    std::string logic = [this] {
-      InstallAutoClasses(server, [this] { return face; });
-      TAutoReply made = server.CreateObject("ZAVEK.LogicControl");
-      EXPECT_EQ(made.Status, asOk) << made.Message;
-      return server.PathOf(std::get<TAutoObjectPtr>(made.Value));
-    }();
-    std::string Report() { return AutoText(server.Get(logic, kLogic, "PathToReport").Value); }
-  };
   const std::string programSession = CurrentSessionDir();
-  TServed a(dir.File("Out")), b(dir.File("Out"));
+  TServedLogic a(dir.File("Out")), b(dir.File("Out"));
   EXPECT_EQ(a.Report(), dir.File("Out") + "/") << "no session folder yet";
   ASSERT_EQ(a.server.Call(a.logic, kLogic, "CreateDirectorySession", {}).Status, asOk);
   EXPECT_EQ(b.Report(), dir.File("Out") + "/") << "the other run made none";
@@ -618,20 +625,7 @@ TEST(AutoServerRuns, EachServedRunMakesAndNamesItsOwnSessionFolder) {
 // Two clients' sessions in one process: the Status each client reads is the
 // stage of its own run's session, whichever session changes its stage.
 TEST(AutoServerRuns, EachClientReadsTheStatusOfItsOwnRun) {
-  struct TServed {
-    testing::TTestRun run;
-    TMDApplicationInit app{run};
-    std::shared_ptr<TCZavekApp> face = std::make_shared<TCZavekApp>(app, TAutoSeams{});
-    TAutoServer server{[this] { return face; }};
-    std::string logic = [this] {
-      InstallAutoClasses(server, [this] { return face; });
-      TAutoReply made = server.CreateObject("ZAVEK.LogicControl");
-      EXPECT_EQ(made.Status, asOk) << made.Message;
-      return server.PathOf(std::get<TAutoObjectPtr>(made.Value));
-    }();
-    int32_t Status() { return AutoInt(server.Get(logic, kLogic, "Status").Value); }
-  };
-  TServed a, b;
+  TServedLogic a, b;
   a.run.LogicControlStatus() = soLCExecute;
   EXPECT_EQ(a.Status(), soLCExecute);
   EXPECT_EQ(b.Status(), soLCUnknown);
