@@ -13,7 +13,6 @@
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/SystemError.h"
-#include "services/FileRoutines.h"
 
 namespace zavek {
 

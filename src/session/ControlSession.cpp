@@ -59,7 +59,6 @@ TSessionServices SessionServicesDefaults() {
   return s;
 }
 
-
 namespace {
 
 std::string Res() { return GetSystemResourcesText(false); }

@@ -12,7 +12,6 @@
 #include <QtWidgets/QTabWidget>
 
 #include "app/FileViewer.h"
-#include "app/ProgramStartUp.h"
 #include "carriers/CarrierSession.h"
 #include "platform/AsciiCase.h"
 #include "logging/Logger2.h"
@@ -35,7 +34,6 @@
 #include "services/Dialogs.h"
 #include "services/FileRoutines.h"
 #include "services/RunFolders.h"
-#include "session/SessionSeams.h"
 #include "ui/presenters/integrity/CarrierCreate.h"
 #include "ui/presenters/integrity/CarrierHashCommand.h"
 #include "ui/presenters/common/PresenterServices.h"

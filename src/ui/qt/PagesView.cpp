@@ -16,7 +16,6 @@
 #include "platform/FileIO.h"
 #include "platform/Path.h"
 #include "services/Dialogs.h"
-#include "services/FileRoutines.h"
 #include "services/RunFolders.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/integrity/CarrierCreate.h"

@@ -11,7 +11,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/StrFormat.h"
-#include "services/FileRoutines.h"
 #include "services/RunFolders.h"
 #include "services/ZavekLog.h"
 

@@ -9,7 +9,6 @@
 #include "platform/ProgramLog.h"
 #include "platform/StrFormat.h"
 #include "reports/TemplateReport.h"
-#include "services/FileRoutines.h"
 #include "services/ZavekLog.h"
 #include "ui/presenters/common/FreeSpace.h"
 

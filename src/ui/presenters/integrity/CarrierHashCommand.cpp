@@ -11,7 +11,6 @@
 #include "project/OperationModes.h"
 #include "project/Project.h"
 #include "services/AppParams.h"
-#include "services/FileRoutines.h"
 #include "ui/presenters/integrity/CarriersPage.h"
 
 namespace zavek {

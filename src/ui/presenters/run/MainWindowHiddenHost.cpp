@@ -166,14 +166,16 @@ bool TMainWindowHiddenHost::AddAndLink(int, const THiddenRunItem& Item) {
 }
 
 void TMainWindowHiddenHost::ComputeHashes() {
+  // Without an application object no CFG loaded, so no file is linked and
+  // there is nothing to hash, nor a run whose service folder would hold it.
   TMDCarrierSession* session = FWindow.CarrierSession();
-  if (!session) return;
+  if (!session || !FApp) return;
   TProjectHashCounter counter(FWindow.CurrentProject());
   TCarrierHashRun run;
   run.Project = &counter;
   run.MainQueue = FHooks.MainQueue;
   run.ToolPath = FHooks.HashTool;
-  if (FApp) run.TempFolder = FApp->Run().Folders().Temp();
+  run.TempFolder = FApp->Run().Folders().Temp();
   run.LinkedOnly = true;
   run.Hidden = true;
   // The hidden run's protocol tells when the values were computed too.
