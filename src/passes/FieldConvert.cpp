@@ -301,7 +301,11 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
 
 namespace {
 
-// IsPlainSpacingShort, in line where a field's text is converted.
+// IsPlainSpacingShort, in line where a field's text is converted; with
+// Ends, also no blank as the first character (a control character there
+// fails the test anyway), so that with the last one the sixteen-byte masks
+// decide the plain text's ends too.
+template <bool Ends = false>
 [[gnu::always_inline]] inline bool PlainSpacingShort(const char* P, int32_t Len) {
   if (Len > 32) return IsPlainSpacing(P, Len);
   if (Len <= 0) return true;
@@ -321,12 +325,15 @@ namespace {
     stops |= read(P + shift, last) << shift;
     blanks |= last << shift;
   }
-  const uint32_t text = Len == 32 ? ~0u : (1u << Len) - 1;
-  stops &= text;
-  blanks &= text;
-  return stops == 0 && (blanks & (blanks >> 1)) == 0 && (blanks >> (Len - 1)) == 0;
+  const uint64_t text = (uint64_t{1} << Len) - 1;
+  // The text's blanks with one more behind it (and, with Ends, one in
+  // front): a pair in them is a pair of blanks in the text or a blank at
+  // its end (or start).
+  uint64_t pairs = (blanks & text) | (text + 1);
+  if (Ends) pairs = (pairs << 1) | 1;
+  return ((stops & text) | (pairs & (pairs >> 1))) == 0;
 #else
-  return IsPlainSpacing(P, Len);
+  return (!Ends || !IsBlankChar(P[0])) && IsPlainSpacing(P, Len);
 #endif
 }
 
@@ -529,6 +536,7 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   if (F.ConvPlanStamp != fStamp || F.ConvPlanOut != F.PRecField) {
     F.ConvPlanPlainNumber = PlainNumberPlan(F);
     F.ConvPlanPlainText = !F.ConvPlanPlainNumber && PlainTextPlan(F);
+    F.ConvPlanTextLengths = F.ConvPlanPlainText ? PlainTextLengths(F) : 0;
     F.ConvPlanStamp = fStamp;
     F.ConvPlanOut = F.PRecField;
   }
@@ -599,7 +607,9 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
 
 [[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextShape(const char* V, int32_t Len) {
   // A plain text ends in no blank, so it is no single blank (empty) either.
-  return Len != 0 && !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && PlainSpacingShort(V, Len);
+  // Up to 32 characters the masks of the spacing test see both ends.
+  if (Len > 32) return !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && IsPlainSpacing(V, Len);
+  return Len > 0 && PlainSpacingShort<true>(V, Len);
 }
 
 [[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len,
@@ -624,6 +634,15 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   // A text that is not the zero of an INN, within the width and without a
   // length mask passes the width checks: nothing to call.
   return Len != static_cast<int32_t>(fZero.size()) && F.CountVariantMask < 0 && Len <= F.WidthRec.m;
+}
+
+uint64_t TKOFieldConverter::PlainTextLengths(const TMDODatasetKOField& F) const {
+  // The lengths, up to the 32 the short shape test reads, at which a plain
+  // text passes the width checks (PlainTextPassesWidth) and is no dash.
+  uint64_t lengths = 0;
+  for (int32_t len = 1; len <= 32 && len < kBuff; ++len)
+    if (len != static_cast<int32_t>(fDash.size()) && PlainTextPassesWidth(F, len)) lengths |= uint64_t{1} << len;
+  return lengths;
 }
 
 [[gnu::always_inline]] inline bool TKOFieldConverter::ConvertPlainText(TMDODatasetKOField& F) {
@@ -659,11 +678,12 @@ void TKOFieldConverter::ConvertField(TMDODatasetKOField& F, const char* Taken) {
   // most fields of a delimited file are such texts, and the entry's frame
   // and its failure wrapping cost more than the course itself. Any other
   // field, or a text that needs a call, takes the whole entry, which
-  // decides again from the start.
+  // decides again from the start. The plan holds the lengths at which the
+  // field's width checks and the dash leave such a text alone.
   const int32_t len = F.ValueStringLen;
-  if (F.ConvPlanPlainText && F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
-      len > 0 && len <= 32 && len < kBuff && F.ValueStrSrcLen == len && len != static_cast<int32_t>(fDash.size()) &&
-      PlainTextPassesWidth(F, len) && PlainTextShape(Taken ? Taken : F.ValueString.data(), len)) {
+  if (F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
+      static_cast<uint32_t>(len) <= 32 && ((F.ConvPlanTextLengths >> len) & 1) != 0 && F.ValueStrSrcLen == len &&
+      PlainSpacingShort<true>(Taken ? Taken : F.ValueString.data(), len)) {
     PlainTextStates(F, F.ValueString.data(), len, len);
     F.isZeroINN = false;
     return;

@@ -227,6 +227,9 @@ class TKOFieldConverter {
   static bool PlainTextShape(const char* V, int32_t Len);
   void PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len, int32_t RawLen);
   bool PlainTextPassesWidth(const TMDODatasetKOField& F, int32_t Len) const;
+  // The plan's lengths of such a field (bit n: n characters) that take the
+  // course without a call: 1 to 32, no dash, passing the width checks.
+  uint64_t PlainTextLengths(const TMDODatasetKOField& F) const;
   // ConvertField's every course, under the failure wrapping.
   [[gnu::noinline]] void ConvertFieldWhole(TMDODatasetKOField& F);
   // Its width checks, for a text that may fail one (a length mask, more

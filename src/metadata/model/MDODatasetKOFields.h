@@ -138,6 +138,7 @@ class TMDODatasetKOField : public TCommentedAtt {
   const TMDODatasetField* ConvPlanOut = nullptr;
   bool ConvPlanPlainNumber = false;
   bool ConvPlanPlainText = false;
+  uint64_t ConvPlanTextLengths = 0;  // bit n: a plain text of n characters needs no check's call
 
   TMDODatasetKOFields* Parent() const;
   const std::string& SrcSynonym() const { return fSrcSynonym; }
