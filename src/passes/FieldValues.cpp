@@ -19,6 +19,7 @@
 #include "metadata/model/MDODatasetKO.h"
 #include "metadata/model/MDODatasetKOFields.h"
 #include "metadata/model/MDOFileSettings.h"
+#include "metadata/model/MaskVariants.h"
 #include "passes/FieldConvert.h"
 #include "passes/FieldTextMove.h"
 #include "passes/NumberWords.h"
@@ -89,17 +90,32 @@ inline bool IsWholeNumberText(const char* S, int32_t N) {
   return ((NonDigits(lo) | (NonDigits(Load(S + 8)) & LowBytes(N - 8)))) == 0;
 }
 
-// Whether a number of the sign given (-1, 0, 1; anything else: not known)
-// meets the sign variant; false for every other variant.
-bool SignVariantPassed(EnumVariantValue Variant, int32_t Sign) {
-  if (Sign < -1 || Sign > 1) return false;
+// The signs (bit sign + 1 of -1, 0, 1) a number must have to meet the sign
+// variant; none for every other variant.
+uint8_t SignsOfVariant(EnumVariantValue Variant) {
   switch (Variant) {
-    case vvGZERO: return Sign > 0;
-    case vvGEZERO: return Sign >= 0;
-    case vvLZERO: return Sign < 0;
-    case vvLEZERO: return Sign <= 0;
-    default: return false;
+    case vvGZERO: return 0b100;
+    case vvGEZERO: return 0b110;
+    case vvLZERO: return 0b001;
+    case vvLEZERO: return 0b011;
+    default: return 0;
   }
+}
+
+// Whether a number of the sign given (-1, 0, 1; anything else: not known)
+// has one of the Signs.
+inline bool SignPassed(uint8_t Signs, int32_t Sign) {
+  return static_cast<uint32_t>(Sign + 1) < 3 && ((Signs >> (Sign + 1)) & 1) != 0;
+}
+
+// The lengths below 64 (bit n) that F's length mask accepts; all of them
+// without a mask.
+uint64_t MaskLengthsOf(const TMDODatasetField& F) {
+  if (F.CountVariantMask < 0) return ~uint64_t{0};
+  uint64_t lengths = 0;
+  for (int32_t len = 0; len < 64; ++len)
+    if (MaskVariantsAccept(F.AMaskVariantMD, len)) lengths |= uint64_t{1} << len;
+  return lengths;
 }
 
 // The sign the value check reads straight from a number text written
@@ -200,7 +216,7 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
-  fAmountSepsPlain = false;
+  fAmountSepsPlain = fOutSepPlain = false;
   fSavedVarList = nullptr;
   if (!fEnv.DataSet) return;
   for (const std::string& d : fEnv.DataSet->NormDelimArr) fDelims.emplace_back(d);
@@ -221,6 +237,7 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   const TDecimalSepArrayOfBoolean& seps = fEnv.DataSet->DecimalSepArr;
   fAmountSepsPlain = fPlainCourse && !seps['-'] && std::none_of(seps.begin() + '0', seps.begin() + '9' + 1,
                                                                 [](bool b) { return b; });
+  fOutSepPlain = !IsDigit(fEnv.DataSet->DecimalSep) && fEnv.DataSet->DecimalSep != '-';
   RenewCopyIdle();
 }
 
@@ -229,6 +246,8 @@ void TDSFieldValues::RenewCopyIdle() {
   const enumOutDirect od = D ? D->OutDirect() : odrFile;
   fCopyIdleNumber = D && (od == odrFile || od == odrTable) && !fEnv.IsJoin;
   fCopyIdleText = fCopyIdleNumber && (D->DelimChangeValue.empty() || fDelims.empty());
+  fTable = D && od == odrTable;
+  fNumberTextsToFile = fCopyIdleNumber && fFileTexts;
   // The delimiters are taken out of the value itself unless the file's
   // copy frames the value or replaces them there.
   fRemoveDelims = D && !fDelims.empty() &&
@@ -316,13 +335,16 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   RemoveDelims(F);
 }
 
+void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
+  F.ValuesPlanPlainNumber = PlainNumberPlan(F);
+  F.ValuesPlanPlainText = PlainTextPlan(F);
+  F.ValuesPlanPlainDate = PlainDatePlan(F);
+  F.ValuesPlanSigns = SignsOfVariant(F.VariantValue);
+  F.ValuesPlanMaskLengths = MaskLengthsOf(F);
+  F.ValuesPlanStamp = fStamp;
+}
+
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainNumber(TMDODatasetField& F) {
-  if (F.ValuesPlanStamp != fStamp) {
-    F.ValuesPlanPlainNumber = PlainNumberPlan(F);
-    F.ValuesPlanPlainText = PlainTextPlan(F);
-    F.ValuesPlanPlainDate = PlainDatePlan(F);
-    F.ValuesPlanStamp = fStamp;
-  }
   if (!F.ValuesPlanPlainNumber || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
   TFieldKOInfo& info = F.PFieldsKOInfo[0];
   auto* KE = static_cast<TMDEField*>(info.FieldKO);
@@ -352,9 +374,9 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   fIsText = false;
   TakePresentValue(F, info, K, fromText ? read : K.ValueCurrency);
   const TMDODataset& D = *fEnv.DataSet;
-  const bool table = D.OutDirect() == odrTable;
+  const bool table = fTable;
   // CopyOutputTexts' file copy of a number text: the text alone.
-  const bool toFile = (table || D.OutDirect() == odrFile) && !fEnv.IsJoin && fFileTexts;
+  const bool toFile = fNumberTextsToFile;
   bool copied = false;
   // The sign of an output of digits alone or with the point, as its text
   // shows it.
@@ -366,7 +388,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   const char sep0 = K.DecimalSepAct != 0 ? K.DecimalSepAct : appendedSep;
   const char* kv = K.ValueString.data();
   const int32_t kLen = std::max(K.ValueStringLen, 0);
-  if (kLen >= 1 && kLen <= 16 && !IsDigit(sep0) && !IsDigit(D.DecimalSep) && D.DecimalSep != '-' &&
+  if (kLen >= 1 && kLen <= 16 && !IsDigit(sep0) && fOutSepPlain &&
       (kv[0] != '0' || kLen == 1) && (whole >= 0 ? whole == 1 : IsWholeNumberText(kv, kLen))) {
     // Digits alone: no separator to replace, no zero to trim; the copy is
     // the text.
@@ -414,7 +436,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
     bool passed = false;
     if (fits) {
       const int32_t sign = digitsSign != -2 ? digitsSign : PlainTextSign(F.ValueStrOut.data(), F.ValueStrOutLen);
-      passed = SignVariantPassed(F.VariantValue, sign) ||
+      passed = SignPassed(F.ValuesPlanSigns, sign) ||
                (F.VariantValue == vvSUM &&
                 AmountVariantPassed(D.DecimalSepArr, fAmountSepsPlain, F.ValueStrOut.data(), F.ValueStrOutLen, sign,
                                     outSepAt));
@@ -433,8 +455,6 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
 }
 
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainText(TMDODatasetField& F) {
-  // The plan was made together with the number's (ProcessPlainNumber runs
-  // first and renews both).
   if (!F.ValuesPlanPlainText || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
   TFieldKOInfo& info = F.PFieldsKOInfo[0];
   auto* KE = static_cast<TMDEField*>(info.FieldKO);
@@ -444,7 +464,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   // The obligation check finds nothing in a present value.
   TakePresentValue(F, info, K, K.ValueCurrency);
   ConvertText(F, K);
-  if (!TableOutput() && !PlainTextChecksPass(F)) {
+  if (!fTable && !PlainTextChecksPass(F)) {
     // A text within its width and without a length mask passes the width
     // check, and one with no list, mask of digits or value variant the
     // lists.
@@ -465,14 +485,15 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   const int32_t len = F.ValueStrOutLen;
   if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE || len > F.WidthRec.m) return false;
   if (F.CountVariantMask >= 0) {
-    if (!F.VerifyByMaskStringFieldLength()) return false;
+    if (!(static_cast<uint32_t>(len) < 64 ? ((F.ValuesPlanMaskLengths >> len) & 1) != 0
+                                            : F.VerifyByMaskStringFieldLength()))
+      return false;
     if (!(len <= 32 ? DigitsOnlyUpTo32(F.ValueStrOut.data(), len) : F.VerifyByMaskStringFieldDigital())) return false;
   }
   return !F.SignAssignLegalValues || F.SignValueCheck();
 }
 
 [[gnu::always_inline]] inline bool TDSFieldValues::ProcessPlainDate(TMDODatasetField& F) {
-  // The plan was made together with the number's.
   if (!F.ValuesPlanPlainDate || !F.PFieldKOAssigned || F.PFieldsKOInfo.size() != 1) return false;
   TFieldKOInfo& info = F.PFieldsKOInfo[0];
   auto* KE = static_cast<TMDEField*>(info.FieldKO);
@@ -485,7 +506,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
       K.FieldIsIgnoreVal != 0 || K.ValueStringLen <= 0 || !X87TruncatesToZero(K.ValueCurrency))
     return false;
   const TMDODataset& D = *fEnv.DataSet;
-  if (K.FormatConvPos >= 0 && K.PRecDatasetKO && K.PRecDatasetKO->FileSetting && !TableOutput()) return false;
+  if (K.FormatConvPos >= 0 && K.PRecDatasetKO && K.PRecDatasetKO->FileSetting && !fTable) return false;
   TDateTime v = 0;
   if (!DecodeDateTimeFastShape(K.ValueString.data(), K.ValueStringLen, D.DateFormatRec, v)) return false;
   fIsText = false;
@@ -507,6 +528,7 @@ void TDSFieldValues::ProcessFields(TMDODatasetField* const* Fields, size_t Count
   // and restore the loop's registers around each of them.
   for (size_t i = 0; i < Count; ++i) {
     TMDODatasetField& F = *Fields[i];
+    if (F.ValuesPlanStamp != fStamp) PlanValues(F);
     if (!(ProcessPlainNumber(F) || ProcessPlainText(F) || ProcessPlainDate(F))) ProcessGeneral(F);
   }
 }

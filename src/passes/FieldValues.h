@@ -91,6 +91,10 @@ class TDSFieldValues {
 
  private:
   bool TableOutput() const;
+  // Renews F's plan of the courses and checks that can apply to it, for
+  // this setup (PlainNumberPlan, PlainTextPlan, PlainDatePlan and the
+  // verdicts the checks read by the value alone).
+  void PlanValues(TMDODatasetField& F) const;
   // Whether F is a number field whose checks other than the width and the
   // value variant cannot fail for a value: no mask of permitted values, no
   // value lists. Decided once per field and setup.
@@ -136,8 +140,8 @@ class TDSFieldValues {
   void CopyOutputTextsUsed(TMDODatasetField& F) {
     if (fFileTexts || !(fIsText ? fCopyIdleText : fCopyIdleNumber)) CopyOutputTexts(F);
   }
-  // Renews the two switches above, and fRemoveDelims, from the data set's
-  // output settings.
+  // Renews the two switches above, fRemoveDelims, fTable and
+  // fNumberTextsToFile from the data set's output settings.
   void RenewCopyIdle();
   TMDODatasetKOField* ActiveKO(const TMDODatasetField& F) const;
   // The course of a field the plain courses leave, out of line behind them.
@@ -167,6 +171,9 @@ class TDSFieldValues {
   bool fIsText = false;
   bool fFileTexts = true;
   bool fCopyIdleNumber = false, fCopyIdleText = false;  // see CopyOutputTextsUsed
+  // The output setting, as RenewCopyIdle found it for the record: a table,
+  // and a number's file text copied with its output text.
+  bool fTable = false, fNumberTextsToFile = false;
   std::unique_ptr<char[]> fWork;
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
   TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none
@@ -188,6 +195,9 @@ class TDSFieldValues {
   // The data set's separators are no digits and no "-": its amount check
   // takes a number written plainly, with one of them, as it stands.
   bool fAmountSepsPlain = false;
+  // The data set's separator is no digit and no "-": a number text of
+  // digits alone is its own output.
+  bool fOutSepPlain = false;
 };
 
 }  // namespace zavek

@@ -49,6 +49,7 @@ struct FileSetup {
   bool stepOperation = false;
   const char* valIsEmpty = "";  // the external field's text read as empty
   const char* outSeps = "";     // the separators the output data set allows
+  bool fileTexts = true;        // a writer takes the record's file texts
 };
 
 // One external field linked to one output field, with its converter and
@@ -128,6 +129,7 @@ struct Rig {
     Values = std::make_unique<TDSFieldValues>(DSEnv);
     Conv->UsePlainCourse(plain);
     Values->UsePlainCourse(plain);
+    Values->SetFileTextsWanted(s.fileTexts);
   }
 
   // The reader's copy: the raw text, and the working text without the
@@ -344,6 +346,11 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
        .outType = tfREAL, .outWidth = {12, 2}, .variant = vvSUM, .outSeps = ","},
       {.name = "variant, table output", .format = ffTXT, .koType = tfINT, .koWidth = {6, 0}, .outType = tfINT,
        .outWidth = {6, 0}, .table = true, .variant = vvLZERO},
+      // No writer of the record's file texts: the number's file copy is left.
+      {.name = "reals not below zero, no file texts", .format = ffTXT, .koType = tfREAL, .koWidth = {12, 2},
+       .outType = tfREAL, .outWidth = {12, 2}, .variant = vvGEZERO, .fileTexts = false},
+      {.name = "table output, no file texts", .format = ffTXT, .koType = tfINT, .koWidth = {6, 0},
+       .outType = tfINT, .outWidth = {6, 0}, .table = true, .fileTexts = false},
   };
   const std::vector<std::string> texts = Texts();
   for (const FileSetup& s : setups) {
@@ -493,6 +500,27 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outWidth = {60, 0},
        .delims = {"\r\n", ";"}},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
+      // External widths at the lengths the short shape test reads and at
+      // the dash's; length masks beyond what a word of lengths holds.
+      {"external width of 32", ffTXT, tfSTRING, {32, 0}, tfSTRING, {40, 0}},
+      {"external width of one", ffTXT, tfSTRING, {1, 0}, tfSTRING, {1, 0}},
+      {.name = "length masks of 63 characters and more",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {100, 0},
+       .outType = tfSTRING,
+       .outWidth = {80, 0},
+       .outMask = "\\d{63}|\\d{64}|\\d{70}"},
+      {.name = "a length mask, no file texts",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .outMask = "\\d{10}|\\d{12}",
+       .fileTexts = false},
+      {.name = "text into whole numbers above zero, no file texts", .format = ffTXT, .koType = tfSTRING,
+       .koWidth = {20, 0}, .outType = tfINT, .outWidth = {5, 0}, .variant = vvGZERO, .fileTexts = false},
       {"special null text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999, false,
        false},
       {.name = "framed values",
@@ -566,7 +594,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
     }
   // Digits of the lengths a mask may want, one of them now and then not a
   // digit ('/' and ':' border the digits, 0xB9 has the top bit).
-  for (const size_t n : {16, 17, 20, 32, 33, 40}) {
+  for (const size_t n : {16, 17, 20, 32, 33, 40, 63, 64, 65, 70}) {
     texts.push_back(std::string(n, '7'));
     for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, n - 16, n - 1})
       for (const char c : {'/', ':', 'a', '\xB9', ' '}) {

@@ -335,6 +335,11 @@ class TMDODatasetField : public TCommentedAtt {
   bool ValuesPlanPlainNumber = false;
   bool ValuesPlanPlainText = false;
   bool ValuesPlanPlainDate = false;
+  // The plan's checks read by the value alone: the signs the value variant
+  // accepts (bit sign + 1), the lengths below 64 the length mask accepts
+  // (bit n: n characters).
+  uint8_t ValuesPlanSigns = 0;
+  uint64_t ValuesPlanMaskLengths = 0;
   char* ValueStrEmptyDef = fEmptyDef;
   int32_t ValueStrEmptyDefLen = 0;
 
