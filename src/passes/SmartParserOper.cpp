@@ -281,10 +281,10 @@ void TFSmartParserOper::OperReset() {
     return;
   }
   if (FieldNo < 1 || FieldNo > S.UsedCount) return;
-  TMDEField* f = S.Used[FieldNo - 1];
-  if (!f || !f->fFieldKO) return;
-  TMDODatasetKOField& k = *f->fFieldKO;
-  const bool used = !(f->FieldUsed * kOperFieldKinds).Empty();
+  const TUsedFieldPlan& p = S.Plan[FieldNo - 1];
+  if (!p.KO) return;
+  TMDODatasetKOField& k = *p.KO;
+  const bool used = p.Converted;
   int32_t start = 0, len = Len;
   if (S.Format == ffXML) [[unlikely]] {
     if (used && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
@@ -305,7 +305,7 @@ void TFSmartParserOper::OperReset() {
     TakeSourceText(k, Value + start, len);
     return;
   }
-  TakeFieldTexts(*f, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
+  TakeFieldTexts(*p.Field, k, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
   ConvertCurrentField();
 }
 
@@ -326,7 +326,7 @@ void TFSmartParserOper::NewFields(const TFieldRef* Fields, int32_t Count) {
                             Format(),
                             ds->Fields.Count(),
                             static_cast<int32_t>(ds->FieldsUsed.size()),
-                            ds->FieldsUsed.data()};
+                            UsedFieldPlan(kOperFieldKinds)};
     for (int32_t i = 0; i < Count; ++i) {
       const TFieldRef& r = Fields[i];
       OperField(shape, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);

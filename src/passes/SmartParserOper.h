@@ -117,7 +117,7 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
     enumFormatFile Format;
     int32_t FieldCount;  // the set's fields
     int32_t UsedCount;   // entries of its used-field list
-    TMDEField* const* Used;
+    const TUsedFieldPlan* Plan;  // by position in that list
   };
   void OperField(const TBatchShape& S, int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
                  int32_t RealLen);
