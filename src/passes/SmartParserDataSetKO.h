@@ -179,8 +179,9 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   static void TakeSourceText(TMDODatasetKOField& Field, const char* Raw, int32_t RawLen);
   // Trims the working text of the current field at both ends.
   void TrimWorkingText();
-  // ConvertField under the field's failure text.
-  void ConvertCurrentField() {
+  // ConvertField under the field's failure text; in line at every field
+  // of the passes' loops.
+  [[gnu::always_inline]] void ConvertCurrentField() {
     try {
       ConvertField();
     } catch (...) {

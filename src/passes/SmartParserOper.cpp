@@ -258,6 +258,10 @@ void TFSmartParserOper::OperReset() {
 
 // One field of the driving set; the batch's shape holds the file setting's
 // format definition switch, looked up once for a whole record by NewFields.
+// A delimited text file's field (Delimited: neither XML nor DBF, and not
+// split by a format definition) needs none of the other formats' steps:
+// NewFields runs that case through a loop of its own.
+template <bool Delimited>
 [[gnu::always_inline]] inline void TFSmartParserOper::OperField(const TBatchShape& S, int32_t FieldNo,
                                                                 const char* Value, int32_t Len, int32_t TrimLeftPos,
                                                                 int32_t RealLen) {
@@ -276,7 +280,7 @@ void TFSmartParserOper::OperReset() {
     }
     return;
   }
-  if (S.ByFormatDef) [[unlikely]] {
+  if (!Delimited && S.ByFormatDef) [[unlikely]] {
     NewFieldByFormatDef(Value, Len, fddOperation, kOperFieldKinds);
     return;
   }
@@ -286,14 +290,14 @@ void TFSmartParserOper::OperReset() {
   TMDODatasetKOField& k = *p.KO;
   const bool used = p.Converted;
   int32_t start = 0, len = Len;
-  if (S.Format == ffXML) [[unlikely]] {
+  if (!Delimited && S.Format == ffXML) [[unlikely]] {
     if (used && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
       // Read inside the record: the attribute belongs to the record.
       k.FieldKind = fkRecAttr;
       k.ExternalCalcLen = 0;
       k.ExternalCalcVal.ClearText();
     }
-  } else if (S.Format == ffDBF) [[unlikely]] {
+  } else if (!Delimited && S.Format == ffDBF) [[unlikely]] {
     // Bounds of their own: the call takes them by reference, which would
     // keep every field's start and length in memory.
     int32_t dbfStart = 0, dbfLen = Len;
@@ -307,6 +311,15 @@ void TFSmartParserOper::OperReset() {
   }
   TakeFieldTexts(*p.Field, k, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
   ConvertCurrentField();
+}
+
+template <bool Delimited>
+[[gnu::always_inline]] inline void TFSmartParserOper::OperFields(const TBatchShape& S, const TFieldRef* Fields,
+                                                                 int32_t Count) {
+  for (int32_t i = 0; i < Count; ++i) {
+    const TFieldRef& r = Fields[i];
+    OperField<Delimited>(S, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
+  }
 }
 
 void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
@@ -327,10 +340,10 @@ void TFSmartParserOper::NewFields(const TFieldRef* Fields, int32_t Count) {
                             ds->Fields.Count(),
                             static_cast<int32_t>(ds->FieldsUsed.size()),
                             UsedFieldPlan(kOperFieldKinds)};
-    for (int32_t i = 0; i < Count; ++i) {
-      const TFieldRef& r = Fields[i];
-      OperField(shape, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
-    }
+    if (shape.Format == ffTXT && !shape.ByFormatDef)
+      OperFields<true>(shape, Fields, Count);
+    else
+      OperFields<false>(shape, Fields, Count);
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой обработки значения очередного поля. Строка: %lld", static_cast<long long>(FRowNumber)));
   }
