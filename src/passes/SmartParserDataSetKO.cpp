@@ -107,6 +107,7 @@ void TFSmartParserDataSetKO::Init(TMDEOperation* ropi, TMDEDataSetKO* dskoi, IPa
     FOPI = ropi;
     if (fConverter) fConverter->SetStepOperation(FOPI);
     FDSKOI = dskoi;
+    fUsedPlanStamp = kNoUsedFieldPlan;
     FOperation = ropi;
     FDataSetKO = dskoi;
     fFLAgent = PLAgent;
@@ -272,11 +273,23 @@ void TFSmartParserDataSetKO::Detach() {
   GibridContext.reset();
   FCurrFieldKO = nullptr;
   fTakenText = nullptr;
+  fUsedPlanStamp = kNoUsedFieldPlan;
   FOPI = nullptr;
   if (fConverter) fConverter->SetStepOperation(nullptr);
   FDSKOI = nullptr;
   FOperation = nullptr;
   FDataSetKO = nullptr;
+}
+
+void TFSmartParserDataSetKO::MakeUsedFieldPlan(TMDEField_UsedKindSet Take) {
+  const TMDEFieldsUsed& used = FDSKOI->FieldsUsed;
+  fUsedPlan.clear();
+  fUsedPlan.reserve(used.size());
+  for (TMDEField* f : used) {
+    TMDODatasetKOField* k = f ? f->fFieldKO : nullptr;
+    fUsedPlan.push_back({f, k, k && !(f->FieldUsed * Take).Empty()});
+  }
+  fUsedPlanStamp = used.Stamp();
 }
 
 void TFSmartParserDataSetKO::Reset() {

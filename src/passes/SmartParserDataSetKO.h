@@ -29,6 +29,7 @@
 #include "passes/FieldConvert.h"
 #include "passes/FieldTextMove.h"
 #include "platform/FormatSettings.h"
+#include "runtime/MDEDataSetKO.h"
 #include "runtime/MDEFields.h"
 #include "services/StatusedEvent.h"
 
@@ -143,18 +144,44 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
     const bool byFormatDef = FieldsByFormatDef();
     for (int32_t i = 0; i < Count; ++i) Each(*ds, byFormatDef, Fields[i]);
   }
+  // One position of the bound set's used-field list as a pass takes it: the
+  // field, its model side, and whether the pass converts it (its uses meet
+  // the pass's kinds) or keeps only its source text. A position without a
+  // described field has a null KO and takes nothing.
+  struct TUsedFieldPlan {
+    TMDEField* Field;
+    TMDODatasetKOField* KO;
+    bool Converted;
+  };
+  // The plan of every position of the bound set's used-field list (FieldNo
+  // - 1) for a pass converting the kinds Take, one entry a position, made
+  // again only when the list changed since (the header readers and the block
+  // passes rebuild it) or the parser was bound anew. A record's field then
+  // reaches its field and verdict in one load instead of a chain through the
+  // list, the field and its model. A pass asks with one Take; the fields'
+  // uses are fixed by the operation's preparation, before a parser binds.
+  const TUsedFieldPlan* UsedFieldPlan(TMDEField_UsedKindSet Take) {
+    if (FDSKOI->FieldsUsed.Stamp() != fUsedPlanStamp) [[unlikely]]
+      MakeUsedFieldPlan(Take);
+    return fUsedPlan.data();
+  }
   // Sets FCurrFieldKO and copies its raw text (RawLen bytes from Raw) and
   // working text (WorkLen bytes from Work), each zero-terminated and cut to
-  // the value buffer.
-  void TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen, const char* Work, int32_t WorkLen);
+  // the value buffer. KO is the field's model side, where the caller has it.
+  void TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen, const char* Work, int32_t WorkLen) {
+    TakeFieldTexts(Field, *Field.fFieldKO, Raw, RawLen, Work, WorkLen);
+  }
+  void TakeFieldTexts(TMDEField& Field, TMDODatasetKOField& KO, const char* Raw, int32_t RawLen, const char* Work,
+                      int32_t WorkLen);
   // Copies only the raw text of a field the operation does not use: a
   // rejected record goes to the negative file whole, as it was delivered.
   // Both inline: they run for every field of every record.
   static void TakeSourceText(TMDODatasetKOField& Field, const char* Raw, int32_t RawLen);
   // Trims the working text of the current field at both ends.
   void TrimWorkingText();
-  // ConvertField under the field's failure text.
-  void ConvertCurrentField() {
+  // ConvertField under the field's failure text; in line at every field
+  // of the passes' loops.
+  [[gnu::always_inline]] void ConvertCurrentField() {
     try {
       ConvertField();
     } catch (...) {
@@ -186,6 +213,12 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   void PrepDataSets();
   void PrepDataSet(TMDEDataSet& DS);
   void Detach();
+  void MakeUsedFieldPlan(TMDEField_UsedKindSet Take);
+
+  // No list's stamp is this: the plan is made at the next record.
+  static constexpr uint64_t kNoUsedFieldPlan = UINT64_MAX;
+  std::vector<TUsedFieldPlan> fUsedPlan;
+  uint64_t fUsedPlanStamp = kNoUsedFieldPlan;  // of the list the plan was made over
 
   std::vector<char> fValueForFile;
   TErrorNotifier fNotifier;
@@ -226,11 +259,10 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
   TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
 }
 
-[[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, const char* Raw,
-                                                                        int32_t RawLen, const char* Work,
-                                                                        int32_t WorkLen) {
+[[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, TMDODatasetKOField& k,
+                                                                        const char* Raw, int32_t RawLen,
+                                                                        const char* Work, int32_t WorkLen) {
   FCurrFieldKO = &Field;
-  TMDODatasetKOField& k = *Field.fFieldKO;
   if (Raw != Work || RawLen != WorkLen) {
     fTakenText = nullptr;
     TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);

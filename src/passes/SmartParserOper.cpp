@@ -258,6 +258,10 @@ void TFSmartParserOper::OperReset() {
 
 // One field of the driving set; the batch's shape holds the file setting's
 // format definition switch, looked up once for a whole record by NewFields.
+// A delimited text file's field (Delimited: neither XML nor DBF, and not
+// split by a format definition) needs none of the other formats' steps:
+// NewFields runs that case through a loop of its own.
+template <bool Delimited>
 [[gnu::always_inline]] inline void TFSmartParserOper::OperField(const TBatchShape& S, int32_t FieldNo,
                                                                 const char* Value, int32_t Len, int32_t TrimLeftPos,
                                                                 int32_t RealLen) {
@@ -276,24 +280,24 @@ void TFSmartParserOper::OperReset() {
     }
     return;
   }
-  if (S.ByFormatDef) [[unlikely]] {
+  if (!Delimited && S.ByFormatDef) [[unlikely]] {
     NewFieldByFormatDef(Value, Len, fddOperation, kOperFieldKinds);
     return;
   }
   if (FieldNo < 1 || FieldNo > S.UsedCount) return;
-  TMDEField* f = S.Used[FieldNo - 1];
-  if (!f || !f->fFieldKO) return;
-  TMDODatasetKOField& k = *f->fFieldKO;
-  const bool used = !(f->FieldUsed * kOperFieldKinds).Empty();
+  const TUsedFieldPlan& p = S.Plan[FieldNo - 1];
+  if (!p.KO) return;
+  TMDODatasetKOField& k = *p.KO;
+  const bool used = p.Converted;
   int32_t start = 0, len = Len;
-  if (S.Format == ffXML) [[unlikely]] {
+  if (!Delimited && S.Format == ffXML) [[unlikely]] {
     if (used && RecXML && k.FieldKind == fkTableAttr && RecXML->fTagNewRecIsOpen) {
       // Read inside the record: the attribute belongs to the record.
       k.FieldKind = fkRecAttr;
       k.ExternalCalcLen = 0;
       k.ExternalCalcVal.ClearText();
     }
-  } else if (S.Format == ffDBF) [[unlikely]] {
+  } else if (!Delimited && S.Format == ffDBF) [[unlikely]] {
     // Bounds of their own: the call takes them by reference, which would
     // keep every field's start and length in memory.
     int32_t dbfStart = 0, dbfLen = Len;
@@ -305,8 +309,17 @@ void TFSmartParserOper::OperReset() {
     TakeSourceText(k, Value + start, len);
     return;
   }
-  TakeFieldTexts(*f, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
+  TakeFieldTexts(*p.Field, k, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
   ConvertCurrentField();
+}
+
+template <bool Delimited>
+[[gnu::always_inline]] inline void TFSmartParserOper::OperFields(const TBatchShape& S, const TFieldRef* Fields,
+                                                                 int32_t Count) {
+  for (int32_t i = 0; i < Count; ++i) {
+    const TFieldRef& r = Fields[i];
+    OperField<Delimited>(S, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
+  }
 }
 
 void TFSmartParserOper::NewField(int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
@@ -326,11 +339,11 @@ void TFSmartParserOper::NewFields(const TFieldRef* Fields, int32_t Count) {
                             Format(),
                             ds->Fields.Count(),
                             static_cast<int32_t>(ds->FieldsUsed.size()),
-                            ds->FieldsUsed.data()};
-    for (int32_t i = 0; i < Count; ++i) {
-      const TFieldRef& r = Fields[i];
-      OperField(shape, r.FieldNo, r.Value, r.Len, r.TrimLeftPos, r.RealLen);
-    }
+                            UsedFieldPlan(kOperFieldKinds)};
+    if (shape.Format == ffTXT && !shape.ByFormatDef)
+      OperFields<true>(shape, Fields, Count);
+    else
+      OperFields<false>(shape, Fields, Count);
   } catch (...) {
     RaiseWrapped(StrFormat("Сбой обработки значения очередного поля. Строка: %lld", static_cast<long long>(FRowNumber)));
   }

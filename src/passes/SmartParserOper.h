@@ -117,8 +117,11 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
     enumFormatFile Format;
     int32_t FieldCount;  // the set's fields
     int32_t UsedCount;   // entries of its used-field list
-    TMDEField* const* Used;
+    const TUsedFieldPlan* Plan;  // by position in that list
   };
+  template <bool Delimited>
+  void OperFields(const TBatchShape& S, const TFieldRef* Fields, int32_t Count);
+  template <bool Delimited>
   void OperField(const TBatchShape& S, int32_t FieldNo, const char* Value, int32_t Len, int32_t TrimLeftPos,
                  int32_t RealLen);
   std::vector<TFileBufferManager*> FBMS;  // created here; the pool holds them

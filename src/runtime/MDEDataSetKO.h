@@ -12,6 +12,7 @@
 //   sets.DSKOI_A->FileFormat_Prep(ffDBF);   // a file opens
 //   ...
 //   sets.DSKOI_A->FileFormat_Clear();       // and closes
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +70,37 @@ class IMDEIndexesKO {
 using TMDEIndexesKOFactory = std::function<std::unique_ptr<IMDEIndexesKO>()>;
 TMDEIndexesKOFactory InstallMDEIndexesKOFactory(TMDEIndexesKOFactory factory);
 
+// The fields of an external data set in the order the current file holds
+// them (not owned; null where a column describes none). Every change renews
+// the stamp, so that a reader that keeps a plan made over the list (the
+// operation pass does, per field position) tells by one compare whether the
+// plan still holds: the header readers and the block passes rebuild the list
+// in its own storage, where its address and size may stay as they were.
+class TMDEFieldsUsed {
+ public:
+  size_t size() const { return fItems.size(); }
+  bool empty() const { return fItems.empty(); }
+  TMDEField* operator[](size_t i) const { return fItems[i]; }
+  TMDEField* const* data() const { return fItems.data(); }
+  auto begin() const { return fItems.begin(); }
+  auto end() const { return fItems.end(); }
+  uint64_t Stamp() const { return fStamp; }
+
+  void clear() {
+    fItems.clear();
+    ++fStamp;
+  }
+  void push_back(TMDEField* f) {
+    fItems.push_back(f);
+    ++fStamp;
+  }
+  void reserve(size_t n) { fItems.reserve(n); }
+
+ private:
+  std::vector<TMDEField*> fItems;
+  uint64_t fStamp = 0;
+};
+
 class TMDEDataSetKO : public IParserDataSetKO {
  public:
   TMDEDataSetKO();
@@ -77,8 +109,7 @@ class TMDEDataSetKO : public IParserDataSetKO {
   ~TMDEDataSetKO() override;
 
   TMDEFields Fields;
-  // The fields in the order the current file holds them; not owned.
-  std::vector<TMDEField*> FieldsUsed;
+  TMDEFieldsUsed FieldsUsed;
   std::unique_ptr<IMDEIndexesKO> Indexes;
   TMDEFileInfos Files;
   int32_t NumbInOper = -1;

@@ -5,6 +5,9 @@
 // readers an operation pass takes from the pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "PassRig.h"
 #include "parsing/ControlTag.h"
 #include "datafiles/BufferLibrary.h"
@@ -361,6 +364,49 @@ TEST(Passes, TheOperationPassTakesARecordAlikeWholeOrFieldByField) {
     const TMDODatasetKOField& f4 = *rig.Field(3).fFieldKO;
     EXPECT_EQ(std::string(f4.ValueStrSrc.data(), static_cast<size_t>(f4.ValueStrSrcLen)), "d");
   }
+}
+
+// The header readers and the block passes rebuild the set's used-field list
+// in its own storage when a file opens, and a parser may be bound to another
+// set of the same shape: the next record takes its fields by the list it is
+// bound to as that list is now, never by the one it read before.
+TEST(Passes, TheOperationPassTakesFieldsByTheUsedListAsItIsNow) {
+  TPassRig rig, other;
+  for (TPassRig* r : {&rig, &other}) r->SetUses({kData, kNone, kData, kNone, kData});
+  TRecordingPass<TFSmartParserOper> oper(rig.Md.get());
+  const auto read = [&oper](const char* text) {
+    oper.Log.clear();
+    oper.SetHdrRowsCntTXT(0);
+    TMemoryReader reader(text, 0);
+    oper.OpenBuffMan(&reader);
+    oper.InitRead();
+    EXPECT_EQ(oper.Execute(), "");
+    return oper.Log;
+  };
+  const auto source = [](TPassRig& r, int32_t i) {
+    const TMDODatasetKOField& k = *r.Field(i).fFieldKO;
+    return std::string(k.ValueStrSrc.data(), static_cast<size_t>(k.ValueStrSrcLen));
+  };
+  oper.Init(rig.Op, rig.KO, &rig.Agent, false);
+  oper.InitFF(ffTXT);
+  EXPECT_EQ(read("1|b|c|d|e\r\n"), "F1[1](1) F3[c](c) F5[e](e) #1\n");
+
+  // Another set, its list made the same way as the first one's.
+  oper.Init(other.Op, other.KO, &other.Agent, false);
+  EXPECT_EQ(read("7|b|c|d|e\r\n"), "F1[7](7) F3[c](c) F5[e](e) #1\n");
+  EXPECT_EQ(source(other, 0), "7");
+  EXPECT_EQ(source(rig, 0), "1");
+
+  // The file's columns in the opposite order, the first describing no
+  // field: the list as long as before, in the same storage.
+  TMDEFieldsUsed& used = other.KO->FieldsUsed;
+  std::vector<TMDEField*> columns(used.begin(), used.end());
+  std::reverse(columns.begin(), columns.end());
+  columns[0] = nullptr;
+  used.clear();
+  for (TMDEField* f : columns) used.push_back(f);
+  EXPECT_EQ(read("1|b|c|d|e\r\n"), "F3[c](c) F1[e](e) #1\n");
+  EXPECT_EQ(source(other, 3), "b");  // kept for the negative output
 }
 
 // The converter's buffers may be made ahead, on the thread that prepares the
