@@ -125,6 +125,10 @@ struct TPiTree {
   std::vector<TPiNode> Nodes;
   // Per cell of the program: the result of a node the tree never writes.
   std::vector<bool> Unwritten;
+  // No node calls a function, the only nodes that fail or report a position
+  // of their own: every run ends at the last step, where the program's
+  // position stands from the tree's making on.
+  bool CallsNone = false;
 };
 
 // Makes the tree of a program whose steps are made (TPiProc::Tree, with its
@@ -180,7 +184,10 @@ inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen
 }
 
 // A run of a program whose tree is a truth with no marks to clear, no text
-// to give and no text result (TreeBare): its root's truth.
+// to give and no text result (TreeBare): its root's truth. kSetsEnd: the
+// run sets the last step's position, which a tree that calls no function
+// (CallsNone) holds already, so that its run reads no line of the program.
+template <bool kSetsEnd = true>
 inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
   bool truth;
   try {
@@ -189,7 +196,7 @@ inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
     // A function's failure: it set the position it reports.
     steps::RaiseRunFailure(P);
   }
-  P.i_Lex = P.StepCount - 1;
+  if constexpr (kSetsEnd) P.i_Lex = P.StepCount - 1;
   return truth;
 }
 inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) { return RunTreeBare(P, *P.TreeRoot, strDll); }
