@@ -986,11 +986,11 @@ void EveryRunMarks(const TPiNode& n, std::vector<const bool*>& marks) {
   if (n.Right && !decidedByFirst) EveryRunMarks(*n.Right, marks);
 }
 
-// Every run of a tree that calls no function (none fails midway) sets each
-// mark the program clears before a run: clearing them changes nothing.
+// Every run of a tree that keeps its position (no node fails midway) sets
+// each mark the program clears before a run: clearing them changes nothing.
 bool EveryRunSetsTheMarks(const TPiProc& proc) {
   if (proc.RuleVarUsage.empty()) return true;
-  if (!proc.Tree->CallsNone) return false;
+  if (!proc.Tree->KeepsPosition) return false;
   std::vector<const bool*> marks;
   EveryRunMarks(*proc.TreeRoot, marks);
   return std::all_of(proc.RuleVarUsage.begin(), proc.RuleVarUsage.end(), [&](const bool* usage) {
@@ -1011,10 +1011,11 @@ void PiTreeMake(TPiProc& proc) {
                       return n.Kind == steps::skFunction && GivesText(n.Lex->oper);
                     });
   if (proc.Tree) {
-    proc.Tree->CallsNone = std::none_of(proc.Tree->Nodes.begin(), proc.Tree->Nodes.end(),
-                                        [](const TPiNode& n) { return n.Kind == steps::skFunction; });
+    proc.Tree->KeepsPosition = std::none_of(proc.Tree->Nodes.begin(), proc.Tree->Nodes.end(), [](const TPiNode& n) {
+      return n.Kind == steps::skFunction && !(n.Call.Rez && n.Lex->oper == steps::kOpStrComp);
+    });
     // Where every run of the tree ends, as a run would leave it.
-    if (proc.Tree->CallsNone) proc.i_Lex = proc.StepCount - 1;
+    if (proc.Tree->KeepsPosition) proc.i_Lex = proc.StepCount - 1;
   }
   proc.TreeBare = proc.TreeTruth && proc.TreeNoText && EveryRunSetsTheMarks(proc) && !proc.TextResult &&
                   !proc.HasStrFmt;

@@ -125,10 +125,11 @@ struct TPiTree {
   std::vector<TPiNode> Nodes;
   // Per cell of the program: the result of a node the tree never writes.
   std::vector<bool> Unwritten;
-  // No node calls a function, the only nodes that fail or report a position
-  // of their own: every run ends at the last step, where the program's
-  // position stands from the tree's making on.
-  bool CallsNone = false;
+  // No node fails or reports a position of its own (a function's node may,
+  // but STRCOMP's on its own course, which never fails): every run ends at
+  // the last step, where the program's position stands from the tree's
+  // making on.
+  bool KeepsPosition = false;
 };
 
 // Makes the tree of a program whose steps are made (TPiProc::Tree, with its
@@ -185,8 +186,8 @@ inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen
 
 // A run of a program whose tree is a truth with no marks to clear, no text
 // to give and no text result (TreeBare): its root's truth. kSetsEnd: the
-// run sets the last step's position, which a tree that calls no function
-// (CallsNone) holds already, so that its run reads no line of the program.
+// run sets the last step's position, which a tree that keeps it
+// (KeepsPosition) holds already, so that its run reads no line of the program.
 template <bool kSetsEnd = true>
 inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
   bool truth;

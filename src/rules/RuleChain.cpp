@@ -453,7 +453,7 @@ bool PlannedWalk(const TRuleChainPlan& plan, TChainTarget& target, int64_t rowNu
       case TRuleChainPlan::kBare:
         fulfilled = TreeCourse<true>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
         break;
-      case TRuleChainPlan::kBareCallsNone:
+      case TRuleChainPlan::kBareKeepsPosition:
         fulfilled = TreeCourse<true, false>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
         break;
       case TRuleChainPlan::kTruth:
@@ -489,7 +489,7 @@ const TMDORule* Landing(const TMDORule* rule) {
 TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
   if (const pi::TPiProc* program = TreeCourseProgram(rule)) {
     if (!program->TreeBare) return TRuleChainPlan::kTruth;
-    return program->Tree->CallsNone ? TRuleChainPlan::kBareCallsNone : TRuleChainPlan::kBare;
+    return program->Tree->KeepsPosition ? TRuleChainPlan::kBareKeepsPosition : TRuleChainPlan::kBare;
   }
   if (rule.PRecVarSetAssign || rule.VarErrorRS == rveON) return TRuleChainPlan::kGeneral;
   // A program not run yet may still have a tree made.
@@ -558,7 +558,7 @@ void TRuleChainPlan::Make(const TMDORules& rules) {
     e.OnTrue = entryAt(Successor(*e.Rule, 0));
     e.OnFalse = entryAt(Successor(*e.Rule, 1));
     e.Course = CourseOf(*e.Rule);
-    if (e.Course == kBare || e.Course == kBareCallsNone || e.Course == kTruth) {
+    if (e.Course == kBare || e.Course == kBareKeepsPosition || e.Course == kTruth) {
       e.Program = static_cast<pi::TPiProc*>(e.Rule->EngineRun);
       e.Root = e.Program->TreeRoot;
     }

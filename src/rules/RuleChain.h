@@ -45,10 +45,11 @@ struct TRuleChainPlan {
   enum TCourse : uint8_t {
     // The program's tree has a truth at its root, over no value set, with
     // no STRFMT and the variables' failures not asked for: bare (no marks
-    // to clear, no text) or with marks and text. Bare and calling no
-    // function: its run leaves the program's position where it stands.
+    // to clear, no text) or with marks and text. Bare and keeping its
+    // position (TPiTree::KeepsPosition): its run leaves the program's
+    // position where it stands.
     kBare,
-    kBareCallsNone,
+    kBareKeepsPosition,
     kTruth,
     // Anything else: the rule as RuleCheckRow runs it.
     kGeneral,
