@@ -244,8 +244,8 @@ struct alignas(64) TPiProc {
   // value 0 or 1), and the last lexeme's cell has no text a run could give.
   bool TreeTruth = false;
   bool TreeNoText = false;
-  // Both, no marks to clear (none, or each set by every run of a tree that
-  // calls no function) and no text result: a run is the root's truth alone.
+  // Both, and no marks to clear and no text result: a run is the root's
+  // truth alone.
   bool TreeBare = false;
   // Where the steps mark an operand that is no variable; never read. In
   // the first line, which a run touches anyway, so that the marks of a

@@ -972,32 +972,6 @@ std::unique_ptr<TPiTree> TTreeBuilder::Build() {
 // GETDATE, GETTIME, CONCAT.
 bool GivesText(uint8_t oper) { return oper == 13 || oper == 26 || oper == 27 || oper == 34; }
 
-// The marks that a node evaluated on every run of the tree sets: an
-// evaluation sets the marks of its operands that fall on a variable (a
-// node with none there is given the evaluation that leaves the sink), and
-// every operand of a node evaluated on every run is evaluated too, but the
-// second of an AND or OR that its first may decide alone.
-void EveryRunMarks(const TPiNode& n, std::vector<const bool*>& marks) {
-  marks.push_back(n.UseA);
-  const bool unary = n.Kind == steps::skNot || n.Kind == steps::skStrLen;
-  if (!unary && n.UseB) marks.push_back(n.UseB);
-  if (n.Left) EveryRunMarks(*n.Left, marks);
-  const bool decidedByFirst = (n.Kind == steps::skAnd || n.Kind == steps::skOr) && n.ShortCut && !n.RightFirst;
-  if (n.Right && !decidedByFirst) EveryRunMarks(*n.Right, marks);
-}
-
-// Every run of a tree that keeps its position (no node fails midway) sets
-// each mark the program clears before a run: clearing them changes nothing.
-bool EveryRunSetsTheMarks(const TPiProc& proc) {
-  if (proc.RuleVarUsage.empty()) return true;
-  if (!proc.Tree->KeepsPosition) return false;
-  std::vector<const bool*> marks;
-  EveryRunMarks(*proc.TreeRoot, marks);
-  return std::all_of(proc.RuleVarUsage.begin(), proc.RuleVarUsage.end(), [&](const bool* usage) {
-    return std::find(marks.begin(), marks.end(), usage) != marks.end();
-  });
-}
-
 }  // namespace
 
 void PiTreeMake(TPiProc& proc) {
@@ -1010,15 +984,8 @@ void PiTreeMake(TPiProc& proc) {
                     std::none_of(proc.Tree->Nodes.begin(), proc.Tree->Nodes.end(), [](const TPiNode& n) {
                       return n.Kind == steps::skFunction && GivesText(n.Lex->oper);
                     });
-  if (proc.Tree) {
-    proc.Tree->KeepsPosition = std::none_of(proc.Tree->Nodes.begin(), proc.Tree->Nodes.end(), [](const TPiNode& n) {
-      return n.Kind == steps::skFunction && !(n.Call.Rez && n.Lex->oper == steps::kOpStrComp);
-    });
-    // Where every run of the tree ends, as a run would leave it.
-    if (proc.Tree->KeepsPosition) proc.i_Lex = proc.StepCount - 1;
-  }
-  proc.TreeBare = proc.TreeTruth && proc.TreeNoText && EveryRunSetsTheMarks(proc) && !proc.TextResult &&
-                  !proc.HasStrFmt;
+  proc.TreeBare =
+      proc.TreeTruth && proc.TreeNoText && proc.RuleVarUsage.empty() && !proc.TextResult && !proc.HasStrFmt;
 }
 
 }  // namespace zavek::pi

@@ -125,11 +125,6 @@ struct TPiTree {
   std::vector<TPiNode> Nodes;
   // Per cell of the program: the result of a node the tree never writes.
   std::vector<bool> Unwritten;
-  // No node fails or reports a position of its own (a function's node may,
-  // but STRCOMP's on its own course, which never fails): every run ends at
-  // the last step, where the program's position stands from the tree's
-  // making on.
-  bool KeepsPosition = false;
 };
 
 // Makes the tree of a program whose steps are made (TPiProc::Tree, with its
@@ -185,10 +180,7 @@ inline bool RunTreeTruth(TPiProc& P, const char*& resultText, int32_t& resultLen
 }
 
 // A run of a program whose tree is a truth with no marks to clear, no text
-// to give and no text result (TreeBare): its root's truth. kSetsEnd: the
-// run sets the last step's position, which a tree that keeps it
-// (KeepsPosition) holds already, so that its run reads no line of the program.
-template <bool kSetsEnd = true>
+// to give and no text result (TreeBare): its root's truth.
 inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
   bool truth;
   try {
@@ -197,7 +189,7 @@ inline bool RunTreeBare(TPiProc& P, const TPiNode& root, TStrDll* strDll) {
     // A function's failure: it set the position it reports.
     steps::RaiseRunFailure(P);
   }
-  if constexpr (kSetsEnd) P.i_Lex = P.StepCount - 1;
+  P.i_Lex = P.StepCount - 1;
   return truth;
 }
 inline bool RunTreeBare(TPiProc& P, TStrDll* strDll) { return RunTreeBare(P, *P.TreeRoot, strDll); }

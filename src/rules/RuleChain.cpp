@@ -247,13 +247,13 @@ inline void KeepText(TMDORule& rule, const pi::TPiProc& program, const char* tex
 // operation) run for the rule from that root, bare (TreeBare) or not: the
 // truth is its result, kept with the text the run gives. Raises the
 // program's failure, with nothing of the rule changed.
-template <bool kBare, bool kSetsEnd = true>
+template <bool kBare>
 __attribute__((always_inline)) inline bool RunTruthRoot(TMDORule& rule, pi::TPiProc& program,
                                                         const pi::TPiNode& root, TStrDll* strDll) {
   bool truth;
   if constexpr (kBare) {
     // No marks to clear and no text to give.
-    truth = pi::tree::RunTreeBare<kSetsEnd>(program, root, strDll);
+    truth = pi::tree::RunTreeBare(program, root, strDll);
     rule.ResultStrPtr = nullptr;
   } else {
     const char* text = nullptr;
@@ -384,13 +384,13 @@ namespace {
 
 // The common rule's course, by its tree: it gives no criticality of its
 // own, so a finding registers as the rule's message or an exclusion.
-template <bool kBare, bool kSetsEnd = true>
+template <bool kBare>
 __attribute__((always_inline)) inline bool TreeCourse(TChainTarget& target, int64_t rowNumber, TMDORule& rule,
                                                       pi::TPiProc& program, const pi::TPiNode& root,
                                                       TStrDll* strDll) {
   bool fulfilled = false;
   try {
-    fulfilled = RunTruthRoot<kBare, kSetsEnd>(rule, program, root, strDll);
+    fulfilled = RunTruthRoot<kBare>(rule, program, root, strDll);
   } catch (...) {
     // A failed run is not a finding and carries no message of its own.
   }
@@ -453,9 +453,6 @@ bool PlannedWalk(const TRuleChainPlan& plan, TChainTarget& target, int64_t rowNu
       case TRuleChainPlan::kBare:
         fulfilled = TreeCourse<true>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
         break;
-      case TRuleChainPlan::kBareKeepsPosition:
-        fulfilled = TreeCourse<true, false>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
-        break;
       case TRuleChainPlan::kTruth:
         fulfilled = TreeCourse<false>(target, rowNumber, *e.Rule, *e.Program, *e.Root, strDll);
         break;
@@ -487,10 +484,8 @@ const TMDORule* Landing(const TMDORule* rule) {
 
 // The course an active rule's run takes, as the plain walk chooses it.
 TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
-  if (const pi::TPiProc* program = TreeCourseProgram(rule)) {
-    if (!program->TreeBare) return TRuleChainPlan::kTruth;
-    return program->Tree->KeepsPosition ? TRuleChainPlan::kBareKeepsPosition : TRuleChainPlan::kBare;
-  }
+  if (const pi::TPiProc* program = TreeCourseProgram(rule))
+    return program->TreeBare ? TRuleChainPlan::kBare : TRuleChainPlan::kTruth;
   if (rule.PRecVarSetAssign || rule.VarErrorRS == rveON) return TRuleChainPlan::kGeneral;
   // A program not run yet may still have a tree made.
   const auto* program = static_cast<const pi::TPiProc*>(rule.EngineRun);
@@ -558,7 +553,7 @@ void TRuleChainPlan::Make(const TMDORules& rules) {
     e.OnTrue = entryAt(Successor(*e.Rule, 0));
     e.OnFalse = entryAt(Successor(*e.Rule, 1));
     e.Course = CourseOf(*e.Rule);
-    if (e.Course == kBare || e.Course == kBareKeepsPosition || e.Course == kTruth) {
+    if (e.Course == kBare || e.Course == kTruth) {
       e.Program = static_cast<pi::TPiProc*>(e.Rule->EngineRun);
       e.Root = e.Program->TreeRoot;
     }

@@ -44,12 +44,9 @@ class TStrDll;
 struct TRuleChainPlan {
   enum TCourse : uint8_t {
     // The program's tree has a truth at its root, over no value set, with
-    // no STRFMT and the variables' failures not asked for: bare (no marks
-    // to clear, no text) or with marks and text. Bare and keeping its
-    // position (TPiTree::KeepsPosition): its run leaves the program's
-    // position where it stands.
+    // no STRFMT and the variables' failures not asked for: bare (no marks,
+    // no text) or with marks and text.
     kBare,
-    kBareKeepsPosition,
     kTruth,
     // Anything else: the rule as RuleCheckRow runs it.
     kGeneral,

@@ -393,12 +393,12 @@ TEST_F(RuleChainPlan, ARuleFirstReachedByALaterRecordTakesItsTreeCourseFromThen)
   rig.Field("A").Set("a", 7);
   rig.Run();
   ASSERT_TRUE(RulesChainPlanned(rig.Context));
-  EXPECT_EQ(courses(), (std::vector<int>{TRuleChainPlan::kBareKeepsPosition, TRuleChainPlan::kPending}));
+  EXPECT_EQ(courses(), (std::vector<int>{TRuleChainPlan::kBare, TRuleChainPlan::kPending}));
   rig.Field("A").Set("a", 1);
   rig.DSI.Calls.clear();
   rig.Run();
   EXPECT_EQ(rig.DSI.Calls, (Calls{"RUL R2 L0 row 42"}));
-  EXPECT_EQ(courses(), (std::vector<int>{TRuleChainPlan::kBareKeepsPosition, TRuleChainPlan::kBareKeepsPosition}));
+  EXPECT_EQ(courses(), (std::vector<int>{TRuleChainPlan::kBare, TRuleChainPlan::kBare}));
 }
 
 // Every change of the rules made through their methods, and a context bound
