@@ -256,15 +256,27 @@ TEST(RuleChain, TreesRegisterWhatTheInterpretedRulesGive) {
     rig.Field("D2").Set("", 43890 - r % 37);
     rig.DSI.Calls.clear();
     rig.Run();
+    // The variables' usage marks and each program's position as the chain
+    // left them are those of the rules interpreted in the chain's order.
+    const auto marks = [&] {
+      std::string m;
+      for (int32_t i = 0; i < rig.Vars.GetCount(); ++i) m += rig.Vars.Items(i)->ExecVarUsage ? '1' : '0';
+      return m;
+    };
+    const std::string chainMarks = marks();
     Calls expected;
     for (int i = 0; i < kRuleCount; ++i) {
       TMDORule& rule = *rig.Rules.Items(i);
+      pi::TPiProc& program = *EngineProgram(rule.PiCod.get());
+      const int32_t chainPosition = program.i_Lex;
       const char* text = nullptr;
       int32_t len = 0;
-      const long double v = pi::PiProcInterpretValue(*EngineProgram(rule.PiCod.get()), text, len, nullptr);
+      const long double v = pi::PiProcInterpretValue(program, text, len, nullptr);
       EXPECT_EQ(std::memcmp(TExtendedX87(v).AsBytes, rule.ResultCurrency.AsBytes, 10), 0) << rule.ID;
+      EXPECT_EQ(chainPosition, program.i_Lex) << rule.ID;
       if (!X87SameValue(TExtendedX87(v), TExtendedX87(0))) expected.push_back("RUL " + rule.ID);
     }
+    EXPECT_EQ(chainMarks, marks());
     Calls registered;
     for (const std::string& call : rig.DSI.Calls) registered.push_back(call.substr(0, call.find(" L")));
     EXPECT_EQ(registered, expected);

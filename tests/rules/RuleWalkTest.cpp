@@ -24,13 +24,20 @@ struct TKept {
   TExtendedX87 Currency;
   const char* StrPtr;
   int32_t StrLen;
+  int32_t Position;  // the program's last position, where a failure reports
 };
+
+// The position of a rule's program, 0 before it is loaded.
+int32_t PositionOf(const TMDORule& rule) {
+  const pi::TPiProc* program = EngineProgram(rule.PiCod.get());
+  return program ? program->i_Lex : 0;
+}
 
 std::vector<TKept> Kept(TMDORules& rules) {
   std::vector<TKept> kept;
   for (int32_t i = 0; i < rules.GetCount(); ++i) {
-    const TMDORule& r = *rules.Items(i);
-    kept.push_back({r.ResultCurrency, r.ResultStrPtr, r.ResultStrLen});
+    TMDORule& r = *rules.Items(i);
+    kept.push_back({r.ResultCurrency, r.ResultStrPtr, r.ResultStrLen, PositionOf(r)});
   }
   return kept;
 }
@@ -41,6 +48,7 @@ void Restore(TMDORules& rules, const std::vector<TKept>& kept) {
     r.ResultCurrency = kept[static_cast<size_t>(i)].Currency;
     r.ResultStrPtr = kept[static_cast<size_t>(i)].StrPtr;
     r.ResultStrLen = kept[static_cast<size_t>(i)].StrLen;
+    if (pi::TPiProc* program = EngineProgram(r.PiCod.get())) program->i_Lex = kept[static_cast<size_t>(i)].Position;
   }
 }
 
@@ -63,6 +71,7 @@ void ExpectSameResults(TMDORules& rules, const std::vector<TKept>& kept) {
     EXPECT_EQ(std::memcmp(now[i].Currency.AsBytes, kept[i].Currency.AsBytes, 10), 0);
     EXPECT_EQ(now[i].StrPtr, kept[i].StrPtr);
     EXPECT_EQ(now[i].StrLen, kept[i].StrLen);
+    EXPECT_EQ(now[i].Position, kept[i].Position);
   }
 }
 
