@@ -683,7 +683,7 @@ void TKOFieldConverter::ConvertField(TMDODatasetKOField& F, const char* Taken) {
   const int32_t len = F.ValueStringLen;
   if (F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
       static_cast<uint32_t>(len) <= 32 && ((F.ConvPlanTextLengths >> len) & 1) != 0 && F.ValueStrSrcLen == len &&
-      PlainSpacingShort<true>(Taken ? Taken : F.ValueString.data(), len)) {
+      PlainTextShape(Taken ? Taken : F.ValueString.data(), len)) {
     PlainTextStates(F, F.ValueString.data(), len, len);
     F.isZeroINN = false;
     return;
