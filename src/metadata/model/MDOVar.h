@@ -4,6 +4,7 @@
 // mask extraction or a tag of the data file's header. A variable may hold a
 // set of up to eight values over which a rule is evaluated value by value.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -98,29 +99,27 @@ inline constexpr std::array<char, 200> kVarDigitPairs = [] {
 
 // The text of a direct value: the minus sign and the digits only (fewer
 // than 17), into a buffer of at least 20 bytes. Up to four digits, the
-// usual count or day number, are written by pairs without a loop.
+// usual count or day number, are written without a branch on the sign or
+// the count of digits, which follow the data from record to record: the
+// four digits as one word with its leading zeros shifted out, stored
+// whole (the bytes after the text's end within it are zeros).
 inline int32_t VarWholeNumberText(char* buf, const TVarWholeNumber& number) {
-  char* p = buf;
-  if (number.Minus) *p++ = '-';
+  buf[0] = '-';
+  char* p = buf + (number.Minus ? 1 : 0);
   const uint64_t u = number.Units;
-  auto pair = [&](uint64_t two) {
-    std::memcpy(p, &kVarDigitPairs[static_cast<size_t>(2 * two)], 2);
-    p += 2;
-  };
-  if (u < 10) {
-    *p++ = static_cast<char>('0' + u);
-  } else if (u < 100) {
-    pair(u);
-  } else if (u < 10000) {
-    const uint64_t high = u / 100;
-    if (high < 10)
-      *p++ = static_cast<char>('0' + high);
-    else
-      pair(high);
-    pair(u % 100);
-  } else {
-    p = std::to_chars(p, buf + 20, u).ptr;
+  if (u < 10000) [[likely]] {
+    uint16_t high, low;
+    std::memcpy(&high, &kVarDigitPairs[static_cast<size_t>(2 * (u / 100))], sizeof high);
+    std::memcpy(&low, &kVarDigitPairs[static_cast<size_t>(2 * (u % 100))], sizeof low);
+    const int digits = 1 + static_cast<int>(u >= 10) + static_cast<int>(u >= 100) + static_cast<int>(u >= 1000);
+    // The first digit in the lowest byte, as the bytes lie in memory.
+    static_assert(std::endian::native == std::endian::little);
+    const uint32_t word = (high | uint32_t{low} << 16) >> (8 * (4 - digits));
+    std::memcpy(p, &word, sizeof word);
+    p[digits] = 0;
+    return static_cast<int32_t>(p - buf) + digits;
   }
+  p = std::to_chars(p, buf + 20, u).ptr;
   *p = 0;
   return static_cast<int32_t>(p - buf);
 }
