@@ -378,10 +378,11 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
   }
 }
 
-// Texts of a delimited file: the plain ones (no blank at the ends, no
-// control character, no pair of spaces) skip the normaliser, everything
-// else, and every file or field where a step may change a plain text too,
-// goes the general way; both leave the same.
+// Texts of a delimited or XML file: the plain ones (no blank at the ends,
+// no control character, no pair of spaces, in XML no "&") skip the
+// normaliser and the entities, everything else, and every file or field
+// where a step may change a plain text too, goes the general way; both
+// leave the same.
 TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   const FileSetup setups[] = {
       {"text into text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}},
@@ -531,7 +532,38 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outWidth = {20, 0},
        .koPlain = false,
        .quote = '"'},
-      {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "", -999, -999, false, false},
+      // An XML file's texts: an entity's "&" anywhere sends a text the
+      // general way, as does the null text of its own.
+      {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}},
+      {"xml, narrow widths", ffXML, tfSTRING, {4, 0}, tfSTRING, {3, 0}},
+      {"xml, external width of 32", ffXML, tfSTRING, {32, 0}, tfSTRING, {40, 0}},
+      {"xml text into reals", ffXML, tfSTRING, {20, 0}, tfREAL, {12, 2}},
+      {.name = "xml, an INN of 10 or 12 digits",
+       .format = ffXML,
+       .koType = tfSTRING,
+       .koWidth = {12, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .koId = "DT_EXT_INN",
+       .koMask = "\\d{10}|\\d{12}"},
+      {.name = "xml, long texts",
+       .format = ffXML,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfSTRING,
+       .outWidth = {60, 0},
+       .delims = {"\r\n", ";"}},
+      {"xml, table output", ffXML, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
+      {"xml, special null text", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999,
+       false, false},
+      {.name = "xml, framed values",
+       .format = ffXML,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {20, 0},
+       .koPlain = false,
+       .quote = '"'},
       // A blank read as empty: the empty test then fails for every plain
       // text, as without it. A text of its own must be compared each time.
       {.name = "a blank read as empty",
@@ -547,7 +579,6 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .koWidth = {20, 0},
        .outType = tfSTRING,
        .outWidth = {20, 0},
-       .koPlain = false,
        .valIsEmpty = " "},
       {.name = "a blank read as empty, into numbers",
        .format = ffTXT,
@@ -570,6 +601,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
                                     "a  b",     "a\tb",     "a\x01b",    "a\x7F",      "\"ab\"",    "\"a\"\"b\"",
                                     "12345",    "1234",     "12,5",      "01.02.2003", "31.02.2003", "\xCE\xCE\xCE",
                                     "&amp;",    "a;b",      "abc\r",     std::string(30, 'x'),
+                                    // Entities, a lone "&", markup an XML text may carry.
+                                    "a&lt;b&gt;", "&quot;ab&apos;", "&amp;lt;", "a&b", "ab&", "&", "&&",
+                                    "<![CDATA[ab]]>", "a<b", "\"a&amp;b\"",
                                     // Signs read from the text: zeros, fractions of zero, a zero in front.
                                     "0.00",     "0,0",      "-0.5",      "0.05",       "-12.5",     "00.5",
                                     "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25",
@@ -586,7 +620,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   // Long texts with a control character or a delimiter at either end of a
   // sixteen-character stretch.
   for (const size_t at : {0, 7, 8, 15, 16, 17, 31, 32, 40})
-    for (const char* c : {"\t", "\r\n", "\x01", "\x7F", ";", "\x9F"}) {
+    for (const char* c : {"\t", "\r\n", "\x01", "\x7F", ";", "\x9F", "&", "&amp;"}) {
       std::string t(42, 'x');
       t.replace(at, 1, c);
       texts.push_back(t);
