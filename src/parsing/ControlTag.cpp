@@ -107,16 +107,6 @@ void TMDControlTag::ResetReadFileOrBlock() {
   fTagHasOneMoreRec = false;
 }
 
-void TMDControlTag::ResetReedField() {
-  fOpenTagName.Reset();
-  fCloseTagName.Reset();
-  fField.Reset();
-  fTextSize = fRealLength = 0;
-  fTrimLeftFPos = -1;
-  fIndexTagField = -1;
-  fFlagStartReadField = false;
-}
-
 void TMDControlTag::ResetReedRecord() {
   ResetReedField();
   fOpenTagName.ResetParentTagName();

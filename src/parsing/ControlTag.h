@@ -112,7 +112,16 @@ class TMDControlTag {
   // afresh; Execute keeps them from block to block within one call.
   void InitBlockState(TOperThreadBlockDescriptor* Dscr);
   void ResetReadFileOrBlock();
-  void ResetReedField();
+  // After every field: in line.
+  void ResetReedField() {
+    fOpenTagName.Reset();
+    fCloseTagName.Reset();
+    fField.Reset();
+    fTextSize = fRealLength = 0;
+    fTrimLeftFPos = -1;
+    fIndexTagField = -1;
+    fFlagStartReadField = false;
+  }
   void ResetReedRecord();
 
   virtual void ControlRecLen(int32_t Slot);
@@ -229,7 +238,7 @@ class TMDControlTag {
   std::string RecPosition(int64_t Id) const;
   // The node entry of a tag spelling, -1 for none; the short spellings met
   // before are found in line.
-  int32_t LookupNode(const char* Name, int32_t Len) {
+  [[gnu::always_inline]] int32_t LookupNode(const char* Name, int32_t Len) {
     if (Len <= 0 || Len > kNodeSlotBytes) return LookupNodeInLists(Name, Len);
     // The key: the bytes in two words, read as two overlapping moves from
     // both ends; with the length beside them they tell every spelling apart.

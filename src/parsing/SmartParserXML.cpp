@@ -101,6 +101,15 @@ inline int32_t RunLength(const char* p, int32_t Max, uint8_t Ends, uint8_t& Seen
   return n;
 }
 
+// The line count over the bytes from From to To, as the character path
+// counts a line at the byte after each line end.
+inline void PassLines(int64_t& Rows, enumXMLParseStateNL& NL, const char* b, int32_t len, int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i) {
+    if (NL == stnlYes) ++Rows;
+    NL = (b[i] == '\n' || (b[i] == '\r' && ByteAt(b, len, i + 1) != '\n')) ? stnlYes : stnlNot;
+  }
+}
+
 inline int32_t Room(const TFSmartParserBuff& b) { return TFSmartParserBuff::kCapacity - 1 - b.Len(); }
 
 // Element text: the size and the size without trailing blanks grow.
@@ -439,10 +448,7 @@ done:
   r.CollectValue(x, FTrimLeft);
   // The lines passed, counted as the character path counts them.
   if (r.seen & kLineByte) {
-    for (int32_t i = r.start; i < r.pos; ++i) {
-      if (FStateNL == stnlYes) ++x.fCounterRowNum;
-      FStateNL = (BuffStr[i] == '\n' || (BuffStr[i] == '\r' && r.At(i + 1) != '\n')) ? stnlYes : stnlNot;
-    }
+    PassLines(x.fCounterRowNum, FStateNL, BuffStr, BuffLen, r.start, r.pos);
   } else {
     if (FStateNL == stnlYes) ++x.fCounterRowNum;
     FStateNL = stnlNot;
@@ -471,19 +477,24 @@ bool TFSmartParser::XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t 
     __builtin_prefetch(BuffStr + std::min(pos + 512, BuffLen - 1));
     const bool field = x.fFlagStartReadField;
     int32_t text = 0;
+    uint8_t seen = 0;
     if (field) {
       // Right behind the element's opening tag, nothing collected yet.
       if (x.fState != prGotoReadData || x.fField.Len() != 0) return false;
-      uint8_t seen = 0;
       text = RunTo(BuffStr + pos, FParseLimit - pos, '<', seen);
       if (seen & kLineByte) return false;
     } else if (x.fState != prGotoReadData && x.fState != prFindBeginTag) {
       return false;
+    } else if (BuffStr[pos] != '<') {
+      // Between elements, mostly a record's line end: an opening tag may
+      // follow it (see below).
+      text = RunTo(BuffStr + pos, FParseLimit - pos, '<', seen);
     }
     const int32_t lt = pos + text;
     if (lt + 2 >= FParseLimit || BuffStr[lt] != '<') return false;
     const char first = BuffStr[lt + 1];
     if (first == '/') {
+      if (!field && text > 0) return false;
       // The closing name: mostly the element's own, else up to the ">".
       // Only its first byte may be one that ends a name (see OpenTag).
       int32_t nameLen = x.fOpenTagName.Len();
@@ -531,6 +542,9 @@ bool TFSmartParser::XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t 
     const int32_t nameLen = NameRunLength(BuffStr + lt + 1, max);
     const int32_t gt = lt + 1 + nameLen;
     if (nameLen >= max || BuffStr[gt] != '>') return false;
+    // The text before it counts its lines; the tag's opening sets the
+    // text's sizes afresh.
+    if (seen & kLineByte) PassLines(x.fCounterRowNum, FStateNL, BuffStr, BuffLen, pos, lt);
     x.fOpenTagName.Reset();
     x.fOpenTagName.AppendBytes(BuffStr + lt + 1, nameLen);
     x.fTextSize = x.fRealLength = 0;
