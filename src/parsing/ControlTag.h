@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "Common/kernel/FastHashedStringList.h"
-#include "platform/AsciiCase.h"
 #include "parsing/ParserBuff.h"
 #include "parsing/ParserSeams.h"
+#include "platform/AsciiCase.h"
 
 namespace zavek {
 

@@ -343,14 +343,16 @@ TEST(XmlFastPathTest, InLineTagDecisionsMatchTheGeneralOnes) {
     }
     std::string State() const {
       auto text = [](const TFSmartParserBuff& b) { return std::string(b.Data(), static_cast<size_t>(b.Len())); };
+      const TFSmartParserBuff& open = X->fOpenTagName;
       std::string s = StrFormat("field %d/%d open %d more %d attr %d/%d dup %d closed %d [", X->fFlagStartReadField,
                                 X->fIndexTagField, X->fTagNewRecIsOpen, X->fTagHasOneMoreRec, X->fCanGetAttr,
                                 X->fIndexCurrAttr, X->fRecHasDuplicates, X->OpenedTagWillClosed) +
                       text(X->fField) + "] row [" + X->fRowTagName + "] parent [" +
-                      std::string(X->fOpenTagName.ParentTagName(), static_cast<size_t>(X->fOpenTagName.ParentTagLen())) +
-                      StrFormat("] text %d/%d trim %d error [", X->fTextSize, X->fRealLength, X->fTrimLeftFPos) + Error +
-                      "]\n";
-      for (const auto& f : Agent.Findings) s += StrFormat("%d %lld ", f.Kind, static_cast<long long>(f.Row)) + f.Text + "\n";
+                      std::string(open.ParentTagName(), static_cast<size_t>(open.ParentTagLen())) +
+                      StrFormat("] text %d/%d trim %d error [", X->fTextSize, X->fRealLength, X->fTrimLeftFPos) +
+                      Error + "]\n";
+      for (const auto& f : Agent.Findings)
+        s += StrFormat("%d %lld ", f.Kind, static_cast<long long>(f.Row)) + f.Text + "\n";
       for (enumRowState r : Oper.RowStates) s += StrFormat("row state %d\n", r);
       return s;
     }

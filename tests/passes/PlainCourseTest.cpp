@@ -4,10 +4,13 @@
 // leave the same texts, values, states and findings after every record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "metadata/model/MDODataset.h"
@@ -533,37 +536,8 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .koPlain = false,
        .quote = '"'},
       // An XML file's texts: an entity's "&" anywhere sends a text the
-      // general way, as does the null text of its own.
+      // general way (the setups named below run as XML too).
       {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}},
-      {"xml, narrow widths", ffXML, tfSTRING, {4, 0}, tfSTRING, {3, 0}},
-      {"xml, external width of 32", ffXML, tfSTRING, {32, 0}, tfSTRING, {40, 0}},
-      {"xml text into reals", ffXML, tfSTRING, {20, 0}, tfREAL, {12, 2}},
-      {.name = "xml, an INN of 10 or 12 digits",
-       .format = ffXML,
-       .koType = tfSTRING,
-       .koWidth = {12, 0},
-       .outType = tfSTRING,
-       .outWidth = {12, 0},
-       .koId = "DT_EXT_INN",
-       .koMask = "\\d{10}|\\d{12}"},
-      {.name = "xml, long texts",
-       .format = ffXML,
-       .koType = tfSTRING,
-       .koWidth = {60, 0},
-       .outType = tfSTRING,
-       .outWidth = {60, 0},
-       .delims = {"\r\n", ";"}},
-      {"xml, table output", ffXML, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
-      {"xml, special null text", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "ab", -999, -999,
-       false, false},
-      {.name = "xml, framed values",
-       .format = ffXML,
-       .koType = tfSTRING,
-       .koWidth = {20, 0},
-       .outType = tfSTRING,
-       .outWidth = {20, 0},
-       .koPlain = false,
-       .quote = '"'},
       // A blank read as empty: the empty test then fails for every plain
       // text, as without it. A text of its own must be compared each time.
       {.name = "a blank read as empty",
@@ -639,10 +613,22 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   }
   // Numbers written as texts, for the number fields they feed.
   for (const std::string& t : Texts()) texts.push_back(t);
+  // These setups again as an XML file's: its texts take the same courses.
+  std::vector<FileSetup> all(std::begin(setups), std::end(setups));
+  std::deque<std::string> xmlNames;
+  for (const char* name : {"narrow widths", "external width of 32", "text into reals", "an INN of 10 or 12 digits",
+                           "line ends and semicolons removed", "table output", "special null text", "framed values"}) {
+    const auto it = std::find_if(std::begin(setups), std::end(setups),
+                                 [name](const FileSetup& s) { return std::string_view(s.name) == name; });
+    ASSERT_NE(it, std::end(setups)) << name;
+    all.push_back(*it);
+    all.back().format = ffXML;
+    all.back().name = xmlNames.emplace_back(std::string("xml, ") + name).c_str();
+  }
   // Each setup with the host asked for the control step and with the
   // operation set straight, as a pass's converter has it.
   std::vector<FileSetup> runs;
-  for (const FileSetup& s : setups) {
+  for (const FileSetup& s : all) {
     runs.push_back(s);
     runs.push_back(s);
     runs.back().stepOperation = true;
