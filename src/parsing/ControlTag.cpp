@@ -17,10 +17,7 @@ namespace {
 // Tag names are a few bytes long: compared in place, which costs less than
 // a call into the library for every tag.
 inline bool SameTagBytes(const char* a, int32_t aLen, const char* b, size_t bLen) {
-  if (static_cast<size_t>(aLen) != bLen) return false;
-  for (size_t i = 0; i < bLen; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  return static_cast<size_t>(aLen) == bLen && SameNameBytes(a, b, aLen);
 }
 
 }  // namespace
@@ -110,16 +107,6 @@ void TMDControlTag::ResetReadFileOrBlock() {
   fTagHasOneMoreRec = false;
 }
 
-void TMDControlTag::ResetReedField() {
-  fOpenTagName.Reset();
-  fCloseTagName.Reset();
-  fField.Reset();
-  fTextSize = fRealLength = 0;
-  fTrimLeftFPos = -1;
-  fIndexTagField = -1;
-  fFlagStartReadField = false;
-}
-
 void TMDControlTag::ResetReedRecord() {
   ResetReedField();
   fOpenTagName.ResetParentTagName();
@@ -193,29 +180,10 @@ void TMDControlTag::ForgetNodeSlots() {
   for (TNodeSlot& s : fNodeSlots) s.Len = 0;
 }
 
-int32_t TMDControlTag::LookupNode(const char* Name, int32_t Len) {
-  if (Len <= 0 || Len > kNodeSlotBytes) return LookupNodeInLists(Name, Len);
-  // The key: the bytes in two words, read as two overlapping moves from both
-  // ends; with the length beside them they tell every spelling apart.
-  uint64_t lo = 0, hi = 0;
-  if (Len >= 8) {
-    std::memcpy(&lo, Name, 8);
-    std::memcpy(&hi, Name + Len - 8, 8);
-  } else if (Len >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, Name, 4);
-    std::memcpy(&b, Name + Len - 4, 4);
-    lo = a | static_cast<uint64_t>(b) << 32;
-  } else {
-    for (int32_t i = 0; i < Len; ++i) lo |= static_cast<uint64_t>(static_cast<unsigned char>(Name[i])) << (8 * i);
-  }
-  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-  const size_t h = static_cast<size_t>(((lo ^ (hi * kMix) ^ static_cast<uint64_t>(Len)) * kMix) >> 57) & ~size_t{1};
-  TNodeSlot* const pair = &fNodeSlots[h];
-  for (int i = 0; i < 2; ++i)
-    if (pair[i].Len == Len && pair[i].Lo == lo && pair[i].Hi == hi) return pair[i].Node;
+int32_t TMDControlTag::LookupNodeSlotMissed(TNodeSlot* Pair, uint64_t Lo, uint64_t Hi, const char* Name,
+                                            int32_t Len) {
   const int32_t node = LookupNodeInLists(Name, Len);
-  pair[pair[0].Len != 0 && pair[1].Len == 0 ? 1 : 0] = {lo, hi, Len, node};
+  Pair[Pair[0].Len != 0 && Pair[1].Len == 0 ? 1 : 0] = {Lo, Hi, Len, node};
   return node;
 }
 
@@ -254,7 +222,7 @@ bool TMDControlTag::InParentList(const char* Name, int32_t Len) {
   return fParentNodeList.CaseInsensIndexOf(const_cast<char*>(Name), Len, true) >= 0;
 }
 
-bool TMDControlTag::SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling) {
+bool TMDControlTag::SameRowTagSpelled(const char* Name, int32_t Len, bool AdoptSpelling) {
   if (SameTagBytes(Name, Len, fRowTagName.data(), fRowTagName.size())) return true;
   const std::string_view name(Name, static_cast<size_t>(Len));
   if (!AsciiSameText(name, fRowTagName)) return false;
@@ -262,7 +230,7 @@ bool TMDControlTag::SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling
   return true;
 }
 
-bool TMDControlTag::CheckTagName(bool ParentTag, bool FullParse) {
+bool TMDControlTag::CheckOtherTagName(bool ParentTag, bool FullParse) {
   const char* name = fOpenTagName.ResultField();
   const int32_t len = fOpenTagName.Len();
   if (fTagNewRecIsOpen) {
@@ -319,27 +287,18 @@ bool TMDControlTag::CheckFieldStart(bool ParentTag, bool DuplicateControl) {
     if (DuplicateControl) RowStructureError(fRowTagName, fCounterRowNum, fRecId);
     return false;
   }
+  if (OpenFieldOfNode(node, DuplicateControl)) return true;
+  // A field the record had already: registered, and read again.
   fIndexTagField = fNodeField[static_cast<size_t>(node)];
-  if (DuplicateControl && fIndexTagField >= 0) {
-    uint8_t& seen = fProcessedIndexTagFields[static_cast<size_t>(fIndexTagField)];
-    if (seen) {
-      fRecHasDuplicates = true;
-      if (FOPI) FOPI->SetRowStateDSKO(rsNoValid);
-      std::string& lines = fNodeDupLines[static_cast<size_t>(node)];
-      if (lines.empty()) fNodeDupTouched.push_back(node);
-      lines += StrFormat("*%lld*, ", static_cast<long long>(fCounterRowNum));
-    } else {
-      seen = 1;
-    }
-  }
-  fField.Reset();
-  fTextSize = fRealLength = 0;
-  fTrimLeftFPos = -1;
-  fFlagStartReadField = true;
-  return true;
+  fRecHasDuplicates = true;
+  if (FOPI) FOPI->SetRowStateDSKO(rsNoValid);
+  std::string& lines = fNodeDupLines[static_cast<size_t>(node)];
+  if (lines.empty()) fNodeDupTouched.push_back(node);
+  lines += StrFormat("*%lld*, ", static_cast<long long>(fCounterRowNum));
+  return OpenFieldOfNode(node, false);
 }
 
-StatusReadXML TMDControlTag::CheckFieldEnd(int64_t RowNumber) {
+StatusReadXML TMDControlTag::CheckOtherFieldEnd(int64_t RowNumber) {
   const char* close = fCloseTagName.ResultField();
   const int32_t closeLen = fCloseTagName.Len();
   if (SameRowTag(close, closeLen, true)) {

@@ -13,6 +13,7 @@
 // re-reading a record to depersonalise it.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "Common/kernel/FastHashedStringList.h"
 #include "parsing/ParserBuff.h"
 #include "parsing/ParserSeams.h"
+#include "platform/AsciiCase.h"
 
 namespace zavek {
 
@@ -110,7 +112,16 @@ class TMDControlTag {
   // afresh; Execute keeps them from block to block within one call.
   void InitBlockState(TOperThreadBlockDescriptor* Dscr);
   void ResetReadFileOrBlock();
-  void ResetReedField();
+  // After every field: in line.
+  void ResetReedField() {
+    fOpenTagName.Reset();
+    fCloseTagName.Reset();
+    fField.Reset();
+    fTextSize = fRealLength = 0;
+    fTrimLeftFPos = -1;
+    fIndexTagField = -1;
+    fFlagStartReadField = false;
+  }
   void ResetReedRecord();
 
   virtual void ControlRecLen(int32_t Slot);
@@ -123,9 +134,40 @@ class TMDControlTag {
   // The table's stated record count ('nRec') against the records read; also
   // for a table that never closed, whose document broke off.
   void ExecControlTableNRec(int64_t RecordsRead);
-  virtual bool CheckTagName(bool ParentTag, bool FullParse);
-  virtual bool CheckFieldStart(bool ParentTag, bool DuplicateControl);
-  virtual StatusReadXML CheckFieldEnd(int64_t RowNumber);
+  // An opening tag's name read into fOpenTagName; ParentTag: attributes
+  // follow it. Mostly it is a known field's tag in the open record, met for
+  // the first time in it, which is decided here in line; every other tag
+  // goes to CheckOtherTagName. True for the row tag opening a record.
+  bool CheckTagName(bool ParentTag, bool FullParse) {
+    if (fTagNewRecIsOpen && !ParentTag && FullParse && !fFlagStartReadField && fOpenTagName.Len() <= kNodeSlotBytes) {
+      const char* name = fOpenTagName.ResultField();
+      const int32_t len = fOpenTagName.Len();
+      if (!SameRowTag(name, len, false)) {
+        const int32_t node = LookupNode(name, len);
+        if (node >= 0 && OpenFieldOfNode(node, true)) {
+          fCanGetAttr = false;
+          return false;
+        }
+      }
+    }
+    return CheckOtherTagName(ParentTag, FullParse);
+  }
+  bool CheckOtherTagName(bool ParentTag, bool FullParse);
+  bool CheckFieldStart(bool ParentTag, bool DuplicateControl);
+  // A closing tag read into fCloseTagName. Mostly it closes the field
+  // open in the record, which is decided here in line; every other tag
+  // goes to CheckOtherFieldEnd.
+  StatusReadXML CheckFieldEnd(int64_t RowNumber) {
+    const char* close = fCloseTagName.ResultField();
+    const int32_t closeLen = fCloseTagName.Len();
+    if (fFlagStartReadField && fTagNewRecIsOpen && closeLen == fOpenTagName.Len() &&
+        SameNameBytes(close, fOpenTagName.Data(), closeLen) && !SameRowTag(close, closeLen, true)) {
+      fField.Shrink(closeLen + 3);
+      return srxNewField;
+    }
+    return CheckOtherFieldEnd(RowNumber);
+  }
+  StatusReadXML CheckOtherFieldEnd(int64_t RowNumber);
   virtual void ExecuteEndXML(int64_t RowsInSess);
 
   // After the last block of a file read by Execute.
@@ -194,11 +236,59 @@ class TMDControlTag {
   virtual void AddKO(TReservedErrorKind Kind, int64_t Row, const std::string& Message);
   void RowStructureError(const std::string& Part1, int64_t Line, int64_t Id);
   std::string RecPosition(int64_t Id) const;
-  int32_t LookupNode(const char* Name, int32_t Len);
+  // The node entry of a tag spelling, -1 for none; the short spellings met
+  // before are found in line.
+  [[gnu::always_inline]] int32_t LookupNode(const char* Name, int32_t Len) {
+    if (Len <= 0 || Len > kNodeSlotBytes) return LookupNodeInLists(Name, Len);
+    // The key: the bytes in two words, read as two overlapping moves from
+    // both ends; with the length beside them they tell every spelling apart.
+    uint64_t lo = 0, hi = 0;
+    if (Len >= 8) {
+      std::memcpy(&lo, Name, 8);
+      std::memcpy(&hi, Name + Len - 8, 8);
+    } else if (Len >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, Name, 4);
+      std::memcpy(&b, Name + Len - 4, 4);
+      lo = a | static_cast<uint64_t>(b) << 32;
+    } else {
+      for (int32_t i = 0; i < Len; ++i) lo |= static_cast<uint64_t>(static_cast<unsigned char>(Name[i])) << (8 * i);
+    }
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    const size_t h = static_cast<size_t>(((lo ^ (hi * kMix) ^ static_cast<uint64_t>(Len)) * kMix) >> 57) & ~size_t{1};
+    TNodeSlot* const pair = &fNodeSlots[h];
+    for (int i = 0; i < 2; ++i)
+      if (pair[i].Len == Len && pair[i].Lo == lo && pair[i].Hi == hi) return pair[i].Node;
+    return LookupNodeSlotMissed(pair, lo, hi, Name, Len);
+  }
+  // The field of node entry Node starts, unless duplicates are controlled
+  // and the record had it already: false then, with nothing changed.
+  bool OpenFieldOfNode(int32_t Node, bool DuplicateControl) {
+    const int32_t field = fNodeField[static_cast<size_t>(Node)];
+    if (DuplicateControl && field >= 0) {
+      uint8_t& seen = fProcessedIndexTagFields[static_cast<size_t>(field)];
+      if (seen) return false;
+      seen = 1;
+    }
+    fIndexTagField = field;
+    fField.Reset();
+    fTextSize = fRealLength = 0;
+    fTrimLeftFPos = -1;
+    fFlagStartReadField = true;
+    return true;
+  }
   int32_t LookupNodeInLists(const char* Name, int32_t Len);
   void ForgetNodeSlots();
   bool InParentList(const char* Name, int32_t Len);
-  bool SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling);
+  // Whether the name is the row tag's, in any case of its letters. Most
+  // names asked are field tags, which a length or a first letter tells
+  // apart without the comparison's call.
+  bool SameRowTag(const char* Name, int32_t Len, bool AdoptSpelling) {
+    if (static_cast<size_t>(Len) != fRowTagName.size()) return false;
+    if (Len > 0 && AsciiUpper(Name[0]) != AsciiUpper(fRowTagName[0])) return false;
+    return SameRowTagSpelled(Name, Len, AdoptSpelling);
+  }
+  bool SameRowTagSpelled(const char* Name, int32_t Len, bool AdoptSpelling);
 
   std::vector<std::unique_ptr<TMDItemAttr>> fCollectAttr;
   TFastHashedStringList fNodeList{false}, fParentNodeList{false}, fMappedRecAttrList{false};
@@ -218,6 +308,8 @@ class TMDControlTag {
     int32_t Node = -1;
   };
   static constexpr int32_t kNodeSlotBytes = 16;
+  // LookupNode's spelling not in its slots: looked up in the lists, and kept.
+  int32_t LookupNodeSlotMissed(TNodeSlot* Pair, uint64_t Lo, uint64_t Hi, const char* Name, int32_t Len);
   std::array<TNodeSlot, 128> fNodeSlots{};
   std::vector<std::string> fNodeDupLines;        // "*line*, " per repeated occurrence
   std::vector<int32_t> fNodeDupTouched;

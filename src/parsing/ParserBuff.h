@@ -20,6 +20,27 @@ class EBuffOverflow : public EExceptionSkipBlock {
   using EExceptionSkipBlock::EExceptionSkipBlock;
 };
 
+// The n bytes at a and b are alike, for sizeof(W) <= n <= 2 * sizeof(W):
+// two overlapping words from both ends.
+template <typename W>
+[[gnu::always_inline]] inline bool SameEndWords(const char* a, const char* b, int32_t n) {
+  W a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(W));
+  std::memcpy(&b0, b, sizeof(W));
+  std::memcpy(&a1, a + n - static_cast<int32_t>(sizeof(W)), sizeof(W));
+  std::memcpy(&b1, b + n - static_cast<int32_t>(sizeof(W)), sizeof(W));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// The n bytes at a and b are alike (n of a tag's name, a few bytes).
+[[gnu::always_inline]] inline bool SameNameBytes(const char* a, const char* b, int32_t n) {
+  if (n >= 8 && n <= 16) return SameEndWords<uint64_t>(a, b, n);
+  if (n >= 4 && n < 8) return SameEndWords<uint32_t>(a, b, n);
+  if (n >= 2 && n < 4) return SameEndWords<uint16_t>(a, b, n);
+  if (n == 1) return *a == *b;
+  return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
+}
+
 class TFSmartParserBuff {
  public:
   static constexpr int32_t kCapacity = kFieldBufferSize;

@@ -101,25 +101,13 @@ inline int32_t RunLength(const char* p, int32_t Max, uint8_t Ends, uint8_t& Seen
   return n;
 }
 
-// The n bytes at a and b are alike (n of a tag's name, a few bytes).
-inline bool SameNameBytes(const char* a, const char* b, int32_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+// The line count over the bytes from From to To, as the character path
+// counts a line at the byte after each line end.
+inline void PassLines(int64_t& Rows, enumXMLParseStateNL& NL, const char* b, int32_t len, int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i) {
+    if (NL == stnlYes) ++Rows;
+    NL = (b[i] == '\n' || (b[i] == '\r' && ByteAt(b, len, i + 1) != '\n')) ? stnlYes : stnlNot;
   }
-  if (n >= 4 && n < 8) {
-    uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + n - 4, 4);
-    std::memcpy(&b1, b + n - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
 }
 
 inline int32_t Room(const TFSmartParserBuff& b) { return TFSmartParserBuff::kCapacity - 1 - b.Len(); }
@@ -460,10 +448,7 @@ done:
   r.CollectValue(x, FTrimLeft);
   // The lines passed, counted as the character path counts them.
   if (r.seen & kLineByte) {
-    for (int32_t i = r.start; i < r.pos; ++i) {
-      if (FStateNL == stnlYes) ++x.fCounterRowNum;
-      FStateNL = (BuffStr[i] == '\n' || (BuffStr[i] == '\r' && r.At(i + 1) != '\n')) ? stnlYes : stnlNot;
-    }
+    PassLines(x.fCounterRowNum, FStateNL, BuffStr, BuffLen, r.start, r.pos);
   } else {
     if (FStateNL == stnlYes) ++x.fCounterRowNum;
     FStateNL = stnlNot;
@@ -492,19 +477,24 @@ bool TFSmartParser::XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t 
     __builtin_prefetch(BuffStr + std::min(pos + 512, BuffLen - 1));
     const bool field = x.fFlagStartReadField;
     int32_t text = 0;
+    uint8_t seen = 0;
     if (field) {
       // Right behind the element's opening tag, nothing collected yet.
       if (x.fState != prGotoReadData || x.fField.Len() != 0) return false;
-      uint8_t seen = 0;
       text = RunTo(BuffStr + pos, FParseLimit - pos, '<', seen);
       if (seen & kLineByte) return false;
     } else if (x.fState != prGotoReadData && x.fState != prFindBeginTag) {
       return false;
+    } else if (BuffStr[pos] != '<') {
+      // Between elements, mostly a record's line end: an opening tag may
+      // follow it (see below).
+      text = RunTo(BuffStr + pos, FParseLimit - pos, '<', seen);
     }
     const int32_t lt = pos + text;
     if (lt + 2 >= FParseLimit || BuffStr[lt] != '<') return false;
     const char first = BuffStr[lt + 1];
     if (first == '/') {
+      if (!field && text > 0) return false;
       // The closing name: mostly the element's own, else up to the ">".
       // Only its first byte may be one that ends a name (see OpenTag).
       int32_t nameLen = x.fOpenTagName.Len();
@@ -552,6 +542,9 @@ bool TFSmartParser::XMLWholeTags(TMDControlTag& x, const char* BuffStr, int32_t 
     const int32_t nameLen = NameRunLength(BuffStr + lt + 1, max);
     const int32_t gt = lt + 1 + nameLen;
     if (nameLen >= max || BuffStr[gt] != '>') return false;
+    // The text before it counts its lines; the tag's opening sets the
+    // text's sizes afresh.
+    if (seen & kLineByte) PassLines(x.fCounterRowNum, FStateNL, BuffStr, BuffLen, pos, lt);
     x.fOpenTagName.Reset();
     x.fOpenTagName.AppendBytes(BuffStr + lt + 1, nameLen);
     x.fTextSize = x.fRealLength = 0;

@@ -304,17 +304,20 @@ namespace {
 // IsPlainSpacingShort, in line where a field's text is converted; with
 // Ends, also no blank as the first character (a control character there
 // fails the test anyway), so that with the last one the sixteen-byte masks
-// decide the plain text's ends too.
+// decide the plain text's ends too. A Stop byte anywhere fails the test
+// as well, unless it is a blank (a control character fails it anyway).
 template <bool Ends = false>
-[[gnu::always_inline]] inline bool PlainSpacingShort(const char* P, int32_t Len) {
-  if (Len > 32) return IsPlainSpacing(P, Len);
+[[gnu::always_inline]] inline bool PlainSpacingShort(const char* P, int32_t Len, char Stop = '\0') {
+  if (Len > 32)
+    return IsPlainSpacing(P, Len) && (IsBlankChar(Stop) || std::memchr(P, Stop, static_cast<size_t>(Len)) == nullptr);
   if (Len <= 0) return true;
 #if defined(__SSE2__)
-  // The control characters of sixteen bytes, and their blanks.
-  const auto read = [](const char* p, uint32_t& blanks) {
+  // The control characters of sixteen bytes and the stops, and their blanks.
+  const __m128i stop = _mm_set1_epi8(Stop);
+  const auto read = [stop](const char* p, uint32_t& blanks) {
     const __m128i x = LoadText16(p);
     blanks = BlankBytes16(x);
-    return ControlBytes16(x);
+    return ControlBytes16(x) | static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, stop)));
   };
   uint32_t blanks = 0;
   uint32_t stops = read(P, blanks);
@@ -333,7 +336,8 @@ template <bool Ends = false>
   if (Ends) pairs = (pairs << 1) | 1;
   return ((stops & text) | (pairs & (pairs >> 1))) == 0;
 #else
-  return (!Ends || !IsBlankChar(P[0])) && IsPlainSpacing(P, Len);
+  return (!Ends || !IsBlankChar(P[0])) && IsPlainSpacing(P, Len) &&
+         (IsBlankChar(Stop) || std::memchr(P, Stop, static_cast<size_t>(Len)) == nullptr);
 #endif
 }
 
@@ -451,9 +455,12 @@ void TKOFieldConverter::Reset(const TKOFieldConvertEnv& Env) {
   // special texts and zero trimming take the general course.
   fPlainNumbers =
       fPlainCourse && (Env.FileFormat == ffTXT || Env.FileFormat == ffXML) && Env.FormatSettings && Env.Host;
-  // A framing quote makes every text a note (framed or not), and only a
-  // delimited file hands its texts over as they stand.
-  fPlainTexts = fPlainCourse && Env.FileFormat == ffTXT && Env.QuoteCH == 0 && Env.Host;
+  // A framing quote makes every text a note (framed or not). A delimited
+  // file hands its texts over as they stand, an XML file as they stand
+  // unless they hold an entity, whose "&" the plain text's shape excludes.
+  fPlainTexts =
+      fPlainCourse && (Env.FileFormat == ffTXT || Env.FileFormat == ffXML) && Env.QuoteCH == 0 && Env.Host;
+  fTextStop = Env.FileFormat == ffXML ? '&' : '\0';
   fDash = AbsentIndicator(aiCharDash);
   fZero = AbsentIndicator(aiCharZero);
   fDigitsAlone = Env.DecimalSeps['-'] == false;
@@ -605,11 +612,11 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 
-[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextShape(const char* V, int32_t Len) {
+[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextShape(const char* V, int32_t Len) const {
   // A plain text ends in no blank, so it is no single blank (empty) either.
   // Up to 32 characters the masks of the spacing test see both ends.
-  if (Len > 32) return !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && IsPlainSpacing(V, Len);
-  return Len > 0 && PlainSpacingShort<true>(V, Len);
+  if (Len > 32) return !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && PlainSpacingShort(V, Len, fTextStop);
+  return Len > 0 && PlainSpacingShort<true>(V, Len, fTextStop);
 }
 
 [[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len,

@@ -211,20 +211,22 @@ class TKOFieldConverter {
   // states, value and findings as Convert, without the steps that cannot
   // apply. False, with nothing changed, for any other field or value.
   bool ConvertPlainNumber(TMDODatasetKOField& F);
-  // Whether F is a text field of a delimited file whose special texts,
-  // mask, synonyms, framing and output link leave nothing to a value that
-  // is plain (no blank at its ends, no control character, no pair of
-  // spaces) but the width checks; decided once per field and setup.
+  // Whether F is a text field of a delimited or XML file whose special
+  // texts, mask, synonyms, framing and output link leave nothing to a value
+  // that is plain (no blank at its ends, no control character, no pair of
+  // spaces, in XML no entity) but the width checks; decided once per field
+  // and setup.
   bool PlainTextPlan(const TMDODatasetKOField& F) const;
   // The course of such a field for a plain value the reader left as it
   // was: the same states and findings as Convert. False, with nothing
   // changed, for any other field or value.
   bool ConvertPlainText(TMDODatasetKOField& F);
   // Its parts: whether the Len characters at V are plain (no blank at
-  // either end, no control character, no pair of blanks), the states the
-  // course leaves for the value V of Len characters (RawLen raw), and
-  // whether the width checks can find nothing in it without their call.
-  static bool PlainTextShape(const char* V, int32_t Len);
+  // either end, no control character, no pair of blanks, no fTextStop),
+  // the states the course leaves for the value V of Len characters (RawLen
+  // raw), and whether the width checks can find nothing in it without
+  // their call.
+  bool PlainTextShape(const char* V, int32_t Len) const;
   void PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len, int32_t RawLen);
   bool PlainTextPassesWidth(const TMDODatasetKOField& F, int32_t Len) const;
   // The plan's lengths of such a field (bit n: n characters) that take the
@@ -262,6 +264,9 @@ class TKOFieldConverter {
   bool fPlainCourse = true;
   bool fPlainNumbers = false;
   bool fPlainTexts = false;
+  // A byte no plain text holds besides the control characters: an XML
+  // text's "&" may begin an entity. NUL where there is none.
+  char fTextStop = '\0';
   std::string_view fDash;  // the text of a value not presented
   std::string_view fZero;  // the text of a zero INN
   bool fDigitsAlone = false;  // no digit and no "-" is a decimal separator

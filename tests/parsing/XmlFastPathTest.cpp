@@ -314,5 +314,95 @@ TEST(XmlFastPathTest, RememberedTagsGiveTheListsEntry) {
   EXPECT_EQ(x.LookupNodePublic(late.data(), 4), static_cast<int32_t>(known.size()));
 }
 
+// The control's decisions on a record's usual tags are taken in line, the
+// rest by its general decisions: the same tags, in any order and in any
+// state, give the same answers, states and findings either way.
+TEST(XmlFastPathTest, InLineTagDecisionsMatchTheGeneralOnes) {
+  const std::string longName = "LongFieldNameOfMoreThan16";
+  const std::string names[] = {"Rec",  "REC",      "rec",   "Name", "NAME", "name", "Sum",    "Q",    "P",
+                               "X",    "Xy",       "Table", "R",    "Re",   "Recs", "\xC6\xC6", "P_Q", longName,
+                               "LongFieldNameOfMoreThan1X", "ERR", ""};
+  struct TSide {
+    TStateParser P;
+    TFakeAgent Agent;
+    TFakeOperation Oper;
+    TFakeDataSetKO DS;
+    std::unique_ptr<TMDControlTag> X;
+    std::string Error;
+    TSide() {
+      DS.Fields = 5;
+      X = std::make_unique<TMDControlTag>(P, &Oper, &Agent, &DS);
+      X->SetTagNames("Table", "Rec");
+      X->AddNode("Name", 0);
+      X->AddNode("Sum", 1);
+      X->AddNode("P/Q", 2);
+      X->AddNode("\xC6\xC6", 3);
+      X->AddNode("LongFieldNameOfMoreThan16", 4);
+      X->AddParentNode("P");
+      X->CollectionsReady();
+    }
+    std::string State() const {
+      auto text = [](const TFSmartParserBuff& b) { return std::string(b.Data(), static_cast<size_t>(b.Len())); };
+      const TFSmartParserBuff& open = X->fOpenTagName;
+      std::string s = StrFormat("field %d/%d open %d more %d attr %d/%d dup %d closed %d [", X->fFlagStartReadField,
+                                X->fIndexTagField, X->fTagNewRecIsOpen, X->fTagHasOneMoreRec, X->fCanGetAttr,
+                                X->fIndexCurrAttr, X->fRecHasDuplicates, X->OpenedTagWillClosed) +
+                      text(X->fField) + "] row [" + X->fRowTagName + "] parent [" +
+                      std::string(open.ParentTagName(), static_cast<size_t>(open.ParentTagLen())) +
+                      StrFormat("] text %d/%d trim %d error [", X->fTextSize, X->fRealLength, X->fTrimLeftFPos) +
+                      Error + "]\n";
+      for (const auto& f : Agent.Findings)
+        s += StrFormat("%d %lld ", f.Kind, static_cast<long long>(f.Row)) + f.Text + "\n";
+      for (enumRowState r : Oper.RowStates) s += StrFormat("row state %d\n", r);
+      return s;
+    }
+  };
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    TSide inLine, general;
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string& name = names[rng() % std::size(names)];
+      const bool close = rng() % 2 == 0;
+      const bool parentTag = rng() % 5 == 0, fullParse = rng() % 10 != 0, keepParent = rng() % 3 == 0;
+      const std::string text = rng() % 4 == 0 ? "" : "v" + std::to_string(i);
+      int answer[2] = {-1, -1};
+      for (TSide* side : {&inLine, &general}) {
+        TMDControlTag& x = *side->X;
+        side->Error.clear();
+        try {
+          if (close) {
+            // A value collects its text and the closing tag, as the parser reads them.
+            if (x.fFlagStartReadField) {
+              const std::string bytes = text + "</" + name + ">";
+              x.fField.AppendBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+            }
+            x.fCloseTagName.Reset();
+            x.fCloseTagName.AppendBytes(name.data(), static_cast<int32_t>(name.size()));
+            answer[side == &general] = side == &inLine ? x.CheckFieldEnd(7) : x.CheckOtherFieldEnd(7);
+            // The parser hands a value over and starts afresh.
+            if (answer[side == &general] == srxNewField) x.ResetReedField();
+          } else {
+            if (keepParent && x.fOpenTagName.Len() > 0 && x.fOpenTagName.ParentTagLen() == 0)
+              x.fOpenTagName.SetParentTagName(x.fOpenTagName.Data(), x.fOpenTagName.Len());
+            x.fOpenTagName.Reset();
+            x.fOpenTagName.AppendBytes(name.data(), static_cast<int32_t>(name.size()));
+            answer[side == &general] = side == &inLine ? x.CheckTagName(parentTag, fullParse)
+                                                       : x.CheckOtherTagName(parentTag, fullParse);
+          }
+        } catch (const std::exception& e) {
+          side->Error = e.what();
+        }
+      }
+      ASSERT_EQ(answer[0], answer[1]) << i << (close ? " </" : " <") << name << "> parent " << parentTag;
+      ASSERT_EQ(inLine.State(), general.State()) << i << (close ? " </" : " <") << name << "> parent " << parentTag;
+      for (TSide* side : {&inLine, &general}) {
+        side->Agent.Findings.clear();
+        side->Oper.RowStates.clear();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zavek

@@ -4,10 +4,13 @@
 // leave the same texts, values, states and findings after every record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "metadata/model/MDODataset.h"
@@ -378,10 +381,11 @@ TEST(PlainCourse, LeavesWhatTheGeneralCourseLeaves) {
   }
 }
 
-// Texts of a delimited file: the plain ones (no blank at the ends, no
-// control character, no pair of spaces) skip the normaliser, everything
-// else, and every file or field where a step may change a plain text too,
-// goes the general way; both leave the same.
+// Texts of a delimited or XML file: the plain ones (no blank at the ends,
+// no control character, no pair of spaces, in XML no "&") skip the
+// normaliser and the entities, everything else, and every file or field
+// where a step may change a plain text too, goes the general way; both
+// leave the same.
 TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   const FileSetup setups[] = {
       {"text into text", ffTXT, tfSTRING, {20, 0}, tfSTRING, {20, 0}},
@@ -531,7 +535,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outWidth = {20, 0},
        .koPlain = false,
        .quote = '"'},
-      {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}, false, '.', ".,", "", -999, -999, false, false},
+      // An XML file's texts: an entity's "&" anywhere sends a text the
+      // general way (the setups named below run as XML too).
+      {"xml", ffXML, tfSTRING, {20, 0}, tfSTRING, {20, 0}},
       // A blank read as empty: the empty test then fails for every plain
       // text, as without it. A text of its own must be compared each time.
       {.name = "a blank read as empty",
@@ -547,7 +553,6 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .koWidth = {20, 0},
        .outType = tfSTRING,
        .outWidth = {20, 0},
-       .koPlain = false,
        .valIsEmpty = " "},
       {.name = "a blank read as empty, into numbers",
        .format = ffTXT,
@@ -570,6 +575,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
                                     "a  b",     "a\tb",     "a\x01b",    "a\x7F",      "\"ab\"",    "\"a\"\"b\"",
                                     "12345",    "1234",     "12,5",      "01.02.2003", "31.02.2003", "\xCE\xCE\xCE",
                                     "&amp;",    "a;b",      "abc\r",     std::string(30, 'x'),
+                                    // Entities, a lone "&", markup an XML text may carry.
+                                    "a&lt;b&gt;", "&quot;ab&apos;", "&amp;lt;", "a&b", "ab&", "&", "&&",
+                                    "<![CDATA[ab]]>", "a<b", "\"a&amp;b\"",
                                     // Signs read from the text: zeros, fractions of zero, a zero in front.
                                     "0.00",     "0,0",      "-0.5",      "0.05",       "-12.5",     "00.5",
                                     "1.",       "-.5",      "-0",        "-0.00",      "10.00",     "-1,25",
@@ -586,7 +594,7 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   // Long texts with a control character or a delimiter at either end of a
   // sixteen-character stretch.
   for (const size_t at : {0, 7, 8, 15, 16, 17, 31, 32, 40})
-    for (const char* c : {"\t", "\r\n", "\x01", "\x7F", ";", "\x9F"}) {
+    for (const char* c : {"\t", "\r\n", "\x01", "\x7F", ";", "\x9F", "&", "&amp;"}) {
       std::string t(42, 'x');
       t.replace(at, 1, c);
       texts.push_back(t);
@@ -605,10 +613,22 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
   }
   // Numbers written as texts, for the number fields they feed.
   for (const std::string& t : Texts()) texts.push_back(t);
+  // These setups again as an XML file's: its texts take the same courses.
+  std::vector<FileSetup> all(std::begin(setups), std::end(setups));
+  std::deque<std::string> xmlNames;
+  for (const char* name : {"narrow widths", "external width of 32", "text into reals", "an INN of 10 or 12 digits",
+                           "line ends and semicolons removed", "table output", "special null text", "framed values"}) {
+    const auto it = std::find_if(std::begin(setups), std::end(setups),
+                                 [name](const FileSetup& s) { return std::string_view(s.name) == name; });
+    ASSERT_NE(it, std::end(setups)) << name;
+    all.push_back(*it);
+    all.back().format = ffXML;
+    all.back().name = xmlNames.emplace_back(std::string("xml, ") + name).c_str();
+  }
   // Each setup with the host asked for the control step and with the
   // operation set straight, as a pass's converter has it.
   std::vector<FileSetup> runs;
-  for (const FileSetup& s : setups) {
+  for (const FileSetup& s : all) {
     runs.push_back(s);
     runs.push_back(s);
     runs.back().stepOperation = true;
