@@ -1,6 +1,7 @@
 #include "passes/FieldConvert.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -358,6 +359,66 @@ bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& 
 }
 
 namespace {
+#if defined(__SSE2__)
+// The inverses of the powers of five modulo 2^64: a multiple of 10^k is
+// divided exactly by a shift by k and a product with the k-th.
+constexpr uint64_t InversePow5(int K) {
+  uint64_t a = 1;
+  for (int i = 0; i < K; ++i) a *= 5;
+  uint64_t x = a;  // right in the lowest three bits; each step doubles them
+  for (int i = 0; i < 5; ++i) x *= 2 - a * x;
+  return x;
+}
+constexpr auto kInversePow5 = [] {
+  std::array<uint64_t, 17> t{};
+  for (int k = 0; k <= 16; ++k) t[static_cast<size_t>(k)] = InversePow5(k);
+  return t;
+}();
+static_assert(kInversePow5[16] * 152587890625ull == 1);
+
+// Sixteen 0xFF then sixteen zeros: the sixteen bytes from 16 - N have
+// their first N (0 to 16) set.
+alignas(32) constexpr unsigned char kFirstBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+[[gnu::always_inline]] inline __m128i FirstBytes16(int32_t N) {
+  return LoadText16(reinterpret_cast<const char*>(kFirstBytes) + 16 - N);
+}
+
+// The number text's 1 to 16 characters classified and summed sixteen bytes
+// at once: false unless they are digits, at most one point and, where
+// Negative, the "-" in front; else the digits' value and the point's place
+// (-1 for none).
+[[gnu::always_inline]] inline bool ReadNumberText16(const char* P, int32_t Len, bool Negative, uint64_t& Value,
+                                                    int32_t& At) {
+  const __m128i x = LoadText16(P);
+  const __m128i nonDigit =
+      _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8('0')), _mm_cmpgt_epi8(x, _mm_set1_epi8('9')));
+  const uint32_t text = (1u << Len) - 1;
+  const uint32_t points = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')))) & text;
+  const uint32_t others = static_cast<uint32_t>(_mm_movemask_epi8(nonDigit)) & text & ~points;
+  if ((others & ~static_cast<uint32_t>(Negative)) != 0 || (points & (points - 1)) != 0) return false;
+  At = points != 0 ? std::countr_zero(points) : -1;
+  // The digits' values; zeros in the sign's and the point's places and
+  // behind the text.
+  __m128i d = _mm_andnot_si128(nonDigit, _mm_and_si128(_mm_sub_epi8(x, _mm_set1_epi8('0')), FirstBytes16(Len)));
+  // The point taken out: the digits in front of it move one place on.
+  const __m128i front = FirstBytes16(At + 1);
+  d = _mm_or_si128(_mm_and_si128(front, _mm_slli_si128(d, 1)), _mm_andnot_si128(front, d));
+  // Pairs, fours, eights of digits, the first the most significant: the
+  // sixteen places' value, the text's digits followed by 16 - Len zeros.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tens = _mm_set1_epi32(0x0001000A), hundreds = _mm_set1_epi32(0x00010064);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, zero), tens),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), tens));
+  const __m128i fours = _mm_madd_epi16(pairs, hundreds);
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  const uint64_t both = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
+  const uint64_t places = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+  const int k = 16 - Len;
+  Value = (places >> k) * kInversePow5[static_cast<size_t>(k)];
+  return true;
+}
+#else
 // Up to eight characters of a number text as one word (the first in the
 // lowest byte, those behind the Len of them not looked at): false unless
 // they are digits and at most one point; else their digits' value and
@@ -380,28 +441,37 @@ namespace {
   Value = Digits16(W, 0, Digits);
   return true;
 }
+
+// The same as ReadNumberText16, one or two words at a time.
+inline bool ReadNumberText16(const char* P, int32_t Len, bool Negative, uint64_t& Value, int32_t& At) {
+  using namespace numwords;
+  uint64_t lo = Load(P);
+  // A zero in the sign's place: a digit that adds nothing.
+  if (Negative) lo = (lo & ~0xFFull) | 0x30;
+  uint64_t hi = 0;
+  int32_t digitsLo = 0, digitsHi = 0, atLo = -1, atHi = -1;
+  if (!ReadNumberWord(lo, Len < 8 ? Len : 8, Value, digitsLo, atLo)) return false;
+  if (Len > 8) {
+    // At most one point in both.
+    if (!ReadNumberWord(Load(P + 8), Len - 8, hi, digitsHi, atHi) || (atLo >= 0 && atHi >= 0)) return false;
+    Value = Value * kPow10U64[digitsHi] + hi;
+  }
+  At = atLo >= 0 ? atLo : atHi >= 0 ? 8 + atHi : -1;
+  return true;
+}
+#endif
 }  // namespace
 
 bool ReadPointNumberTextAt(const char* P, int32_t Len, TExtendedX87& Value, int32_t& Point) {
-  // The text as one or two words, without a branch per character: a loop's
-  // exit is mispredicted on most fields, whose numbers vary in length.
-  using namespace numwords;
+  // The text read at once, without a branch per character: a loop's exit
+  // is mispredicted on most fields, whose numbers vary in length.
   if (Len < 1 || Len > 16) return false;
   const bool negative = *P == '-';
-  uint64_t lo = Load(P);
-  // A zero in the sign's place: a digit that adds nothing.
-  if (negative) lo = (lo & ~0xFFull) | 0x30;
-  uint64_t m = 0, mHi = 0;
-  int32_t digitsLo = 0, digitsHi = 0, atLo = -1, atHi = -1;
-  if (!ReadNumberWord(lo, Len < 8 ? Len : 8, m, digitsLo, atLo)) return false;
-  if (Len > 8) {
-    // At most one point in both.
-    if (!ReadNumberWord(Load(P + 8), Len - 8, mHi, digitsHi, atHi) || (atLo >= 0 && atHi >= 0)) return false;
-    m = m * kPow10U64[digitsHi] + mHi;
-  }
+  uint64_t m = 0;
+  int32_t at = -1;
+  if (!ReadNumberText16(P, Len, negative, m, at)) return false;
   // A digit besides the sign and the point.
-  if (digitsLo + digitsHi - (negative ? 1 : 0) < 1) return false;
-  const int32_t at = atLo >= 0 ? atLo : atHi >= 0 ? 8 + atHi : -1;
+  if (Len - (at >= 0 ? 1 : 0) - (negative ? 1 : 0) < 1) return false;
   const int32_t fraction = at >= 0 ? Len - at - 1 : 0;
   Point = at;
   if (fraction == 0) {
@@ -411,7 +481,8 @@ bool ReadPointNumberTextAt(const char* P, int32_t Len, TExtendedX87& Value, int3
   // The general reader's single division by the same exact power of ten.
   static constexpr long double kPow10[16] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
                                              1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
-  const long double r = static_cast<long double>(m) / kPow10[fraction];
+  // m has at most sixteen digits: it is converted as a signed word.
+  const long double r = static_cast<long double>(static_cast<int64_t>(m)) / kPow10[fraction];
   Value = TExtendedX87(negative ? -r : r);
   return true;
 }

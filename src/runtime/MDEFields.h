@@ -61,33 +61,41 @@ class TMDEField : public IRunField {
   // Src's with buffers of its own (or prepared for dataSetKO).
   void Duplicate(const TMDEField& src, TMDODatasetKO* dataSetKO, TMDODataset* dataSet);
 
-  // Per record: only the first byte and the length of each buffer change.
-  // Inline: every field of every record is reset.
+  // Per record: only the first byte and the length of each buffer change
+  // (a buffer no record wrote to stays unstored). Inline: every field of
+  // every record is reset. The first bytes go first: a byte stored through
+  // a pointer might be any member, and the members' stores behind them
+  // merge into a few wide ones.
   void InitAfterRow_DS() {
     TMDODatasetField& f = *fFieldDS;
-    EmptyBuffer(f.ValueStrOut, f.ValueStrOutLen);
-    EmptyBuffer(f.ValueStrOutDB, f.ValueStrOutLenDB);
-    EmptyBuffer(f.ValueStrOutNotDB, f.ValueStrOutNotDBLen);
+    f.ValueStrOut.ClearText();
+    f.ValueStrOutDB.ClearText();
+    f.ValueStrOutNotDB.ClearText();
+    f.ValueStrOutLenDB = 0;
+    f.ValueStrOutLen = 0;
+    f.ValueStrOutNotDBLen = 0;
+    f.FractionLen = 0;
+    f.FormatConvPos = -1;
     f.FieldIsNull = 1;
     f.FieldIsEmpty = 0;
     f.FieldIsNepred = 0;
     f.FieldIsIgnoreVal = 0;
     f.FieldIsNone = true;
     f.ValueCurrency = TExtendedX87();  // +0, without a trip through the FPU
-    f.FractionLen = 0;
-    f.FormatConvPos = -1;
   }
   void InitAfterRow_KO() {
     TMDODatasetKOField& f = *fFieldKO;
-    EmptyBuffer(f.ValueStrSrc, f.ValueStrSrcLen);
-    EmptyBuffer(f.ValueString, f.ValueStringLen);
-    f.ValueCurrency = TExtendedX87();  // +0, without a trip through the FPU
+    f.ValueStrSrc.ClearText();
+    f.ValueString.ClearText();
+    f.ValueStrSrcLen = 0;
+    f.ValueStringLen = 0;
+    f.FormatConvPos = -1;
     f.FieldIsNull = 1;
-    f.FieldIsNepred = 0;
     f.FieldIsEmpty = 0;
     f.FieldIsIgnoreVal = 0;
     f.FieldIsNone = true;
-    f.FormatConvPos = -1;
+    f.FieldIsNepred = 0;
+    f.ValueCurrency = TExtendedX87();  // +0, without a trip through the FPU
   }
   // Undoes the links of a data-set field; with fieldAssigned the supplier
   // list stays as it is.
@@ -109,12 +117,6 @@ class TMDEField : public IRunField {
   void* StateItem(TFieldStateItem item, bool externalSide, enumTypeSUBD subd) override;
 
  private:
-  // A buffer emptied for the next record: its first byte and its length.
-  // A buffer no record wrote to stays unstored.
-  static void EmptyBuffer(TValueBuffer& buffer, int32_t& len) {
-    buffer.ClearText();
-    len = 0;
-  }
   void FreeOwned();
 
   std::unique_ptr<TMDODatasetKOField> fOwnKO;

@@ -548,6 +548,63 @@ TEST(ReadPointNumberText, GivesTheGeneralReadersValueBitForBit) {
     EXPECT_FALSE(ReadPointNumberText(std::string(t).append(16, '0').data(), static_cast<int>(std::strlen(t)), v)) << t;
 }
 
+// The same against the general reader over every place of a text of 1 to
+// 16 characters: a "-" in front, the point at each place, one stranger (a
+// byte just outside the digits, a byte whose low seven bits are a digit, a
+// second sign or point, a zero byte) at each place, the digits long and
+// short, and the bytes behind the text digits or points that must not count.
+TEST(ReadPointNumberText, TakesEveryPlaceOfSignPointAndStrangerAsTheGeneralReader) {
+  const TFormatSettings point = PointFormat();
+  const std::string digits[] = {"9999999999999999", "1000000000000000", "9876543210123456", "0000000000000001"};
+  const char strangers[] = {'/', ':', ' ', ',', '+', '-', '.', 'e', '\0', '\x80', '\xB0', '\xB9', '\xFF'};
+  std::vector<std::string> texts;
+  for (const std::string& d : digits)
+    for (size_t len = 1; len <= 16; ++len) {
+      const std::string plain = d.substr(16 - len);
+      std::vector<std::string> shapes = {plain, "-" + plain.substr(1)};
+      for (size_t at = 0; at < len; ++at) {
+        std::string pointed = plain;
+        pointed[at] = '.';
+        shapes.push_back(pointed);
+        if (at > 0) shapes.push_back("-" + pointed.substr(1));
+      }
+      for (const std::string& t : shapes) {
+        texts.push_back(t);
+        for (size_t at = 0; at < len; ++at)
+          for (const char c : strangers) {
+            std::string odd = t;
+            odd[at] = c;
+            texts.push_back(odd);
+          }
+      }
+    }
+  int taken = 0;
+  for (const char behind : {'7', '.', '-'})
+    for (const std::string& t : texts) {
+      SCOPED_TRACE(::testing::PrintToString(t) + " followed by " + behind);
+      char buf[32];
+      std::memset(buf, behind, sizeof buf);
+      std::memcpy(buf, t.data(), t.size());
+      const int len = static_cast<int>(t.size());
+      const size_t points = static_cast<size_t>(std::count(t.begin(), t.end(), '.'));
+      const bool shape = t.find_first_of("0123456789") != std::string::npos && points <= 1 &&
+                         t.find_first_not_of("0123456789.-") == std::string::npos &&
+                         t.find('-', 1) == std::string::npos;
+      TExtendedX87 fast, general;
+      int32_t at = -2;
+      ASSERT_EQ(ReadPointNumberTextAt(buf, len, fast, at), shape);
+      if (!shape) {
+        EXPECT_EQ(at, -2);
+        continue;
+      }
+      ++taken;
+      EXPECT_EQ(at, points == 0 ? -1 : static_cast<int32_t>(t.find('.')));
+      ASSERT_TRUE(TextToExtendedA(t.data(), len, general, point));
+      EXPECT_EQ(std::memcmp(fast.AsBytes, general.AsBytes, 10), 0);
+    }
+  EXPECT_GT(taken, 3000);
+}
+
 // The test on the value's bits against the FPU's own truncation, over the
 // values a reading leaves (zeros, fractions, whole numbers, the limits) and
 // the encodings no arithmetic makes but raw bytes can hold (denormals,

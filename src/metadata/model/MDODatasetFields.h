@@ -289,19 +289,21 @@ class TMDODatasetField : public TCommentedAtt {
   int32_t* PValueStringLen = nullptr;
   int32_t BeforeAddValueStringLen = 0;
   TValueBuffer ValueStrOutDB;
-  int32_t ValueStrOutLenDB = 0;
   TValueBuffer ValueStrOut;
-  int32_t ValueStrOutLen = 0;
   TValueBuffer ValueStrOutNotDB;
+  // What the reset after every row writes lies together, in the order it
+  // writes it, so that its stores merge into a few wide ones.
+  int32_t ValueStrOutLenDB = 0;
+  int32_t ValueStrOutLen = 0;
   int32_t ValueStrOutNotDBLen = 0;
-  TExtendedX87 ValueCurrency{0.0L};
+  int32_t FractionLen = 0;
+  int32_t FormatConvPos = -1;
   uint8_t FieldIsNull = 1;
   uint8_t FieldIsEmpty = 0;
   uint8_t FieldIsNepred = 0;
   uint8_t FieldIsIgnoreVal = 0;
   bool FieldIsNone = true;
-  int32_t FractionLen = 0;
-  int32_t FormatConvPos = -1;
+  TExtendedX87 ValueCurrency{0.0L};
 
   // Prepared checks. The Count... of the legal, ignored and mask lists are
   // the index of the last entry (-1 none); CountNeDopZnachValues is a count.

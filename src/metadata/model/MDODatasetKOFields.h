@@ -109,17 +109,21 @@ class TMDODatasetKOField : public TCommentedAtt {
 
   // The current record; the buffers get kValueBufferSize bytes from Prep.
   TValueBuffer ValueStrSrc;
-  int32_t ValueStrSrcLen = 0;
   TValueBuffer ValueString;
-  int32_t ValueStringLen = 0;  // -1: no value (a synonym removed it)
-  int32_t BeforeAddValueStringLen = 0;
   TValueBuffer ExternalCalcVal;
-  int32_t ExternalCalcLen = 0;
-  TExtendedX87 ValueCurrency{0.0L};
+  // What the reset after every row writes lies together, in the order it
+  // writes it, so that its stores merge into a few wide ones.
+  int32_t ValueStrSrcLen = 0;
+  int32_t ValueStringLen = 0;  // -1: no value (a synonym removed it)
+  int32_t FormatConvPos = -1;
   uint8_t FieldIsNull = 1;
   uint8_t FieldIsEmpty = 0;
   uint8_t FieldIsIgnoreVal = 0;
   bool FieldIsNone = true;
+  uint8_t FieldIsNepred = 0;
+  TExtendedX87 ValueCurrency{0.0L};
+  int32_t BeforeAddValueStringLen = 0;
+  int32_t ExternalCalcLen = 0;
   int32_t DimensionDiff = 0;
   int64_t Multiplier = 10000;  // fixed point, four decimals: 1.0000
   int32_t MaxSize = 0;
@@ -129,8 +133,6 @@ class TMDODatasetKOField : public TCommentedAtt {
   TArrayOfChar OutValue;
   char DecimalSepAct = 0;
   bool isZeroINN = false;
-  int32_t FormatConvPos = -1;
-  uint8_t FieldIsNepred = 0;
   // The field converter's verdict on which of its steps can apply to this
   // field, made once per setup of a converter (ConvPlanStamp names it) and
   // linked output field (ConvPlanOut); a new preparation drops it.
