@@ -289,7 +289,6 @@ bool TMDControlTag::CheckFieldStart(bool ParentTag, bool DuplicateControl) {
   }
   if (OpenFieldOfNode(node, DuplicateControl)) return true;
   // A field the record had already: registered, and read again.
-  fIndexTagField = fNodeField[static_cast<size_t>(node)];
   fRecHasDuplicates = true;
   if (FOPI) FOPI->SetRowStateDSKO(rsNoValid);
   std::string& lines = fNodeDupLines[static_cast<size_t>(node)];

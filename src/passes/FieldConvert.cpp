@@ -307,10 +307,15 @@ namespace {
 // fails the test anyway), so that with the last one the sixteen-byte masks
 // decide the plain text's ends too. A Stop byte anywhere fails the test
 // as well, unless it is a blank (a control character fails it anyway).
+// No Stop byte among the Len at P; a blank Stop (NUL: none) stops nothing
+// that the spacing test lets pass.
+inline bool HoldsNoStop(const char* P, int32_t Len, char Stop) {
+  return IsBlankChar(Stop) || std::memchr(P, Stop, static_cast<size_t>(Len)) == nullptr;
+}
+
 template <bool Ends = false>
 [[gnu::always_inline]] inline bool PlainSpacingShort(const char* P, int32_t Len, char Stop = '\0') {
-  if (Len > 32)
-    return IsPlainSpacing(P, Len) && (IsBlankChar(Stop) || std::memchr(P, Stop, static_cast<size_t>(Len)) == nullptr);
+  if (Len > 32) return IsPlainSpacing(P, Len) && HoldsNoStop(P, Len, Stop);
   if (Len <= 0) return true;
 #if defined(__SSE2__)
   // The control characters of sixteen bytes and the stops, and their blanks.
@@ -337,8 +342,7 @@ template <bool Ends = false>
   if (Ends) pairs = (pairs << 1) | 1;
   return ((stops & text) | (pairs & (pairs >> 1))) == 0;
 #else
-  return (!Ends || !IsBlankChar(P[0])) && IsPlainSpacing(P, Len) &&
-         (IsBlankChar(Stop) || std::memchr(P, Stop, static_cast<size_t>(Len)) == nullptr);
+  return (!Ends || !IsBlankChar(P[0])) && IsPlainSpacing(P, Len) && HoldsNoStop(P, Len, Stop);
 #endif
 }
 
