@@ -2,7 +2,8 @@
 // script the same checks with. One run of the program is one batch session
 // ("-AUTO -INI <parameters> -SILENT -NOSTOP"), started as a child process like
 // every peer, so that wall time and peak resident memory (wait4) are measured
-// the same way for all of them:
+// the same way for all of them (every child started by a small process forked
+// first, see TChildStarter):
 //   - a ';'-delimited file of payments, checked by the program and by mawk
 //     with checks.awk (functions, a calendar), and again the simplest way:
 //     mawk with simple.awk (one regular expression per field) against the
@@ -64,6 +65,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
@@ -342,12 +345,189 @@ void WaitChild(pid_t pid, const fs::path& folder, std::chrono::steady_clock::tim
   r.Out = ReadWholeFile((folder / "child.out").string());
 }
 
-TRun RunChild(const std::vector<std::string>& argv, const fs::path& folder) {
+TRun RunHere(const std::vector<std::string>& argv, const fs::path& folder) {
   TRun r;
   const auto start = std::chrono::steady_clock::now();
   if (const pid_t pid = SpawnChild(argv, folder, r)) WaitChild(pid, folder, start, r);
   return r;
 }
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteText(int fd, const std::string& text) {
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  return WriteAll(fd, &n, sizeof n) && WriteAll(fd, text.data(), text.size());
+}
+
+bool ReadText(int fd, std::string& text) {
+  uint32_t n = 0;
+  if (!ReadAll(fd, &n, sizeof n)) return false;
+  text.resize(n);
+  return ReadAll(fd, text.data(), n);
+}
+
+// The children are started by a small process forked before the benchmark
+// builds any data. The kernel gives a child the peak resident set of the
+// process that started it as the lower bound of its own (ru_maxrss keeps the
+// larger across the exec), so a child started by the benchmark after it had
+// generated a gigabyte of records reported the benchmark's peak instead of
+// its own. The starter's peak stays at a few megabytes.
+//
+// Each run hands the starter one end of a socket pair of its own: the
+// request (the folder, then the arguments) goes out and the outcome (status,
+// wall and CPU time, peak, output) comes back on it, so that runs started
+// together from several threads need no routing of replies.
+class TChildStarter {
+ public:
+  TChildStarter() = default;
+  TChildStarter(const TChildStarter&) = delete;
+  TChildStarter& operator=(const TChildStarter&) = delete;
+  ~TChildStarter() {
+    if (FControl >= 0) ::close(FControl);
+    if (FPid > 0) ::waitpid(FPid, nullptr, 0);
+  }
+
+  // Forks the starter; call it while the process is small and has one thread.
+  bool Start() {
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+    std::fflush(nullptr);
+    FPid = ::fork();
+    if (FPid < 0) {
+      ::close(sv[0]);
+      ::close(sv[1]);
+      return false;
+    }
+    if (FPid == 0) {
+      ::close(sv[0]);
+      Serve(sv[1]);
+      ::_exit(0);
+    }
+    ::close(sv[1]);
+    FControl = sv[0];
+    return true;
+  }
+
+  TRun Run(const std::vector<std::string>& argv, const fs::path& folder) const {
+    TRun r;
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+      r.Out = std::string("socketpair: ") + std::strerror(errno);
+      return r;
+    }
+    bool handed;
+    {
+      const std::lock_guard<std::mutex> lock(FSend);
+      handed = SendDescriptor(FControl, sv[1]);
+    }
+    ::close(sv[1]);
+    bool ok = handed && WriteText(sv[0], folder.string());
+    const uint32_t n = static_cast<uint32_t>(argv.size());
+    ok = ok && WriteAll(sv[0], &n, sizeof n);
+    for (size_t i = 0; ok && i < argv.size(); ++i) ok = WriteText(sv[0], argv[i]);
+    int32_t status = -1;
+    int64_t peak = 0;
+    ok = ok && ReadAll(sv[0], &status, sizeof status) && ReadAll(sv[0], &r.Wall, sizeof r.Wall) &&
+         ReadAll(sv[0], &r.Cpu, sizeof r.Cpu) && ReadAll(sv[0], &peak, sizeof peak) && ReadText(sv[0], r.Out);
+    ::close(sv[0]);
+    if (!ok) {
+      r = TRun();
+      r.Out = "the child starter did not answer";
+      return r;
+    }
+    r.Status = status;
+    r.PeakKb = static_cast<long>(peak);
+    return r;
+  }
+
+ private:
+  static bool SendDescriptor(int control, int fd) {
+    char byte = 0;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = space;
+    m.msg_controllen = sizeof space;
+    cmsghdr* c = CMSG_FIRSTHDR(&m);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    ssize_t n;
+    while ((n = ::sendmsg(control, &m, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    return n == 1;
+  }
+
+  // -1 when the benchmark closed its end: the starter ends.
+  static int ReceiveDescriptor(int control) {
+    char byte = 0;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = space;
+    m.msg_controllen = sizeof space;
+    ssize_t n;
+    while ((n = ::recvmsg(control, &m, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (n != 1) return -1;
+    const cmsghdr* c = CMSG_FIRSTHDR(&m);
+    if (c == nullptr || c->cmsg_type != SCM_RIGHTS) return -1;
+    int fd = -1;
+    std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    return fd;
+  }
+
+  static void Serve(int control) {
+    for (int fd; (fd = ReceiveDescriptor(control)) >= 0;)
+      std::thread([fd] {
+        std::string folder;
+        uint32_t n = 0;
+        bool ok = ReadText(fd, folder) && ReadAll(fd, &n, sizeof n);
+        std::vector<std::string> argv(ok ? n : 0);
+        for (std::string& a : argv) ok = ok && ReadText(fd, a);
+        if (ok && !argv.empty()) {
+          const TRun r = RunHere(argv, folder);
+          const int32_t status = r.Status;
+          const int64_t peak = r.PeakKb;
+          (void)(WriteAll(fd, &status, sizeof status) && WriteAll(fd, &r.Wall, sizeof r.Wall) &&
+                 WriteAll(fd, &r.Cpu, sizeof r.Cpu) && WriteAll(fd, &peak, sizeof peak) && WriteText(fd, r.Out));
+        }
+        ::close(fd);
+      }).detach();
+  }
+
+  int FControl = -1;
+  pid_t FPid = -1;
+  mutable std::mutex FSend;
+};
+
 
 // The program's count of faulty records: the findings of the record checks
 // in "ProtocolStatInfo.txt" of the newest session folder under out/. Each
@@ -454,6 +634,8 @@ struct TSettings {
   // cores, so that the reader and the ordered save keep a core of their
   // own; "--workers N" sets it.
   int Workers = 0;
+  // Starts every child (see TChildStarter); set before any checker is made.
+  const TChildStarter* Starter = nullptr;
 };
 
 // One delivery (text or XML) of one size in a folder of its own: the CFGs,
@@ -588,13 +770,13 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::strin
                 : !ownBlocks ? "zavek, " + std::to_string(s.Workers) + " workers"
                              : "zavek, " + std::to_string(threads) + " threads, " + std::to_string(blocks) + " workers") +
       (params == "params.xml" ? "" : ", simple");
-  return {name, [zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
+  return {name, [starter = s.Starter, zavek = s.Zavek.string(), keys, core, params](const TDelivery& d) {
             std::vector<std::string> argv = {d.Program.empty() ? zavek : d.Program.string(), "-AUTO", "-INI",
                                              (d.Folder / params).string()};
             if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
             argv.insert(argv.end(), keys.begin(), keys.end());
             fs::remove_all(d.Folder / "out");
-            TRun r = RunChild(argv, d.Folder);
+            TRun r = starter->Run(argv, d.Folder);
             std::string codes;
             r.Faulty = FaultyBySession(d.Folder, codes);
             r.Note = "  codes " + codes;
@@ -603,8 +785,8 @@ TChecker Zavek(const TSettings& s, bool workers, int core = -1, const std::strin
 }
 
 TChecker Mawk(const TSettings& s, const std::string& file = "checks.awk") {
-  return {"mawk -f " + file, [script = (s.Sources / file).string()](const TDelivery& d) {
-            TRun r = RunChild({"mawk", "-f", script, d.File}, d.Folder);
+  return {"mawk -f " + file, [starter = s.Starter, script = (s.Sources / file).string()](const TDelivery& d) {
+            TRun r = starter->Run({"mawk", "-f", script, d.File}, d.Folder);
             long long n = 0, bad = 0;
             if (std::sscanf(r.Out.c_str(), "%lld %lld", &n, &bad) == 2) r.Faulty = bad;
             if (n != d.Records) r.Note = "  records read " + std::to_string(n);
@@ -613,8 +795,9 @@ TChecker Mawk(const TSettings& s, const std::string& file = "checks.awk") {
 }
 
 TChecker Xmllint(const TSettings& s) {
-  return {"xmllint --stream --schema", [xsd = (s.Sources / "payments.xsd").string()](const TDelivery& d) {
-            TRun r = RunChild({"xmllint", "--noout", "--stream", "--schema", xsd, d.File}, d.Folder);
+  return {"xmllint --stream --schema",
+          [starter = s.Starter, xsd = (s.Sources / "payments.xsd").string()](const TDelivery& d) {
+            TRun r = starter->Run({"xmllint", "--noout", "--stream", "--schema", xsd, d.File}, d.Folder);
             r.Faulty = FaultyByXmllint(r.Out);
             if (r.Status == 3) r.Status = 0;  // "does not validate": the answer expected of faulty data
             return r;
@@ -900,10 +1083,11 @@ TDelivery PrepareShape(const TSettings& s, const TCfgShape& c, int64_t records,
 // mawk with simple.awk, its field delimiter given; kept to core when that
 // is not -1.
 TChecker MawkOnShape(const TSettings& s, char delimiter, int core) {
-  return {"mawk -f simple.awk", [script = (s.Sources / "simple.awk").string(), delimiter, core](const TDelivery& d) {
+  return {"mawk -f simple.awk",
+          [starter = s.Starter, script = (s.Sources / "simple.awk").string(), delimiter, core](const TDelivery& d) {
             std::vector<std::string> argv = {"mawk", "-F", std::string(1, delimiter), "-f", script, d.File};
             if (core >= 0) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(core)});
-            TRun r = RunChild(argv, d.Folder);
+            TRun r = starter->Run(argv, d.Folder);
             long long n = 0, bad = 0;
             if (std::sscanf(r.Out.c_str(), "%lld %lld", &n, &bad) == 2) r.Faulty = bad;
             if (n != d.Records) r.Note = "  records read " + std::to_string(n);
@@ -988,7 +1172,13 @@ bool RunShapes(const TSettings& s, int64_t records, double& worst) {
 }
 
 int Main(int argc, char** argv) {
+  TChildStarter starter;
+  if (!starter.Start()) {
+    std::fprintf(stderr, "bench_session: the child starter could not be forked: %s\n", std::strerror(errno));
+    return 2;
+  }
   TSettings s;
+  s.Starter = &starter;
   const fs::path self = fs::read_symlink("/proc/self/exe");
   s.Zavek = self.parent_path() / "zavek";
   s.Work = self.parent_path().parent_path() / "bench-session";
