@@ -350,7 +350,7 @@ bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value);
 // a "-" in front of them allowed); Whole is left as it was where it is false.
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value, bool& Whole);
 // The same, giving the place of the point in the text it read (-1 for
-// none); Point is left as it was where it is false.
+// none); Value and Point are left as they were where it is false.
 bool ReadPointNumberTextAt(const char* P, int32_t Len, TExtendedX87& Value, int32_t& Point);
 
 // Whether std::trunc(V.Value()) == 0 (a zero, a denormal or a normal value

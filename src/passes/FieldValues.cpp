@@ -309,8 +309,7 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
 }
 
 [[gnu::always_inline]] inline void TDSFieldValues::TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info,
-                                                                    const TMDODatasetKOField& K,
-                                                                    const TExtendedX87& Value) {
+                                                                    const TMDODatasetKOField& K) {
   fFlags = {};
   F.PFieldKOInfoActive = &Info;
   F.FieldIsNull = 0;
@@ -318,7 +317,6 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   F.FieldIsEmpty = 0;
   F.FieldIsIgnoreVal = 0;
   F.FieldIsNone = false;
-  F.ValueCurrency = Value;
   F.BeforeAddValueStringLen = K.BeforeAddValueStringLen;
   F.FormatConvPos = K.FormatConvPos;
 }
@@ -356,8 +354,9 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
       K.FieldIsIgnoreVal != 0 || K.Multiplier != 10000 || K.DimensionDiff != 0 || K.ValueStringLen >= kBuff)
     return false;
   // A text is read as the general course reads it; one that is no number
-  // takes that course and its finding.
-  TExtendedX87 read;
+  // takes that course and its finding. The short reading writes the value
+  // where it stays (it changes nothing where it fails); the general reader
+  // writes it where a failure leaves the field as it was.
   // Whether the text is digits alone, as the short reading found it: 1 or
   // 0, and -1 where it did not read it (a number field, a text the general
   // reader took); where it holds a point, the point's place.
@@ -365,14 +364,19 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   if (fromText) {
     const char* t = K.ValueString.data();
     if (K.ValueStringLen <= 0) return false;
-    if (ReadPointNumberTextAt(t, K.ValueStringLen, read, point))
+    if (ReadPointNumberTextAt(t, K.ValueStringLen, F.ValueCurrency, point)) {
       whole = point < 0 ? 1 : 0;
-    else if (!TextToExtendedA(t, K.ValueStringLen, read, PointSettings()))
-      return false;
+    } else {
+      TExtendedX87 read;
+      if (!TextToExtendedA(t, K.ValueStringLen, read, PointSettings())) return false;
+      F.ValueCurrency = read;
+    }
+  } else {
+    F.ValueCurrency = K.ValueCurrency;
   }
 
   fIsText = false;
-  TakePresentValue(F, info, K, fromText ? read : K.ValueCurrency);
+  TakePresentValue(F, info, K);
   const TMDODataset& D = *fEnv.DataSet;
   const bool table = fTable;
   // CopyOutputTexts' file copy of a number text: the text alone.
@@ -462,7 +466,8 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   TMDODatasetKOField& K = *KE->fFieldKO;
   if (K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 || K.FieldIsIgnoreVal != 0) return false;
   // The obligation check finds nothing in a present value.
-  TakePresentValue(F, info, K, K.ValueCurrency);
+  TakePresentValue(F, info, K);
+  F.ValueCurrency = K.ValueCurrency;
   ConvertText(F, K);
   if (!fTable && !PlainTextChecksPass(F)) {
     // A text within its width and without a length mask passes the width
@@ -510,7 +515,8 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   TDateTime v = 0;
   if (!DecodeDateTimeFastShape(K.ValueString.data(), K.ValueStringLen, D.DateFormatRec, v)) return false;
   fIsText = false;
-  TakePresentValue(F, info, K, TExtendedX87(v));
+  TakePresentValue(F, info, K);
+  F.ValueCurrency = TExtendedX87(v);
   SetOut(F, K.ValueString.data(), K.ValueStringLen);
   // A present date fails no obligation, and has no width, list or variant
   // to check.

@@ -106,9 +106,9 @@ class TDSFieldValues {
   // changed, for any other field or source.
   bool ProcessPlainNumber(TMDODatasetField& F);
   // What the general course leaves in F for a present value of K, the
-  // source Info, read as Value.
-  void TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info, const TMDODatasetKOField& K,
-                        const TExtendedX87& Value);
+  // source Info, but the value itself: the caller writes that, a number
+  // read from a text straight into the field.
+  void TakePresentValue(TMDODatasetField& F, TFieldKOInfo& Info, const TMDODatasetKOField& K);
   // Whether F is a text field without a mask of permitted values or of
   // mandatory components. Decided with the number's plan.
   bool PlainTextPlan(const TMDODatasetField& F) const;

@@ -590,11 +590,15 @@ TEST(ReadPointNumberText, TakesEveryPlaceOfSignPointAndStrangerAsTheGeneralReade
       const bool shape = t.find_first_of("0123456789") != std::string::npos && points <= 1 &&
                          t.find_first_not_of("0123456789.-") == std::string::npos &&
                          t.find('-', 1) == std::string::npos;
-      TExtendedX87 fast, general;
+      // A refused text leaves the value as it was: the field values read
+      // straight into the field's value.
+      const TExtendedX87 before = TExtendedX87::FromParts(true, 0x1234, 0x8765432112345678ull);
+      TExtendedX87 fast = before, general;
       int32_t at = -2;
       ASSERT_EQ(ReadPointNumberTextAt(buf, len, fast, at), shape);
       if (!shape) {
         EXPECT_EQ(at, -2);
+        EXPECT_EQ(std::memcmp(fast.AsBytes, before.AsBytes, 10), 0);
         continue;
       }
       ++taken;
