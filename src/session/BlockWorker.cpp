@@ -35,7 +35,12 @@ int64_t FirstBlockBytes(int32_t WorkerIndex, int32_t BlockSize, uint64_t TotalFi
 
 TOperThreadWorker::TOperThreadWorker(std::unique_ptr<IBlockPass> Pass, int32_t InputSize, TFailedManager& Failed,
                                      std::string RejectedFolder)
-    : FSP(std::move(Pass)), FFailed(Failed), FRejectedFolder(std::move(RejectedFolder)), FInputSize(InputSize) {
+    : TOperThreadWorker(InputSize, Failed, std::move(RejectedFolder)) {
+  SetPass(std::move(Pass));
+}
+
+TOperThreadWorker::TOperThreadWorker(int32_t InputSize, TFailedManager& Failed, std::string RejectedFolder)
+    : FFailed(Failed), FRejectedFolder(std::move(RejectedFolder)), FInputSize(InputSize) {
   try {
     FFBlockDscr.AllocateMemInBuf(InputSize + 1);
     FFBlockDscr.SetBuffLen(InputSize);

@@ -111,6 +111,11 @@ class TOperThreadWorker final : public IPoolWorker {
   // where its rejected pieces go, with its trailing delimiter.
   TOperThreadWorker(std::unique_ptr<IBlockPass> Pass, int32_t InputSize, TFailedManager& Failed,
                     std::string RejectedFolder);
+  // A worker whose pass is given later (SetPass), before anything else uses
+  // it: its buffer exists, and its pages can be made present, while the
+  // passes of all workers are still being made.
+  TOperThreadWorker(int32_t InputSize, TFailedManager& Failed, std::string RejectedFolder);
+  void SetPass(std::unique_ptr<IBlockPass> Pass) { FSP = std::move(Pass); }
   ~TOperThreadWorker() override;
   TOperThreadWorker(const TOperThreadWorker&) = delete;
   TOperThreadWorker& operator=(const TOperThreadWorker&) = delete;

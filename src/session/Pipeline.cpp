@@ -85,15 +85,20 @@ void TOperThreadSVisor::Init() {
   try {
     const int32_t workers = std::max(1, FSettings.Workers);
     LogText("Запуск тиражирования модели");
+    // The buffers come first: their pages are made present, each on a thread
+    // of its own, while the passes (each a copy of the operation's metadata)
+    // are made and prepared, rather than behind the making of each pass, or
+    // by the first read of each worker, all at once and under the
+    // address-space lock. The first block's read waits for the first buffer.
     for (int32_t i = 0; i < workers; ++i) {
-      if (wait.Show) wait.Show(StrFormat("Создание потока №%d", i + 1));
-      FWorkers.push_back(std::make_unique<TOperThreadWorker>(FPassNew(i), FSettings.BlockSize,
-                                                             FOTFVisor->FailedMan(), FSettings.RejectedFolder));
-      // The buffer's pages are made present while the next workers are made
-      // and prepared, rather than by the first read of each worker, all at
-      // once and under the address-space lock.
+      FWorkers.push_back(
+          std::make_unique<TOperThreadWorker>(FSettings.BlockSize, FOTFVisor->FailedMan(), FSettings.RejectedFolder));
       FWorkers.back()->FBlockDscr().PrefaultInBuf(
           FirstBlockBytes(i, FSettings.BlockSize, FOTFVisor->TotalFileSizeSum()));
+    }
+    for (int32_t i = 0; i < workers; ++i) {
+      if (wait.Show) wait.Show(StrFormat("Создание потока №%d", i + 1));
+      FWorkers[static_cast<size_t>(i)]->SetPass(FPassNew(i));
     }
     std::vector<IPoolWorker*> list;
     for (auto& w : FWorkers) {

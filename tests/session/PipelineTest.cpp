@@ -227,13 +227,19 @@ class Pipeline : public ::testing::Test {
     return o;
   }
 
+  // The session's writers of the result, rejected and logger files.
+  TSessionOut OpenSessionOut() {
+    TSessionOut out;
+    out.Result = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("res.txt"), true);
+    out.Bad = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("bad.txt"), true);
+    out.Log = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("log.txt"), true);
+    return out;
+  }
+
   // Runs the pipeline; the output files are read back whatever the outcome.
   TOutput Run(const TSetting& s, TRunLog& log, std::exception_ptr* failure = nullptr) {
-    TSessionOut out;
+    TSessionOut out = OpenSessionOut();
     const std::string names[] = {dir.File("res.txt"), dir.File("bad.txt"), dir.File("log.txt")};
-    out.Result = NewBufferWriter(";", "\r\n", kWriterSize, names[0], true);
-    out.Bad = NewBufferWriter(";", "\r\n", kWriterSize, names[1], true);
-    out.Log = NewBufferWriter(";", "\r\n", kWriterSize, names[2], true);
     TPipelineSettings settings;
     settings.Threads = s.Threads;
     settings.Workers = s.Workers;
@@ -352,10 +358,7 @@ TEST_F(Pipeline, WorkerFailureEndsTheRunWithItsChain) {
 // posted, and the save pass goes on without the supervisor.
 TEST_F(Pipeline, ASavePassTellsAFailedWorkerWithoutWaitingForTheSupervisor) {
   AddFile("a.txt", Records(10));
-  TSessionOut out;
-  out.Result = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("res.txt"), true);
-  out.Bad = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("bad.txt"), true);
-  out.Log = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("log.txt"), true);
+  TSessionOut out = OpenSessionOut();
   TRunLog log;
   TOperThreadSVisor sv(
       files, host, [&](int32_t) { return std::make_unique<TCheckPass>(out, log); }, {}, {});
@@ -466,10 +469,7 @@ TEST_F(Pipeline, ThePreparationCapsTheBuffersOfTheReadersOpenAndTellsEveryWorker
   TFileBufferManager* open = bm.get();
   FileBufferManagers().ItemAdd(std::move(bm));
   ASSERT_GT(open->BuffSize(), 3'000'000);
-  TSessionOut out;
-  out.Result = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("res.txt"), true);
-  out.Bad = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("bad.txt"), true);
-  out.Log = NewBufferWriter(";", "\r\n", kWriterSize, dir.File("log.txt"), true);
+  TSessionOut out = OpenSessionOut();
   TRunLog log;
   log.OwnReaders = 2;
   TPipelineSettings settings;
@@ -487,6 +487,36 @@ TEST_F(Pipeline, ThePreparationCapsTheBuffersOfTheReadersOpenAndTellsEveryWorker
   ASSERT_EQ(log.Caps.size(), 2u);
   for (const TBuffCap& cap : log.Caps) EXPECT_EQ(cap.Limit, 3'000'000);
   FileBufferManagers().Reset();
+}
+
+// The workers' buffers exist, and are being touched, before their passes are
+// made: a pass that cannot be made fails the preparation with its own text,
+// and the supervisor goes with workers that never got a pass.
+TEST_F(Pipeline, APassThatCannotBeMadeFailsThePreparationWithItsText) {
+  AddFile("a.txt", Records(300));
+  TSessionOut out = OpenSessionOut();
+  TRunLog log;
+  TPipelineSettings settings;
+  settings.Workers = 4;
+  settings.Threads = 2;
+  settings.BlockSize = kBlock;
+  int made = 0;
+  try {
+    TOperThreadSVisor sv(
+        files, host,
+        [&](int32_t i) -> std::unique_ptr<IBlockPass> {
+          if (i == 2) throw Exception("Нет памяти для копии метаданных.");
+          ++made;
+          return std::make_unique<TCheckPass>(out, log);
+        },
+        settings, {});
+    sv.Init();
+    ADD_FAILURE() << "the preparation went through";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Сбой подготовки операции к выполнению.\r\nНет памяти для копии метаданных.");
+  }
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(log.Prepared.load(), 0);
 }
 
 // A worker's fresh buffer is touched for no more than its first block can
