@@ -89,6 +89,7 @@
 #include <vector>
 
 #include "platform/Cp1251.h"
+#include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/HostInfo.h"
 
@@ -352,18 +353,9 @@ TRun RunHere(const std::vector<std::string>& argv, const fs::path& folder) {
   return r;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+bool WriteAll(int fd, const void* data, size_t size) { return WriteHandle(fd, data, size); }
 
+// Reads exactly size bytes from a socket; false at its end or on a failure.
 bool ReadAll(int fd, void* data, size_t size) {
   char* p = static_cast<char*>(data);
   while (size > 0) {
@@ -463,41 +455,43 @@ class TChildStarter {
   }
 
  private:
+  // One byte with room for one descriptor beside it.
+  struct TDescriptorMessage {
+    char Byte = 0;
+    iovec Io{&Byte, 1};
+    alignas(cmsghdr) char Space[CMSG_SPACE(sizeof(int))] = {};
+    msghdr M{};
+    TDescriptorMessage() {
+      M.msg_iov = &Io;
+      M.msg_iovlen = 1;
+      M.msg_control = Space;
+      M.msg_controllen = sizeof Space;
+    }
+    TDescriptorMessage(const TDescriptorMessage&) = delete;
+    TDescriptorMessage& operator=(const TDescriptorMessage&) = delete;
+  };
+
   static bool SendDescriptor(int control, int fd) {
-    char byte = 0;
-    iovec io{&byte, 1};
-    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
-    msghdr m{};
-    m.msg_iov = &io;
-    m.msg_iovlen = 1;
-    m.msg_control = space;
-    m.msg_controllen = sizeof space;
-    cmsghdr* c = CMSG_FIRSTHDR(&m);
+    TDescriptorMessage m;
+    cmsghdr* c = CMSG_FIRSTHDR(&m.M);
     c->cmsg_level = SOL_SOCKET;
     c->cmsg_type = SCM_RIGHTS;
     c->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
     ssize_t n;
-    while ((n = ::sendmsg(control, &m, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    while ((n = ::sendmsg(control, &m.M, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
     }
     return n == 1;
   }
 
   // -1 when the benchmark closed its end: the starter ends.
   static int ReceiveDescriptor(int control) {
-    char byte = 0;
-    iovec io{&byte, 1};
-    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
-    msghdr m{};
-    m.msg_iov = &io;
-    m.msg_iovlen = 1;
-    m.msg_control = space;
-    m.msg_controllen = sizeof space;
+    TDescriptorMessage m;
     ssize_t n;
-    while ((n = ::recvmsg(control, &m, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+    while ((n = ::recvmsg(control, &m.M, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
     }
     if (n != 1) return -1;
-    const cmsghdr* c = CMSG_FIRSTHDR(&m);
+    const cmsghdr* c = CMSG_FIRSTHDR(&m.M);
     if (c == nullptr || c->cmsg_type != SCM_RIGHTS) return -1;
     int fd = -1;
     std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
