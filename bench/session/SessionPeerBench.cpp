@@ -20,8 +20,9 @@
 //     from the benchmark's own simple CFG with one thing changed, each
 //     against mawk with simple.awk on the same records in the same run; the
 //     ratio per shape and the worst ("--shapes": these alone; "--core C":
-//     both sides of every shape kept to core C, so that no run lands on a
-//     slower core than its peer's; "--only own,all": those shapes alone;
+//     both sides of every shape kept to core C, by default the last core the
+//     benchmark may use, so that no run lands on a slower core than its
+//     peer's; "--only own,all": those shapes alone;
 //     "--base PATH": another build of the program turn about with this one,
 //     the build before a change, its time and its ratio to ours printed;
 //     "--keep": the shapes' folders left for a profile).
@@ -63,6 +64,7 @@
 // ceiling without a goal: with no worker to spare a thread waits whenever
 // the blocks behind the oldest one are done before it.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -606,14 +608,25 @@ double BlockCeiling(double mb, int n) {
 
 // ---------------------------------------------------------------- checkers
 
+std::vector<int> AllowedCoreList() {
+  std::vector<int> cores;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &set)) cores.push_back(c);
+  return cores;
+}
+
 struct TSettings {
   int64_t TextRecords = 200000, XmlRecords = 50000;
   int64_t JoinAccounts = 2000;  // looked up among ten times as many clients
   int Repeat = 1;
   bool Memory = true;
   bool ShapesOnly = false;
-  // The core the shapes' runs (mawk's and the program's) are kept to; -1:
-  // placed by the scheduler.
+  // The core the shapes' runs (mawk's and the program's) are kept to: the
+  // one "--core C" names, else the last of AllowedCores, so that the shapes'
+  // figures are one-core figures in every run.
   int ShapeCore = -1;
   // The shapes to run ("--only own,all"; empty: every one), a second
   // program run turn about with the first on them ("--base PATH", the build
@@ -624,6 +637,8 @@ struct TSettings {
   bool KeepShapes = false;
   fs::path Work, Zavek, Sources = ZAVEK_BENCH_SESSION_DIR;
   int Cores = ProcessorCount();
+  // The cores the benchmark may run on (taskset's set), in order.
+  std::vector<int> AllowedCores = AllowedCoreList();
   // Eight, or on a machine of fewer than nine cores one fewer than its
   // cores, so that the reader and the ordered save keep a core of their
   // own; "--workers N" sets it.
@@ -895,14 +910,21 @@ std::vector<TRun> MeasureTogether(const std::vector<TChecker>& checkers, const s
 // a busy neighbour run it slower (register arithmetic barely notices); a
 // round of equal blocks ends with the slowest core, and no schedule beats the
 // sum of the speeds.
+// The cores are the first of those the benchmark may use, where its workers
+// run.
 void PrintProgramPerCore(const TSettings& s, const TDelivery& xml, int threads) {
   std::vector<double> times;
-  for (int core = 0; core < threads; ++core) {
+  std::string names;
+  for (int i = 0; i < threads && i < static_cast<int>(s.AllowedCores.size()); ++i) {
+    const int core = s.AllowedCores[static_cast<size_t>(i)];
     const std::vector<TRun> r = Measure({Zavek(s, false, core)}, xml, std::min(s.Repeat, 2));
     times.push_back(r[0].Status == 0 ? r[0].Wall : 0);
+    names += (names.empty() ? "" : ",") + std::to_string(core);
   }
+  if (times.empty()) return;
+  threads = static_cast<int>(times.size());
   double slowest = 0, sum = 0;
-  std::printf("  the program's -MTHROFF XML run on each core alone, speed against core 0:");
+  std::printf("  the program's -MTHROFF XML run on each of cores %s alone, speed against the first:", names.c_str());
   for (double t : times) {
     const double v = t > 0 && times[0] > 0 ? times[0] / t : 0;
     std::printf(" %.2f", v);
@@ -1219,6 +1241,7 @@ int Main(int argc, char** argv) {
     }
   }
   if (s.Workers <= 0) s.Workers = s.Cores < 9 ? std::max(1, s.Cores - 1) : 8;
+  if (s.ShapeCore < 0 && !s.AllowedCores.empty()) s.ShapeCore = s.AllowedCores.back();
   std::printf("bench_session: %d cores, load average %s; %lld text and %lld XML records, 1 in %d faulty; best of %d\n",
               s.Cores, LoadAverage().c_str(), static_cast<long long>(s.TextRecords),
               static_cast<long long>(s.XmlRecords), kFaultEvery, s.Repeat);
