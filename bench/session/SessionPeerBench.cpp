@@ -64,7 +64,6 @@
 // ceiling without a goal: with no worker to spare a thread waits whenever
 // the blocks behind the oldest one are done before it.
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -94,6 +93,7 @@
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/HostInfo.h"
+#include "platform/ThreadAffinity.h"
 
 extern char** environ;
 
@@ -355,8 +355,6 @@ TRun RunHere(const std::vector<std::string>& argv, const fs::path& folder) {
   return r;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) { return WriteHandle(fd, data, size); }
-
 // Reads exactly size bytes from a socket; false at its end or on a failure.
 bool ReadAll(int fd, void* data, size_t size) {
   char* p = static_cast<char*>(data);
@@ -372,7 +370,7 @@ bool ReadAll(int fd, void* data, size_t size) {
 
 bool WriteText(int fd, const std::string& text) {
   const uint32_t n = static_cast<uint32_t>(text.size());
-  return WriteAll(fd, &n, sizeof n) && WriteAll(fd, text.data(), text.size());
+  return WriteHandle(fd, &n, sizeof n) && WriteHandle(fd, text.data(), text.size());
 }
 
 bool ReadText(int fd, std::string& text) {
@@ -439,7 +437,7 @@ class TChildStarter {
     ::close(sv[1]);
     bool ok = handed && WriteText(sv[0], folder.string());
     const uint32_t n = static_cast<uint32_t>(argv.size());
-    ok = ok && WriteAll(sv[0], &n, sizeof n);
+    ok = ok && WriteHandle(sv[0], &n, sizeof n);
     for (size_t i = 0; ok && i < argv.size(); ++i) ok = WriteText(sv[0], argv[i]);
     int32_t status = -1;
     int64_t peak = 0;
@@ -512,8 +510,8 @@ class TChildStarter {
           const TRun r = RunHere(argv, folder);
           const int32_t status = r.Status;
           const int64_t peak = r.PeakKb;
-          (void)(WriteAll(fd, &status, sizeof status) && WriteAll(fd, &r.Wall, sizeof r.Wall) &&
-                 WriteAll(fd, &r.Cpu, sizeof r.Cpu) && WriteAll(fd, &peak, sizeof peak) && WriteText(fd, r.Out));
+          (void)(WriteHandle(fd, &status, sizeof status) && WriteHandle(fd, &r.Wall, sizeof r.Wall) &&
+                 WriteHandle(fd, &r.Cpu, sizeof r.Cpu) && WriteHandle(fd, &peak, sizeof peak) && WriteText(fd, r.Out));
         }
         ::close(fd);
       }).detach();
@@ -523,7 +521,6 @@ class TChildStarter {
   pid_t FPid = -1;
   mutable std::mutex FSend;
 };
-
 
 // The program's count of faulty records: the findings of the record checks
 // in "ProtocolStatInfo.txt" of the newest session folder under out/. Each
@@ -610,11 +607,9 @@ double BlockCeiling(double mb, int n) {
 
 std::vector<int> AllowedCoreList() {
   std::vector<int> cores;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0)
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-      if (CPU_ISSET(c, &set)) cores.push_back(c);
+  const uint64_t mask = ProcessAffinityMask();
+  for (int c = 0; c < 64; ++c)
+    if (mask & (uint64_t{1} << c)) cores.push_back(c);
   return cores;
 }
 
