@@ -33,6 +33,13 @@ int64_t FirstBlockBytes(int32_t WorkerIndex, int32_t BlockSize, uint64_t TotalFi
   return static_cast<int64_t>(std::min<uint64_t>(TotalFileBytes - before, uint64_t(BlockSize))) + 1;
 }
 
+int32_t HolderCount(int32_t Threads, int32_t Workers, int32_t BlockSize, uint64_t TotalFileBytes) {
+  if (Threads < 2 || Workers < 1 || BlockSize <= 0) return 0;
+  const uint64_t blocks = TotalFileBytes / uint64_t(BlockSize) + (TotalFileBytes % uint64_t(BlockSize) != 0);
+  const int64_t beyond = static_cast<int64_t>(std::min<uint64_t>(blocks, uint64_t{1} << 30)) - Workers;
+  return static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(beyond, 2 * int64_t{Threads} - Workers), 0, Workers));
+}
+
 TOperThreadWorker::TOperThreadWorker(std::unique_ptr<IBlockPass> Pass, int32_t InputSize, TFailedManager& Failed,
                                      std::string RejectedFolder)
     : TOperThreadWorker(InputSize, Failed, std::move(RejectedFolder)) {
@@ -49,7 +56,76 @@ TOperThreadWorker::TOperThreadWorker(int32_t InputSize, TFailedManager& Failed, 
   }
 }
 
+TOperThreadWorker::TOperThreadWorker(THolderTag, TFailedManager& Failed, std::string RejectedFolder)
+    : FIsHolder(true), FFailed(Failed), FRejectedFolder(std::move(RejectedFolder)), FInputSize(0) {}
+
+std::unique_ptr<TOperThreadWorker> TOperThreadWorker::Holder(TFailedManager& Failed, std::string RejectedFolder) {
+  return std::unique_ptr<TOperThreadWorker>(new TOperThreadWorker(THolderTag{}, Failed, std::move(RejectedFolder)));
+}
+
 TOperThreadWorker::~TOperThreadWorker() = default;
+
+void TOperThreadWorker::SetSource(std::shared_ptr<const TFileByteStream> File, int64_t Offset) {
+  FSource = std::move(File);
+  FSourceOffset = Offset;
+}
+
+bool TOperThreadWorker::CanBeHeld() const {
+  // A block that failed, or whose failure is still to be handled, stays
+  // with its worker, and so does one whose bytes could not be read again
+  // (converted, or cut from the start).
+  return !FIsHolder && FSource && State() == stDone && !FIsSkipBLockException.load() && !FIsHeaderError.load() &&
+         !FIsZavekException.load() && !FAwaitsTakeover.load() && !FFBlockDscr.HeadDeferred();
+}
+
+void TOperThreadWorker::HandOverTo(IPoolWorker& Target) {
+  auto& h = static_cast<TOperThreadWorker&>(Target);
+  // The pass keeps the block's rows, counters and parser state; the holder's
+  // pass, which holds no block, comes back in its place. The file it was
+  // last prepared for is that of the holder's last block.
+  std::swap(FSP, h.FSP);
+  FPassFile = h.PassFileIndex();
+  h.FPassFile = kFileOfBlock;
+  // What the save reads of the block is copied into the holder's
+  // descriptor; the bytes stay behind, the holder reads them again from the
+  // file should it need them.
+  const TOperThreadBlockDescriptor& from = FFBlockDscr;
+  TOperThreadBlockDescriptor& to = h.FFBlockDscr;
+  to.BlckOff = from.BlckOff;
+  to.IsFirst = from.IsFirst;
+  to.IsLast = from.IsLast;
+  to.RowDelim = from.RowDelim;
+  to.RowStart = from.RowStart;
+  to.CommentStart = from.CommentStart;
+  to.CommentClose = from.CommentClose;
+  to.TableDelimLen = from.TableDelimLen;
+  to.RowDelimLen = from.RowDelimLen;
+  to.BlockNum = from.BlockNum;
+  to.BlockStartsFromBad = from.BlockStartsFromBad;
+  to.BadStartsFromBlock = from.BadStartsFromBlock;
+  to.BadSizeRejectData = from.BadSizeRejectData;
+  to.TableDelim = from.TableDelim;
+  to.EndOfTable = from.EndOfTable;
+  to.BadBlocksLinesCount = from.BadBlocksLinesCount;
+  to.LastGoodRecId = from.LastGoodRecId;
+  to.RejectedTail = from.RejectedTail;
+  to.RejectedRows = from.RejectedRows;
+  to.Skipped = from.Skipped;
+  to.SetFileInfo(from.FileInfo());
+  to.SetFileIndex(from.FileIndex());
+  to.SetEncoding(from.Encoding());
+  to.SetBuffLen(from.BuffLen());
+  to.SetFictive(from.Fictive());
+  to.DropDeferredHead();
+  h.FSP->Rebind(to);
+  FSP->Rebind(FFBlockDscr);
+  h.SetSource(std::move(FSource), FSourceOffset);
+  FSource.reset();
+  h.FFileBlockNum.store(FFileBlockNum.load());
+  h.FReadyOTWNum = FReadyOTWNum;
+  h.fOwner.store(fOwner.load());
+  h.FOwnerThreadNum.store(FOwnerThreadNum.exchange(0));
+}
 
 TFailedBlockFileWriter& TOperThreadWorker::FailedXMLBlockWriter() {
   if (!fFailedXMLBlockWriter) fFailedXMLBlockWriter = std::make_unique<TFailedBlockFileWriter>(FRejectedFolder);
@@ -203,6 +279,14 @@ void TOperThreadWorker::WriteBadBlock() {
   // file of its data file, in place of anything it wrote before.
   TOperThreadBlockDescriptor& d = FFBlockDscr;
   if (!d.FileInfo()) return;
+  if (FIsHolder && FSource) {
+    // The block's bytes stayed with the worker that parsed it: they are
+    // read again, into a buffer of the holder's own.
+    const int32_t len = d.BuffLen();
+    d.AllocateMemInBuf(len + 1);
+    d.SetBuffLen(len);
+    d.DeferHead(FSource, FSourceOffset);
+  }
   TFailedBlockFileWriter& w = FailedXMLBlockWriter();
   w.CloseFile(true);
   const TMDEFileAttributes& a = *d.FileInfo()->Attrs();

@@ -46,6 +46,9 @@ class IBlockPass {
   // failure here is kept and raised by the first PrepareBlock, where the
   // preparation fails without this call.
   virtual void PrepareRun(TOperThreadBlockDescriptor& Block) { (void)Block; }
+  // The pass moves to another worker (see TOperThreadWorker::HandOverTo):
+  // from now on the block it works on or keeps is described by Block.
+  virtual void Rebind(TOperThreadBlockDescriptor& Block) = 0;
   // The readers the pass opens for itself with its first block, beside
   // those of the process's pool: they share the run's buffer memory.
   virtual int32_t OwnReaders() { return 0; }
@@ -104,6 +107,16 @@ std::unique_ptr<TBufferWriter> WorkerWriterFor(const TBufferWriter& Session, int
 // delivery does not fault in every worker's whole buffer.
 int64_t FirstBlockBytes(int32_t WorkerIndex, int32_t BlockSize, uint64_t TotalFileBytes);
 
+// How many holders (TOperThreadWorker::Holder) a run of Threads computing
+// threads and Workers workers makes over TotalFileBytes in blocks of
+// BlockSize. A parsed block waits for its save while an earlier block is
+// still being parsed, and with no more workers than threads every worker
+// soon holds such a block: holders, up to one for each thread beyond the
+// workers that threads leave free, take those blocks over. A run whose
+// blocks all fit in the workers' first round needs none, and neither does
+// one of a single thread.
+int32_t HolderCount(int32_t Threads, int32_t Workers, int32_t BlockSize, uint64_t TotalFileBytes);
+
 class TOperThreadWorker final : public IPoolWorker {
  public:
   // InputSize: the block size; the descriptor's buffer holds one byte more.
@@ -115,6 +128,11 @@ class TOperThreadWorker final : public IPoolWorker {
   // it: its buffer exists, and its pages can be made present, while the
   // passes of all workers are still being made.
   TOperThreadWorker(int32_t InputSize, TFailedManager& Failed, std::string RejectedFolder);
+  // A holder: a worker without an input buffer. It is never filled; it
+  // keeps the results of a parsed block that has to wait for its turn in
+  // the save, so that the worker that parsed it takes the next block at
+  // once (HandOverTo). Its pass is given by SetPass.
+  static std::unique_ptr<TOperThreadWorker> Holder(TFailedManager& Failed, std::string RejectedFolder);
   void SetPass(std::unique_ptr<IBlockPass> Pass) { FSP = std::move(Pass); }
   ~TOperThreadWorker() override;
   TOperThreadWorker(const TOperThreadWorker&) = delete;
@@ -190,11 +208,34 @@ class TOperThreadWorker final : public IPoolWorker {
   void RestartBuffers() override { FSP->RestartBuffers(); }
   void SaveData(bool SaveResults) override;
   int64_t RealSizeBuff() const override { return FFBlockDscr.RealSizeBuff(); }
+  bool IsHolder() const override { return FIsHolder; }
+  bool CanBeHeld() const override;
+  void HandOverTo(IPoolWorker& Holder) override;
+
+  // The file the pass was last prepared for, which its block's descriptor
+  // names unless the pass came from another worker since.
+  int32_t PassFileIndex() const { return FPassFile == kFileOfBlock ? FFBlockDscr.FileIndex() : FPassFile; }
+  // The pass is prepared for the block now in the descriptor.
+  void PassFollowsBlock() { FPassFile = kFileOfBlock; }
+  // Where the bytes of the block just cut lie in its file, when the cut left
+  // them there (TOperThreadBlockDescriptor::DeferHead): a holder reads them
+  // again from there should its block lose its validity. None: the block is
+  // not held.
+  void SetSource(std::shared_ptr<const TFileByteStream> File, int64_t Offset);
 
   static const char* StateAsString(TThreadObjectState State);
 
  private:
+  static constexpr int32_t kFileOfBlock = -2;
+
+  struct THolderTag {};
+  TOperThreadWorker(THolderTag, TFailedManager& Failed, std::string RejectedFolder);
+
   std::unique_ptr<IBlockPass> FSP;
+  const bool FIsHolder = false;
+  int32_t FPassFile = kFileOfBlock;
+  std::shared_ptr<const TFileByteStream> FSource;
+  int64_t FSourceOffset = 0;
   std::function<bool()> FRunBreak;
   std::function<void(TOperThreadWorker&)> FOnSkipFailure;
   std::atomic<bool> FAwaitsTakeover{false};

@@ -399,6 +399,7 @@ bool TOperThreadFVisor::GetBlockInner(TOperThreadBlockDescriptor& d, TFailedBloc
     w.ResetFile();
     const bool firstOfFile = firstPass;
     d.DropDeferredHead();
+    fDeferredFile.reset();
     fTailCut = -1;
     fLastEndPassed = false;
     if (firstOfFile || !ReadTailFirst(d, requested))
@@ -572,6 +573,8 @@ bool TOperThreadFVisor::ReadTailFirst(TOperThreadBlockDescriptor& d, int32_t wan
     d.SetEncoding(fFileEncoding);
     d.SetBuffLen(len);
     fRawUsed = len;
+    fDeferredFile = file;
+    fDeferredOffset = start;
     d.DeferHead(std::move(file), start);
     return true;
   };

@@ -138,6 +138,12 @@ class TOperThreadFVisor {
   // them (TOperThreadBlockDescriptor::DeferHead); whoever reads a block's
   // bytes then reads them first. Off by default.
   void SetDeferHeads(bool Value) { fDeferHeads = Value; }
+  // Where the bytes of the block just cut lie when its read was deferred:
+  // the file, and the offset into Offset; none when it was not. Taken once.
+  std::shared_ptr<const TFileByteStream> TakeDeferredFile(int64_t& Offset) {
+    Offset = fDeferredOffset;
+    return std::move(fDeferredFile);
+  }
   IFVisorHost& Host() { return FHost; }
   // Fills the descriptor with the next block; its BuffLen on entry is the
   // block size (its buffer holds one byte more). True: a good block; false:
@@ -262,6 +268,8 @@ class TOperThreadFVisor {
   bool fDeferHeads = false;
   // The end of the block being cut, read on its own, and what it decided.
   std::vector<char> fCutWindow;
+  std::shared_ptr<const TFileByteStream> fDeferredFile;
+  int64_t fDeferredOffset = 0;
   int32_t fTailCut = -1;
   bool fLastEndPassed = false;
 };

@@ -42,6 +42,7 @@ class TOperBlockPass final : public IBlockPass {
   void PrepareBlock(TOperThreadBlockDescriptor& Block, bool NewFile) override;
   // The parser's own part of its preparation (TOperRunParser::InitOwn).
   void PrepareRun(TOperThreadBlockDescriptor& Block) override;
+  void Rebind(TOperThreadBlockDescriptor& Block) override { fParser->Rebind(Block); }
   // The B-readers: each worker reads the B files through readers of its own.
   int32_t OwnReaders() override;
   void SetBuffCap(const TBuffCap& Cap) override;

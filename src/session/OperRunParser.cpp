@@ -58,6 +58,11 @@ void TOperRunParser::InitOwn(TMDEOperation& Operation, TLoggerAgent& Agent, TOpe
   fParser.MakeConverter();
 }
 
+void TOperRunParser::Rebind(TOperThreadBlockDescriptor& Descriptor) {
+  fDescriptor = &Descriptor;
+  fParser.SetBlockDscr(&Descriptor);
+}
+
 void TOperRunParser::InitShared() {
   fParser.OperPrep();
   fPrepared = true;

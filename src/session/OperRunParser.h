@@ -40,6 +40,8 @@ class TOperRunParser final : public ISimpleRunParser {
   // share, one parser at a time.
   void InitOwn(TMDEOperation& Operation, TLoggerAgent& Agent, TOperThreadBlockDescriptor& Descriptor);
   void InitShared();
+  // The parser works on the block of another descriptor from now on.
+  void Rebind(TOperThreadBlockDescriptor& Descriptor);
   // The header reader of the visor and the rejected-block writer the parser
   // writes skipped XML fragments to.
   void AttachRun(TFReadHeader* Header, TFailedBlockFileWriter* Writer);

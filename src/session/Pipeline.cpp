@@ -96,8 +96,12 @@ void TOperThreadSVisor::Init() {
       FWorkers.back()->FBlockDscr().PrefaultInBuf(
           FirstBlockBytes(i, FSettings.BlockSize, FOTFVisor->TotalFileSizeSum()));
     }
-    for (int32_t i = 0; i < workers; ++i) {
-      if (wait.Show) wait.Show(StrFormat("Создание потока №%d", i + 1));
+    const int32_t holders = HolderCount(std::max(1, FSettings.Threads), workers, FSettings.BlockSize,
+                                        FOTFVisor->TotalFileSizeSum());
+    for (int32_t i = 0; i < holders; ++i)
+      FWorkers.push_back(TOperThreadWorker::Holder(FOTFVisor->FailedMan(), FSettings.RejectedFolder));
+    for (int32_t i = 0; i < workers + holders; ++i) {
+      if (wait.Show && i < workers) wait.Show(StrFormat("Создание потока №%d", i + 1));
       FWorkers[static_cast<size_t>(i)]->SetPass(FPassNew(i));
     }
     std::vector<IPoolWorker*> list;
@@ -148,7 +152,8 @@ void TOperThreadSVisor::MemoryBuffSizesSet() {
   if (FControl.Operation) n += TFSmartParserOper::PoolReadersToAdd(*FControl.Operation, pool);
   for (auto& w : FWorkers) n += w->Pass().OwnReaders();
   if (n == 0) return;
-  const int64_t k = std::min<int64_t>(FFiles.Count(), static_cast<int64_t>(FWorkers.size()));
+  const auto buffers = std::count_if(FWorkers.begin(), FWorkers.end(), [](const auto& w) { return !w->IsHolder(); });
+  const int64_t k = std::min<int64_t>(FFiles.Count(), static_cast<int64_t>(buffers));
   const uint64_t free = FControl.FreeAddressSpace ? FControl.FreeAddressSpace() : FreeVirtualMemory();
   const int64_t space = static_cast<int64_t>(std::min<uint64_t>(free, uint64_t{1} << 62));
   FBuffCap.Active = true;
@@ -241,6 +246,12 @@ void TOperThreadSVisor::ReleaseThread(TOperThread& Thread) { FOTHPool.SetOTHStat
 TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
   std::lock_guard<std::mutex> cut(FCutLock);
   if (FCutStopped.load() || (!FOTFVisor->HasInfo() && !HasNextInfo())) return nullptr;
+  // What the start of a file registers (an empty file, say) is read against
+  // what the blocks of the files before it gave when they were saved: the
+  // next file is not begun while blocks wait held for their turn, so that
+  // holders let the cutting run no further ahead of the save than the
+  // workers do.
+  if (!FOTFVisor->HasInfo() && FOTWPool.HeldOTWCount() > 0) return nullptr;
   IPoolWorker* pw = FOTWPool.GetEmptyOTW(true);
   if (!pw) return nullptr;
   auto& w = static_cast<TOperThreadWorker&>(*pw);
@@ -250,9 +261,14 @@ TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
     TFailedBlockFileWriter& fw = w.FailedXMLBlockWriter();
     fw.InitBuffer();
     fw.ResetFile();
-    const int32_t prevFile = d.FileIndex();
+    const int32_t prevFile = w.PassFileIndex();
+    w.PassFollowsBlock();
+    w.SetSource(nullptr, 0);
     d.SetBuffLen(w.InputSize());
     const bool got = FOTFVisor->GetBlock(d, fw, &w);
+    int64_t sourceAt = 0;
+    std::shared_ptr<const TFileByteStream> source = FOTFVisor->TakeDeferredFile(sourceAt);
+    if (d.HeadDeferred() && !d.IsFirst) w.SetSource(std::move(source), sourceAt);
     TMDEFileInfo* file = d.FileInfo();
     if (!got && d.BuffLen() == 0) {
       if (!file) {

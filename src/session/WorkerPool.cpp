@@ -22,7 +22,8 @@ void TThreadWorkerPool::Init(std::vector<IPoolWorker*> Workers) {
   FReadyOTWCounter = 0;
   FReadyOTWCount = 0;
   for (IPoolWorker* w : FOTWList) w->StoreState(stEmpty);
-  FEmptyOTWCount = Count();
+  FEmptyOTWCount = static_cast<int32_t>(
+      std::count_if(FOTWList.begin(), FOTWList.end(), [](const IPoolWorker* w) { return !w->IsHolder(); }));
 }
 
 IPoolWorker* TThreadWorkerPool::GetItem(int32_t Index) const {
@@ -71,7 +72,7 @@ IPoolWorker* TThreadWorkerPool::GetEmptyOTW(bool WithLock) {
   for (IPoolWorker* w : FOTWList) {
     // A worker whose failure the supervisor has not taken over keeps its
     // block until then.
-    if (w->State() != stEmpty || OnFailedStack(*w) || w->AwaitsTakeover()) continue;
+    if (w->IsHolder() || w->State() != stEmpty || OnFailedStack(*w) || w->AwaitsTakeover()) continue;
     if (WithLock) SetOTWState(*w, stBusy);
     return w;
   }
@@ -91,6 +92,10 @@ IPoolWorker* TThreadWorkerPool::OTWByThreadNum(uint64_t Num) {
   for (IPoolWorker* w : FOTWList)
     if (w->OwnerThreadNum() == Num) return w;
   return nullptr;
+}
+
+std::atomic<int32_t>* TThreadWorkerPool::CounterOf(const IPoolWorker& W, TThreadObjectState State) {
+  return W.IsHolder() && State == stEmpty ? nullptr : CounterOf(State);
 }
 
 std::atomic<int32_t>* TThreadWorkerPool::CounterOf(TThreadObjectState State) {
@@ -113,8 +118,8 @@ void TThreadWorkerPool::SetOTWState(IOperThreadWorker& Worker, TThreadObjectStat
   if (old == State) return;
   // A block that lost its validity is only ever released.
   if (old == stDeprecated && State != stEmpty) return;
-  if (auto* c = CounterOf(old)) --*c;
-  if (auto* c = CounterOf(State)) ++*c;
+  if (auto* c = CounterOf(w, old)) --*c;
+  if (auto* c = CounterOf(w, State)) ++*c;
   // The supervisor ends the run once no worker is working, reading the
   // count without a lock: a move between two working states (ready, taken,
   // executing, done) leaves it as it is, never passing through 0, so that
@@ -308,6 +313,37 @@ void TThreadWorkerPool::ReleaseDeprecated(IPoolWorker& W) {
   W.RestartBuffers();
 }
 
+int32_t TThreadWorkerPool::HeldOTWCount() const {
+  return static_cast<int32_t>(std::count_if(FOTWList.begin(), FOTWList.end(), [](const IPoolWorker* w) {
+    return w->IsHolder() && IsWorking(w->State());
+  }));
+}
+
+void TThreadWorkerPool::HandOverWaiting() {
+  // A run that ends saves nothing more: nothing needs to wait aside.
+  if (!FHost.CanExec()) return;
+  // Under the list lock no skip-block failure deprecates a block while it
+  // changes workers (it would meet it in both), and no filling takes the
+  // worker before its block has left it.
+  std::lock_guard<std::mutex> list(FListLock);
+  std::lock_guard<std::mutex> deprecate(FDeprecateLock);
+  auto holder = FOTWList.begin();
+  for (IPoolWorker* w : FOTWList) {
+    if (w->IsHolder() || w->State() != stDone || OnFailedStack(*w) || w->AwaitsTakeover() || !w->CanBeHeld())
+      continue;
+    // The block next in the save order goes out with the next save pass.
+    if (w->FileBlockNum() == FHost.NextForSavingBlockNum(w->FileIndex())) continue;
+    while (holder != FOTWList.end() && !((*holder)->IsHolder() && (*holder)->State() == stEmpty)) ++holder;
+    if (holder == FOTWList.end()) return;
+    IPoolWorker& h = **holder;
+    w->HandOverTo(h);
+    // The holder works before the worker stops: the count of working
+    // workers never passes through 0 on the way.
+    SetOTWState(h, stDone);
+    SetOTWState(*w, stEmpty);
+  }
+}
+
 void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThreadCount) {
   std::lock_guard<std::mutex> g(FSaveLock);
   try {
@@ -348,6 +384,7 @@ void TThreadWorkerPool::ThreadWorkersSave(const std::atomic<int32_t>* EmptyThrea
       if (TOperThread* t = w->Owner(); t && t->State() == stExcepted) FHost.ReleaseThread(*t);
       if (failed) break;
     }
+    HandOverWaiting();
   } catch (...) {
     WrapUnless<>("Ошибка в методе TThreadWorkerPool.ThreadWorkersSave().");
   }

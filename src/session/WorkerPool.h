@@ -7,6 +7,13 @@
 // Whatever the computing threads finish in parallel, the output receives the
 // blocks' rows in file order.
 //
+// A worker whose block is parsed while an earlier block is still being
+// parsed elsewhere would sit out the wait with its input buffer, and the
+// threads would run out of blocks to parse. Its results move to a holder
+// instead (a worker without an input buffer), which keeps the block's place
+// in the save order, and the worker takes the next block. Without a free
+// holder the worker waits for its save as before.
+//
 // What the pool needs of a block worker beyond the computing threads' view
 // is IPoolWorker; what it needs of the files, the file visor, the supervisor
 // and the thread pool is IWorkerPoolHost. The block worker and the pipeline
@@ -78,6 +85,18 @@ class IPoolWorker : public IOperThreadWorker {
   virtual void SaveData(bool SaveResults) = 0;
   // The block's size in the file's encoding.
   virtual int64_t RealSizeBuff() const = 0;
+  // A holder keeps the results of a parsed block until its turn in the
+  // save: it is never filled and never run.
+  virtual bool IsHolder() const { return false; }
+  // A parsed block whose results may move to a holder: nothing of it is
+  // read from the input buffer after its parsing but what can be read
+  // again from its file.
+  virtual bool CanBeHeld() const { return false; }
+  // The parsed block, its results and its place in the save order move to
+  // Holder, an empty holder, which takes the worker's place in return: the
+  // worker holds a pass without a block afterwards. The pool moves both
+  // states.
+  virtual void HandOverTo(IPoolWorker& Holder) { (void)Holder; }
 };
 
 class IWorkerPoolHost {
@@ -122,8 +141,9 @@ class TThreadWorkerPool final : public IOperWorkerPool {
 
   explicit TThreadWorkerPool(IWorkerPoolHost& Host) : FHost(Host) {}
 
-  // The workers, in creation order; the pool does not own them here (the
-  // pipeline does); each starts empty.
+  // The workers, in creation order, the holders among them after the
+  // others; the pool does not own them here (the pipeline does); each starts
+  // empty.
   void Init(std::vector<IPoolWorker*> Workers);
 
   int32_t Count() const { return static_cast<int32_t>(FOTWList.size()); }
@@ -163,6 +183,8 @@ class TThreadWorkerPool final : public IOperWorkerPool {
   // end on it.
   int32_t WorkingOTWCount() const { return FWorkingOTWCount; }
   int32_t DeprecatedOTWCount() const { return FDeprecatedOTWCount; }
+  // Holders keeping a block for its turn.
+  int32_t HeldOTWCount() const;
 
  private:
   std::atomic<int32_t>* CounterOf(TThreadObjectState State);
@@ -176,6 +198,11 @@ class TThreadWorkerPool final : public IOperWorkerPool {
   // A deprecated worker at its turn: its pending rejected block written and
   // its rows discarded.
   void ReleaseDeprecated(IPoolWorker& W);
+  // After a save pass: parsed blocks that still wait for their turn move to
+  // free holders, so that their workers can be filled again.
+  void HandOverWaiting();
+  // The counter of the state, or none: an empty holder is no empty worker.
+  std::atomic<int32_t>* CounterOf(const IPoolWorker& W, TThreadObjectState State);
 
   IWorkerPoolHost& FHost;
   std::vector<IPoolWorker*> FOTWList;

@@ -995,6 +995,7 @@ class TProbedPass final : public IBlockPass {
         FOnBreak(std::move(OnBreak)) {}
   void PrepareBlock(TOperThreadBlockDescriptor& B, bool NewFile) override { FInner->PrepareBlock(B, NewFile); }
   void PrepareRun(TOperThreadBlockDescriptor& B) override { FInner->PrepareRun(B); }
+  void Rebind(TOperThreadBlockDescriptor& B) override { FInner->Rebind(B); }
   int32_t OwnReaders() override { return FInner->OwnReaders(); }
   void SetBuffCap(const TBuffCap& Cap) override { FInner->SetBuffCap(Cap); }
   void ExecuteBlock(TOperThreadBlockDescriptor& B, TFailedBlockFileWriter& R) override {
@@ -1923,12 +1924,16 @@ TEST_F(PipelineSession, AJoinOverTwinKeysCallsEveryLookUpAmbiguous) {
 // The supervisor shares three quarters of the free address space, less
 // 10,000,000 bytes for each worker's block (2 here: A has two files), among
 // the readers and index files of the run: per join the pooled readers of A
-// and B, one B-reader of each of the 8 workers and the B index, 11 in all.
-// Each worker opens its B-reader and, the first of them, the index with its
-// first block: the cap reaches them there.
+// and B, one B-reader of the pass of each of the 8 workers and of each
+// holder (a pass of a holder parses blocks too, once it has moved to a
+// worker) and the B index, 11 and the holders in all. Each worker opens its
+// B-reader and, the first of them, the index with its first block: the cap
+// reaches them there.
 TEST_F(PipelineSession, TheBufferCapsReachTheReadersEveryWorkerOpens) {
   constexpr int64_t kCap = 3'000'000;
-  freeAddressSpace = [] { return uint64_t{2 * 10'000'000 + kCap * 11 * 4 / 3}; };
+  const std::string a1 = JoinA(1, 700), a2 = JoinA(701, 300);
+  const int64_t readers = 11 + HolderCount(8, 8, kBlock, a1.size() + a2.size());
+  freeAddressSpace = [readers] { return uint64_t(2 * 10'000'000 + kCap * readers * 4 / 3); };
   TMutex lock;
   std::map<int32_t, std::set<const IBlockPass*>> workers;
   std::set<int64_t> bReaders, indexes;
@@ -1947,8 +1952,7 @@ TEST_F(PipelineSession, TheBufferCapsReachTheReadersEveryWorkerOpens) {
   });
   std::string log;
   Run(kRuns[2], "session/join.cfg",
-      {{"KA", "A_1.TXT", JoinA(1, 700)}, {"KA", "A_2.TXT", JoinA(701, 300)}, {"KB", "B_1.TXT", JoinB(1000, 0)}}, log,
-      false);
+      {{"KA", "A_1.TXT", a1}, {"KA", "A_2.TXT", a2}, {"KB", "B_1.TXT", JoinB(1000, 0)}}, log, false);
   ASSERT_EQ(workers.size(), 2u) << "both joins ran through the workers";
   for (const auto& [operation, passes] : workers) EXPECT_GT(passes.size(), 1u) << "operation " << operation;
   // Whole blocks of the readers (983,040 bytes) and pages of the index

@@ -60,6 +60,16 @@ struct TRunLog {
   // The readers each pass says it opens itself, and the caps it is told.
   int32_t OwnReaders = 0;
   std::vector<TBuffCap> Caps;
+  // The passes made, those that moved to another worker with their block
+  // (Rebind), and saves of a block through a descriptor that did not
+  // describe the block the pass had parsed.
+  std::atomic<int> Passes{0};
+  std::atomic<int> Rebound{0};
+  std::atomic<int> WrongBlock{0};
+  // The block that holds SlowTag takes SlowMs to parse, so that the blocks
+  // after it are parsed before it.
+  std::string SlowTag;
+  int SlowMs = 0;
 };
 
 // A record is "id;value;tag": a numeric value goes to the result, any other
@@ -100,13 +110,20 @@ class TCheckPass final : public IBlockPass {
     if (!FPrepared) ++FLog.Unprepared;
     FPrepared = true;
   }
+  void Rebind(TOperThreadBlockDescriptor& d) override {
+    if (FParsed.Block) ++FLog.Rebound;
+    FParsed.Block = FParsed.Block ? &d : nullptr;
+  }
   void ExecuteBlock(TOperThreadBlockDescriptor& d, TFailedBlockFileWriter&) override {
+    FParsed = {&d, d.FileIndex(), d.BlockNum, d.BuffLen(), d.IsLast};
     if (FLog.Break.load()) ++FLog.StartedAfterBreak;
     const int n = ++FLog.Started;
     if (n == FLog.BreakAt) FLog.Break.store(true);
     // Blocks finish out of their order.
     std::this_thread::sleep_for(std::chrono::microseconds((d.BlockNum * 7919) % 3 * 300));
     const std::string_view text(d.BuffIn(), static_cast<size_t>(d.BuffLen()));
+    if (!FLog.SlowTag.empty() && text.find(FLog.SlowTag) != std::string_view::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(FLog.SlowMs));
     for (size_t at = 0; at < text.size();) {
       size_t end = text.find("\r\n", at);
       if (end == std::string_view::npos) end = text.size();
@@ -128,13 +145,19 @@ class TCheckPass final : public IBlockPass {
   }
   int64_t RowNumber() const override { return FRows; }
   void SetRowNumber(int64_t Value) override { FRows = Value; }
-  void SaveData(TOperThreadBlockDescriptor&, bool SaveResults, TOperThread*) override {
+  void SaveData(TOperThreadBlockDescriptor& d, bool SaveResults, TOperThread*) override {
+    const TParsed& p = FParsed;
+    if (p.Block && (p.Block != &d || p.File != d.FileIndex() || p.BlockNum != d.BlockNum || p.Len != d.BuffLen() ||
+                    p.IsLast != d.IsLast))
+      ++FLog.WrongBlock;
+    FParsed = {};
     FLogW->FlushBuffer(true);
     FRes->FlushBuffer(SaveResults);
     FBad->FlushBuffer(SaveResults);
   }
   void RestartBuffers() override {
     for (TBufferWriter* w : {FRes.get(), FBad.get(), FLogW.get()}) w->BufferRestart();
+    FParsed = {};
   }
   void HoldRowsLimit(bool) override {}
   void SetPaused(bool) override {}
@@ -161,6 +184,14 @@ class TCheckPass final : public IBlockPass {
   int64_t FRows = 0;
   std::atomic<bool> FBreak{false};
   bool FPrepared = false;
+  // The block parsed last and what it was, until it is saved or dropped.
+  struct TParsed {
+    TOperThreadBlockDescriptor* Block = nullptr;
+    int32_t File = -1;
+    int64_t BlockNum = 0;
+    int32_t Len = 0;
+    bool IsLast = false;
+  } FParsed;
 };
 
 // The three output files of one run.
@@ -177,6 +208,9 @@ struct TSetting {
 const TSetting kSettings[] = {
     {"one thread and one worker", 1, 1, false, false, false},
     {"8 threads and 16 workers", 8, 16, false, false, false},
+    {"8 threads and 8 workers, with holders", 8, 8, false, false, false},
+    {"4 threads and 4 workers, writer off", 4, 4, false, true, false},
+    {"4 threads and 4 workers, service threads off", 4, 4, true, true, true},
     {"service threads off", 4, 8, true, true, true},
     {"reader off", 4, 8, true, false, false},
     {"writer off", 4, 8, false, true, false},
@@ -253,7 +287,12 @@ class Pipeline : public ::testing::Test {
     for (int i = 0; i < files.Count(); ++i) files[i]->FNextForSavingdBlockNum = 0;
     try {
       TOperThreadSVisor sv(
-          files, host, [&](int32_t) { return std::make_unique<TCheckPass>(out, log); }, settings, control);
+          files, host,
+          [&](int32_t) {
+            ++log.Passes;
+            return std::make_unique<TCheckPass>(out, log);
+          },
+          settings, control);
       sv.Init();
       sv.Run();
     } catch (...) {
@@ -296,15 +335,64 @@ TEST_F(Pipeline, EverySettingSavesTheBlocksInFileOrder) {
     TRunLog log;
     const TOutput got = Run(s, log);
     EXPECT_GT(log.Started.load(), 20);
-    // Several workers are prepared ahead, all at once, each once; a single
-    // one prepares with its first block.
-    EXPECT_EQ(log.Prepared.load(), s.Workers > 1 ? s.Workers : 0);
+    // Several workers are prepared ahead, all at once, each once, holders
+    // among them; a single one prepares with its first block.
+    EXPECT_EQ(log.Prepared.load(), s.Workers > 1 ? log.Passes.load() : 0);
+    EXPECT_EQ(log.WrongBlock.load(), 0);
     EXPECT_EQ(log.Unprepared.load(), s.Workers > 1 ? 0 : 1);
     EXPECT_EQ(got.Result, expected.Result);
     EXPECT_EQ(got.Bad, expected.Bad);
     EXPECT_EQ(got.Log, expected.Log);
   }
 }
+
+// Blocks parsed while an earlier one is still being parsed move to holders
+// and are saved in their turn: the files come out as with one worker, when
+// the last block of a file is held, when a block behind held ones fails and
+// ends the run, and when a skip failure rejects held blocks, whose bytes are
+// read again from the file for the rejected blocks.
+class HeldBlocks : public Pipeline {
+ protected:
+  // File a.txt, whose block holding SlowTag is slow, then b.txt, in every
+  // setting with holders against one thread and one worker.
+  void Check(const std::string& A, const char* SlowTag, bool Fails) {
+    AddFile("a.txt", A);
+    AddFile("b.txt", Records(300));
+    const auto run = [&](const TSetting& s, TRunLog& log) {
+      std::filesystem::remove_all(dir.File("rej"));
+      std::filesystem::create_directories(dir.File("rej"));
+      log.SlowTag = SlowTag;
+      log.SlowMs = 150;
+      std::exception_ptr failure;
+      const TOutput got = Run(s, log, &failure);
+      EXPECT_EQ(static_cast<bool>(failure), Fails);
+      EXPECT_EQ(log.WrongBlock.load(), 0);
+      return std::pair{got, Rejected()};
+    };
+    TRunLog one;
+    const auto expected = run(kSettings[0], one);
+    for (const TSetting& s : {kSettings[2], kSettings[3], kSettings[4]}) {
+      SCOPED_TRACE(s.Name);
+      TRunLog log;
+      const auto got = run(s, log);
+      EXPECT_GT(log.Rebound.load(), 0) << "no block was held";
+      EXPECT_EQ(got.first.Result, expected.first.Result);
+      EXPECT_EQ(got.first.Bad, expected.first.Bad);
+      EXPECT_EQ(got.first.Log, expected.first.Log);
+      EXPECT_EQ(got.second, expected.second);
+    }
+  }
+};
+
+TEST_F(HeldBlocks, TheLastBlockOfAFileWaitsHeldForASlowBlock) { Check(Records(120, 20, "SLOW"), ";SLOW", false); }
+
+TEST_F(HeldBlocks, AFailureBehindHeldBlocksSavesNothingAfterIt) {
+  std::string a = Records(120, 100, "THROW");
+  a.replace(a.find("\n30;390;ok"), 11, "\n30;390;SLOW");
+  Check(a, ";SLOW", true);
+}
+
+TEST_F(HeldBlocks, ASkipFailureRejectsTheHeldBlocksAfterIt) { Check(Records(120, 40, "SKIP"), ";SKIP", false); }
 
 TEST_F(Pipeline, UserBreakKeepsAPrefixOfWholeRows) {
   AddFile("a.txt", Records(600));
@@ -545,6 +633,31 @@ TEST(FirstBlockBytes, BoundsTheTouchingByWhatTheFilesLeaveTheWorker) {
     EXPECT_EQ(FirstBlockBytes(c.worker, kB, c.total), c.bytes);
   }
   EXPECT_EQ(FirstBlockBytes(0, 0, 5), 0);
+}
+
+TEST(HolderCount, TakesTheBlocksBeyondTheWorkersUpToTheThreadsTheWorkersLeave) {
+  constexpr int32_t kB = 16'000'000;
+  struct Case {
+    int32_t threads, workers;
+    uint64_t total;
+    int32_t holders;
+  };
+  const Case cases[] = {
+      {8, 8, 122'000'000, 0},     // one round of 8 blocks
+      {8, 8, 231'000'000, 7},     // 15 blocks
+      {8, 8, 1'223'000'000, 8},   // 77 blocks: one for each thread
+      {8, 16, 1'223'000'000, 0},  // the workers leave no thread without a block
+      {8, 12, 1'223'000'000, 4},
+      {4, 2, 1'223'000'000, 2},   // never more than the workers
+      {1, 1, 1'223'000'000, 0},   // one thread never waits for another
+      {8, 8, UINT64_MAX, 8},
+      {8, 8, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.threads << " " << c.workers << " " << c.total);
+    EXPECT_EQ(HolderCount(c.threads, c.workers, kB, c.total), c.holders);
+  }
+  EXPECT_EQ(HolderCount(8, 8, 0, 5), 0);
 }
 
 }  // namespace

@@ -317,6 +317,7 @@ TEST_F(WorkerPoolTest, AUserBreakSavesUpToTheEarliestBreakAndDropsTheRest) {
 class TBreakNotingPass final : public IBlockPass {
  public:
   void PrepareBlock(TOperThreadBlockDescriptor&, bool) override {}
+  void Rebind(TOperThreadBlockDescriptor&) override {}
   void ExecuteBlock(TOperThreadBlockDescriptor&, TFailedBlockFileWriter&) override {}
   int64_t RowNumber() const override { return 0; }
   void SetRowNumber(int64_t) override {}
