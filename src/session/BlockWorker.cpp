@@ -78,6 +78,11 @@ bool TOperThreadWorker::CanBeHeld() const {
          !FIsZavekException.load() && !FAwaitsTakeover.load() && !FFBlockDscr.HeadDeferred();
 }
 
+// Every fact of the block that its save, its release or its rejection reads
+// is handed over below: a field added to the descriptor changes its size and
+// must be handed over too.
+static_assert(sizeof(TOperThreadBlockDescriptor) == 496, "a new descriptor field is not handed over");
+
 void TOperThreadWorker::HandOverTo(IPoolWorker& Target) {
   auto& h = static_cast<TOperThreadWorker&>(Target);
   // The pass keeps the block's rows, counters and parser state; the holder's
