@@ -161,6 +161,12 @@ bool AmountVariantPassed(const TDecimalSepArrayOfBoolean& Seps, bool SepsPlain, 
 
 char TypeDigit(enumTypeField t) { return static_cast<char>('0' + static_cast<int>(t)); }
 
+// Whether K holds a value: none of the four states that stand for its
+// absence, told by one test instead of a branch each.
+[[gnu::always_inline]] inline bool KOValuePresent(const TMDODatasetKOField& K) {
+  return (K.FieldIsNull | K.FieldIsEmpty | K.FieldIsIgnoreVal | K.FieldIsNepred) == 0;
+}
+
 bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
 
 // Whether the Len characters at S hold a control character (below the
@@ -241,9 +247,19 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   RenewCopyIdle();
 }
 
+void TDSFieldValues::SetFileTextsWanted(bool On) {
+  // Asked once a record: the switches are renewed only where the wish or
+  // the output direction changed since they were made.
+  const enumOutDirect od = fEnv.DataSet ? fEnv.DataSet->OutDirect() : odrFile;
+  if (On == fFileTexts && od == fCopyIdleOut) return;
+  fFileTexts = On;
+  RenewCopyIdle();
+}
+
 void TDSFieldValues::RenewCopyIdle() {
   const TMDODataset* D = fEnv.DataSet;
   const enumOutDirect od = D ? D->OutDirect() : odrFile;
+  fCopyIdleOut = od;
   fCopyIdleNumber = D && (od == odrFile || od == odrTable) && !fEnv.IsJoin;
   fCopyIdleText = fCopyIdleNumber && (D->DelimChangeValue.empty() || fDelims.empty());
   fTable = D && od == odrTable;
@@ -350,8 +366,8 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   const TMDODatasetKOField& K = *KE->fFieldKO;
   // A value (no absent, empty or ignored one) that keeps its scale.
   const bool fromText = K.TypeField == tfSTRING;
-  if (!(IsNumeric(K.TypeField) || fromText) || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
-      K.FieldIsIgnoreVal != 0 || K.Multiplier != 10000 || K.DimensionDiff != 0 || K.ValueStringLen >= kBuff)
+  if (!(IsNumeric(K.TypeField) || fromText) || !KOValuePresent(K) || K.Multiplier != 10000 || K.DimensionDiff != 0 ||
+      K.ValueStringLen >= kBuff)
     return false;
   // A text is read as the general course reads it; one that is no number
   // takes that course and its finding. The short reading writes the value
@@ -464,7 +480,7 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   auto* KE = static_cast<TMDEField*>(info.FieldKO);
   if (KE->LinkIsConst) return false;
   TMDODatasetKOField& K = *KE->fFieldKO;
-  if (K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 || K.FieldIsIgnoreVal != 0) return false;
+  if (!KOValuePresent(K)) return false;
   // The obligation check finds nothing in a present value.
   TakePresentValue(F, info, K);
   F.ValueCurrency = K.ValueCurrency;
@@ -507,8 +523,7 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   // A text with a value and no date read yet, no variant of the file's
   // masks to unify, that the one-pass reading takes: the general course
   // copies it as it stands.
-  if (K.TypeField != tfSTRING || K.FieldIsNull != 0 || K.FieldIsNepred != 0 || K.FieldIsEmpty != 0 ||
-      K.FieldIsIgnoreVal != 0 || K.ValueStringLen <= 0 || !X87TruncatesToZero(K.ValueCurrency))
+  if (K.TypeField != tfSTRING || !KOValuePresent(K) || K.ValueStringLen <= 0 || !X87TruncatesToZero(K.ValueCurrency))
     return false;
   const TMDODataset& D = *fEnv.DataSet;
   if (K.FormatConvPos >= 0 && K.PRecDatasetKO && K.PRecDatasetKO->FileSetting && !fTable) return false;

@@ -23,6 +23,7 @@
 
 #include "Common/kernel/ValueNormalize.h"
 #include "passes/FieldChecks.h"
+#include "vocabulary/RunVocabulary.h"
 
 namespace zavek {
 
@@ -47,10 +48,7 @@ class TDSFieldValues {
   // Whether a writer takes this record's file texts (result, rejected or
   // excluded records); without one the copy of each value for the file is
   // not made. On by default.
-  void SetFileTextsWanted(bool On) {
-    fFileTexts = On;
-    RenewCopyIdle();
-  }
+  void SetFileTextsWanted(bool On);
 
   // The whole course for one field: source, conversion, checks, output
   // copy.
@@ -174,6 +172,9 @@ class TDSFieldValues {
   // The output setting, as RenewCopyIdle found it for the record: a table,
   // and a number's file text copied with its output text.
   bool fTable = false, fNumberTextsToFile = false;
+  // The data set's output direction RenewCopyIdle read: with the writers'
+  // wish, all that can change its switches after a setup.
+  enumOutDirect fCopyIdleOut = odrFile;
   std::unique_ptr<char[]> fWork;
   std::vector<std::string_view> fDelims;  // the registry delimiters a text must not hold
   TSubstringStarts fDelimStarts;          // their first bytes: most texts hold none

@@ -503,6 +503,44 @@ TEST_F(FieldValues, WithoutAFileWriterOnlyTheFileCopyIsLeftOut) {
   }
 }
 
+// One setup over many records follows the writers of each record and the
+// data set's output direction as they change: every record's texts are
+// those a setup made for that record alone gives.
+TEST_F(FieldValues, ASetupFollowsTheWritersAndTheOutputDirectionOfEachRecord) {
+  struct Step {
+    bool fileTexts;
+    enumOutDirect direct;
+  };
+  const Step steps[] = {{true, odrFile},  {false, odrFile}, {false, odrFile}, {true, odrFile},
+                        {true, odrDB},    {false, odrDB},   {true, odrDB},    {false, odrDB},
+                        {false, odrFile}, {true, odrTable}, {true, odrFile}};
+  for (enumTypeField type : {tfINT, tfSTRING}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    DS.SetOutDirect(odrFile);
+    TMDODatasetField& f = Out(type, 20, 0);
+    TMDEField& k = KO("K", tfSTRING, "42");
+    Link(f, {&k});
+    TMDEField out;
+    out.PrepBy_DS(&f);
+    auto texts = [&f] {
+      return std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen)) + "|" +
+             std::string(f.ValueStrOutDB.data(), static_cast<size_t>(f.ValueStrOutLenDB)) + "|" + OutText(f);
+    };
+    TDSFieldValues kept(Env);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(::testing::Message() << s.fileTexts << " " << static_cast<int>(s.direct));
+      DS.SetOutDirect(s.direct);
+      out.InitAfterRow_DS();
+      Process(f, s.fileTexts);
+      const std::string alone = texts();
+      out.InitAfterRow_DS();
+      kept.SetFileTextsWanted(s.fileTexts);
+      kept.ProcessField(f);
+      EXPECT_EQ(texts(), alone);
+    }
+  }
+}
+
 // After the variables ran, only the fields they write into get their
 // output texts again, on every record, whichever field of the list it is.
 TEST_F(FieldValues, TheFieldsVariablesWriteTakeTheirNewValueOnEveryRecord) {

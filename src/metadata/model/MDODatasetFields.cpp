@@ -594,15 +594,31 @@ bool TX87ValueSet::ContainsAnyText(const char* p, int32_t len, const TFormatSett
 
 void TTextValueSet::Clear() {
   fSlots.clear();
+  fMask = 0;
   fText.clear();
   fLen.clear();
   fShift = 64;
 }
 
-uint32_t TTextValueSet::Key(const char* p, int32_t len) {
+inline uint32_t TTextValueSet::Key(const char* p, int32_t len) {
   if (len <= 0) return 0;
   const auto b = [p](int32_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(p[i])); };
-  return static_cast<uint32_t>(len) << 24 ^ b(0) << 16 ^ b(len - 1) << 8 ^ b(len / 2);
+  return static_cast<uint32_t>(std::min(len, 255)) << 24 ^ b(0) << 16 ^ b(len - 1) << 8 ^ b(len / 2);
+}
+
+inline uint64_t TTextValueSet::ShortWord(const char* p, int32_t len) {
+  if (len <= 0) return 0;
+  if (len < 4) {
+    // Bytes 0, len / 2 and len - 1 are every byte of such a text.
+    const auto b = [p](int32_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+    return b(0) | b(len / 2) << 8 | b(len - 1) << 16;
+  }
+  // Two four-byte reads that overlap where the text is shorter than eight:
+  // the overlapping bytes are the same in both.
+  uint32_t lo = 0, hi = 0;
+  std::memcpy(&lo, p, 4);
+  std::memcpy(&hi, p + len - 4, 4);
+  return static_cast<uint64_t>(lo) | static_cast<uint64_t>(hi) << (8 * (len - 4));
 }
 
 void TTextValueSet::Build(const std::vector<char*>& entries, const std::vector<int32_t>& lengths, int32_t count) {
@@ -611,26 +627,47 @@ void TTextValueSet::Build(const std::vector<char*>& entries, const std::vector<i
   while ((1 << bits) < 2 * count) ++bits;
   fShift = 64 - bits;
   fSlots.assign(size_t{1} << bits, TSlot{});
+  fMask = fSlots.size() - 1;
   for (int32_t i = 0; i < count; ++i) {
     fText.push_back(entries[static_cast<size_t>(i)]);
     fLen.push_back(lengths[static_cast<size_t>(i)]);
-    const uint32_t k = Key(fText.back(), fLen.back());
-    size_t at = (k * 0x9E3779B97F4A7C15ull) >> fShift;
-    while (fSlots[at].Entry >= 0) at = (at + 1) & (fSlots.size() - 1);
-    fSlots[at] = TSlot{k, i};
+    const int32_t len = fLen.back();
+    const uint32_t k = Key(fText.back(), len);
+    size_t at = Home(k);
+    while (fSlots[at].Entry >= 0) at = (at + 1) & fMask;
+    fSlots[at] = TSlot{k, i, len >= 0 && len <= kShortLen ? ShortWord(fText.back(), len) : 0};
   }
 }
 
-bool TTextValueSet::Contains(const char* p, int32_t len) const {
-  if (fSlots.empty()) return false;
-  const uint32_t k = Key(p, len);
-  for (size_t at = (k * 0x9E3779B97F4A7C15ull) >> fShift;; at = (at + 1) & (fSlots.size() - 1)) {
-    const TSlot& s = fSlots[at];
+namespace {
+// Whether a slot of the run from Home on holds an entry of the key that
+// Match accepts; the run ends at an empty slot.
+template <class TSlots, class TMatch>
+[[gnu::always_inline]] inline bool ProbeSlots(const TSlots& Slots, size_t Home, size_t Mask, uint32_t Key,
+                                              const TMatch& Match) {
+  for (size_t at = Home;; at = (at + 1) & Mask) {
+    const auto& s = Slots[at];
     if (s.Entry < 0) return false;
-    if (s.Key == k && fLen[static_cast<size_t>(s.Entry)] == len &&
-        std::memcmp(fText[static_cast<size_t>(s.Entry)], p, static_cast<size_t>(std::max(len, 0))) == 0)
-      return true;
+    if (s.Key == Key && Match(s)) return true;
   }
+}
+}  // namespace
+
+bool TTextValueSet::Contains(const char* p, int32_t len) const {
+  if (fSlots.empty() || len < 0) return false;
+  const uint32_t k = Key(p, len);
+  if (len > kShortLen) return ContainsLong(p, len, k);
+  // The same length and word are the same short text.
+  const uint64_t w = ShortWord(p, len);
+  return ProbeSlots(fSlots, Home(k), fMask, k,
+                    [&](const TSlot& s) { return s.Word == w && fLen[static_cast<size_t>(s.Entry)] == len; });
+}
+
+bool TTextValueSet::ContainsLong(const char* p, int32_t len, uint32_t key) const {
+  return ProbeSlots(fSlots, Home(key), fMask, key, [&](const TSlot& s) {
+    const auto e = static_cast<size_t>(s.Entry);
+    return fLen[e] == len && std::memcmp(fText[e], p, static_cast<size_t>(len)) == 0;
+  });
 }
 
 bool TMDODatasetField::SignValueCheckText(const char* p, int32_t len, const TFormatSettings& settings) const {

@@ -195,7 +195,9 @@ inline int TX87ValueSet::ContainsScaled(const TExtendedX87& value) const {
 }
 
 // The entries of a text list, found by length and three of their bytes
-// instead of a comparison with each.
+// instead of a comparison with each. An entry of up to eight bytes (codes,
+// currencies, flags: most lists) is told apart by its slot alone, without a
+// comparison call.
 class TTextValueSet {
  public:
   void Build(const std::vector<char*>& entries, const std::vector<int32_t>& lengths, int32_t count);
@@ -203,12 +205,22 @@ class TTextValueSet {
   bool Contains(const char* p, int32_t len) const;
 
  private:
+  // The length (up to 255: longer ones share the top byte) and three bytes;
+  // equal keys of texts up to 254 bytes mean equal lengths.
   static uint32_t Key(const char* p, int32_t len);
+  // A text of 0 to 8 bytes as one word that no other text of its length
+  // gives; read within its len bytes.
+  static uint64_t ShortWord(const char* p, int32_t len);
+  static constexpr int32_t kShortLen = 8;
+  bool ContainsLong(const char* p, int32_t len, uint32_t key) const;
+  size_t Home(uint32_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> fShift; }
   struct TSlot {
     uint32_t Key = 0;
     int32_t Entry = -1;  // -1 empty
+    uint64_t Word = 0;   // ShortWord of an entry of up to kShortLen bytes
   };
   std::vector<TSlot> fSlots;  // open addressing, a power of two at least twice the entries
+  size_t fMask = 0;           // fSlots.size() - 1
   std::vector<const char*> fText;
   std::vector<int32_t> fLen;
   int fShift = 64;

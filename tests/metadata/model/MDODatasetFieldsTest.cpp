@@ -441,14 +441,18 @@ TEST(MDODatasetField, WholeNumberListsGiveDigitTextsTheVerdictsOfTheGeneralReadi
 // Text lists are found by length and three bytes; entries that share them,
 // many entries and the empty value must still be told apart byte by byte.
 TEST(MDODatasetField, TextListsTellEntriesSharingLengthAndEdgeBytesApart) {
-  std::vector<std::string> entries = {"ABCDE", "AQCZE", "A", "AB", "BA", "\x01\xFF", "CODE37", "CODE73"};
+  std::vector<std::string> entries = {"ABCDE",    "AQCZE",     "A",         "AB",    "BA",   "\x01\xFF",
+                                      "CODE37",   "CODE73",    "1234",      "1x34",  "RUB",  "R\x80B",
+                                      "ABCDEFGH", "ABXDEFGH",  "ABCDEFGHI", "ABCXEFGHI", "ABCDEFG", "ABCDXFG"};
   for (int i = 0; i < 300; ++i) entries.push_back("K" + std::to_string(i * 37 % 1001) + "Z");
   for (bool notAllowed : {false, true}) {
     TFieldFixture x(tfSTRING);
     (notAllowed ? x.f->NeDopZnach : x.f->SetLegalValue) = entries;
     x.f->Prep();
     std::vector<std::string> probes = entries;
-    for (const char* t : {"", "ABCZE", "AQCDE", "B", "ABC", "CODE3", "CODE377", "K1Z ", "k37Z", "\x01", "\xFF\x01"})
+    for (const char* t : {"", "ABCZE", "AQCDE", "B", "ABC", "CODE3", "CODE377", "K1Z ", "k37Z", "\x01", "\xFF\x01",
+                          "1y34", "12x4", "RUR", "RAB", "AXCDEFGH", "ABCDEFXH", "ABCDEFGH ", "ABCDEFGHJ",
+                          "ABCDEXGHI", "AXCDEFG", "ABCDEFX", "ABCDEF"})
       probes.push_back(t);
     for (int i = 0; i < 1200; ++i) probes.push_back("K" + std::to_string(i) + "Z");
     for (const std::string& p : probes) {
