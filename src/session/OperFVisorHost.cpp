@@ -189,6 +189,8 @@ void TOperFVisorHost::ReleaseHeld(int32_t FileIndex) {
   std::lock_guard<TRunLock> g(fKOLogLock);
   ILoggerDataSetKO* main = fAgent.OPI() ? fAgent.OPI()->DSKOI_A() : nullptr;
   TBufferWriter* w = main ? main->BuffWriteLogKO() : nullptr;
+  for (; !fHeldEmpty.empty() && fHeldEmpty.front().first <= FileIndex; fHeldEmpty.pop_front())
+    RegisterEmptyOne(*fHeldEmpty.front().second);
   for (; !fHeldKO.empty() && fHeldKO.front().first <= FileIndex; fHeldKO.pop_front()) {
     const std::string& held = fHeldKO.front().second;
     if (w && !held.empty()) {
@@ -206,6 +208,17 @@ bool TOperFVisorHost::EmptyFile(TMDEFileInfo& File) {
   // The pipeline's reader registers through the session's agent, as a
   // header read does.
   std::lock_guard<TRunLock> koLog(fKOLogLock);
+  if (!fOp.IsThreadMode()) return RegisterEmptyOne(File);
+  // The finding's text and prefix follow the kind of data that the records
+  // of the files before it leave, which a single thread has when it cuts
+  // the file; a pipeline has it once those records are saved, in the file's
+  // turn.
+  if (!EmptyFileIsAFinding(fOp.TypeOperationDataMax(), File)) return false;
+  fHeldEmpty.emplace_back(fKO.FileIndex(), &File);
+  return true;
+}
+
+bool TOperFVisorHost::RegisterEmptyOne(TMDEFileInfo& File) {
   if (!RegisterEmptyFile(fAgent, fOp.TypeOperationDataMax(), File)) return false;
   MergeHeaderFindings(File);
   return true;

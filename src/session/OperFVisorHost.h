@@ -50,6 +50,9 @@ class TOperFVisorHost final : public IFVisorHost {
   // Writes the entries held back for the files up to FileIndex, in their
   // order.
   void ReleaseHeld(int32_t FileIndex);
+  // Registers the empty file under the operation's kind of data as it
+  // stands (RegisterEmptyFile), its counts merged.
+  bool RegisterEmptyOne(TMDEFileInfo& File);
   void WaitWhilePaused() override;
   void AttachVisor(TOperThreadFVisor& Visor) override { fVisor = &Visor; }
   // An XML file's header is looked for behind its data too: in a batch run
@@ -90,6 +93,9 @@ class TOperFVisorHost final : public IFVisorHost {
   // Logger records of the headers a pipeline read, held back as the writer
   // has them, by file index in file order.
   std::deque<std::pair<int32_t, std::string>> fHeldKO;
+  // The empty files a pipeline cut, registered in their turn of the save,
+  // by file index in file order.
+  std::deque<std::pair<int32_t, TMDEFileInfo*>> fHeldEmpty;
   std::thread::id fMainThread = std::this_thread::get_id();
 };
 

@@ -106,9 +106,13 @@ void CloseServiceTagLog(TMDEFileInfo& File) {
   }
 }
 
+bool EmptyFileIsAFinding(enumTypeOperationData Tod, const TMDEFileInfo& File) {
+  return ServiceTagBuffer(File) && (Tod == todESDasEVI || Tod == todESDasESD);
+}
+
 bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMDEFileInfo& File) {
+  if (!EmptyFileIsAFinding(Tod, File)) return false;
   TBufferWriter* st = ServiceTagBuffer(File);
-  if (!st || (Tod != todESDasEVI && Tod != todESDasESD)) return false;
   const TReservedError& r = Agent.ReservedErrors()[errXML_SERVICETAG_EMPTYFILE];
   const std::string text = Utf8ToCp1251(r.TextVariants[Tod == todESDasESD ? 1 : 0].Text);
   // A document requested with its strict header that arrives without a

@@ -73,6 +73,11 @@ void CloseServiceTagLog(TMDEFileInfo& File);
 // other variant or a file without a service-tag log: the file is then read
 // like any other.
 bool RegisterEmptyFile(TLoggerAgent& Agent, enumTypeOperationData Tod, const TMDEFileInfo& File);
+// Whether RegisterEmptyFile registers the file under Tod. The records of a
+// run only ever move the variant from one document kind to the other
+// (todESDasESD to todESDasEVI), so the answer is the same whenever it is
+// asked; which of the two texts and prefixes the finding takes is not.
+bool EmptyFileIsAFinding(enumTypeOperationData Tod, const TMDEFileInfo& File);
 
 class TServiceTagBlock {
  public:

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <cstdio>
 #include <thread>
@@ -287,9 +288,11 @@ class PipelineSession : public ::testing::Test {
 
   // Every setting gives what the single-threaded run gives; the
   // single-threaded run's outputs.
+  // runs: the settings, the single-threaded run among them.
   TOutputs ExpectEqualRuns(const char* cfg, const TDeliveries& files,
                        const std::vector<std::string>& nonEmpty, bool withLogs = true,
-                       const std::function<void(TMDEOperations&)>& Prepare = {}) {
+                       const std::function<void(TMDEOperations&)>& Prepare = {},
+                       std::span<const TRunSetting> runs = kRuns) {
     // nonEmpty: patterns of the outputs that must be there, many blocks long.
     std::string log;
     const TOutputs single = Run(kRuns[0], cfg, files, log, withLogs, false, Prepare);
@@ -302,7 +305,7 @@ class PipelineSession : public ::testing::Test {
       }
       EXPECT_GT(bytes->size(), size_t{kBlock} * 3) << n << ": the output spans several blocks";
     }
-    for (const TRunSetting& s : kRuns) {
+    for (const TRunSetting& s : runs) {
       if (s.ThreadsOff) continue;
       SCOPED_TRACE(s.Name);
       const TOutputs got = Run(s, cfg, files, log, withLogs, false, Prepare);
@@ -729,6 +732,15 @@ void DeliveredAsDocuments(TMDEOperations& ops) {
   }
 }
 
+// With more workers than threads the cutting runs ahead of the save into
+// the empty file before the blocks of the files ahead of it are saved;
+// with as many, blocks wait held for their turn.
+const TRunSetting kEmptyFileRuns[] = {
+    kRuns[0], kRuns[1], kRuns[2], kRuns[3],
+    {"8 threads and 16 workers", false, 8, 16, false},
+    {"2 threads and 2 workers", false, 2, 2, false},
+};
+
 // An empty file among documents is a finding of its service-tag log (533,
 // an information message, counted though not shown here), and the file is
 // finished unread, with no significant format violation (605). Among files
@@ -760,7 +772,8 @@ TEST_F(PipelineSession, AnEmptyFileEndsAloneAlikeInEverySetting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Cfg) + (c.Documents ? ", documents" : ""));
     const TOutputs single = ExpectEqualRuns(c.Cfg, c.Files, {c.Result}, true,
-                                            c.Documents ? DeliveredAsDocuments : std::function<void(TMDEOperations&)>());
+                                            c.Documents ? DeliveredAsDocuments : std::function<void(TMDEOperations&)>(),
+                                            kEmptyFileRuns);
     ASSERT_TRUE(single.count("ProtocolStatInfo.txt")) << Names(single);
     const std::string& stat = single.at("ProtocolStatInfo.txt");
     EXPECT_NE(stat.find(c.Documents ? "ErrorCode = 533, Count = 1 (" : "ErrorCode = 533, Count = 0 ("),
