@@ -246,8 +246,8 @@ void TOperThreadSVisor::ReleaseThread(TOperThread& Thread) { FOTHPool.SetOTHStat
 TOperThreadWorker* TOperThreadSVisor::PrepareEmptyOTW(bool WithLock) {
   std::lock_guard<std::mutex> cut(FCutLock);
   if (FCutStopped.load() || (!FOTFVisor->HasInfo() && !HasNextInfo())) return nullptr;
-  // What the start of a file registers (an empty file, say) is read against
-  // what the blocks of the files before it gave when they were saved: the
+  // The cut of a file's start reads what the blocks of the files before it
+  // gave (the operation's data type, which the header reading weighs): the
   // next file is not begun while blocks wait held for their turn, so that
   // holders let the cutting run no further ahead of the save than the
   // workers do.
