@@ -442,7 +442,7 @@ TEST(MDODatasetField, WholeNumberListsGiveDigitTextsTheVerdictsOfTheGeneralReadi
 // many entries and the empty value must still be told apart byte by byte.
 TEST(MDODatasetField, TextListsTellEntriesSharingLengthAndEdgeBytesApart) {
   std::vector<std::string> entries = {"ABCDE",    "AQCZE",     "A",         "AB",    "BA",   "\x01\xFF",
-                                      "CODE37",   "CODE73",    "1234",      "1x34",  "RUB",  "R\x80B",
+                                      "CODE37",   "CODE73",    "1234",      "1x34",  "RUB",  "R\x80" "B",
                                       "ABCDEFGH", "ABXDEFGH",  "ABCDEFGHI", "ABCXEFGHI", "ABCDEFG", "ABCDXFG"};
   for (int i = 0; i < 300; ++i) entries.push_back("K" + std::to_string(i * 37 % 1001) + "Z");
   for (bool notAllowed : {false, true}) {
