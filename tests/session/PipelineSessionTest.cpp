@@ -401,30 +401,6 @@ TEST_F(PipelineSession, TheProtocolsSeeTheRecordsWithFindingsTheRunCounted) {
   }
 }
 
-// Settings of many pass copies, each with a block of its own waiting for
-// its turn.
-const TRunSetting kManyCopiesRuns[] = {
-    kRuns[0], kRuns[1], kRuns[2],
-    {"8 threads and 16 workers", false, 8, 16, false},
-    {"2 threads and 12 workers", false, 2, 12, false},
-};
-
-// Past the error limit a message is kept back, and a record none of whose
-// messages is shown is not counted as shown. A pass copy weighs its
-// block's messages against what the blocks saved before it had counted
-// when it started, so it shows records whose messages the blocks between
-// have used up; the records the protocols announce as shown are still
-// those a single pass shows. 3,000 records over a hundred blocks, a limit
-// of 10: 10 records for each of the two external fields' messages (the
-// id's and the amount's), 10 for the date's message of the data set.
-TEST_F(PipelineSession, TheRecordsShownPastTheLimitAreThoseASinglePassShows) {
-  dataSetCounters = true;
-  errorLimit = 10;
-  const TOutputs single = ExpectEqualRuns("session/pipe.cfg", {{"KO_CL", "CL_1.TXT", ClientRecords(1, 3000)}}, {},
-                                          false, {}, kManyCopiesRuns);
-  EXPECT_EQ(single.at("findings when the protocols are made"), "external shown 20; 0.0: errors 2338 shown 10; ");
-}
-
 // The set also feeds two analytic tables: one row per record (P), and one
 // group over the whole set (G) whose first and last names and sums depend on
 // the order in which the rows reach it.
@@ -502,6 +478,43 @@ TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
       "session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
       {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
   EXPECT_EQ(single.at("rows of operation 0"), "read 700 a.xml:500 b.xml:200");
+}
+
+// Settings of many pass copies, each with a block of its own waiting for
+// its turn.
+const TRunSetting kManyCopiesRuns[] = {
+    kRuns[0], kRuns[1], kRuns[2],
+    {"8 threads and 16 workers", false, 8, 16, false},
+    {"2 threads and 12 workers", false, 2, 12, false},
+};
+
+// Past the error limit a message is kept back, and a record none of whose
+// messages is shown is not counted as shown. A pass copy weighs its
+// block's messages against what the blocks saved before it had counted
+// when it started, so it shows records whose messages the blocks between
+// have used up; the records the protocols announce as shown are still
+// those a single pass shows. 3,000 records over a hundred blocks or more,
+// a limit of 10: in the delimited text 10 records for each of the two
+// external fields' messages (the id's and the amount's) and 10 for the
+// date's message of the data set; in the XML file 10 for its one message.
+TEST_F(PipelineSession, TheRecordsShownPastTheLimitAreThoseASinglePassShows) {
+  struct Case {
+    const char* Cfg;
+    TDelivered File;
+    const char* Counters;
+  };
+  const Case cases[] = {
+      {"session/pipe.cfg", {"KO_CL", "CL_1.TXT", ClientRecords(1, 3000)},
+       "external shown 20; 0.0: errors 2338 shown 10; "},
+      {"session/xmlconv.cfg", {"KO_X", "a.xml", XmlRecords(3000)}, "external shown 10; 0.0: errors 0 shown 0; "},
+  };
+  dataSetCounters = true;
+  errorLimit = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Cfg);
+    const TOutputs single = ExpectEqualRuns(c.Cfg, {c.File}, {}, false, {}, kManyCopiesRuns);
+    EXPECT_EQ(single.at("findings when the protocols are made"), c.Counters);
+  }
 }
 
 // Clients of three kinds in an XML file, their dates of opening going up and
