@@ -496,23 +496,36 @@ const TRunSetting kManyCopiesRuns[] = {
 // those a single pass shows. 3,000 records over a hundred blocks or more,
 // a limit of 10: in the delimited text 10 records for each of the two
 // external fields' messages (the id's and the amount's) and 10 for the
-// date's message of the data set; in the XML file 10 for its one message.
+// date's message of the data set; in the XML file 10 for its one message;
+// of the accounts those the rules' two messages show.
 TEST_F(PipelineSession, TheRecordsShownPastTheLimitAreThoseASinglePassShows) {
   struct Case {
     const char* Cfg;
     TDelivered File;
     const char* Counters;
+    std::function<void(TMDEOperations&)> Prepare;
+  };
+  // Accounts with every 3rd saldo negative and every 5th missing, the
+  // rules' findings.
+  std::string accounts = "ACC|SALDO\r\n";
+  for (int i = 1; i <= 3000; ++i)
+    accounts += std::to_string(i) + "|" + (i % 3 == 0 ? "-5.00" : i % 5 == 0 ? "" : "5.00") + "\r\n";
+  // The rules' messages are registered by the kind of the data.
+  const auto information = [](TMDEOperations& ops) {
+    ops.Items(0)->DataSets().Items(0)->SetTypeOperationData(todEVIasEVI);
+    ops.Items(0)->TODMaxUpdate();
   };
   const Case cases[] = {
       {"session/pipe.cfg", {"KO_CL", "CL_1.TXT", ClientRecords(1, 3000)},
-       "external shown 20; 0.0: errors 2338 shown 10; "},
-      {"session/xmlconv.cfg", {"KO_X", "a.xml", XmlRecords(3000)}, "external shown 10; 0.0: errors 0 shown 0; "},
+       "external shown 20; 0.0: errors 2338 shown 10; ", {}},
+      {"session/xmlconv.cfg", {"KO_X", "a.xml", XmlRecords(3000)}, "external shown 10; 0.0: errors 0 shown 0; ", {}},
+      {"session/saldo.cfg", {"KO_AC", "AC_1.TXT", accounts}, "external shown 0; 0.0: errors 1400 shown 17; ", information},
   };
   dataSetCounters = true;
   errorLimit = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Cfg);
-    const TOutputs single = ExpectEqualRuns(c.Cfg, {c.File}, {}, false, {}, kManyCopiesRuns);
+    const TOutputs single = ExpectEqualRuns(c.Cfg, {c.File}, {}, false, c.Prepare, kManyCopiesRuns);
     EXPECT_EQ(single.at("findings when the protocols are made"), c.Counters);
   }
 }
