@@ -154,6 +154,7 @@ void TLogger2::LockForMerge(std::unique_lock<std::mutex>& Lock, bool WaitForPerm
 void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForPermission) {
   std::unique_lock<std::mutex> g(GetInfoCriticalSection, std::defer_lock);
   LockForMerge(g, WaitForPermission);
+  pla.ShownRecords().TakeBack(StatsInfos, pla.StatInfo());
   if (FLOIAct) {
     FLOIAct->FDSKORowErrCount += pla.FDSKORowErrCount;
     FLOIAct->FDSKORowShowCount += pla.FDSKORowShowCount;
@@ -163,6 +164,12 @@ void TLogger2::AgentMerge(TLoggerAgent& pla, bool WithSynchronize, bool WaitForP
   StatsInfos.GetInfo(pla.StatInfo());
   if (WithSynchronize) StatsInfos.RefreshStat(pla.StatInfo(), true);
   FMsgArrIdxMax = std::max(FMsgArrIdxMax, pla.MsgArrIdxMax());
+}
+
+void TLogger2::AgentTakeBackShown(TLoggerAgent& pla) {
+  std::unique_lock<std::mutex> g(GetInfoCriticalSection, std::defer_lock);
+  LockForMerge(g, true);
+  pla.ShownRecords().TakeBack(StatsInfos, pla.StatInfo());
 }
 
 void TLogger2::AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV) {

@@ -119,6 +119,11 @@ class TLogger2 {
   // it merges its own agent without waiting for itself.
   void AgentGetInfoHoldingPermission(TLoggerAgent& pla, bool WithSynchronize);
   void AgentRefreshInfo(TLoggerAgent& pla, bool ChangePRV);
+  // In the save turn of a pass copy's block, before the block's counters
+  // are added up: the records the agent counted as shown that a single
+  // pass would not have shown are taken back (see ShownRecords.h). A merge
+  // does the same first.
+  void AgentTakeBackShown(TLoggerAgent& pla);
   bool CanGetInfo() const;
   void SetCanGetInfo(bool Value);
   // Called on a merging thread, under the merge lock, as it starts to wait

@@ -594,6 +594,7 @@ void TLoggerAgent::AddError_KO(const TKOFinding& F) {
       Part(11, Flag(out));
       TBufferWriter* w = dskoi->BuffWriteLogKO();
       MakeRoom(w, ltKO);
+      if (!out && w) ShownWithinLimit(kShownExternal, m);
       WriteRecord({w, R.ErrorCode, F.LogLevel, F.MsgPrfx, F.ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkKO});
       if (!out) FDSKORowErrCurr = F.RowNumberKO;
     } else if (c == eclStopOper) {
@@ -825,6 +826,7 @@ void TLoggerAgent::AddError_DS8(const TDSFinding& F) {
       TWriteArgs a{w, R.ErrorCode, LogLevel, MsgPrfx, ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkDS};
       a.StatIdx = statIdx;
       a.ErrorIdx = R.StatIndex;
+      if (!out) ShownWithinLimit(kShownDataSet, m);
       WriteRecord(a);
       if (out && FOPI && FOPI->ControlStep() == ctsControlByDSCalcVAR) {
         FGreyVarErrExist = true;
@@ -878,6 +880,7 @@ void TLoggerAgent::AddError_DS_VAR8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
     TWriteArgs a{w, ErrorCode, LogLevel, prfx, {}, eclContinue, nullptr, E, out, m.LimitLogIsOut(), gkDS};
     a.ToGrey = out || (FOPI && FOPI->ControlStep() == ctsControlByDSCalcRULE && FGreyVarErrExist);
     a.FileLogFormat = true;
+    if (!out) ShownWithinLimit(kShownDataSet, m);
     WriteRecord(a);
     // Within its own limit the record makes the row erroneous, even when it
     // followed the record's grey variable messages into the grey buffer.
@@ -995,6 +998,7 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
       a.StatIdx = statIdx;
       a.ErrorIdx = E->StatIndex;
     }
+    if (!out) ShownWithinLimit(kShownDataSet, m);
     WriteRecord(a);
     // Within its own limit the record makes the row erroneous, even when it
     // followed the record's grey variable messages into the grey buffer.
@@ -1040,6 +1044,18 @@ void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNu
   st.Len = 0;
   FDSKORowErrCurr = FDSRowErrCurr = FSTRowErrCurr = -1;
   F599Counter.Clear();
+  // The record is counted as shown at its end exactly when it has an error
+  // by now.
+  if (hasError)
+    FShown.Record(kShownDataSet, dsi.RowDSShowCount());
+  else
+    FShown.Drop(kShownDataSet);
+}
+
+void TLoggerAgent::ShownWithinLimit(TShownSide Side, TLoggerStat02InfoError& Message) {
+  if (!FShown.Kept()) return;
+  TLoggerStat02InfoError& counted = Message.CurrentStatObj();
+  FShown.Message(Side, counted, FStatInfo.LimitApplies(counted));
 }
 
 // ---- Seams

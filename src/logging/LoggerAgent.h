@@ -28,6 +28,7 @@
 #include "logging/LoggerConvertVal.h"
 #include "logging/LoggerSeams.h"
 #include "logging/LoggerStats.h"
+#include "logging/ShownRecords.h"
 #include "metadata/catalog/MDOErrors.h"
 #include "metadata/catalog/ReservedErrors.h"
 #include "parsing/ParserSeams.h"
@@ -271,6 +272,21 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   // logging state by the session logger.
   int64_t FDSKORowErrCount = 0;
   int64_t FDSKORowShowCount = 0;
+  // The record's external-set log took a message within the limit: the
+  // record is counted as shown (and kept for a take-back, see ShownRecords).
+  void KORowShown() {
+    FShown.Record(kShownExternal, FDSKORowShowCount);
+    ++FDSKORowShowCount;
+  }
+  // A finding outside any record (a file's, a block's) counted as shown,
+  // whatever the limit: its messages belong to no record.
+  void KOShownOutsideRecords() {
+    FShown.Drop(kShownExternal);
+    ++FDSKORowShowCount;
+  }
+  // The records counted as shown that a take-back in the block's save turn
+  // may take back; kept only by a pass copy's agent.
+  TShownRecords& ShownRecords() { return FShown; }
 
   // While set, a finding that stops the operation raises without breaking
   // the session's reading: a pipeline cuts its files ahead of the blocks it
@@ -413,6 +429,9 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   void RowErrorCountDSKO(int32_t FileIndex, int64_t Row, ILoggerDataSetKO* DataSetKO, bool Force);
   void RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber);
   TGrey& Grey(TGreyKind Kind);
+  // A message of the record written within the limit (of its external set
+  // or of a data set): see ShownRecords.
+  void ShownWithinLimit(TShownSide Side, TLoggerStat02InfoError& Message);
 
   TLogger2MsgPartArr FMsgArr;
   int32_t FMsgArrIdxLast = -1;
@@ -431,6 +450,7 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   uint64_t fLocRowErrCurr = 0;
   int64_t FFileIndex = -1;
   ILoggerDataSetKO* FDSKOCurr = nullptr;
+  TShownRecords FShown;
 };
 
 // The agent registers for another operation while the scope lives (none:

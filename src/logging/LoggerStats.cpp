@@ -430,24 +430,36 @@ int64_t TLoggerStatsInfos::Stat02ErrorCountPrefixesByOperID(const std::string& o
 
 // ---- Merge and copy
 
+void TLoggerStatsInfos::ForEachMergePair(
+    TLoggerStatsInfos& SrcLSI,
+    const std::function<void(TLoggerStat02InfoError& Master, TLoggerStat02InfoError& Own)>& F) {
+  for (int32_t i = 0; i < Count(); ++i) {
+    TLoggerStat02Info& m = Stat02InfoByIndex(i);
+    TLoggerStat02Info& a = SrcLSI.Stat02InfoByIndex(i);
+    for (size_t j = 0; j < m.Errors.size(); ++j) {
+      if (j >= a.Errors.size()) throw std::out_of_range("Argument out of range");
+      ForCountedPairs(*m.Errors[j], *a.Errors[j], F);
+    }
+  }
+}
+
+bool TLoggerStatsInfos::LimitIsOutAfter(const TLoggerStat02InfoError& Master, const TLoggerStat02InfoError& Own,
+                                        int64_t Count) const {
+  if (Master.fLimitIsOut) return true;
+  return LimitApplies(Master) && Master.fErrorCount + (Count - Own.fErrorCountPrv) > ErrorLimit();
+}
+
 void TLoggerStatsInfos::GetInfo(TLoggerStatsInfos& SrcLSI) {
   try {
-    for (int32_t i = 0; i < Count(); ++i) {
-      TLoggerStat02Info& m = Stat02InfoByIndex(i);
-      TLoggerStat02Info& a = SrcLSI.Stat02InfoByIndex(i);
-      for (size_t j = 0; j < m.Errors.size(); ++j) {
-        if (j >= a.Errors.size()) throw std::out_of_range("Argument out of range");
-        ForCountedPairs(*m.Errors[j], *a.Errors[j], [&](TLoggerStat02InfoError& d, TLoggerStat02InfoError& s) {
-          d.fErrorCount += s.fErrorCount - s.fErrorCountPrv;
-          for (int p = 0; p <= empNONE; ++p) {
-            const int64_t diff = s.fPrefixes[p].Count - s.fPrefixes[p].CountPrv;
-            if (diff > 0) d.fPrefixes[p].Count += diff;
-          }
-          LimitUpdateCounted(d);
-        });
+    ForEachMergePair(SrcLSI, [&](TLoggerStat02InfoError& d, TLoggerStat02InfoError& s) {
+      d.fErrorCount += s.fErrorCount - s.fErrorCountPrv;
+      for (int p = 0; p <= empNONE; ++p) {
+        const int64_t diff = s.fPrefixes[p].Count - s.fPrefixes[p].CountPrv;
+        if (diff > 0) d.fPrefixes[p].Count += diff;
       }
-      m.ELnkHB = -1;
-    }
+      LimitUpdateCounted(d);
+    });
+    for (int32_t i = 0; i < Count(); ++i) Stat02InfoByIndex(i).ELnkHB = -1;
   } catch (...) {
     RaiseWrapped("Сбой добавления информации об ошибках в указанный объект статистики.");
   }

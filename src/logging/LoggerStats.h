@@ -19,6 +19,7 @@
 // never searches by code. Counts are 64-bit.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -165,6 +166,17 @@ class TLoggerStatsInfos {
 
   void GetInfo(TLoggerStatsInfos& SrcLSI);
   void RefreshStat(TLoggerStatsInfos& DstLSI, bool ChangePRVCount);
+  // The pairs of a merge, as GetInfo takes them: each counted object of an
+  // agent's copy with the master's object its increments go to.
+  void ForEachMergePair(TLoggerStatsInfos& SrcLSI,
+                        const std::function<void(TLoggerStat02InfoError& Master, TLoggerStat02InfoError& Own)>& F);
+  // Whether the limit holds a message back: the operation has a limit and
+  // the message is one it applies to.
+  bool LimitApplies(const TLoggerStat02InfoError& Counted) const { return Counted.ErrorLimited && ErrorLimit() > 0; }
+  // Whether Own, an agent's counted object seen at its count Count, is past
+  // the limit once its increments up to then follow the master's count
+  // Master: where a single pass would have counted it.
+  bool LimitIsOutAfter(const TLoggerStat02InfoError& Master, const TLoggerStat02InfoError& Own, int64_t Count) const;
   void Stat02CheckByFinal();
   // "ProtocolStatInfo.txt": written to a temporary sibling, then renamed.
   void SaveToFile(const std::string& FName);

@@ -151,7 +151,7 @@ void TFSmartParserIndex::NewRecordProcess_IndexesB(int32_t FieldCount, int64_t R
     for (const auto& k : FOPI->DataSetsKO()) {
       TBufferWriter* ko = k->BuffWriteLogKO;
       TBufferWriter* st = WriterOf(k->BuffWriteLogST);
-      if (ko && agent && ko->FPosition != ko->FPositionBlockPrev) ++agent->FDSKORowShowCount;
+      if (ko && agent && ko->FPosition != ko->FPositionBlockPrev) agent->KORowShown();
       if (st) st->PositionBlockFix();
       if (ko) ko->PositionBlockFix();
     }

@@ -27,7 +27,7 @@ void RegisterFileFormatViolation(TLoggerAgent& Agent, TMDEOperation& Operation, 
   f.Level = llDEVELOPER;
   f.Message = developer;
   parserSide.AddError_KO(f);
-  ++Agent.FDSKORowShowCount;
+  Agent.KOShownOutsideRecords();
 }
 
 void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const TOperThreadBlockDescriptor& Block,
@@ -48,7 +48,7 @@ void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const
                             .Prefix = empNesootvS,
                             .RowNumber = RowsBefore + 1,
                             .Message = text});
-    ++Agent.FDSKORowShowCount;
+    Agent.KOShownOutsideRecords();
   }
   // An XML record is told by its RecID and the line of its row tag in the
   // file.
@@ -67,7 +67,7 @@ void RegisterRejectedRecord(TLoggerAgent& Agent, TMDEOperation& Operation, const
                        .RowNumberKO = RowsBefore + rec.Row,
                        .ErrMessage = Utf8ToCp1251(text),
                        .Params605 = &place});
-    ++Agent.FDSKORowShowCount;
+    Agent.KOShownOutsideRecords();
   }
 }
 

@@ -87,6 +87,10 @@ TOperBlockPass::TOperBlockPass(TMDOMetadata& Metadata, TMDEOperation& Operation,
 
     fView = std::make_unique<TLoggerOperationView>(*fOp);
     fAgent = fLogger.AgentNew(fMetadata.get(), fView.get());
+    // The copy weighs the limit against the counts of the blocks saved
+    // before it started: in its save turn it takes back what a single pass
+    // would not have shown.
+    fAgent->ShownRecords().SetKept(true);
     fAgent->DSValues = fView->DSValues();
     fOp->FLAgent = fAgent;
 
@@ -258,6 +262,9 @@ void TOperBlockPass::SaveData(TOperThreadBlockDescriptor& Block, bool SaveResult
   // own row numbers, which count from its start.
   std::unique_ptr<TBlockStartRecords> start;
   if (file) start = std::make_unique<TBlockStartRecords>(fLogger, fMainView, Block.FileIndex(), file->FileInfoHDR());
+  // Every block before this one is merged now: the records it counted as
+  // shown are weighed against their counts before they are added up.
+  fLogger.AgentTakeBackShown(*fAgent);
   if (file && fParsed)
     RegisterRejectedRecord(*fAgent, *fOp, Block, file->FileInfoHDR().FRowCount,
                            file->FileInfoHDR().FRowCountNL + Block.BadBlocksLinesCount);

@@ -112,7 +112,7 @@ TFVisorHeader TOperFVisorHost::ReadFileHeader(TOperThreadBlockDescriptor& Block,
                          .Prefix = empNesootv,
                          .RowNumber = 0,
                          .Message = text});
-      ++fAgent.FDSKORowShowCount;
+      fAgent.KOShownOutsideRecords();
     }
     fHeader->Reset();
     fKOView.SetHeaderFile(file);
@@ -278,7 +278,7 @@ void TOperFVisorHost::EncodingError(TMDEFileInfo& File) {
                      .Prefix = empNesootvS,
                      .RowNumber = 1,
                      .Message = FillVariant(r.TextVariants[0].Text, File.Attrs()->FullName())});
-  ++fAgent.FDSKORowShowCount;
+  fAgent.KOShownOutsideRecords();
 }
 
 bool TOperFVisorHost::ReadsHeaderTail() const {

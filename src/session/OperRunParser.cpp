@@ -28,7 +28,7 @@ void TAgentRecordBookkeeping::FlushGreyBuffersIfNeed(TMDEDataSet& DS, TMDEDataSe
                                 ko ? ko->BuffWriteLogST() : nullptr);
 }
 
-void TAgentRecordBookkeeping::AddKORowShown(TMDEDataSet&) { ++fAgent.FDSKORowShowCount; }
+void TAgentRecordBookkeeping::AddKORowShown(TMDEDataSet&) { fAgent.KORowShown(); }
 
 TOperRunParser::TOperRunParser(TMDOMetadata& Metadata) : fParser(&Metadata) {
   fProcess.FieldControl = &fValues;

@@ -219,6 +219,75 @@ TEST_F(SessionFixture, EightWorkersRegisterAndMergeConcurrently) {
   logger.Stop();
 }
 
+// Pass copies weigh the error limit against the counts merged before they
+// started; in its save turn each takes back the records that one agent
+// over all the blocks would not have shown. One finding per record, every
+// copy started before any block is merged, the blocks merged in order.
+TEST_F(SessionFixture, PassCopiesCountTheShownRecordsOneAgentCounts) {
+  struct Case {
+    const char* Name;
+    int64_t Limit;
+    bool Limited;
+    std::vector<int> Blocks;  // records per block
+    int64_t Shown;
+  };
+  const Case cases[] = {
+      {"the limit reached inside the second block", 3, true, {2, 2}, 3},
+      {"the limit reached with the first block", 3, true, {3, 3}, 3},
+      {"one record per block", 3, true, {1, 1, 1, 1, 1}, 3},
+      {"no limit", 0, true, {4, 4}, 8},
+      {"a message the limit does not apply to", 3, false, {4, 4}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetKind(errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT, eclContinue, c.Limited);
+    md.OperationModes().ErrorLimit = c.Limit;
+    const auto shownWith = [&](bool copies) {
+      TLogger2 l;
+      l.SetTempFolder(dir.Path());
+      l.Start(&md, &ops);
+      l.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+      std::vector<TLoggerAgent*> agents;
+      std::vector<std::unique_ptr<TFakeKO>> sets;
+      std::vector<std::unique_ptr<TBufferWriter>> writers;
+      for (size_t b = 0; b < (copies ? c.Blocks.size() : 1); ++b) {
+        agents.push_back(l.AgentNew(&md, &op));
+        agents.back()->ShownRecords().SetKept(copies);
+        sets.push_back(std::make_unique<TFakeKO>("KO", std::vector<std::string>{"/in/data.txt"}));
+        writers.push_back(NewBufferWriter("\x01", "\x02", 1 << 20, dir.File("w" + std::to_string(b) + ".LOG"), true));
+        sets.back()->BuffWriteLogKO() = writers.back().get();
+      }
+      int64_t row = 0;
+      for (size_t b = 0; b < c.Blocks.size(); ++b) {
+        const size_t own = copies ? b : 0;
+        for (int r = 0; r < c.Blocks[b]; ++r) {
+          const int32_t before = writers[own]->FPosition;
+          agents[own]->AddError_KO({.Operation = &op,
+                                    .DataSetKO = sets[own].get(),
+                                    .ErrorKind = errDSKO_RECORD_FORMAT_TXT_FIELDS_COUNT,
+                                    .LogLevel = llDECISION_MAKING,
+                                    .MsgPrfx = empNesootv,
+                                    .CriticalApply = true,
+                                    .RowNumberKO = ++row,
+                                    .ErrMessage = "x"});
+          // The record's log grew: it is shown.
+          if (writers[own]->FPosition != before) agents[own]->KORowShown();
+        }
+      }
+      for (TLoggerAgent* a : agents) {
+        l.AgentTakeBackShown(*a);
+        l.AgentGetInfo(*a, true);
+      }
+      const int64_t shown = l.LOIAct()->FDSKORowShowCount;
+      l.OperLogStop();
+      l.Stop();
+      return shown;
+    };
+    EXPECT_EQ(shownWith(false), c.Shown);
+    EXPECT_EQ(shownWith(true), c.Shown);
+  }
+}
+
 TEST_F(SessionFixture, ProtocolsFollowTheWorkModeAndSwitches) {
   AppParams.SetAppMode(apmZAVEKTORV);
   AppParams.ProtocolSPOff = false;

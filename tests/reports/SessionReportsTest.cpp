@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <span>
 
 #include "logging/Logger2Read.h"
 #include "reports/OutInfo.h"
@@ -16,6 +18,7 @@
 #include "reports/UserInfo.h"
 #include "runtime/MDEIndex.h"
 #include "services/LibraryLoad.h"
+#include "session/MTEParams.h"
 #include "session/SessionFakes.h"
 
 namespace zavek::testing {
@@ -61,6 +64,23 @@ TEST(UserInfo, SecurityIdentifiersInTheirTextForm) {
   }
 }
 
+// Loads the CFG fixture and delivers the file at Path ("CL_1.TXT") to its
+// first operation's clients' set; the operation.
+TMDEOperation& LoadWithClients(TMetadataTAMBRIX& Tambrix, const char* Cfg, const std::string& Path) {
+  const std::string cfg = TestDataPath(Cfg);
+  Tambrix.SetMetadata(test::LoadPreparedMetadata(cfg, Tambrix.RunParams()));
+  Tambrix.SetFileNameLoaded(cfg);
+  auto& ops = *dynamic_cast<TMDEOperations*>(Tambrix.Metadata()->OperationsExec());
+  TMDEFileInfo* f = ops.Items(0)->DataSetsKO().DSKOByDSKOId("KO_CL")->Files.Add();
+  f->Attrs()->SetFullName(Path);
+  f->Attrs()->SetFileName("CL_1.TXT");
+  f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(Path));
+  // The presentation of the data (ЭСД read as ЭСД), which the project's
+  // facade works out in a project run.
+  ops.Items(0)->DataSets().Items(0)->SetTypeOperationData(todESDasESD);
+  return *ops.Items(0);
+}
+
 class SessionReports : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,19 +100,9 @@ class SessionReports : public ::testing::Test {
   }
 
   void LoadConversion() {
-    const std::string cfg = TestDataPath("session/conv.cfg");
-    tambrix.SetMetadata(test::LoadPreparedMetadata(cfg, tambrix.RunParams()));
-    tambrix.SetFileNameLoaded(cfg);
     const std::string path = dir.File("CL_1.TXT");
     fs::copy_file(TestDataPath("session/CL_conv.TXT"), path);
-    auto& ops = *dynamic_cast<TMDEOperations*>(tambrix.Metadata()->OperationsExec());
-    TMDEFileInfo* f = ops.Items(0)->DataSetsKO().DSKOByDSKOId("KO_CL")->Files.Add();
-    f->Attrs()->SetFullName(path);
-    f->Attrs()->SetFileName("CL_1.TXT");
-    f->Attrs()->FileSize = static_cast<int64_t>(fs::file_size(path));
-    // The presentation of the data (ЭСД read as ЭСД), which the project's
-    // facade works out in a project run.
-    ops.Items(0)->DataSets().Items(0)->SetTypeOperationData(todESDasESD);
+    LoadWithClients(tambrix, "session/conv.cfg", path);
   }
 
   TParamsScope params;
@@ -182,6 +192,91 @@ TEST_F(SessionReports, BatchSessionWritesTheProtocolsOfEveryLevelAndItsOutputInf
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->MAINFILE, levels[level].file);
     EXPECT_EQ(p->APPFILES->APPFILE()->FileList, levels[level].appendices);
+  }
+}
+
+// One run of session/pipe.cfg over clients with findings past the error
+// limit, single-threaded or through the pipeline with small blocks.
+struct TPipeSetting {
+  const char* Name;
+  bool ThreadsOff;
+  int32_t Threads, Workers;
+};
+
+// The decision-making protocol and its appendices of the run, by name, with
+// the clock's times and the run's own folders masked.
+std::map<std::string, std::string> DecisionProtocols(const TSessionServices& Services, const TPipeSetting& S) {
+  TTempFolder dir{"sessrep_pipe"};
+  TLogger2 logger;
+  TRunFolders folders;
+  PrepareSilentSession(dir, logger, folders);
+  TTestRun run(Services, &logger, folders.Choice());
+  TAppParams& p = run.Params();
+  p.MThreadsOFF = S.ThreadsOff;
+  p.MThreadsCntON = p.MTWorkersCntON = !S.ThreadsOff;
+  p.SetMThreadsCntCount(S.Threads);
+  p.SetMTWorkersCntCount(S.Workers);
+  // Blocks of 1 KB: about a hundred of them, more than the pass copies.
+  TMTEParams mte(p, {{}, {}, 1024});
+  run.Services().MTE = &mte;
+  TRunKindsProbe kinds(logger, run);
+  run.Services().RunKinds = &kinds;
+  TMetadataTAMBRIX tambrix{p};
+  const std::string path = dir.File("CL_1.TXT");
+  WriteFileAtomic(path, ClientRecords(1, 3000));
+  LoadWithClients(tambrix, "session/pipe.cfg", path).TODMaxUpdate();
+  tambrix.Metadata()->OperationModes().ErrorLimit = 10;
+  bool result = false;
+  const std::string log = RunSilentSession(tambrix, run, result);
+  EXPECT_TRUE(result) << log;
+  EXPECT_EQ(kinds.Pipelined, S.ThreadsOff ? 0 : 1);
+  std::map<std::string, std::string> out;
+  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  for (const auto& e : fs::directory_iterator(run.Folders().SessionPath())) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with("ProtocolDM") || !name.ends_with(".txt")) continue;
+    std::string bytes = ReadWholeFile(e.path().string());
+    for (const std::string& folder : {dir.Path(), run.Folders().SessionPath()})
+      for (size_t at; (at = bytes.find(folder)) != std::string::npos;) bytes.replace(at, folder.size(), "<dir>");
+    out[name] = std::regex_replace(bytes, kTime, "<time>");
+  }
+  return out;
+}
+
+// The pipeline writes the single-threaded run's decision-making protocol
+// and appendices byte for byte, however many pass copies share the blocks.
+// Past the error limit an appendix announces how many records it lists:
+// first as the run counted them, then rewritten with the count its listing
+// gave and padded to the first line's length, so that the line keeps the
+// run's count's length.
+TEST_F(SessionReports, ThePipelineWritesTheSingleThreadedRunsDecisionProtocols) {
+  const TPipeSetting settings[] = {
+      {"single-threaded", true, 0, 0},
+      {"8 threads and 8 workers", false, 8, 8},
+      {"8 threads and 16 workers", false, 8, 16},
+      {"2 threads and 12 workers", false, 2, 12},
+  };
+  const std::map<std::string, std::string> single = DecisionProtocols(services, settings[0]);
+  ASSERT_TRUE(single.count("ProtocolDMP1.txt")) << Cp1251ToUtf8(single.begin()->second);
+  // The records shown are fewer than those with findings: the line was
+  // rewritten.
+  const std::string line = Cp1251ToUtf8(single.at("ProtocolDMP1.txt"));
+  EXPECT_TRUE(Contains(line, "Сведения о выявленных несоответствиях в части 20 строк приведены ниже.")) << line;
+  for (const TPipeSetting& s : std::span(settings).subspan(1)) {
+    SCOPED_TRACE(s.Name);
+    const std::map<std::string, std::string> got = DecisionProtocols(services, s);
+    EXPECT_EQ(got.size(), single.size());
+    for (const auto& [name, bytes] : single) {
+      const auto it = got.find(name);
+      ASSERT_NE(it, got.end()) << name;
+      if (it->second == bytes) continue;
+      size_t at = 0;
+      while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at]) ++at;
+      const size_t from = at > 80 ? at - 80 : 0;
+      ADD_FAILURE() << name << " differs at byte " << at << "\n got:      "
+                    << ::testing::PrintToString(Cp1251ToUtf8(it->second.substr(from, 160))) << "\n expected: "
+                    << ::testing::PrintToString(Cp1251ToUtf8(bytes.substr(from, 160)));
+    }
   }
 }
 

@@ -363,20 +363,6 @@ class PipelineSession : public ::testing::Test {
   TParamsScope params;
 };
 
-// Client records with every 7th id, every 11th amount and every 13th date
-// faulty; with longEvery, every longEvery-th note is 600 bytes long.
-std::string ClientRecords(int first, int count, int longEvery = 0) {
-  std::string text = "F1|F2|F3|F4|F5\r\n";
-  for (int i = first; i < first + count; ++i) {
-    const std::string id = i % 7 == 0 ? "x" + std::to_string(i) : std::to_string(i);
-    const std::string amount = i % 11 == 0 ? "1,2,3" : std::to_string(i % 500) + ".25";
-    const std::string date = i % 13 == 0 ? "31.02.2020" : "0" + std::to_string(1 + i % 9) + ".02.2020";
-    const std::string note = longEvery > 0 && i % longEvery == 0 ? std::string(600, 'z') : "заметка";
-    text += id + "|Клиент " + std::to_string(i) + "|" + note + "|" + amount + "|" + date + "\r\n";
-  }
-  return Utf8ToCp1251(text);
-}
-
 // Rows with errors count per record: a second file like the first doubles
 // them, whatever rows the records stand on, in every setting.
 TEST_F(PipelineSession, RowsWithErrorsCountPerRecordAcrossFiles) {
@@ -492,6 +478,56 @@ TEST_F(PipelineSession, XmlGivesTheSameFilesInEverySetting) {
       "session/xmlconv.cfg", {{"KO_X", "a.xml", XmlRecords(500)}, {"KO_X", "b.xml", XmlRecords(200)}},
       {R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?\.TXT)", R"(<stamp>_OUT_CONV_0(_[a-z0-9]+)?_NEGATIVE\.TXT)"});
   EXPECT_EQ(single.at("rows of operation 0"), "read 700 a.xml:500 b.xml:200");
+}
+
+// Settings of many pass copies, each with a block of its own waiting for
+// its turn.
+const TRunSetting kManyCopiesRuns[] = {
+    kRuns[0], kRuns[1], kRuns[2],
+    {"8 threads and 16 workers", false, 8, 16, false},
+    {"2 threads and 12 workers", false, 2, 12, false},
+};
+
+// Past the error limit a message is kept back, and a record none of whose
+// messages is shown is not counted as shown. A pass copy weighs its
+// block's messages against what the blocks saved before it had counted
+// when it started, so it shows records whose messages the blocks between
+// have used up; the records the protocols announce as shown are still
+// those a single pass shows. 3,000 records over a hundred blocks or more,
+// a limit of 10: in the delimited text 10 records for each of the two
+// external fields' messages (the id's and the amount's) and 10 for the
+// date's message of the data set; in the XML file 10 for its one message;
+// of the accounts those the rules' two messages show.
+TEST_F(PipelineSession, TheRecordsShownPastTheLimitAreThoseASinglePassShows) {
+  struct Case {
+    const char* Cfg;
+    TDelivered File;
+    const char* Counters;
+    std::function<void(TMDEOperations&)> Prepare;
+  };
+  // Accounts with every 3rd saldo negative and every 5th missing, the
+  // rules' findings.
+  std::string accounts = "ACC|SALDO\r\n";
+  for (int i = 1; i <= 3000; ++i)
+    accounts += std::to_string(i) + "|" + (i % 3 == 0 ? "-5.00" : i % 5 == 0 ? "" : "5.00") + "\r\n";
+  // The rules' messages are registered by the kind of the data.
+  const auto information = [](TMDEOperations& ops) {
+    ops.Items(0)->DataSets().Items(0)->SetTypeOperationData(todEVIasEVI);
+    ops.Items(0)->TODMaxUpdate();
+  };
+  const Case cases[] = {
+      {"session/pipe.cfg", {"KO_CL", "CL_1.TXT", ClientRecords(1, 3000)},
+       "external shown 20; 0.0: errors 2338 shown 10; ", {}},
+      {"session/xmlconv.cfg", {"KO_X", "a.xml", XmlRecords(3000)}, "external shown 10; 0.0: errors 0 shown 0; ", {}},
+      {"session/saldo.cfg", {"KO_AC", "AC_1.TXT", accounts}, "external shown 0; 0.0: errors 1400 shown 17; ", information},
+  };
+  dataSetCounters = true;
+  errorLimit = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Cfg);
+    const TOutputs single = ExpectEqualRuns(c.Cfg, {c.File}, {}, false, c.Prepare, kManyCopiesRuns);
+    EXPECT_EQ(single.at("findings when the protocols are made"), c.Counters);
+  }
 }
 
 // Clients of three kinds in an XML file, their dates of opening going up and

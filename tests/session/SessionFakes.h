@@ -219,6 +219,21 @@ class TEveryThreadLog final : public ILogSink {
   std::string FText;
 };
 
+// Client records of session/pipe.cfg's external set (F1 to F5, behind a
+// title row) with every 7th id, every 11th amount and every 13th date
+// faulty; with longEvery, every longEvery-th note is 600 bytes long.
+inline std::string ClientRecords(int first, int count, int longEvery = 0) {
+  std::string text = "F1|F2|F3|F4|F5\r\n";
+  for (int i = first; i < first + count; ++i) {
+    const std::string id = i % 7 == 0 ? "x" + std::to_string(i) : std::to_string(i);
+    const std::string amount = i % 11 == 0 ? "1,2,3" : std::to_string(i % 500) + ".25";
+    const std::string date = i % 13 == 0 ? "31.02.2020" : "0" + std::to_string(1 + i % 9) + ".02.2020";
+    const std::string note = longEvery > 0 && i % longEvery == 0 ? std::string(600, 'z') : "заметка";
+    text += id + "|Клиент " + std::to_string(i) + "|" + note + "|" + amount + "|" + date + "\r\n";
+  }
+  return Utf8ToCp1251(text);
+}
+
 // Runs a silent session; its log text (UTF-8), captured from the program log
 // on this thread. Sink: the log's sink for the run, when not the program log.
 inline std::string RunSilentSession(TMetadataTAMBRIX& tambrix, TRunContext& run, bool& result,
