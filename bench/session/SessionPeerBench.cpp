@@ -52,7 +52,10 @@
 // eight single-threaded copies of a checker (the program with -MTHROFF, mawk,
 // xmllint) started together on them; one copy over the whole file against
 // that is what this machine gives eight parallel jobs, as its cores slow each
-// other down when all of them run.
+// other down when all of them run. The workers are set against it with runs
+// of their own made next to the copies' runs, turn about (the workers first
+// in every other round), the same number of rounds on both sides, at the
+// file's size and at ten times it.
 //
 // Goals (time of the peer / ours): -MTHROFF at least as fast as mawk with
 // either script (>= 1.0; on the worst CFG shape too, 1.5 on the own simple
@@ -888,14 +891,36 @@ TRun Together(const TChecker& c, const std::vector<TDelivery>& slices) {
   return all;
 }
 
-// Best of `repeat` rounds of each checker's copies together, in turn.
+// The workers over the whole file, set against the copies of one checker
+// (Copies, its index among those measured together): both sides are run in
+// the same rounds, next to each other, the workers first in every other
+// round, so that the machine's drift falls on both alike (the sections'
+// runs of the workers came minutes before or after the copies', and at ten
+// times the size the workers ran once against the copies' best of all
+// rounds). Best: the workers' fastest.
+struct TAgainstCeiling {
+  const TChecker* Workers = nullptr;
+  const TDelivery* File = nullptr;
+  size_t Copies = 0;
+  TRun Best;
+};
+
+// Best of `repeat` rounds of each checker's copies together, in turn; with
+// Against, its workers turn about with their copies.
 std::vector<TRun> MeasureTogether(const std::vector<TChecker>& checkers, const std::vector<TDelivery>& slices,
-                                  int repeat) {
+                                  int repeat, TAgainstCeiling* Against = nullptr) {
   std::vector<TRun> best(checkers.size());
+  auto whole = [&](int round) {
+    TRun r = Against->Workers->Run(*Against->File);
+    if (round == 0 || (r.Status == 0 && r.Wall < Against->Best.Wall)) Against->Best = std::move(r);
+  };
   for (int round = 0; round < repeat; ++round)
     for (size_t i = 0; i < checkers.size(); ++i) {
+      const bool paired = Against && i == Against->Copies;
+      if (paired && round % 2 == 1) whole(round);
       TRun r = Together(checkers[i], slices);
       if (round == 0 || (r.Status == 0 && r.Wall < best[i].Wall)) best[i] = std::move(r);
+      if (paired && round % 2 == 0) whole(round);
     }
   return best;
 }
@@ -1280,13 +1305,21 @@ int Main(int argc, char** argv) {
   // worker over the slices of the file, all started together. The slices
   // are removed after them.
   const std::vector<fs::path> programs = ProgramCopies(s, s.Workers);
-  auto together = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, const TDelivery& d) {
+  // The workers' figure against the ceiling takes the workers' runs made
+  // turn about with the program's copies (Against), not those of the
+  // sections, which ran at another time.
+  auto together = [&](const char* what, const std::vector<TChecker>& checkers, bool isXml, const TDelivery& d,
+                      TAgainstCeiling* against) {
     const std::vector<TDelivery> slices = Slice(s, d, isXml, s.Workers, programs);
     std::printf("\n%s, %d copies over %d slices of it, started together\n", what, s.Workers, s.Workers);
-    std::vector<TRun> runs = MeasureTogether(checkers, slices, s.Repeat);
+    std::vector<TRun> runs = MeasureTogether(checkers, slices, s.Repeat, against);
     for (size_t i = 0; i < runs.size(); ++i) {
       Print(checkers[i].Name, runs[i], d.Records);
       found = found && runs[i].Faulty == d.Planted && runs[i].Status == 0;
+    }
+    if (against) {
+      Print(against->Workers->Name + ", turn about", against->Best, d.Records);
+      found = found && against->Best.Faulty == d.Planted && against->Best.Status == 0;
     }
     for (const TDelivery& slice : slices) fs::remove_all(slice.Folder);
     return runs;
@@ -1294,14 +1327,16 @@ int Main(int argc, char** argv) {
   const std::vector<TRun> t = section("Delimited text", text, false, s.TextRecords, s.Repeat, false);
   const TDelivery textDelivery = last;
   const double textMb = last.Mb;
+  TAgainstCeiling textAgainst{&text[4], &textDelivery, 2, {}};
   const std::vector<TRun> tt = together("Delimited text", {Mawk(s), Mawk(s, "simple.awk"), Zavek(s, false)}, false,
-                                        textDelivery);
+                                        textDelivery, &textAgainst);
   // The CFG shapes on records of the same count, each against mawk.
   double worstShape = 0;
   found = RunShapes(s, s.TextRecords, worstShape) && found;
   const std::vector<TRun> x = section("XML", xml, true, s.XmlRecords, s.Repeat, false);
   const TDelivery xmlDelivery = last;
-  const std::vector<TRun> xt = together("XML", {Xmllint(s), Zavek(s, false)}, true, xmlDelivery);
+  TAgainstCeiling xmlAgainst{&xml[2], &xmlDelivery, 1, {}};
+  const std::vector<TRun> xt = together("XML", {Xmllint(s), Zavek(s, false)}, true, xmlDelivery, &xmlAgainst);
 
   // The join: a record reader fetches each client by its offset; from a
   // UTF-16 file it must decode no more than the record, so that it runs
@@ -1347,8 +1382,8 @@ int Main(int argc, char** argv) {
               "-MTHROFF %.2f\n",
               Ratio(t[0], tt[0]), Ratio(t[1], tt[1]), Ratio(t[2], tt[2]), Ratio(x[0], xt[0]), Ratio(x[1], xt[1]));
   Goal("join over UTF-16 vs over windows-1251", Ratio(joins[0], joins[1]), 0.5);
-  Goal("text: " + n + " / that ceiling", Ratio(tt[2], t[4]), 0.9);
-  Goal("XML: " + n + " / that ceiling", Ratio(xt[1], x[2]), 0.9);
+  Goal("text: " + n + " / that ceiling", Ratio(tt[2], textAgainst.Best), 0.9);
+  Goal("XML: " + n + " / that ceiling", Ratio(xt[1], xmlAgainst.Best), 0.9);
   std::printf("  %-40s %6.2f  (the program's default worker count; no goal)\n",
               ("XML: " + x3Name + " / ceiling").c_str(), Ratio(xt[1], x[3]));
   const int threads = std::min(s.Cores, s.Workers);
@@ -1366,17 +1401,21 @@ int Main(int argc, char** argv) {
     // each copy's start-up weighs a tenth as much; the file goes after it.
     const std::vector<TChecker> one = {Zavek(s, false)};
     const std::vector<TRun> tb = section("Delimited text, memory", ours, false, s.TextRecords * 10, 1, false);
-    const std::vector<TRun> ttb = together("Delimited text, ten times", one, false, last);
+    const TDelivery textTen = last;
+    TAgainstCeiling textTenAgainst{&ours[1], &textTen, 0, {}};
+    const std::vector<TRun> ttb = together("Delimited text, ten times", one, false, textTen, &textTenAgainst);
     fs::remove(last.Folder / last.File);
     const std::vector<TRun> xb = section("XML, memory", ours, true, s.XmlRecords * 10, 1, false);
     const std::vector<TRun> xsb = Measure({xml[3]}, last, 1);
     Print(xml[3].Name, xsb[0], s.XmlRecords * 10);
     found = found && xsb[0].Faulty == last.Planted && xsb[0].Status == 0;
-    const std::vector<TRun> xtb = together("XML, ten times", one, true, last);
+    const TDelivery xmlTen = last;
+    TAgainstCeiling xmlTenAgainst{&ours[1], &xmlTen, 0, {}};
+    const std::vector<TRun> xtb = together("XML, ten times", one, true, xmlTen, &xmlTenAgainst);
     fs::remove(last.Folder / last.File);
     std::printf("\nAt ten times the records:\n");
-    Goal("text: " + n + " / the simultaneous ceiling", Ratio(ttb[0], tb[1]), 0.9);
-    Goal("XML: " + n + " / the simultaneous ceiling", Ratio(xtb[0], xb[1]), 0.9);
+    Goal("text: " + n + " / the simultaneous ceiling", Ratio(ttb[0], textTenAgainst.Best), 0.9);
+    Goal("XML: " + n + " / the simultaneous ceiling", Ratio(xtb[0], xmlTenAgainst.Best), 0.9);
     std::printf("  %-40s %6.2f  (no goal)\n", ("XML: " + x3Name + " / ceiling").c_str(), Ratio(xtb[0], xsb[0]));
     Goal("text: " + n + " vs -MTHROFF", Ratio(tb[0], tb[1]), scaleGoal);
     Goal("XML: " + n + " vs -MTHROFF", Ratio(xb[0], xb[1]), scaleGoal);
