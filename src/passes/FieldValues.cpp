@@ -337,16 +337,19 @@ bool TDSFieldValues::PlainDatePlan(const TMDODatasetField& F) const {
   F.FormatConvPos = K.FormatConvPos;
 }
 
-[[gnu::always_inline]] inline void TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
+[[gnu::always_inline]] inline const char* TDSFieldValues::ConvertText(TMDODatasetField& F, TMDODatasetKOField& K) {
   SetOut(F, K.ValueString.data(), std::max(K.ValueStringLen, 0));
   fIsText = true;
-  if (!fRemoveDelims) return;
+  // The copy's bytes are read where they came from as long as they are the
+  // same: the copy's stores, just made, could not hand a 16-byte load its
+  // bytes.
+  const char* same = std::as_const(K).ValueString.data();
+  if (!fRemoveDelims) return same;
   // Delimiters that start with a control character (line ends, tabs) are
-  // not in a text without one, which most texts are. The bytes are read
-  // where they came from: the copy's stores, just made, could not hand a
-  // 16-byte load its bytes.
-  if (fDelimsStartControl && !HoldsControlByte(std::as_const(K).ValueString.data(), F.ValueStrOutLen)) return;
+  // not in a text without one, which most texts are.
+  if (fDelimsStartControl && !HoldsControlByte(same, F.ValueStrOutLen)) return same;
   RemoveDelims(F);
+  return F.ValueStrOut.data();
 }
 
 void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
@@ -484,8 +487,8 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   // The obligation check finds nothing in a present value.
   TakePresentValue(F, info, K);
   F.ValueCurrency = K.ValueCurrency;
-  ConvertText(F, K);
-  if (!fTable && !PlainTextChecksPass(F)) {
+  const char* text = ConvertText(F, K);
+  if (!fTable && !PlainTextChecksPass(F, text)) {
     // A text within its width and without a length mask passes the width
     // check, and one with no list, mask of digits or value variant the
     // lists.
@@ -498,7 +501,8 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   return true;
 }
 
-[[gnu::always_inline]] inline bool TDSFieldValues::PlainTextChecksPass(const TMDODatasetField& F) const {
+[[gnu::always_inline]] inline bool TDSFieldValues::PlainTextChecksPass(const TMDODatasetField& F,
+                                                                       const char* Text) const {
   // CheckWidth finds nothing in a text within its width whose length the
   // mask accepts; CheckLists, for a present value, nothing but a text out
   // of its list or not of digits under a length mask, when no list of
@@ -509,7 +513,7 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
     if (!(static_cast<uint32_t>(len) < 64 ? ((F.ValuesPlanMaskLengths >> len) & 1) != 0
                                             : F.VerifyByMaskStringFieldLength()))
       return false;
-    if (!(len <= 32 ? DigitsOnlyUpTo32(F.ValueStrOut.data(), len) : F.VerifyByMaskStringFieldDigital())) return false;
+    if (!(len <= 32 ? DigitsOnlyUpTo32(Text, len) : F.VerifyByMaskStringFieldDigital())) return false;
   }
   return !F.SignAssignLegalValues || F.SignValueCheck();
 }

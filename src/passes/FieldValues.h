@@ -131,7 +131,8 @@ class TDSFieldValues {
   // a text within its width, of a length its mask accepts and of digits
   // where the mask wants them, in its list of permitted values, with no
   // other list or value variant. False also where it cannot tell.
-  bool PlainTextChecksPass(const TMDODatasetField& F) const;
+  // Text holds the same bytes as F's output text (see ConvertText).
+  bool PlainTextChecksPass(const TMDODatasetField& F, const char* Text) const;
   // CopyOutputTexts where it can write or report anything: with no writer
   // of this record's file texts and output to a file, a number's copy is
   // never made, nor a text's where no delimiter is replaced in it.
@@ -147,7 +148,9 @@ class TDSFieldValues {
   void ByState(TMDODatasetField& F, TMDODatasetKOField& K, bool& Done);
   bool ConvertNumber(TMDODatasetField& F, TMDODatasetKOField& K);
 
-  void ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
+  // F's output text from K's; where its bytes may be read: K's text where
+  // they are the same bytes, F's where a delimiter was taken out.
+  const char* ConvertText(TMDODatasetField& F, TMDODatasetKOField& K);
   // The data set's delimiters taken out of F's output text, where it may hold one.
   void RemoveDelims(TMDODatasetField& F);
   bool ConvertCalendar(TMDODatasetField& F, TMDODatasetKOField& K);

@@ -6,11 +6,6 @@
 namespace zavek {
 namespace {
 
-constexpr int kDaysBeforeMonth[2][13] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
-};
-
 // Milliseconds since 30.12.1899 00:00, split into a day number (days since
 // 01.01.0001, day 1 being that date) and the milliseconds of the day.
 void SplitValue(TDateTime value, int64_t& dayNumber, int64_t& msOfDay) {
@@ -20,23 +15,6 @@ void SplitValue(TDateTime value, int64_t& dayNumber, int64_t& msOfDay) {
 }
 
 }  // namespace
-
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-int DaysInMonth(int year, int month) {
-  if (month < 1 || month > 12) return 0;
-  const int* t = kDaysBeforeMonth[IsLeapYear(year) ? 1 : 0];
-  return t[month] - t[month - 1];
-}
-
-bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-    return false;
-  const int y = year - 1;
-  const int dayNumber = y * 365 + y / 4 - y / 100 + y / 400 + kDaysBeforeMonth[IsLeapYear(year) ? 1 : 0][month - 1] + day;
-  value = static_cast<TDateTime>(dayNumber - DateDelta);
-  return true;
-}
 
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& value) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)

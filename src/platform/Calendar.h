@@ -15,12 +15,36 @@ inline constexpr int64_t MSecsPerDay = 86400000;
 // Day number of 30.12.1899 counted from 01.01.0001 as day 1.
 inline constexpr int DateDelta = 693594;
 
-bool IsLeapYear(int year);
-// 0 for a month outside 1..12.
-int DaysInMonth(int year, int month);
+// Days of the year before each month (and the year's length last), of a
+// common year and of a leap year.
+inline constexpr int DaysBeforeMonth[2][13] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
+};
 
-// False (value untouched) for a date that does not exist or a year outside 1..9999.
-bool TryEncodeDate(int year, int month, int day, TDateTime& value);
+constexpr bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// 0 for a month outside 1..12.
+constexpr int DaysInMonth(int year, int month) {
+  if (month < 1 || month > 12) return 0;
+  const int* before = DaysBeforeMonth[IsLeapYear(year) ? 1 : 0];
+  return before[month] - before[month - 1];
+}
+
+// False (value untouched) for a date that does not exist or a year outside
+// 1..9999. In the header: the readers of a record's date fields call it for
+// every value, and compute the day number in place with one leap test.
+inline bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  const int* before = DaysBeforeMonth[IsLeapYear(year) ? 1 : 0];
+  if (day > before[month] - before[month - 1]) return false;
+  // Whole years before this one, counted without a sign: the divisions
+  // become shifts and multiplications.
+  const auto y = static_cast<unsigned>(year - 1);
+  const auto dayNumber = static_cast<int>(y * 365 + y / 4 - y / 100 + y / 400) + before[month - 1] + day;
+  value = static_cast<TDateTime>(dayNumber - DateDelta);
+  return true;
+}
 // Hour 0..23, minute and second 0..59, millisecond 0..999; the fraction of a day.
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& value);
 // Date plus time of day with the sign rule above.

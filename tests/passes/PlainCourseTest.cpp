@@ -503,6 +503,25 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outType = tfSTRING,
        .outWidth = {60, 0},
        .delims = {"\r\n", ";"}},
+      // A mask of digits tested where the delimiters leave the text as it
+      // came and where taking them out made another text: a digit among
+      // the delimiters can leave a text no longer all digits.
+      {.name = "tabs removed under a mask of digits",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfSTRING,
+       .outWidth = {60, 0},
+       .outMask = "\\d{2}|\\d{3}",
+       .delims = {"\t"}},
+      {.name = "a digit among the delimiters removed under a mask of digits",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {60, 0},
+       .outType = tfSTRING,
+       .outWidth = {60, 0},
+       .outMask = "\\d{2}|\\d{3}",
+       .delims = {"0", "\t"}},
       {"table output", ffTXT, tfSTRING, {8, 0}, tfSTRING, {8, 0}, true},
       // External widths at the lengths the short shape test reads and at
       // the dash's; length masks beyond what a word of lengths holds.

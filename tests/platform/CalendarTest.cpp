@@ -43,6 +43,41 @@ TEST(Calendar, EveryDateOfTheCalendarDecodesToItself) {
   EXPECT_EQ(2958466, serial);  // 01.01.10000 would follow 31.12.9999
 }
 
+// A date is taken exactly when it decodes back to itself: a month's last
+// day plus one, 29 February of common years (1900, 2100) and of leap ones
+// (2000, 2024, 2400), months 0 and 13, days 0 and 32, and years at and past
+// both ends of the calendar; the decoding reads the day number by its own
+// arithmetic, so a wrong month length or leap test shows as a date taken
+// that decodes to another one, or one refused that exists.
+TEST(Calendar, TakesExactlyTheDatesThatDecodeToThemselves) {
+  const int years[] = {-1, 0, 1, 2, 3, 4, 99, 100, 400, 1000, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 2400, 9996, 9999, 10000};
+  int taken = 0;
+  for (const int y : years)
+    for (int m = -1; m <= 13; ++m)
+      for (int d = -1; d <= 32; ++d) {
+        TDateTime v = 7;
+        const bool ok = TryEncodeDate(y, m, d, v);
+        int yy = 0, mm = 0, dd = 0;
+        if (ok) DecodeDate(v, yy, mm, dd);
+        const bool exists = y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31 &&
+                            (d <= 28 || (ok && yy == y && mm == m && dd == d));
+        SCOPED_TRACE(testing::Message() << d << "." << m << "." << y);
+        EXPECT_EQ(exists, ok);
+        if (ok) {
+          EXPECT_EQ(y, yy);
+          EXPECT_EQ(m, mm);
+          EXPECT_EQ(d, dd);
+          ++taken;
+        } else {
+          EXPECT_EQ(7, v);
+        }
+      }
+  // A date refused that exists shows in the count: 18 of the years lie in
+  // the calendar, 6 of them leap ones (4, 400, 2000, 2024, 2400, 9996; not
+  // 100, 1900, 2100).
+  EXPECT_EQ(12 * 365 + 6 * 366, taken);
+}
+
 TEST(Calendar, RefusesDatesAndTimesThatDoNotExist) {
   struct Case { int y, m, d; };
   const Case dates[] = {{2023, 2, 29}, {1900, 2, 29}, {2020, 4, 31}, {0, 1, 1}, {10000, 1, 1}, {2020, 13, 1}, {2020, 0, 1}, {2020, 1, 0}};
