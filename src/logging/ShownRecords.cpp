@@ -21,9 +21,8 @@ void TShownRecords::Message(TShownSide Side, TLoggerStat02InfoError& Counted, bo
     p.Messages.push_back({&Counted, Counted.fErrorCount});
 }
 
-void TShownRecords::Record(TShownSide Side, int64_t& Counter) {
+void TShownRecords::RecordPending(TShownSide Side, int64_t& Counter) {
   TPending& p = fSides[Side];
-  if (!fKept || !p.Open) return;
   p.Open = false;
   const auto to = static_cast<int32_t>(p.Messages.size());
   if (!p.Sure && to > p.From)
@@ -32,9 +31,8 @@ void TShownRecords::Record(TShownSide Side, int64_t& Counter) {
     p.Messages.resize(static_cast<size_t>(p.From));
 }
 
-void TShownRecords::Drop(TShownSide Side) {
+void TShownRecords::DropPending(TShownSide Side) {
   TPending& p = fSides[Side];
-  if (!fKept || !p.Open) return;
   p.Messages.resize(static_cast<size_t>(p.From));
   p.Open = false;
 }

@@ -42,9 +42,15 @@ class TShownRecords {
   // The record is counted as shown in Counter, which holds the count before
   // it (the caller adds it now or at the record's end); it takes the
   // messages since the last record. A record without any is kept.
-  void Record(TShownSide Side, int64_t& Counter);
+  // Called for every record of every run: only a pass copy's agent, which
+  // has messages waiting, goes further than the test in line.
+  void Record(TShownSide Side, int64_t& Counter) {
+    if (fSides[Side].Open) RecordPending(Side, Counter);
+  }
   // The messages since the last record belong to no counted record.
-  void Drop(TShownSide Side);
+  void Drop(TShownSide Side) {
+    if (fSides[Side].Open) DropPending(Side);
+  }
 
   // Takes back what a single pass would not have counted (see the top of
   // the file) and forgets every record and message: the master's counts
@@ -52,6 +58,11 @@ class TShownRecords {
   void TakeBack(TLoggerStatsInfos& Master, TLoggerStatsInfos& Own);
 
  private:
+  // Record and Drop with messages waiting (Open is only ever set while
+  // the agent keeps them).
+  void RecordPending(TShownSide Side, int64_t& Counter);
+  void DropPending(TShownSide Side);
+
   struct TMessage {
     TLoggerStat02InfoError* Counted;
     int64_t Count;
