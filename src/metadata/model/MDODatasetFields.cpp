@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -20,6 +21,20 @@
 #include "platform/StrFormat.h"
 
 namespace zavek {
+
+// The record walk's members stay on the lines the class gives them: its
+// state on three, with its facts on the fourth. (The class is no standard
+// layout, but its members' places are fixed by the compiler all the same.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(TMDODatasetField, ValueStrOutDB) % 64 == 0);
+static_assert(offsetof(TMDODatasetField, PFieldKOInfoActive) + sizeof(TFieldKOInfo*) -
+                  offsetof(TMDODatasetField, ValueStrOutDB) <=
+              3 * 64);
+static_assert(offsetof(TMDODatasetField, CountVariantMask) + sizeof(int32_t) -
+                  offsetof(TMDODatasetField, ValueStrOutDB) <=
+              4 * 64);
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -234,17 +234,68 @@ class TMDODatasetField : public TCommentedAtt {
   explicit TMDODatasetField(TCommentedObject* owner);
   ~TMDODatasetField() override;
 
+  // What the record walk reads and writes for every field of every record
+  // (the reset after each row, the take of the external field's value, the
+  // plain courses' checks, the output copies) lies together on three cache
+  // lines of its own, the first after the base's members, and the facts it
+  // reads with them on the line after: spread over the object they took
+  // nine or ten lines a field, and a record's fields together more than
+  // the first-level cache keeps from one record to the next.
+  //
+  // The current record. What the reset after every row writes lies
+  // together, in the order it writes it, so that its stores merge into a
+  // few wide ones.
+  alignas(64) TValueBuffer ValueStrOutDB;
+  TValueBuffer ValueStrOut;
+  TValueBuffer ValueStrOutNotDB;
+  int32_t ValueStrOutLenDB = 0;
+  int32_t ValueStrOutLen = 0;
+  int32_t ValueStrOutNotDBLen = 0;
+  int32_t FractionLen = 0;
+  int32_t FormatConvPos = -1;
+  uint8_t FieldIsNull = 1;
+  uint8_t FieldIsEmpty = 0;
+  uint8_t FieldIsNepred = 0;
+  uint8_t FieldIsIgnoreVal = 0;
+  bool FieldIsNone = true;
+  TExtendedX87 ValueCurrency{0.0L};
+  int32_t BeforeAddValueStringLen = 0;
+  // Bindings to the delivered data, written by the parser and the run-time.
+  bool PFieldKOAssigned = false;
+  bool AssignedAfterRow = false;
+  bool FieldUsedAsSaveVAR = false;
+  // The field values' verdict on which of their steps can apply to this
+  // field, made once per setup of the values (ValuesPlanStamp names it); a
+  // new preparation drops it.
+  bool ValuesPlanPlainNumber = false;
+  bool ValuesPlanPlainText = false;
+  bool ValuesPlanPlainDate = false;
+  // The plan's checks read by the value alone: the signs the value variant
+  // accepts (bit sign + 1), the lengths below 64 the length mask accepts
+  // (bit n: n characters).
+  uint8_t ValuesPlanSigns = 0;
+  uint32_t ValuesPlanStamp = 0;
+  uint64_t ValuesPlanMaskLengths = 0;
+  std::vector<TFieldKOInfo> PFieldsKOInfo;
+  TFieldKOInfo* PFieldKOInfoActive = nullptr;
+  // The facts the walk reads with them: the declared type, width and value
+  // variant, the mask variants' count and whether lists apply.
+  enumTypeField TypeField = tfNONE;
+  EnumVariantValue VariantValue = vvNONE;
+  bool SignAssignLegalValues = false;
+  bool SignStringValuesLegal = false;
+  bool SignAssignNeDopZnachValues = false;
+  TWidthRec WidthRec;
+  int32_t CountVariantMask = -1;
+
   // Declared attributes (8-bit texts).
   int32_t NPP = 0;
   std::string Id;
   std::string Name;
-  enumTypeField TypeField = tfNONE;
   std::string Width;
-  TWidthRec WidthRec;
   int32_t Dimension = -999;
   std::string Maska;
   std::string InitValue;
-  EnumVariantValue VariantValue = vvNONE;
   std::vector<std::string> SetLegalValue;
   std::vector<std::string> NeDopZnach;
   bool EmptyValue = true;
@@ -287,43 +338,19 @@ class TMDODatasetField : public TCommentedAtt {
   std::string FieldNote;
   std::string FieldNoteFmt;
 
-  // Bindings to the delivered data, written by the parser and the run-time.
-  std::vector<TFieldKOInfo> PFieldsKOInfo;
+  // The rest of the bindings to the delivered data and of the current
+  // record.
   void* POldFieldForLnk = nullptr;
-  TFieldKOInfo* PFieldKOInfoActive = nullptr;
-  bool PFieldKOAssigned = false;
-  bool AssignedAfterRow = false;
-
-  // The current record.
   char** PValueStrSrc = nullptr;
   int32_t* PValueStrSrcLen = nullptr;
   char** PValueString = nullptr;
   int32_t* PValueStringLen = nullptr;
-  int32_t BeforeAddValueStringLen = 0;
-  TValueBuffer ValueStrOutDB;
-  TValueBuffer ValueStrOut;
-  TValueBuffer ValueStrOutNotDB;
-  // What the reset after every row writes lies together, in the order it
-  // writes it, so that its stores merge into a few wide ones.
-  int32_t ValueStrOutLenDB = 0;
-  int32_t ValueStrOutLen = 0;
-  int32_t ValueStrOutNotDBLen = 0;
-  int32_t FractionLen = 0;
-  int32_t FormatConvPos = -1;
-  uint8_t FieldIsNull = 1;
-  uint8_t FieldIsEmpty = 0;
-  uint8_t FieldIsNepred = 0;
-  uint8_t FieldIsIgnoreVal = 0;
-  bool FieldIsNone = true;
-  TExtendedX87 ValueCurrency{0.0L};
 
-  // Prepared checks. The Count... of the legal, ignored and mask lists are
-  // the index of the last entry (-1 none); CountNeDopZnachValues is a count.
-  int32_t CountVariantMask = -1;
+  // Prepared checks (with those among the walk's facts above). The Count...
+  // of the legal, ignored and mask lists are the index of the last entry
+  // (-1 none); CountNeDopZnachValues is a count.
   AMaskVariant AMaskVariantMD;
-  bool SignAssignLegalValues = false;
   int32_t CountLegalValues = -1;
-  bool SignStringValuesLegal = false;
   std::vector<char*> AStringLegalValues;
   std::vector<TExtendedX87> AExtendedLegalValues;
   TX87ValueSet LegalValueSet;  // AExtendedLegalValues prepared for the check
@@ -333,7 +360,6 @@ class TMDODatasetField : public TCommentedAtt {
   int32_t CountIgnoreSVal = -1;
   std::vector<char*> AIgnoreSVal;
   std::vector<int32_t> ALengthStrIgnoreSVal;
-  bool SignAssignNeDopZnachValues = false;
   int32_t CountNeDopZnachValues = -1;
   bool SignStringValuesNeDopZnach = false;
   std::vector<char*> AStringNeDopZnachValues;
@@ -341,19 +367,6 @@ class TMDODatasetField : public TCommentedAtt {
   TX87ValueSet NeDopZnachValueSet;
   TTextValueSet NeDopZnachTextSet;
   std::vector<int32_t> ALengthStrNeDopZnach;
-  bool FieldUsedAsSaveVAR = false;
-  // The field values' verdict on which of their steps can apply to this
-  // field, made once per setup of the values (ValuesPlanStamp names it); a
-  // new preparation drops it.
-  uint32_t ValuesPlanStamp = 0;
-  bool ValuesPlanPlainNumber = false;
-  bool ValuesPlanPlainText = false;
-  bool ValuesPlanPlainDate = false;
-  // The plan's checks read by the value alone: the signs the value variant
-  // accepts (bit sign + 1), the lengths below 64 the length mask accepts
-  // (bit n: n characters).
-  uint8_t ValuesPlanSigns = 0;
-  uint64_t ValuesPlanMaskLengths = 0;
   char* ValueStrEmptyDef = fEmptyDef;
   int32_t ValueStrEmptyDefLen = 0;
 

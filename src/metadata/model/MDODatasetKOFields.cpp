@@ -2,6 +2,7 @@
 
 #include <utility>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -21,6 +22,20 @@
 #include "platform/StrFormat.h"
 
 namespace zavek {
+
+// The record walk's members stay on the lines the class gives them: its
+// state on two, with its facts on the third. (The class is no standard
+// layout, but its members' places are fixed by the compiler all the same.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(TMDODatasetKOField, ValueStrSrc) % 64 == 0);
+static_assert(offsetof(TMDODatasetKOField, PRecField) + sizeof(TMDODatasetField*) -
+                  offsetof(TMDODatasetKOField, ValueStrSrc) <=
+              2 * 64);
+static_assert(offsetof(TMDODatasetKOField, CountVariantMask) + sizeof(int32_t) -
+                  offsetof(TMDODatasetKOField, ValueStrSrc) <=
+              3 * 64);
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -61,14 +61,56 @@ class TMDODatasetKOField : public TCommentedAtt {
   explicit TMDODatasetKOField(TCommentedObject* owner);
   ~TMDODatasetKOField() override;
 
+  // What the record walk reads and writes for every field of every record
+  // (the parser's take of the texts, the reset after each row, the
+  // converter's plain courses, the data-set field's take of the value)
+  // lies together on two cache lines of its own, the first after the
+  // base's members, and the facts it reads with them on the line after:
+  // spread over the object they took five or six lines a field, and a
+  // record's fields together more than the first-level cache keeps from
+  // one record to the next.
+  //
+  // The current record; the buffers get kValueBufferSize bytes from Prep.
+  // What the reset after every row writes lies together, in the order it
+  // writes it, so that its stores merge into a few wide ones.
+  alignas(64) TValueBuffer ValueStrSrc;
+  TValueBuffer ValueString;
+  int32_t ValueStrSrcLen = 0;
+  int32_t ValueStringLen = 0;  // -1: no value (a synonym removed it)
+  int32_t FormatConvPos = -1;
+  uint8_t FieldIsNull = 1;
+  uint8_t FieldIsEmpty = 0;
+  uint8_t FieldIsIgnoreVal = 0;
+  bool FieldIsNone = true;
+  uint8_t FieldIsNepred = 0;
+  TExtendedX87 ValueCurrency{0.0L};
+  int32_t BeforeAddValueStringLen = 0;
+  char DecimalSepAct = 0;
+  bool isZeroINN = false;
+  // The field converter's verdict on which of its steps can apply to this
+  // field, made once per setup of a converter (ConvPlanStamp names it) and
+  // linked output field (ConvPlanOut); a new preparation drops it.
+  bool ConvPlanPlainNumber = false;
+  bool ConvPlanPlainText = false;
+  uint32_t ConvPlanStamp = 0;
+  const TMDODatasetField* ConvPlanOut = nullptr;
+  uint64_t ConvPlanTextLengths = 0;  // bit n: a plain text of n characters needs no check's call
+  // The linked field of the data set (a binding).
+  TMDODatasetField* PRecField = nullptr;
+  // The facts the walk reads with them: the declared type and width, the
+  // scale and the mask variants' count.
+  enumTypeField TypeField = tfNONE;
+  TWidthRec WidthRec;
+  int32_t DimensionDiff = 0;
+  int64_t Multiplier = 10000;  // fixed point, four decimals: 1.0000
+  int32_t CountVariantMask = -1;
+
   // Description (8-bit texts).
   int32_t NPP = 0;
   std::string Id;
   std::string Origin;  // where the parser finds the value; from the mapping
   std::string Name;
-  enumTypeField TypeField = tfNONE;
   std::string Width;
-  TWidthRec WidthRec;
   int32_t Dimension = -999;
   std::string Maska;
   std::string MaskP1ExtFmt;
@@ -84,7 +126,6 @@ class TMDODatasetKOField : public TCommentedAtt {
 
   // Bindings.
   TMDODatasetKO* PRecDatasetKO = nullptr;
-  TMDODatasetField* PRecField = nullptr;
   bool PRecFieldAssigned = false;
   int32_t IdLen = 0;
   std::string FieldNote;
@@ -107,40 +148,13 @@ class TMDODatasetKOField : public TCommentedAtt {
   int32_t NoValueNeededLen = 0;
   bool NoValueNeededSet = false;
 
-  // The current record; the buffers get kValueBufferSize bytes from Prep.
-  TValueBuffer ValueStrSrc;
-  TValueBuffer ValueString;
+  // The rest of the current record's state.
   TValueBuffer ExternalCalcVal;
-  // What the reset after every row writes lies together, in the order it
-  // writes it, so that its stores merge into a few wide ones.
-  int32_t ValueStrSrcLen = 0;
-  int32_t ValueStringLen = 0;  // -1: no value (a synonym removed it)
-  int32_t FormatConvPos = -1;
-  uint8_t FieldIsNull = 1;
-  uint8_t FieldIsEmpty = 0;
-  uint8_t FieldIsIgnoreVal = 0;
-  bool FieldIsNone = true;
-  uint8_t FieldIsNepred = 0;
-  TExtendedX87 ValueCurrency{0.0L};
-  int32_t BeforeAddValueStringLen = 0;
   int32_t ExternalCalcLen = 0;
-  int32_t DimensionDiff = 0;
-  int64_t Multiplier = 10000;  // fixed point, four decimals: 1.0000
   int32_t MaxSize = 0;
-  int32_t CountVariantMask = -1;
   AMaskVariant AMaskVariantMD;
   TArrayOfChar ValueSrcDstMix;
   TArrayOfChar OutValue;
-  char DecimalSepAct = 0;
-  bool isZeroINN = false;
-  // The field converter's verdict on which of its steps can apply to this
-  // field, made once per setup of a converter (ConvPlanStamp names it) and
-  // linked output field (ConvPlanOut); a new preparation drops it.
-  uint32_t ConvPlanStamp = 0;
-  const TMDODatasetField* ConvPlanOut = nullptr;
-  bool ConvPlanPlainNumber = false;
-  bool ConvPlanPlainText = false;
-  uint64_t ConvPlanTextLengths = 0;  // bit n: a plain text of n characters needs no check's call
 
   TMDODatasetKOFields* Parent() const;
   const std::string& SrcSynonym() const { return fSrcSynonym; }
