@@ -74,7 +74,7 @@ struct TLogReadDSRule {
 struct TLogReadDSRow {
   bool Started = false;
   std::string RowNumber;
-  std::string DSKORowInfo;       // the external rows as the protocol shows them
+  std::string DSKORowInfo;       // the external rows as the protocol shows them, once published
   std::string DSKORowInfoAsStr;  // the external-row list, normalised
   bool RowErrInfoExist = false;  // a message to show
   std::vector<TLogReadDSKORowInfo> KORows;  // the external rows, for the appendix index
@@ -123,7 +123,8 @@ class TLogger2Read_ControlValueByDS final : public TLogger2ReadStream {
   void RegisterMessage(const TLogReadDSRow& Item, int32_t Code, enumErrorMsgPrefix Prefix,
                        const std::string& FieldKey, const TLogReadDSField* Field);
   void WriteIndexRow();
-  std::string RowInfoText() const;
+  // The external rows as the protocol shows them (windows-1251).
+  std::string RowInfoText(const std::vector<TLogReadDSKORowInfo>& Rows) const;
   // The groups of message parts from field 16 on: kind, id, value, KO id.
   template <class F>
   void ForPartGroups(F&& f) const;

@@ -1,10 +1,13 @@
 #include "logging/Logger2ReadStream.h"
 
+#include <algorithm>
+
 #include "Common/format/FormatA.h"
 #include "logging/LoggerReportPartIndex.h"
 #include "logging/Logger2.h"
 #include "logging/Logger2File.h"
 #include "logging/Logger2OperInfo.h"
+#include "metadata/catalog/ReservedErrors.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
@@ -74,9 +77,37 @@ std::string SeparatorDialogText() {
 
 TLogger2ReadStream::TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DSI, ILogReadValueReport& Report,
                                        int32_t Buffers)
-    : TLogger2ReadBase(Buffers), FLOI(LOI), FL2(*LOI.Logger2()), FDSI(DSI), FReport(Report) {
+    : TLogger2ReadBase(Buffers),
+      FLOI(LOI),
+      FL2(*LOI.Logger2()),
+      FDSI(DSI),
+      FReport(Report),
+      FSpecificationPrefix(LevelPrefixAnsi(llSPECIFICATION, empNONE)),
+      FDeveloperPrefix(LevelPrefixAnsi(llDEVELOPER, empNONE)) {
+  for (int p = 0; p <= empNONE; ++p) FPrefixCaptions.push_back(PrefixCaptionAnsi(static_cast<enumErrorMsgPrefix>(p)));
   // The limit counters start afresh for every value appendix.
   FL2.ErrorsInfo.clear();
+}
+
+const std::string& TLogger2ReadStream::PrefixCaption(enumErrorMsgPrefix Prefix) const {
+  return FPrefixCaptions[std::min(static_cast<size_t>(Prefix), FPrefixCaptions.size() - 1)];
+}
+
+const std::string& TLogger2ReadStream::PlainTextAnsi(const TReservedError& Entry) {
+  auto [it, added] = FPlainTexts.try_emplace(&Entry);
+  if (added) it->second = Utf8ToCp1251(ReservedErrorPlainText(Entry));
+  return it->second;
+}
+
+const std::string& TLogger2ReadStream::LevelPrefix(enumLogLevel Level, enumErrorMsgPrefix Prefix) const {
+  switch (Level) {
+    case llSPECIFICATION:
+      return FSpecificationPrefix;
+    case llDEVELOPER:
+      return FDeveloperPrefix;
+    default:
+      return PrefixCaption(Prefix);
+  }
 }
 
 TLogger2ReadStream::~TLogger2ReadStream() = default;

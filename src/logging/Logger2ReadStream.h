@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "logging/Logger2Read.h"
@@ -24,6 +25,7 @@ class ISessionShow;
 class TLogger2;
 class TLogger2File;
 class TLogger2OperInfo;
+struct TReservedError;
 
 class ILogReadValueReport : public ILogReadReport {
  public:
@@ -84,6 +86,13 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   const std::vector<std::string>& Files() const { return FSLFiles; }
   TLogger2OperInfo& LOI() const { return FLOI; }
   int64_t TotalRowsInProt() const { return FTotalRowsInProt; }
+  // PrefixCaptionAnsi and LevelPrefixAnsi, converted once per reader: every
+  // message of a logger file carries one of a few prefixes.
+  const std::string& PrefixCaption(enumErrorMsgPrefix Prefix) const;
+  const std::string& LevelPrefix(enumLogLevel Level, enumErrorMsgPrefix Prefix) const;
+  // The catalogue entry's plain text (ReservedErrorPlainText) in
+  // windows-1251, converted once per entry and reader.
+  const std::string& PlainTextAnsi(const TReservedError& Entry);
 
  protected:
   TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DSI, ILogReadValueReport& Report, int32_t Buffers);
@@ -129,6 +138,9 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   TLogger2File* FCurrentLogFile = nullptr;
   int64_t FCurrentFileSize = 0;
   std::unique_ptr<TFSmartParserReadLog2_Reader> FSParser;
+  std::vector<std::string> FPrefixCaptions;  // by prefix; the last one empty, for empNONE and beyond
+  std::string FSpecificationPrefix, FDeveloperPrefix;
+  std::unordered_map<const TReservedError*, std::string> FPlainTexts;
 };
 
 }  // namespace zavek

@@ -184,6 +184,39 @@ TEST_F(DSReadFixture, OverLimitMessagesNeverShowARecordByThemselves) {
   EXPECT_EQ(report.RowsDSShow, 2);
 }
 
+// A record names its external rows by the operation's codes of their files:
+// a code the operation does not know fails the read where the record is
+// found, whether the record is shown or read past the error limit (whose
+// rows are never shown).
+TEST_F(DSReadFixture, AnUnknownFileCodeFailsTheReadShownOrPastTheLimit) {
+  AppParams.ModeSilent = true;
+  md.OperationModes().ErrorLimit = 1;
+  ds->AddMessage(2, "limited", eclContinue, true);
+  TFakeOperations ops;
+  ops.Ops = {&op};
+  logger.StatsInfos.Init(&md, &ReservedErrors.Items);
+  logger.StatsInfos.Stat02Create(&ops);
+  struct Case {
+    const char* What;
+    std::vector<TDSRec> Recs;
+  };
+  const Case cases[] = {
+      {"shown", {{.code = "2", .saved = "1", .rows = "7|1||0", .field = "F1"}}},
+      {"past the limit",
+       {{.code = "2", .saved = "1", .rows = "0|1||0", .field = "F1"},
+        {.code = "2", .saved = "2", .rows = "7|2||0", .field = "F1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    try {
+      ReadAll(c.Recs);
+      ADD_FAILURE() << "the read went through";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("Код: \"7\""), std::string::npos) << e.what();
+    }
+  }
+}
+
 // A message without its own text takes the description of its code: a plain
 // one as the CFG holds it (windows-1251), one made of parts with the values
 // the record carries for them, each part by its kind and identifier; a
