@@ -1,6 +1,7 @@
 #include "logging/Logger2ReadDS.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "logging/ErrorsReport.h"
@@ -57,8 +58,16 @@ int64_t Int64Or0(const std::string& Text) {
 
 }  // namespace
 
-std::string TLogReadDSKORowInfo::Normalised() const {
-  return FilCode + "|" + std::to_string(RowNumb) + "|" + XMLRecId + "|" + std::to_string(XMLRowNL);
+void TLogReadDSKORowInfo::AppendNormalised(std::string& Out) const {
+  char number[24];
+  auto appendNumber = [&](int64_t n) { Out.append(number, std::to_chars(number, number + sizeof number, n).ptr); };
+  Out += FilCode;
+  Out += '|';
+  appendNumber(RowNumb);
+  Out += '|';
+  Out += XMLRecId;
+  Out += '|';
+  appendNumber(XMLRowNL);
 }
 
 std::vector<TLogReadDSKORowInfo> ParseDSKORowInfos(const std::string& Text) {
@@ -94,7 +103,7 @@ std::string DSKORowInfosAsStr(const std::vector<TLogReadDSKORowInfo>& Items) {
   std::string out;
   for (const TLogReadDSKORowInfo& r : Items) {
     if (!out.empty()) out += '|';
-    out += r.Normalised();
+    r.AppendNormalised(out);
   }
   return out;
 }
@@ -175,12 +184,12 @@ std::string TLogger2Read_ControlValueByDS::MessageText(int32_t Code, enumLogLeve
   std::string text;
   if (const TReservedError* re = CatalogueEntry(Code)) {
     try {
-      ReservedLevelText(*re, Level, FFldVals, text);
+      ReservedLevelText(*re, Level, FFldVals, FReservedTexts, text);
     } catch (...) {
       RaiseWrapped("Сбой подготовки сообщения по его частям.");
     }
     if (text.empty()) text = Field(7);
-    if (text.empty()) text = PlainTextAnsi(*re);
+    if (text.empty()) text = FReservedTexts.Plain(*re);
     return text;
   }
   text = Field(7);

@@ -29,7 +29,8 @@ struct TLogReadDSKORowInfo {
   std::string XMLRecId;
   int64_t XMLRowNL = 0;
   bool HasDuplicate = false;
-  std::string Normalised() const;
+  // "file|row|RecID|line" appended to Out.
+  void AppendNormalised(std::string& Out) const;
 };
 
 // The list of field 6: groups of four texts separated by "|"; a last,

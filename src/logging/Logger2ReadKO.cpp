@@ -107,14 +107,14 @@ std::string TLogger2Read_ControlValueByDSKO::MessageText(const TReservedError* R
   std::string text;
   if (RE) {
     try {
-      ReservedLevelText(*RE, Level, FFldVals, text);
+      ReservedLevelText(*RE, Level, FFldVals, FReservedTexts, text);
     } catch (...) {
       RaiseWrapped(FFldVals.Value(6)[0] != 0 ? "Сбой подготовки уникального сообщения для поля."
                                               : "Сбой подготовки уникального сообщения для строки.");
     }
   }
   if (text.empty()) text = Field(9);
-  if (text.empty() && RE) text = PlainTextAnsi(*RE);
+  if (text.empty() && RE) text = FReservedTexts.Plain(*RE);
   return text;
 }
 
@@ -131,7 +131,7 @@ TLogReadKOField* TLogger2Read_ControlValueByDSKO::RowMessageAdd(TLogReadKORow& I
   if (prefix == empZakluch && fieldId.empty()) {
     msg.ErrPrefix = PrefixCaption(prefix);
     msg.ErrMessage = Field(9);
-    if (msg.ErrMessage.empty() && RE) msg.ErrMessage = PlainTextAnsi(*RE);
+    if (msg.ErrMessage.empty() && RE) msg.ErrMessage = FReservedTexts.Plain(*RE);
     Item.Conclusions.push_back(std::move(msg));
     return nullptr;
   }

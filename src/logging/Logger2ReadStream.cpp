@@ -7,7 +7,6 @@
 #include "logging/Logger2.h"
 #include "logging/Logger2File.h"
 #include "logging/Logger2OperInfo.h"
-#include "metadata/catalog/ReservedErrors.h"
 #include "metadata/model/MDOMetadata.h"
 #include "platform/Cp1251.h"
 #include "platform/DialogPresenter.h"
@@ -55,12 +54,15 @@ std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix) {
 }
 
 std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::string>& Args) {
-  const std::string pattern = Utf8ToCp1251(Utf8);
-  if (Args.empty()) return pattern;
+  return FormatCatalogueAnsi(Utf8ToCp1251(Utf8), Args);
+}
+
+std::string FormatCatalogueAnsi(const std::string& PatternAnsi, const std::vector<std::string>& Args) {
+  if (Args.empty()) return PatternAnsi;
   std::vector<TFmtArg> args;
   args.reserve(Args.size());
   for (const std::string& a : Args) args.emplace_back(a);
-  return FormatA(pattern, TFmtArgs(args.data(), args.size()));
+  return FormatA(PatternAnsi, TFmtArgs(args.data(), args.size()));
 }
 
 void SetLogReadSupportAddress(std::string Address) { SupportAddressSlot() = std::move(Address); }
@@ -91,12 +93,6 @@ TLogger2ReadStream::TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DS
 
 const std::string& TLogger2ReadStream::PrefixCaption(enumErrorMsgPrefix Prefix) const {
   return FPrefixCaptions[std::min(static_cast<size_t>(Prefix), FPrefixCaptions.size() - 1)];
-}
-
-const std::string& TLogger2ReadStream::PlainTextAnsi(const TReservedError& Entry) {
-  auto [it, added] = FPlainTexts.try_emplace(&Entry);
-  if (added) it->second = Utf8ToCp1251(ReservedErrorPlainText(Entry));
-  return it->second;
 }
 
 const std::string& TLogger2ReadStream::LevelPrefix(enumLogLevel Level, enumErrorMsgPrefix Prefix) const {

@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "logging/Logger2Read.h"
+#include "logging/Logger2ReadLevelTexts.h"
 
 namespace zavek {
 
@@ -25,7 +25,6 @@ class ISessionShow;
 class TLogger2;
 class TLogger2File;
 class TLogger2OperInfo;
-struct TReservedError;
 
 class ILogReadValueReport : public ILogReadReport {
  public:
@@ -61,6 +60,8 @@ std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix);
 // A catalogue text (UTF-8) formatted with record fields (windows-1251); no
 // arguments: the text as it stands.
 std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::string>& Args);
+// The same with the text already in windows-1251.
+std::string FormatCatalogueAnsi(const std::string& PatternAnsi, const std::vector<std::string>& Args);
 
 // The dialog shown before a failed pull is raised, unless the run is silent.
 // The support address closes the text when set; the build's setting
@@ -90,9 +91,6 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   // message of a logger file carries one of a few prefixes.
   const std::string& PrefixCaption(enumErrorMsgPrefix Prefix) const;
   const std::string& LevelPrefix(enumLogLevel Level, enumErrorMsgPrefix Prefix) const;
-  // The catalogue entry's plain text (ReservedErrorPlainText) in
-  // windows-1251, converted once per entry and reader.
-  const std::string& PlainTextAnsi(const TReservedError& Entry);
 
  protected:
   TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DSI, ILogReadValueReport& Report, int32_t Buffers);
@@ -126,6 +124,7 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   ILogReadValueReport& FReport;
   int64_t FLastErrorRowNumberInProt = -1;
   int64_t FTotalRowsInProt = 0;
+  TReservedTextsAnsi FReservedTexts;
 
  private:
   bool OpenNextFile();
@@ -140,7 +139,6 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   std::unique_ptr<TFSmartParserReadLog2_Reader> FSParser;
   std::vector<std::string> FPrefixCaptions;  // by prefix; the last one empty, for empNONE and beyond
   std::string FSpecificationPrefix, FDeveloperPrefix;
-  std::unordered_map<const TReservedError*, std::string> FPlainTexts;
 };
 
 }  // namespace zavek
