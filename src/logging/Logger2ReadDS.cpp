@@ -1,6 +1,7 @@
 #include "logging/Logger2ReadDS.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "logging/ErrorsReport.h"
@@ -57,25 +58,42 @@ int64_t Int64Or0(const std::string& Text) {
 
 }  // namespace
 
-std::string TLogReadDSKORowInfo::Normalised() const {
-  return FilCode + "|" + std::to_string(RowNumb) + "|" + XMLRecId + "|" + std::to_string(XMLRowNL);
+void TLogReadDSKORowInfo::AppendNormalised(std::string& Out) const {
+  char number[24];
+  auto appendNumber = [&](int64_t n) { Out.append(number, std::to_chars(number, number + sizeof number, n).ptr); };
+  Out += FilCode;
+  Out += '|';
+  appendNumber(RowNumb);
+  Out += '|';
+  Out += XMLRecId;
+  Out += '|';
+  appendNumber(XMLRowNL);
 }
 
 std::vector<TLogReadDSKORowInfo> ParseDSKORowInfos(const std::string& Text) {
   std::vector<TLogReadDSKORowInfo> items;
   if (Text.empty()) return items;
-  std::vector<std::string> parts;
-  for (size_t at = 0;;) {
-    const size_t bar = Text.find('|', at);
-    parts.push_back(Text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-    if (bar == std::string::npos) break;
-    at = bar + 1;
-  }
-  while (parts.size() % 4 != 0) parts.emplace_back();
-  for (size_t i = 0; i < parts.size(); i += 4) {
-    TLogReadDSKORowInfo r{parts[i], Int64Or0(parts[i + 1]), parts[i + 2], Int64Or0(parts[i + 3]), false};
+  const std::string_view text(Text);
+  size_t at = 0;
+  bool more = true;
+  while (more) {
+    std::string_view parts[4];
+    for (std::string_view& part : parts) {
+      if (!more) break;
+      const size_t bar = text.find('|', at);
+      part = text.substr(at, bar == std::string_view::npos ? std::string_view::npos : bar - at);
+      if (bar == std::string_view::npos) more = false;
+      else at = bar + 1;
+    }
+    int64_t row = 0, rowNL = 0;
+    if (!TryInt64(parts[1], row)) row = 0;
+    if (!TryInt64(parts[3], rowNL)) rowNL = 0;
+    TLogReadDSKORowInfo r{std::string(parts[0]), row, std::string(parts[2]), rowNL, false};
+    // No part holds a "|": two entries of equal parts normalise alike.
     for (const TLogReadDSKORowInfo& earlier : items)
-      if (earlier.Normalised() == r.Normalised()) r.HasDuplicate = true;
+      if (earlier.RowNumb == r.RowNumb && earlier.XMLRowNL == r.XMLRowNL && earlier.FilCode == r.FilCode &&
+          earlier.XMLRecId == r.XMLRecId)
+        r.HasDuplicate = true;
     items.push_back(std::move(r));
   }
   return items;
@@ -85,7 +103,7 @@ std::string DSKORowInfosAsStr(const std::vector<TLogReadDSKORowInfo>& Items) {
   std::string out;
   for (const TLogReadDSKORowInfo& r : Items) {
     if (!out.empty()) out += '|';
-    out += r.Normalised();
+    r.AppendNormalised(out);
   }
   return out;
 }
@@ -136,9 +154,9 @@ bool TLogger2Read_ControlValueByDS::IsOutOfLimit(int32_t Code, enumErrorMsgPrefi
   }
 }
 
-std::string TLogger2Read_ControlValueByDS::RowInfoText() const {
+std::string TLogger2Read_ControlValueByDS::RowInfoText(const std::vector<TLogReadDSKORowInfo>& Rows) const {
   std::string out;
-  for (const TLogReadDSKORowInfo& r : FRowInfo) {
+  for (const TLogReadDSKORowInfo& r : Rows) {
     if (r.RowNumb == 0 || r.HasDuplicate) continue;
     const std::string name = r.FilCode.empty() ? std::string() : FLOI.FileNameKOByCode(r.FilCode).FNameOnly;
     out += Utf8ToCp1251(StrFormat("%sфайл \"", out.empty() ? "" : "; ")) + name +
@@ -153,7 +171,12 @@ void TLogger2Read_ControlValueByDS::RowHeaderFill(TLogReadDSRow& Item) {
   Item.Started = true;
   Item.RowNumber = FDSRowSavedCountCurrent;
   Item.DSKORowInfoAsStr = FRowInfoAsStr;
-  Item.DSKORowInfo = RowInfoText();
+  // The text of the external rows is made when the record is published:
+  // most records read past the error limit never are. Their file codes are
+  // looked up here all the same, so that a code the operation does not know
+  // fails the read where it is found.
+  for (const TLogReadDSKORowInfo& r : FRowInfo)
+    if (r.RowNumb != 0 && !r.HasDuplicate && !r.FilCode.empty()) FLOI.FileNameKOByCode(r.FilCode);
   Item.KORows = FRowInfo;
 }
 
@@ -161,12 +184,12 @@ std::string TLogger2Read_ControlValueByDS::MessageText(int32_t Code, enumLogLeve
   std::string text;
   if (const TReservedError* re = CatalogueEntry(Code)) {
     try {
-      ReservedLevelText(*re, Level, FFldVals, text);
+      ReservedLevelText(*re, Level, FFldVals, FReservedTexts, text);
     } catch (...) {
       RaiseWrapped("Сбой подготовки сообщения по его частям.");
     }
     if (text.empty()) text = Field(7);
-    if (text.empty()) text = Utf8ToCp1251(ReservedErrorPlainText(*re));
+    if (text.empty()) text = FReservedTexts.Plain(*re);
     return text;
   }
   text = Field(7);
@@ -216,7 +239,7 @@ bool TLogger2Read_ControlValueByDS::RowMessageAdd(TLogReadDSRow& Item, bool Show
     msg.ErrCode = code;
     msg.LogLevel = level;
     msg.MsgPrefix = prefix;
-    msg.ErrPrefix = PrefixCaptionAnsi(prefix);
+    msg.ErrPrefix = PrefixCaption(prefix);
     const std::string stage = Field(11);
     const std::string fieldId = FFieldCount >= 17 ? Field(17) : std::string();
     auto markShown = [&] {
@@ -286,7 +309,7 @@ bool TLogger2Read_ControlValueByDS::RowMessageAdd(TLogReadDSRow& Item, bool Show
       Item.Fields.push_back({fieldId, FFieldCount >= 18 ? Field(18) : "", FFieldCount >= 19 ? Field(19) : "", {}});
       field = Item.Fields.end() - 1;
     }
-    msg.ErrPrefix = LevelPrefixAnsi(level, prefix);
+    msg.ErrPrefix = LevelPrefix(level, prefix);
     msg.ErrMessage = MessageText(code, level);
     field->Messages.push_back(std::move(msg));
     markShown();
@@ -474,6 +497,7 @@ const TLogReadDSRow* TLogger2Read_ControlValueByDS::MDSource() {
       VarErrorsWithdraw(FDSRE);
       ++FTotalRowsInProt;
       WriteIndexRow();
+      FDSRE.DSKORowInfo = RowInfoText(FDSRE.KORows);
       result = &FDSRE;
     } else if (FDSRE.Started) {
       if (FDSRE.IsOnlyVarErrors()) ++FDisabledRows;

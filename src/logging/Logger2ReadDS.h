@@ -29,7 +29,8 @@ struct TLogReadDSKORowInfo {
   std::string XMLRecId;
   int64_t XMLRowNL = 0;
   bool HasDuplicate = false;
-  std::string Normalised() const;
+  // "file|row|RecID|line" appended to Out.
+  void AppendNormalised(std::string& Out) const;
 };
 
 // The list of field 6: groups of four texts separated by "|"; a last,
@@ -74,7 +75,7 @@ struct TLogReadDSRule {
 struct TLogReadDSRow {
   bool Started = false;
   std::string RowNumber;
-  std::string DSKORowInfo;       // the external rows as the protocol shows them
+  std::string DSKORowInfo;       // the external rows as the protocol shows them, once published
   std::string DSKORowInfoAsStr;  // the external-row list, normalised
   bool RowErrInfoExist = false;  // a message to show
   std::vector<TLogReadDSKORowInfo> KORows;  // the external rows, for the appendix index
@@ -123,7 +124,8 @@ class TLogger2Read_ControlValueByDS final : public TLogger2ReadStream {
   void RegisterMessage(const TLogReadDSRow& Item, int32_t Code, enumErrorMsgPrefix Prefix,
                        const std::string& FieldKey, const TLogReadDSField* Field);
   void WriteIndexRow();
-  std::string RowInfoText() const;
+  // The external rows as the protocol shows them (windows-1251).
+  std::string RowInfoText(const std::vector<TLogReadDSKORowInfo>& Rows) const;
   // The groups of message parts from field 16 on: kind, id, value, KO id.
   template <class F>
   void ForPartGroups(F&& f) const;

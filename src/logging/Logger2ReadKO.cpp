@@ -107,14 +107,14 @@ std::string TLogger2Read_ControlValueByDSKO::MessageText(const TReservedError* R
   std::string text;
   if (RE) {
     try {
-      ReservedLevelText(*RE, Level, FFldVals, text);
+      ReservedLevelText(*RE, Level, FFldVals, FReservedTexts, text);
     } catch (...) {
       RaiseWrapped(FFldVals.Value(6)[0] != 0 ? "Сбой подготовки уникального сообщения для поля."
                                               : "Сбой подготовки уникального сообщения для строки.");
     }
   }
   if (text.empty()) text = Field(9);
-  if (text.empty() && RE) text = Utf8ToCp1251(ReservedErrorPlainText(*RE));
+  if (text.empty() && RE) text = FReservedTexts.Plain(*RE);
   return text;
 }
 
@@ -129,13 +129,13 @@ TLogReadKOField* TLogger2Read_ControlValueByDSKO::RowMessageAdd(TLogReadKORow& I
   TLogReadKOField* field = nullptr;
   const std::string fieldId = Field(6);
   if (prefix == empZakluch && fieldId.empty()) {
-    msg.ErrPrefix = PrefixCaptionAnsi(prefix);
+    msg.ErrPrefix = PrefixCaption(prefix);
     msg.ErrMessage = Field(9);
-    if (msg.ErrMessage.empty() && RE) msg.ErrMessage = Utf8ToCp1251(ReservedErrorPlainText(*RE));
+    if (msg.ErrMessage.empty() && RE) msg.ErrMessage = FReservedTexts.Plain(*RE);
     Item.Conclusions.push_back(std::move(msg));
     return nullptr;
   }
-  msg.ErrPrefix = LevelPrefixAnsi(level, prefix);
+  msg.ErrPrefix = LevelPrefix(level, prefix);
   msg.ErrMessage = MessageText(RE, level);
   if (!fieldId.empty()) {
     field = Item.FindField(fieldId);

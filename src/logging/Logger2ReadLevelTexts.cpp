@@ -82,9 +82,10 @@ std::string VariantCaptionOf(const char* Number) {
   return Utf8ToCp1251(VariantValueInfo(static_cast<EnumVariantValue>(n)).NoteV);
 }
 
-std::string Variant(const TReservedError& Entry, int32_t Index, const std::vector<std::string>& Args) {
+std::string Variant(const TReservedError& Entry, int32_t Index, const std::vector<std::string>& Args,
+                    TReservedTextsAnsi& Texts) {
   if (Index < 0 || static_cast<size_t>(Index) >= Entry.TextVariants.size()) return {};
-  return CatalogueTextAnsi(Entry.TextVariants[static_cast<size_t>(Index)].Text, Args);
+  return FormatCatalogueAnsi(Texts.Variant(Entry, static_cast<size_t>(Index)), Args);
 }
 
 std::string Arg(const TReservedError& Entry, const TLogger2FldValues& F, int8_t a) {
@@ -113,13 +114,26 @@ std::string FlaggedDescrParts(const TReservedError& Entry, const char* Flags) {
   return out;
 }
 
-bool ReservedLevelText(const TReservedError& Entry, enumLogLevel Level, const TLogger2FldValues& F, std::string& Out) {
+const std::string& TReservedTextsAnsi::Variant(const TReservedError& Entry, size_t Index) {
+  auto [it, added] = FTexts.try_emplace({&Entry, Index});
+  if (added) it->second = Utf8ToCp1251(Entry.TextVariants[Index].Text);
+  return it->second;
+}
+
+const std::string& TReservedTextsAnsi::Plain(const TReservedError& Entry) {
+  auto [it, added] = FTexts.try_emplace({&Entry, Entry.TextVariants.size()});
+  if (added) it->second = Utf8ToCp1251(ReservedErrorPlainText(Entry));
+  return it->second;
+}
+
+bool ReservedLevelText(const TReservedError& Entry, enumLogLevel Level, const TLogger2FldValues& F,
+                       TReservedTextsAnsi& Texts, std::string& Out) {
   if (Level > llDEVELOPER) return false;
   // Two kinds choose their variant by what the record holds.
   if (Entry.ErrorKind == errDS_FIELD_VALUE_UNIFICATION) {
     const std::string caption = TypeCaptionOf(F.Value(7));
     if (F.Value(9)[0] != 0) {
-      Out = Variant(Entry, 5, {caption, F.Value(9), F.Value(8)});
+      Out = Variant(Entry, 5, {caption, F.Value(9), F.Value(8)}, Texts);
       return true;
     }
     int64_t type = -1;
@@ -133,12 +147,12 @@ bool ReservedLevelText(const TReservedError& Entry, enumLogLevel Level, const TL
       case tfDATETIME: v = 4; break;
       default: return false;
     }
-    Out = Variant(Entry, v, {caption, F.Value(8)});
+    Out = Variant(Entry, v, {caption, F.Value(8)}, Texts);
     return true;
   }
   if (Entry.ErrorKind == errDS_FIELD_NOT_OBLIGATORY_VALUE_IS_SET) {
-    if (std::strcmp(F.Value(7), "I") == 0) Out = Variant(Entry, 0, {F.Value(8)});
-    else if (std::strcmp(F.Value(7), "N") == 0) Out = Variant(Entry, 1, {});
+    if (std::strcmp(F.Value(7), "I") == 0) Out = Variant(Entry, 0, {F.Value(8)}, Texts);
+    else if (std::strcmp(F.Value(7), "N") == 0) Out = Variant(Entry, 1, {}, Texts);
     else return false;
     return true;
   }
@@ -149,7 +163,7 @@ bool ReservedLevelText(const TReservedError& Entry, enumLogLevel Level, const TL
     std::vector<std::string> args;
     for (int8_t a : rule.Args)
       if (a != kNone) args.push_back(Arg(Entry, F, a));
-    Out = Variant(Entry, rule.Variant, args);
+    Out = Variant(Entry, rule.Variant, args, Texts);
     return true;
   }
   return false;

@@ -1,5 +1,7 @@
 #include "logging/Logger2ReadStream.h"
 
+#include <algorithm>
+
 #include "Common/format/FormatA.h"
 #include "logging/LoggerReportPartIndex.h"
 #include "logging/Logger2.h"
@@ -52,12 +54,15 @@ std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix) {
 }
 
 std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::string>& Args) {
-  const std::string pattern = Utf8ToCp1251(Utf8);
-  if (Args.empty()) return pattern;
+  return FormatCatalogueAnsi(Utf8ToCp1251(Utf8), Args);
+}
+
+std::string FormatCatalogueAnsi(const std::string& PatternAnsi, const std::vector<std::string>& Args) {
+  if (Args.empty()) return PatternAnsi;
   std::vector<TFmtArg> args;
   args.reserve(Args.size());
   for (const std::string& a : Args) args.emplace_back(a);
-  return FormatA(pattern, TFmtArgs(args.data(), args.size()));
+  return FormatA(PatternAnsi, TFmtArgs(args.data(), args.size()));
 }
 
 void SetLogReadSupportAddress(std::string Address) { SupportAddressSlot() = std::move(Address); }
@@ -74,9 +79,31 @@ std::string SeparatorDialogText() {
 
 TLogger2ReadStream::TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DSI, ILogReadValueReport& Report,
                                        int32_t Buffers)
-    : TLogger2ReadBase(Buffers), FLOI(LOI), FL2(*LOI.Logger2()), FDSI(DSI), FReport(Report) {
+    : TLogger2ReadBase(Buffers),
+      FLOI(LOI),
+      FL2(*LOI.Logger2()),
+      FDSI(DSI),
+      FReport(Report),
+      FSpecificationPrefix(LevelPrefixAnsi(llSPECIFICATION, empNONE)),
+      FDeveloperPrefix(LevelPrefixAnsi(llDEVELOPER, empNONE)) {
+  for (int p = 0; p <= empNONE; ++p) FPrefixCaptions.push_back(PrefixCaptionAnsi(static_cast<enumErrorMsgPrefix>(p)));
   // The limit counters start afresh for every value appendix.
   FL2.ErrorsInfo.clear();
+}
+
+const std::string& TLogger2ReadStream::PrefixCaption(enumErrorMsgPrefix Prefix) const {
+  return FPrefixCaptions[std::min(static_cast<size_t>(Prefix), FPrefixCaptions.size() - 1)];
+}
+
+const std::string& TLogger2ReadStream::LevelPrefix(enumLogLevel Level, enumErrorMsgPrefix Prefix) const {
+  switch (Level) {
+    case llSPECIFICATION:
+      return FSpecificationPrefix;
+    case llDEVELOPER:
+      return FDeveloperPrefix;
+    default:
+      return PrefixCaption(Prefix);
+  }
 }
 
 TLogger2ReadStream::~TLogger2ReadStream() = default;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "logging/Logger2Read.h"
+#include "logging/Logger2ReadLevelTexts.h"
 
 namespace zavek {
 
@@ -59,6 +60,8 @@ std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix);
 // A catalogue text (UTF-8) formatted with record fields (windows-1251); no
 // arguments: the text as it stands.
 std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::string>& Args);
+// The same with the text already in windows-1251.
+std::string FormatCatalogueAnsi(const std::string& PatternAnsi, const std::vector<std::string>& Args);
 
 // The dialog shown before a failed pull is raised, unless the run is silent.
 // The support address closes the text when set; the build's setting
@@ -84,6 +87,10 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   const std::vector<std::string>& Files() const { return FSLFiles; }
   TLogger2OperInfo& LOI() const { return FLOI; }
   int64_t TotalRowsInProt() const { return FTotalRowsInProt; }
+  // PrefixCaptionAnsi and LevelPrefixAnsi, converted once per reader: every
+  // message of a logger file carries one of a few prefixes.
+  const std::string& PrefixCaption(enumErrorMsgPrefix Prefix) const;
+  const std::string& LevelPrefix(enumLogLevel Level, enumErrorMsgPrefix Prefix) const;
 
  protected:
   TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DSI, ILogReadValueReport& Report, int32_t Buffers);
@@ -117,6 +124,7 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   ILogReadValueReport& FReport;
   int64_t FLastErrorRowNumberInProt = -1;
   int64_t FTotalRowsInProt = 0;
+  TReservedTextsAnsi FReservedTexts;
 
  private:
   bool OpenNextFile();
@@ -129,6 +137,8 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   TLogger2File* FCurrentLogFile = nullptr;
   int64_t FCurrentFileSize = 0;
   std::unique_ptr<TFSmartParserReadLog2_Reader> FSParser;
+  std::vector<std::string> FPrefixCaptions;  // by prefix; the last one empty, for empNONE and beyond
+  std::string FSpecificationPrefix, FDeveloperPrefix;
 };
 
 }  // namespace zavek

@@ -67,6 +67,15 @@ class DSReadFixture : public ::testing::Test {
   }
   void TearDown() override { TErrorsReport::FreeInstance(); }
 
+  // The data set's code 2 counts against an error limit of one.
+  void LimitCodeTwoToOne() {
+    md.OperationModes().ErrorLimit = 1;
+    ds->AddMessage(2, "limited", eclContinue, true);
+    ops.Ops = {&op};
+    logger.StatsInfos.Init(&md, &ReservedErrors.Items);
+    logger.StatsInfos.Stat02Create(&ops);
+  }
+
   // The published records; pulls that show nothing are left out.
   std::vector<TLogReadDSRow> ReadAll(const std::vector<TDSRec>& recs) {
     std::string text;
@@ -82,6 +91,7 @@ class DSReadFixture : public ::testing::Test {
   TTempFolder dir;
   TAppParams AppParams;
   TMDOMetadata md{AppParams};
+  TFakeOperations ops;
   TLogger2 logger;
   TFakeLoggerOperation op{"U1"};
   TFakeDS* ds = nullptr;
@@ -167,12 +177,7 @@ TEST_F(DSReadFixture, ARuleTakesUpItsVariableMessages) {
 }
 
 TEST_F(DSReadFixture, OverLimitMessagesNeverShowARecordByThemselves) {
-  md.OperationModes().ErrorLimit = 1;
-  ds->AddMessage(2, "limited", eclContinue, true);
-  TFakeOperations ops;
-  ops.Ops = {&op};
-  logger.StatsInfos.Init(&md, &ReservedErrors.Items);
-  logger.StatsInfos.Stat02Create(&ops);
+  LimitCodeTwoToOne();
   const auto rows = ReadAll({{.code = "2", .saved = "1", .rows = "0|1||0", .field = "F1"},
                              {.code = "2", .saved = "2", .rows = "0|2||0", .field = "F1"},
                              {.code = "3", .saved = "3", .rows = "0|3||0", .field = "F2"},
@@ -182,6 +187,34 @@ TEST_F(DSReadFixture, OverLimitMessagesNeverShowARecordByThemselves) {
   EXPECT_EQ(rows[1].RowNumber, "3");
   EXPECT_EQ(rows[1].Fields.size(), 2u) << "a shown record keeps its messages over the limit";
   EXPECT_EQ(report.RowsDSShow, 2);
+}
+
+// A record names its external rows by the operation's codes of their files:
+// a code the operation does not know fails the read where the record is
+// found, whether the record is shown or read past the error limit (whose
+// rows are never shown).
+TEST_F(DSReadFixture, AnUnknownFileCodeFailsTheReadShownOrPastTheLimit) {
+  AppParams.ModeSilent = true;
+  LimitCodeTwoToOne();
+  struct Case {
+    const char* What;
+    std::vector<TDSRec> Recs;
+  };
+  const Case cases[] = {
+      {"shown", {{.code = "2", .saved = "1", .rows = "7|1||0", .field = "F1"}}},
+      {"past the limit",
+       {{.code = "2", .saved = "1", .rows = "0|1||0", .field = "F1"},
+        {.code = "2", .saved = "2", .rows = "7|2||0", .field = "F1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    try {
+      ReadAll(c.Recs);
+      ADD_FAILURE() << "the read went through";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("Код: \"7\""), std::string::npos) << e.what();
+    }
+  }
 }
 
 // A message without its own text takes the description of its code: a plain
@@ -221,6 +254,34 @@ TEST_F(DSReadFixture, AMessageWithoutTextIsComposedFromItsDescription) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(FirstMessage(rows[0]), c.shown);
   }
+}
+
+// The texts of reserved codes are converted once for a whole read: every
+// record still gets the text of its own code and variant, the same as when
+// it is read alone.
+TEST_F(DSReadFixture, EachRecordOfAReadGetsTheTextItGetsAlone) {
+  std::vector<TDSRec> recs = {
+      {.code = Code(errDS_FIELD_VALUE_VARIANT), .text = "3", .field = "ACC"},
+      {.code = Code(errDS_FIELD_NOT_OBLIGATORY_VALUE_IS_SET), .text = "I", .arg8 = "x", .field = "A"},
+      {.code = Code(errDS_FIELD_NOT_OBLIGATORY_VALUE_IS_SET), .text = "N", .field = "A"},
+      {.code = Code(errDS_FIELD_VALUE_VARIANT), .text = "4", .field = "ACC"},
+      {.code = Code(errDS_FIELD_NOT_OBLIGATORY_VALUE_IS_SET), .text = "I", .arg8 = "y", .field = "A"},
+      {.code = Code(errXML_SERVICETAG_EMPTYFILE), .text = "", .field = "A"},
+  };
+  std::vector<std::string> alone;
+  for (const TDSRec& r : recs) {
+    const auto rows = ReadAll({r});
+    ASSERT_EQ(rows.size(), 1u);
+    alone.push_back(FirstMessage(rows[0]));
+  }
+  for (size_t i = 0; i < recs.size(); ++i) {
+    recs[i].saved = std::to_string(i + 1);
+    recs[i].rows = "0|" + std::to_string(i + 1) + "||0";
+  }
+  const auto rows = ReadAll(recs);
+  ASSERT_EQ(rows.size(), recs.size());
+  for (size_t i = 0; i < recs.size(); ++i) EXPECT_EQ(FirstMessage(rows[i]), alone[i]) << "record " << i + 1;
+  EXPECT_NE(alone[1], alone[2]) << "two variants of one entry";
 }
 
 // A rule entry carries the description of the rule the record names, from
