@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "logging/ErrorsReport.h"
 #include "logging/Logger2.h"
@@ -51,7 +52,7 @@ std::string DotEnd(std::string Text) {
   return Text;
 }
 
-int64_t Int64Or0(const std::string& Text) {
+int64_t Int64Or0(std::string_view Text) {
   int64_t v = 0;
   return TryInt64(Text, v) ? v : 0;
 }
@@ -85,10 +86,7 @@ std::vector<TLogReadDSKORowInfo> ParseDSKORowInfos(const std::string& Text) {
       if (bar == std::string_view::npos) more = false;
       else at = bar + 1;
     }
-    int64_t row = 0, rowNL = 0;
-    if (!TryInt64(parts[1], row)) row = 0;
-    if (!TryInt64(parts[3], rowNL)) rowNL = 0;
-    TLogReadDSKORowInfo r{std::string(parts[0]), row, std::string(parts[2]), rowNL, false};
+    TLogReadDSKORowInfo r{std::string(parts[0]), Int64Or0(parts[1]), std::string(parts[2]), Int64Or0(parts[3]), false};
     // No part holds a "|": two entries of equal parts normalise alike.
     for (const TLogReadDSKORowInfo& earlier : items)
       if (earlier.RowNumb == r.RowNumb && earlier.XMLRowNL == r.XMLRowNL && earlier.FilCode == r.FilCode &&
@@ -157,7 +155,7 @@ bool TLogger2Read_ControlValueByDS::IsOutOfLimit(int32_t Code, enumErrorMsgPrefi
 std::string TLogger2Read_ControlValueByDS::RowInfoText(const std::vector<TLogReadDSKORowInfo>& Rows) const {
   std::string out;
   for (const TLogReadDSKORowInfo& r : Rows) {
-    if (r.RowNumb == 0 || r.HasDuplicate) continue;
+    if (!r.Listed()) continue;
     const std::string name = r.FilCode.empty() ? std::string() : FLOI.FileNameKOByCode(r.FilCode).FNameOnly;
     out += Utf8ToCp1251(StrFormat("%sфайл \"", out.empty() ? "" : "; ")) + name +
            Utf8ToCp1251(StrFormat("\", запись № %lld", static_cast<long long>(r.RowNumb)));
@@ -176,7 +174,7 @@ void TLogger2Read_ControlValueByDS::RowHeaderFill(TLogReadDSRow& Item) {
   // looked up here all the same, so that a code the operation does not know
   // fails the read where it is found.
   for (const TLogReadDSKORowInfo& r : FRowInfo)
-    if (r.RowNumb != 0 && !r.HasDuplicate && !r.FilCode.empty()) FLOI.FileNameKOByCode(r.FilCode);
+    if (r.Listed() && !r.FilCode.empty()) FLOI.FileNameKOByCode(r.FilCode);
   Item.KORows = FRowInfo;
 }
 

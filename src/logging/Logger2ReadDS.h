@@ -31,6 +31,9 @@ struct TLogReadDSKORowInfo {
   bool HasDuplicate = false;
   // "file|row|RecID|line" appended to Out.
   void AppendNormalised(std::string& Out) const;
+  // Named in the protocol's list of external rows: a row of its own, met
+  // first in the list.
+  bool Listed() const { return RowNumb != 0 && !HasDuplicate; }
 };
 
 // The list of field 6: groups of four texts separated by "|"; a last,

@@ -1,6 +1,7 @@
 #include "logging/Logger2ReadStream.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Common/format/FormatA.h"
 #include "logging/LoggerReportPartIndex.h"
@@ -42,15 +43,23 @@ std::string PrefixCaptionAnsi(enumErrorMsgPrefix Prefix) {
   return Utf8ToCp1251(enumErrorMsgPrefixInfos[Prefix].Code);
 }
 
-std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix) {
+namespace {
+
+// The prefix a level puts before its messages whatever their own prefix
+// (UTF-8); null for a level that shows the message's own.
+const char* LevelOwnPrefix(enumLogLevel Level) {
   switch (Level) {
-    case llSPECIFICATION:
-      return Utf8ToCp1251("РЕКОМЕНДАЦИИ");
-    case llDEVELOPER:
-      return Utf8ToCp1251("ОШИБКА");
-    default:
-      return PrefixCaptionAnsi(Prefix);
+    case llSPECIFICATION: return "РЕКОМЕНДАЦИИ";
+    case llDEVELOPER: return "ОШИБКА";
+    default: return nullptr;
   }
+}
+
+}  // namespace
+
+std::string LevelPrefixAnsi(enumLogLevel Level, enumErrorMsgPrefix Prefix) {
+  const char* own = LevelOwnPrefix(Level);
+  return own ? Utf8ToCp1251(own) : PrefixCaptionAnsi(Prefix);
 }
 
 std::string CatalogueTextAnsi(const std::string& Utf8, const std::vector<std::string>& Args) {
@@ -83,10 +92,10 @@ TLogger2ReadStream::TLogger2ReadStream(TLogger2OperInfo& LOI, ILoggerDataSet* DS
       FLOI(LOI),
       FL2(*LOI.Logger2()),
       FDSI(DSI),
-      FReport(Report),
-      FSpecificationPrefix(LevelPrefixAnsi(llSPECIFICATION, empNONE)),
-      FDeveloperPrefix(LevelPrefixAnsi(llDEVELOPER, empNONE)) {
+      FReport(Report) {
   for (int p = 0; p <= empNONE; ++p) FPrefixCaptions.push_back(PrefixCaptionAnsi(static_cast<enumErrorMsgPrefix>(p)));
+  for (size_t l = 0; l < std::size(FLevelPrefixes); ++l)
+    if (const char* own = LevelOwnPrefix(static_cast<enumLogLevel>(l))) FLevelPrefixes[l] = Utf8ToCp1251(own);
   // The limit counters start afresh for every value appendix.
   FL2.ErrorsInfo.clear();
 }
@@ -96,14 +105,9 @@ const std::string& TLogger2ReadStream::PrefixCaption(enumErrorMsgPrefix Prefix) 
 }
 
 const std::string& TLogger2ReadStream::LevelPrefix(enumLogLevel Level, enumErrorMsgPrefix Prefix) const {
-  switch (Level) {
-    case llSPECIFICATION:
-      return FSpecificationPrefix;
-    case llDEVELOPER:
-      return FDeveloperPrefix;
-    default:
-      return PrefixCaption(Prefix);
-  }
+  const auto at = static_cast<size_t>(Level);
+  if (at < std::size(FLevelPrefixes) && !FLevelPrefixes[at].empty()) return FLevelPrefixes[at];
+  return PrefixCaption(Prefix);
 }
 
 TLogger2ReadStream::~TLogger2ReadStream() = default;

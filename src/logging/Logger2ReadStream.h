@@ -138,7 +138,9 @@ class TLogger2ReadStream : public TLogger2ReadBase {
   int64_t FCurrentFileSize = 0;
   std::unique_ptr<TFSmartParserReadLog2_Reader> FSParser;
   std::vector<std::string> FPrefixCaptions;  // by prefix; the last one empty, for empNONE and beyond
-  std::string FSpecificationPrefix, FDeveloperPrefix;
+  // By level: the prefix a level puts before every message; empty where
+  // the message's own prefix shows.
+  std::string FLevelPrefixes[llNONE];
 };
 
 }  // namespace zavek

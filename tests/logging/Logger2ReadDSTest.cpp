@@ -125,6 +125,12 @@ TEST(DSKORowInfos, ListsSplitInFoursAndFlagDuplicates) {
   EXPECT_EQ(items[2].XMLRecId, "") << "a short last group";
   EXPECT_EQ(DSKORowInfosAsStr(items), "0|5|R1|12|0|5|R1|12|1|0||0");
   EXPECT_TRUE(ParseDSKORowInfos("").empty());
+  // A bar that ends the list opens one more, empty group; a group differing
+  // only in its record id is no duplicate.
+  const auto trailing = ParseDSKORowInfos("0|5|R1|12|0|5|R2|12|");
+  ASSERT_EQ(trailing.size(), 3u);
+  EXPECT_FALSE(trailing[1].HasDuplicate);
+  EXPECT_EQ(DSKORowInfosAsStr(trailing), "0|5|R1|12|0|5|R2|12||0||0");
 }
 
 TEST_F(DSReadFixture, MessagesOfOneSavedRecordMakeOneItemAndBlockStartsApply) {
