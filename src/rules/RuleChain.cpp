@@ -62,11 +62,16 @@ bool ResultNonZero(TMDORule& rule, long double value) {
   return NonZero(value);
 }
 
-// The ten bytes of a truth value, as a step stores them. Copied on either
-// side of the branch the walk takes on the outcome anyway: fewer
-// instructions than the bytes made from the truth without a branch.
-const TExtendedX87 kTruthOne(1), kTruthZero(0);
-inline void StoreTruth(TExtendedX87& cell, bool truth) { cell = truth ? kTruthOne : kTruthZero; }
+// The ten bytes of a truth value, as a step stores them (1: the integer
+// bit alone under the bias; 0: all zeros), made from the truth: two more
+// instructions a rule than a copy of one of two constants, but no load that
+// waits on the truth before the stores can go.
+inline void StoreTruth(TExtendedX87& cell, bool truth) {
+  const uint64_t frac = uint64_t{truth} << 63;
+  const auto signExp = static_cast<uint16_t>(-static_cast<int>(truth) & 0x3FFF);
+  std::memcpy(cell.AsBytes, &frac, sizeof frac);
+  std::memcpy(cell.AsBytes + sizeof frac, &signExp, sizeof signExp);
+}
 
 // A deferred failure of criticality eclStopOper: the rule's run ends.
 struct TRunAbandoned {};
