@@ -319,20 +319,21 @@ template <bool Ends = false>
   if (Len <= 0) return true;
 #if defined(__SSE2__)
   // The control characters of sixteen bytes and the stops, and their blanks.
-  const __m128i stop = _mm_set1_epi8(Stop);
-  const auto read = [stop](const char* p, uint32_t& blanks) {
-    const __m128i x = LoadText16(p);
-    blanks = BlankBytes16(x);
-    return ControlBytes16(x) | static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, stop)));
-  };
-  uint32_t blanks = 0;
-  uint32_t stops = read(P, blanks);
+  const __m128i first = LoadText16(P);
+  uint32_t blanks = BlankBytes16(first);
+  uint32_t stops = ControlBytes16(first);
+  // The last sixteen over the first: the bytes both read are the same.
+  const int shift = Len > 16 ? Len - 16 : 0;
+  const __m128i last = Len > 16 ? LoadText16(P + shift) : first;
   if (Len > 16) {
-    // The last sixteen over the first: the bytes both read are the same.
-    uint32_t last = 0;
-    const int shift = Len - 16;
-    stops |= read(P + shift, last) << shift;
-    blanks |= last << shift;
+    blanks |= BlankBytes16(last) << shift;
+    stops |= ControlBytes16(last) << shift;
+  }
+  // A NUL stop (a delimited file's) is a control character already.
+  if (Stop != 0) {
+    const __m128i stop = _mm_set1_epi8(Stop);
+    stops |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, stop)));
+    if (Len > 16) stops |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(last, stop))) << shift;
   }
   const uint64_t text = (uint64_t{1} << Len) - 1;
   // The text's blanks with one more behind it (and, with Ends, one in
@@ -618,7 +619,9 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   if (F.ConvPlanStamp != fStamp || F.ConvPlanOut != F.PRecField) {
     F.ConvPlanPlainNumber = PlainNumberPlan(F);
     F.ConvPlanPlainText = !F.ConvPlanPlainNumber && PlainTextPlan(F);
-    F.ConvPlanTextLengths = F.ConvPlanPlainText ? PlainTextLengths(F) : 0;
+    // The head of ConvertField sets the control step in place: without the
+    // operation to set it on, every text takes the whole entry.
+    F.ConvPlanTextLengths = F.ConvPlanPlainText && fEnv.StepOperation ? PlainTextLengths(F) : 0;
     F.ConvPlanStamp = fStamp;
     F.ConvPlanOut = F.PRecField;
   }
@@ -637,8 +640,6 @@ bool TKOFieldConverter::PlainNumberPlan(const TMDODatasetKOField& F) const {
   const bool realScale = F.TypeField == tfREAL && F.WidthRec.n > 0;
   if (realScale && std::min(F.WidthRec.n - num.Fraction, F.WidthRec.m - len) > 0) return false;
 
-  fValueForFileLen = 0;
-  fValueForFile[0] = 0;
   ControlStepByKO();
   F.ValueStringLen = len;
   F.ValueStrSrcLen = rawLen;
@@ -694,17 +695,12 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return Len > 0 && PlainSpacingShort<true>(V, Len, fTextStop);
 }
 
-[[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len,
-                                                                   int32_t RawLen) {
+[[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len) {
   if (V[Len] != 0) V[Len] = 0;
-  fValueForFileLen = 0;
-  fValueForFile[0] = 0;
   ControlStepByKO();
   F.BeforeAddValueStringLen = 0;
   F.FieldIsNull = 0;
   F.FieldIsNepred = 0;
-  F.ValueStringLen = Len;
-  F.ValueStrSrcLen = RawLen;
   fParts.Reset();
   if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
   F.FieldIsEmpty = 0;
@@ -737,7 +733,8 @@ uint64_t TKOFieldConverter::PlainTextLengths(const TMDODatasetKOField& F) const 
   // A value the reader trimmed (a note), a dash (not presented) and texts
   // the normaliser changes go the general way.
   if (rawLen != len || Same(F.ValueStrSrc.data(), rawLen, fDash) || !PlainTextShape(v, len)) return false;
-  PlainTextStates(F, v, len, rawLen);
+  F.ValueStringLen = F.ValueStrSrcLen = len;
+  PlainTextStates(F, v, len);
   if (PlainTextPassesWidth(F, len)) {
     F.isZeroINN = false;
     return true;
@@ -749,8 +746,6 @@ uint64_t TKOFieldConverter::PlainTextLengths(const TMDODatasetKOField& F) const 
 [[gnu::noinline]] void TKOFieldConverter::PlainTextWidth(TMDODatasetKOField& F) {
   const TState S;
   CheckTextWidth(F, S);
-  fValueForFileLen = 0;
-  fValueForFile[0] = 0;
 }
 
 // ---- The course of a field
@@ -761,12 +756,14 @@ void TKOFieldConverter::ConvertField(TMDODatasetKOField& F, const char* Taken) {
   // and its failure wrapping cost more than the course itself. Any other
   // field, or a text that needs a call, takes the whole entry, which
   // decides again from the start. The plan holds the lengths at which the
-  // field's width checks and the dash leave such a text alone.
+  // field's width checks and the dash leave such a text alone (none where
+  // no operation's control step can be set in place).
   const int32_t len = F.ValueStringLen;
-  if (F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && fEnv.StepOperation &&
-      static_cast<uint32_t>(len) <= 32 && ((F.ConvPlanTextLengths >> len) & 1) != 0 && F.ValueStrSrcLen == len &&
+  if (F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && static_cast<uint32_t>(len) <= 32 &&
+      ((F.ConvPlanTextLengths >> len) & 1) != 0 && F.ValueStrSrcLen == len &&
       PlainTextShape(Taken ? Taken : F.ValueString.data(), len)) {
-    PlainTextStates(F, F.ValueString.data(), len, len);
+    // Its lengths are the plain text's already.
+    PlainTextStates(F, F.ValueString.data(), len);
     F.isZeroINN = false;
     return;
   }
@@ -785,8 +782,6 @@ void TKOFieldConverter::ConvertFieldWhole(TMDODatasetKOField& F) {
 }
 
 void TKOFieldConverter::Convert(TMDODatasetKOField& F) {
-  fValueForFileLen = 0;
-  fValueForFile[0] = 0;
   ControlStepByKO();
   F.BeforeAddValueStringLen = 0;
   F.FieldIsNull = 0;
@@ -862,8 +857,6 @@ void TKOFieldConverter::Convert(TMDODatasetKOField& F) {
   F.FieldIsNone = false;
   DecodeAndCheck(F, S);
   FitFractionToOutputScale(F);
-  fValueForFileLen = 0;
-  fValueForFile[0] = 0;
 }
 
 // ---- Null and not-presented values

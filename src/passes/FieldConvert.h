@@ -223,11 +223,11 @@ class TKOFieldConverter {
   bool ConvertPlainText(TMDODatasetKOField& F);
   // Its parts: whether the Len characters at V are plain (no blank at
   // either end, no control character, no pair of blanks, no fTextStop),
-  // the states the course leaves for the value V of Len characters (RawLen
-  // raw), and whether the width checks can find nothing in it without
-  // their call.
+  // the states the course leaves for the value V of Len characters (its
+  // lengths, Len raw and working, set already), and whether the width
+  // checks can find nothing in it without their call.
   bool PlainTextShape(const char* V, int32_t Len) const;
-  void PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len, int32_t RawLen);
+  void PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len);
   bool PlainTextPassesWidth(const TMDODatasetKOField& F, int32_t Len) const;
   // The plan's lengths of such a field (bit n: n characters) that take the
   // course without a call: 1 to 32, no dash, passing the width checks.
@@ -273,6 +273,8 @@ class TKOFieldConverter {
   TMsgParts fParts;
   // The value as it stood before zeros or fraction digits changed it
   // (ValueForFile), the unquoted copy the mask reads, and number texts.
+  // Only the calendar normalisation reads fValueForFile and its length, each
+  // after writing them in the same call: no other course renews them.
   std::unique_ptr<char[]> fValueForFile;
   int32_t fValueForFileLen = 0;
   std::unique_ptr<char[]> fMaskCopy;

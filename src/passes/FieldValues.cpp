@@ -108,13 +108,14 @@ inline bool SignPassed(uint8_t Signs, int32_t Sign) {
   return static_cast<uint32_t>(Sign + 1) < 3 && ((Signs >> (Sign + 1)) & 1) != 0;
 }
 
-// The lengths below 64 (bit n) that F's length mask accepts; all of them
-// without a mask.
-uint64_t MaskLengthsOf(const TMDODatasetField& F) {
-  if (F.CountVariantMask < 0) return ~uint64_t{0};
+// The lengths below 64 (bit n) at which a present text of F passes the
+// width and F's length mask (any length without a mask), where neither a
+// list of refused values nor a value variant applies; none otherwise.
+uint64_t TextLengthsOf(const TMDODatasetField& F) {
+  if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE) return 0;
   uint64_t lengths = 0;
-  for (int32_t len = 0; len < 64; ++len)
-    if (MaskVariantsAccept(F.AMaskVariantMD, len)) lengths |= uint64_t{1} << len;
+  for (int32_t len = 0; len < 64 && len <= F.WidthRec.m; ++len)
+    if (F.CountVariantMask < 0 || MaskVariantsAccept(F.AMaskVariantMD, len)) lengths |= uint64_t{1} << len;
   return lengths;
 }
 
@@ -218,7 +219,8 @@ void TDSFieldValues::Reset(const TDSFieldEnv& Env) {
   fDelims.clear();
   fDelimStarts.Prepare(fDelims);
   fDelimsStartControl = false;
-  fCopyIdleNumber = fCopyIdleText = fRemoveDelims = false;
+  fCopyNumber = fCopyText = true;
+  fRemoveDelims = false;
   fTimeOut.reset();
   fDtTmOut.reset();
   fDateWritesBack = false;
@@ -260,10 +262,12 @@ void TDSFieldValues::RenewCopyIdle() {
   const TMDODataset* D = fEnv.DataSet;
   const enumOutDirect od = D ? D->OutDirect() : odrFile;
   fCopyIdleOut = od;
-  fCopyIdleNumber = D && (od == odrFile || od == odrTable) && !fEnv.IsJoin;
-  fCopyIdleText = fCopyIdleNumber && (D->DelimChangeValue.empty() || fDelims.empty());
+  const bool idleNumber = D && (od == odrFile || od == odrTable) && !fEnv.IsJoin;
+  const bool idleText = idleNumber && (D->DelimChangeValue.empty() || fDelims.empty());
+  fCopyNumber = fFileTexts || !idleNumber;
+  fCopyText = fFileTexts || !idleText;
   fTable = D && od == odrTable;
-  fNumberTextsToFile = fCopyIdleNumber && fFileTexts;
+  fNumberTextsToFile = idleNumber && fFileTexts;
   // The delimiters are taken out of the value itself unless the file's
   // copy frames the value or replaces them there.
   fRemoveDelims = D && !fDelims.empty() &&
@@ -357,7 +361,7 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   F.ValuesPlanPlainText = PlainTextPlan(F);
   F.ValuesPlanPlainDate = PlainDatePlan(F);
   F.ValuesPlanSigns = SignsOfVariant(F.VariantValue);
-  F.ValuesPlanMaskLengths = MaskLengthsOf(F);
+  F.ValuesPlanTextLengths = TextLengthsOf(F);
   F.ValuesPlanStamp = fStamp;
 }
 
@@ -472,7 +476,7 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
     F.ValueStrOutNotDB[static_cast<size_t>(len)] = 0;
     F.ValueStrOutNotDBLen = len;
   } else {
-    CopyOutputTextsUsed(F);
+    CopyOutputTextsUsed(F, false);
   }
   return true;
 }
@@ -497,7 +501,7 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
         F.VariantValue != vvNONE)
       fChecks.CheckLists(F, fFlags);
   }
-  CopyOutputTextsUsed(F);
+  CopyOutputTextsUsed(F, true);
   return true;
 }
 
@@ -506,15 +510,17 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   // CheckWidth finds nothing in a text within its width whose length the
   // mask accepts; CheckLists, for a present value, nothing but a text out
   // of its list or not of digits under a length mask, when no list of
-  // refused values and no variant apply.
+  // refused values and no variant apply. The plan tells those of a length
+  // below 64 but the digits and the list.
   const int32_t len = F.ValueStrOutLen;
-  if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE || len > F.WidthRec.m) return false;
-  if (F.CountVariantMask >= 0) {
-    if (!(static_cast<uint32_t>(len) < 64 ? ((F.ValuesPlanMaskLengths >> len) & 1) != 0
-                                            : F.VerifyByMaskStringFieldLength()))
-      return false;
-    if (!(len <= 32 ? DigitsOnlyUpTo32(Text, len) : F.VerifyByMaskStringFieldDigital())) return false;
+  if (static_cast<uint32_t>(len) < 64) {
+    if (((F.ValuesPlanTextLengths >> len) & 1) == 0) return false;
+  } else if (F.SignAssignNeDopZnachValues || F.VariantValue != vvNONE || len > F.WidthRec.m ||
+             !F.VerifyByMaskStringFieldLength()) {
+    return false;
   }
+  if (F.CountVariantMask >= 0 && !(len <= 32 ? DigitsOnlyUpTo32(Text, len) : F.VerifyByMaskStringFieldDigital()))
+    return false;
   return !F.SignAssignLegalValues || F.SignValueCheck();
 }
 
@@ -539,7 +545,7 @@ void TDSFieldValues::PlanValues(TMDODatasetField& F) const {
   SetOut(F, K.ValueString.data(), K.ValueStringLen);
   // A present date fails no obligation, and has no width, list or variant
   // to check.
-  CopyOutputTextsUsed(F);
+  CopyOutputTextsUsed(F, false);
   return true;
 }
 

@@ -135,9 +135,11 @@ class TDSFieldValues {
   bool PlainTextChecksPass(const TMDODatasetField& F, const char* Text) const;
   // CopyOutputTexts where it can write or report anything: with no writer
   // of this record's file texts and output to a file, a number's copy is
-  // never made, nor a text's where no delimiter is replaced in it.
-  void CopyOutputTextsUsed(TMDODatasetField& F) {
-    if (fFileTexts || !(fIsText ? fCopyIdleText : fCopyIdleNumber)) CopyOutputTexts(F);
+  // never made, nor a text's where no delimiter is replaced in it. Text:
+  // the value is a text (fIsText), where the course knows it.
+  void CopyOutputTextsUsed(TMDODatasetField& F) { CopyOutputTextsUsed(F, fIsText); }
+  void CopyOutputTextsUsed(TMDODatasetField& F, bool Text) {
+    if (Text ? fCopyText : fCopyNumber) CopyOutputTexts(F);
   }
   // Renews the two switches above, fRemoveDelims, fTable and
   // fNumberTextsToFile from the data set's output settings.
@@ -171,7 +173,9 @@ class TDSFieldValues {
   TDSFieldFlags fFlags;
   bool fIsText = false;
   bool fFileTexts = true;
-  bool fCopyIdleNumber = false, fCopyIdleText = false;  // see CopyOutputTextsUsed
+  // Whether a number's and a text's copies are made (see CopyOutputTextsUsed),
+  // decided where the writers' wish or the output setting changes.
+  bool fCopyNumber = true, fCopyText = true;
   // The output setting, as RenewCopyIdle found it for the record: a table,
   // and a number's file text copied with its output text.
   bool fTable = false, fNumberTextsToFile = false;

@@ -541,6 +541,55 @@ TEST_F(FieldValues, ASetupFollowsTheWritersAndTheOutputDirectionOfEachRecord) {
   }
 }
 
+// A text and a number of one record, whose file copies a setup decides
+// apart (a text's copy replaces the data set's delimiters even without a
+// writer of file texts, a number's is then left out): each gets the copy a
+// setup made for it alone gives, in either order, as the writers change.
+TEST_F(FieldValues, TextsAndNumbersOfOneRecordTakeTheirOwnCopies) {
+  DS.NormDelimArr = {";"};
+  DS.SetOutDirect(odrFile);
+  for (const char* change : {"", "_"}) {
+    SCOPED_TRACE(change);
+    DS.DelimChangeValue = change;
+    Env.DataSet = &DS;
+    TMDODatasetField& text = Out(tfSTRING, 20, 0);
+    TMDEField& textKO = KO("T", tfSTRING, "a;b");
+    Link(text, {&textKO});
+    TMDODatasetField& number = Out(tfINT, 20, 0);
+    TMDEField& numberKO = KO("N", tfSTRING, "42");
+    Link(number, {&numberKO});
+    TMDEField textRun, numberRun;
+    textRun.PrepBy_DS(&text);
+    numberRun.PrepBy_DS(&number);
+    auto fileText = [](const TMDODatasetField& f) {
+      return std::string(f.ValueStrOutNotDB.data(), static_cast<size_t>(f.ValueStrOutNotDBLen));
+    };
+    auto alone = [&](TMDODatasetField& f, TMDEField& run, bool fileTexts) {
+      run.InitAfterRow_DS();
+      Process(f, fileTexts);
+      return fileText(f) + "|" + OutText(f);
+    };
+    TDSFieldValues kept(Env);
+    for (const bool fileTexts : {false, true, false, false, true}) {
+      for (const bool textFirst : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << fileTexts << " " << textFirst);
+        const std::string textAlone = alone(text, textRun, fileTexts);
+        const std::string numberAlone = alone(number, numberRun, fileTexts);
+        // Replaced in the file's copy, or taken out of the value itself.
+        EXPECT_EQ(textAlone, *change ? "a_b|a;b" : fileTexts ? "ab|ab" : "|ab");
+        EXPECT_EQ(numberAlone, std::string(fileTexts ? "42" : "") + "|42");
+        textRun.InitAfterRow_DS();
+        numberRun.InitAfterRow_DS();
+        kept.SetFileTextsWanted(fileTexts);
+        TMDODatasetField* const both[2] = {textFirst ? &text : &number, textFirst ? &number : &text};
+        kept.ProcessFields(both, 2);
+        EXPECT_EQ(fileText(text) + "|" + OutText(text), textAlone);
+        EXPECT_EQ(fileText(number) + "|" + OutText(number), numberAlone);
+      }
+    }
+  }
+}
+
 // After the variables ran, only the fields they write into get their
 // output texts again, on every record, whichever field of the list it is.
 TEST_F(FieldValues, TheFieldsVariablesWriteTakeTheirNewValueOnEveryRecord) {

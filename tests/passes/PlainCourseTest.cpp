@@ -46,6 +46,7 @@ struct FileSetup {
   const char* koMask = "";  // the external field's length mask
   const char* outMask = "";  // the output field's
   std::vector<std::string> outList = {};  // the output field's permitted values
+  std::vector<std::string> outRefused = {};  // and its values not allowed
   std::vector<std::string> delims = {};   // the data set's delimiters a text must not hold
   // The operation whose control step the conversion sets itself, as a
   // pass's converter does, instead of asking the host.
@@ -105,6 +106,7 @@ struct Rig {
     F->VariantValue = s.variant;
     F->Maska = s.outMask;
     F->SetLegalValue = s.outList;
+    F->NeDopZnach = s.outRefused;
     F->PRecDataset = &DS;
     F->Prep();
     KE.PrepBy_KO(K);
@@ -455,6 +457,15 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
        .outType = tfSTRING,
        .outWidth = {3, 0},
        .outList = {"RUB", "USD", "ab", "0"}},
+      // Values not allowed: the plan's lengths leave every text to the
+      // check, of any width.
+      {.name = "values not allowed",
+       .format = ffTXT,
+       .koType = tfSTRING,
+       .koWidth = {20, 0},
+       .outType = tfSTRING,
+       .outWidth = {12, 0},
+       .outRefused = {"RUB", "ab", "7712345678"}},
       // The checks a plain text passes without their calls: a length mask
       // with a list, a mask longer than the width, a list with a variant.
       {.name = "permitted values under a length mask",
@@ -619,6 +630,9 @@ TEST(PlainCourse, TextsLeaveWhatTheGeneralCourseLeaves) {
       texts.push_back(t);
       texts.push_back(t.substr(0, at + 1));
     }
+  // An XML entity in the last bytes of a text of 17 to 32 characters, which
+  // only the second sixteen bytes the shape test reads hold.
+  for (const size_t n : {17, 21, 22, 27, 32}) texts.push_back(std::string(n - 5, 'x') + "&amp;");
   // Digits of the lengths a mask may want, one of them now and then not a
   // digit ('/' and ':' border the digits, 0xB9 has the top bit).
   for (const size_t n : {16, 17, 20, 32, 33, 40, 63, 64, 65, 70}) {

@@ -271,11 +271,12 @@ class TMDODatasetField : public TCommentedAtt {
   bool ValuesPlanPlainText = false;
   bool ValuesPlanPlainDate = false;
   // The plan's checks read by the value alone: the signs the value variant
-  // accepts (bit sign + 1), the lengths below 64 the length mask accepts
-  // (bit n: n characters).
+  // accepts (bit sign + 1), the lengths below 64 at which a present text
+  // passes the width and the length mask, with no list of refused values
+  // and no variant to check (bit n: n characters).
   uint8_t ValuesPlanSigns = 0;
   uint32_t ValuesPlanStamp = 0;
-  uint64_t ValuesPlanMaskLengths = 0;
+  uint64_t ValuesPlanTextLengths = 0;
   std::vector<TFieldKOInfo> PFieldsKOInfo;
   TFieldKOInfo* PFieldKOInfoActive = nullptr;
   // The facts the walk reads with them: the declared type, width and value
