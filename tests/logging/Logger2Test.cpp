@@ -54,6 +54,13 @@ class SessionFixture : public ::testing::Test {
     logger.SetTempFolder(dir.Path());
   }
 
+  // A logger of the fixture's session, the operation's log started.
+  void StartOperationLog(TLogger2& l) {
+    l.SetTempFolder(dir.Path());
+    l.Start(&md, &ops);
+    l.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+  }
+
   TTempFolder dir;
   TAppParams AppParams;
   TMDOMetadata md{AppParams};
@@ -244,9 +251,7 @@ TEST_F(SessionFixture, PassCopiesCountTheShownRecordsOneAgentCounts) {
     md.OperationModes().ErrorLimit = c.Limit;
     const auto shownWith = [&](bool copies) {
       TLogger2 l;
-      l.SetTempFolder(dir.Path());
-      l.Start(&md, &ops);
-      l.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+      StartOperationLog(l);
       std::vector<TLoggerAgent*> agents;
       std::vector<std::unique_ptr<TFakeKO>> sets;
       std::vector<std::unique_ptr<TBufferWriter>> writers;
@@ -336,9 +341,7 @@ TEST_F(SessionFixture, PassCopiesLeaveInTheLogWhatOneAgentWrites) {
     };
     const auto runWith = [&](bool copies) {
       TLogger2 l;
-      l.SetTempFolder(dir.Path());
-      l.Start(&md, &ops);
-      l.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+      StartOperationLog(l);
       std::vector<TLoggerAgent*> agents;
       std::vector<std::unique_ptr<TMemoryWriter>> logs;
       std::vector<int64_t> shown;  // each copy's count of its records shown
