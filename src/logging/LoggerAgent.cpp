@@ -383,7 +383,9 @@ void TLoggerAgent::WriteRecord(const TWriteArgs& A) {
 
 void TLoggerAgent::PrepareNewTempLogFile(TBufferWriter* W, enumLogType LogType) {
   try {
-    if (W) W->AddSibling(LogType == ltNONE ? -1 : static_cast<int32_t>(LogType));
+    if (!W) return;
+    W->AddSibling(LogType == ltNONE ? -1 : static_cast<int32_t>(LogType));
+    FShown.LogMoved();
   } catch (...) {
     RaiseWrapped("Ошибка в TLoggerAgent.PrepareNewTempLogFile");
   }
@@ -594,7 +596,7 @@ void TLoggerAgent::AddError_KO(const TKOFinding& F) {
       Part(11, Flag(out));
       TBufferWriter* w = dskoi->BuffWriteLogKO();
       MakeRoom(w, ltKO);
-      if (!out && w) ShownWithinLimit(kShownExternal, m);
+      if (!out && w) ShownWithinLimit(kShownExternal, m, w);
       WriteRecord({w, R.ErrorCode, F.LogLevel, F.MsgPrfx, F.ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkKO});
       if (!out) FDSKORowErrCurr = F.RowNumberKO;
     } else if (c == eclStopOper) {
@@ -826,7 +828,7 @@ void TLoggerAgent::AddError_DS8(const TDSFinding& F) {
       TWriteArgs a{w, R.ErrorCode, LogLevel, MsgPrfx, ErrMessage, c, &R, nullptr, out, m.LimitLogIsOut(), gkDS};
       a.StatIdx = statIdx;
       a.ErrorIdx = R.StatIndex;
-      if (!out) ShownWithinLimit(kShownDataSet, m);
+      if (!out) ShownWithinLimit(kShownDataSet, m, w);
       WriteRecord(a);
       if (out && FOPI && FOPI->ControlStep() == ctsControlByDSCalcVAR) {
         FGreyVarErrExist = true;
@@ -880,7 +882,7 @@ void TLoggerAgent::AddError_DS_VAR8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
     TWriteArgs a{w, ErrorCode, LogLevel, prfx, {}, eclContinue, nullptr, E, out, m.LimitLogIsOut(), gkDS};
     a.ToGrey = out || (FOPI && FOPI->ControlStep() == ctsControlByDSCalcRULE && FGreyVarErrExist);
     a.FileLogFormat = true;
-    if (!out) ShownWithinLimit(kShownDataSet, m);
+    if (!out) ShownWithinLimit(kShownDataSet, m, w);
     WriteRecord(a);
     // Within its own limit the record makes the row erroneous, even when it
     // followed the record's grey variable messages into the grey buffer.
@@ -998,7 +1000,7 @@ void TLoggerAgent::AddError_DS_RUL8(ILoggerDataSet& dsi, enumLogLevel LogLevel, 
       a.StatIdx = statIdx;
       a.ErrorIdx = E->StatIndex;
     }
-    if (!out) ShownWithinLimit(kShownDataSet, m);
+    if (!out) ShownWithinLimit(kShownDataSet, m, w);
     WriteRecord(a);
     // Within its own limit the record makes the row erroneous, even when it
     // followed the record's grey variable messages into the grey buffer.
@@ -1052,10 +1054,10 @@ void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNu
     FShown.Drop(kShownDataSet);
 }
 
-void TLoggerAgent::ShownWithinLimit(TShownSide Side, TLoggerStat02InfoError& Message) {
+void TLoggerAgent::ShownWithinLimit(TShownSide Side, TLoggerStat02InfoError& Message, TBufferWriter* Log) {
   if (!FShown.Kept()) return;
   TLoggerStat02InfoError& counted = Message.CurrentStatObj();
-  FShown.Message(Side, counted, FStatInfo.LimitApplies(counted));
+  FShown.Message(Side, counted, FStatInfo.LimitApplies(counted), Log);
 }
 
 // ---- Seams

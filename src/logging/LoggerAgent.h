@@ -430,8 +430,8 @@ class TLoggerAgent final : public IMDEAgent, public IParserAgent {
   void RowErrorCountDS(ILoggerDataSet& dsi, int64_t RowNumber);
   TGrey& Grey(TGreyKind Kind);
   // A message of the record written within the limit (of its external set
-  // or of a data set): see ShownRecords.
-  void ShownWithinLimit(TShownSide Side, TLoggerStat02InfoError& Message);
+  // or of a data set) into Log: see ShownRecords.
+  void ShownWithinLimit(TShownSide Side, TLoggerStat02InfoError& Message, TBufferWriter* Log);
 
   TLogger2MsgPartArr FMsgArr;
   int32_t FMsgArrIdxLast = -1;

@@ -12,10 +12,20 @@
 // never taken back, nor is one counted for a reason of its own (a file's
 // or a block's finding, a stop).
 //
-//   shown.SetKept(true);                          // a pass copy's agent
-//   shown.Message(kShownExternal, counted, true);  // per message within the limit
-//   shown.Record(kShownExternal, counter);         // then ++counter
-//   shown.TakeBack(master, own);                   // save turn, merge lock held
+// A record taken back leaves the block's log too, where the copy's messages
+// of the record lie together in one buffer: a single pass writes a record's
+// messages exactly when it counts the record as shown, so the log then
+// holds what a single pass would have written, and the reader of the
+// protocol no longer walks the records past the limit (most of the log of
+// a run with many blocks). A record whose messages went into several
+// buffers, or into a buffer whose content left it since (parked in a
+// sibling file, dropped with its block), keeps its bytes.
+//
+//   shown.SetKept(true);                                // a pass copy's agent
+//   shown.Message(kShownDataSet, counted, true, log);   // per message within the limit
+//   shown.Record(kShownDataSet, counter);               // then ++counter
+//   shown.LogMoved();                                   // a log buffer's content left it
+//   shown.TakeBack(master, own);                        // save turn, merge lock held
 //
 // A single pass keeps nothing: its counts are the session's.
 #include <array>
@@ -24,6 +34,7 @@
 
 namespace zavek {
 
+class TBufferWriter;
 class TLoggerStat02InfoError;
 class TLoggerStatsInfos;
 
@@ -37,8 +48,10 @@ class TShownRecords {
   bool Kept() const { return fKept; }
 
   // A message of the record written within the limit: its counted object,
-  // at its count now. Limited: the limit applies to it.
-  void Message(TShownSide Side, TLoggerStat02InfoError& Counted, bool Limited);
+  // at its count now. Limited: the limit applies to it. Log: the buffer the
+  // message is about to be written into, at its end now (nullptr: the
+  // record's bytes are never cut).
+  void Message(TShownSide Side, TLoggerStat02InfoError& Counted, bool Limited, TBufferWriter* Log);
   // The record is counted as shown in Counter, which holds the count before
   // it (the caller adds it now or at the record's end); it takes the
   // messages since the last record. A record without any is kept.
@@ -51,10 +64,14 @@ class TShownRecords {
   void Drop(TShownSide Side) {
     if (fSides[Side].Open) DropPending(Side);
   }
+  // A log buffer's content left it (parked in a sibling file, dropped with
+  // its block): the places kept so far may no longer be in the buffer.
+  void LogMoved() { ++fMoves; }
 
-  // Takes back what a single pass would not have counted (see the top of
-  // the file) and forgets every record and message: the master's counts
-  // are about to take in the agent's.
+  // Takes back what a single pass would not have counted, with the bytes of
+  // its messages in the log (see the top of the file), and forgets every
+  // record and message: the master's counts are about to take in the
+  // agent's.
   void TakeBack(TLoggerStatsInfos& Master, TLoggerStatsInfos& Own);
 
  private:
@@ -67,11 +84,19 @@ class TShownRecords {
     TLoggerStat02InfoError* Counted;
     int64_t Count;
   };
+  // Where a record's messages lie in a log buffer: [From, To) of Log while
+  // no buffer's content left it since the Moves count.
+  struct TLogSpan {
+    TBufferWriter* Log = nullptr;
+    int32_t From = 0, To = 0;
+    uint32_t Moves = 0;
+  };
   struct TRecord {
     TShownSide Side;
     int32_t From, To;  // of the side's messages
     int64_t* Counter;
     int64_t Before;
+    TLogSpan Span;
   };
   struct TPending {
     std::vector<TMessage> Messages;
@@ -80,9 +105,15 @@ class TShownRecords {
     int32_t From = 0;
     bool Open = false;
     bool Sure = false;
+    // The record's bytes; no Log once its messages went into two buffers.
+    TLogSpan Span;
   };
 
+  // Takes the spans out of their buffers, the bytes after each moved down.
+  static void CutSpans(std::vector<TLogSpan>& Spans);
+
   bool fKept = false;
+  uint32_t fMoves = 0;
   std::array<TPending, 2> fSides;
   std::vector<TRecord> fRecords;
 };

@@ -384,6 +384,7 @@ void TOperBlockPass::RestartBuffers() {
     w.Tables().DropHeldRows();
   }
   for (auto& b : fLogWriters) b->BufferRestart();
+  if (fAgent) fAgent->ShownRecords().LogMoved();
   if (fST && fST->BuffWrite()) fST->BuffWrite()->BufferRestart();
   // A dropped block's second-set reads are not counted either.
   if (fInitDone) fParser->TakeJoinRows();

@@ -54,6 +54,13 @@ class SessionFixture : public ::testing::Test {
     logger.SetTempFolder(dir.Path());
   }
 
+  // A logger of the fixture's session, the operation's log started.
+  void StartOperationLog(TLogger2& l) {
+    l.SetTempFolder(dir.Path());
+    l.Start(&md, &ops);
+    l.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+  }
+
   TTempFolder dir;
   TAppParams AppParams;
   TMDOMetadata md{AppParams};
@@ -244,9 +251,7 @@ TEST_F(SessionFixture, PassCopiesCountTheShownRecordsOneAgentCounts) {
     md.OperationModes().ErrorLimit = c.Limit;
     const auto shownWith = [&](bool copies) {
       TLogger2 l;
-      l.SetTempFolder(dir.Path());
-      l.Start(&md, &ops);
-      l.OperLogStart(&op, mcCOMPLETE_COMPOSITION);
+      StartOperationLog(l);
       std::vector<TLoggerAgent*> agents;
       std::vector<std::unique_ptr<TFakeKO>> sets;
       std::vector<std::unique_ptr<TBufferWriter>> writers;
@@ -285,6 +290,126 @@ TEST_F(SessionFixture, PassCopiesCountTheShownRecordsOneAgentCounts) {
     };
     EXPECT_EQ(shownWith(false), c.Shown);
     EXPECT_EQ(shownWith(true), c.Shown);
+  }
+}
+
+// The data sets' side of the same: a record a copy takes back in its save
+// turn leaves the block's log as well, so that the blocks' logs, flushed in
+// order, hold the messages one agent over all the blocks writes (a record
+// shown whole, its messages past the limit with it; a record not shown
+// not at all). Within a record shown the order may differ: one agent keeps
+// back the messages past its limit to the record's end. Each record runs
+// as the record pass runs it: its findings, the grey flush, the shown
+// count and the position fixed; each copy counts its records shown apart
+// until its save turn, as a pass copy's data sets do.
+TEST_F(SessionFixture, PassCopiesLeaveInTheLogWhatOneAgentWrites) {
+  struct Case {
+    const char* Name;
+    int64_t Limit;
+    std::vector<int> Blocks;  // records per block
+    int PerRecord;            // findings of the limited kind per record
+    bool Unlimited;           // each record also has a finding no limit holds back
+    bool Parked;              // the copies' buffers are parked before each finding
+    int64_t Shown;
+  };
+  const Case cases[] = {
+      {"the limit reached inside the second block", 3, {2, 2}, 1, false, false, 3},
+      {"the limit reached inside the first block", 3, {5, 2, 1}, 1, false, false, 3},
+      {"a record straddling the limit", 3, {1, 2, 2}, 2, false, false, 2},
+      {"no limit", 0, {3, 3}, 2, false, false, 6},
+      {"a message the limit does not apply to", 2, {3, 3}, 1, true, false, 6},
+      {"buffers parked inside each record", 3, {2, 2}, 2, false, true, 2},
+  };
+  constexpr TReservedErrorKind kLimited = errDS_VAR_VALUE_METALANG_MASK_GET_PART_DAT;
+  constexpr TReservedErrorKind kUnlimited = errDS_VAR_ERROR;
+  SetKind(kLimited, eclContinue, true);
+  SetKind(kUnlimited, eclContinue, false);
+  TFakeDS& ds = *op.DS[0];
+  // The messages of a log, in order.
+  const auto messages = [](const std::string& log) {
+    std::vector<std::string> texts;
+    for (const auto& rec : Records(log)) texts.push_back(rec.size() > 6 ? rec[6] : std::string());
+    return texts;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    md.OperationModes().ErrorLimit = c.Limit;
+    struct TRun {
+      std::string Log;
+      int64_t Shown = 0;
+      size_t Written = 0;  // bytes the logs held before the take-backs
+    };
+    const auto runWith = [&](bool copies) {
+      TLogger2 l;
+      StartOperationLog(l);
+      std::vector<TLoggerAgent*> agents;
+      std::vector<std::unique_ptr<TMemoryWriter>> logs;
+      std::vector<int64_t> shown;  // each copy's count of its records shown
+      for (size_t b = 0; b < (copies ? c.Blocks.size() : 1); ++b) {
+        agents.push_back(l.AgentNew(&md, &op));
+        agents.back()->ShownRecords().SetKept(copies);
+        // A buffer near its end is parked before every message.
+        logs.push_back(std::make_unique<TMemoryWriter>(c.Parked && copies ? 50'000 : 1 << 20));
+        shown.push_back(0);
+      }
+      TRun run;
+      int64_t row = 0;
+      for (size_t b = 0; b < c.Blocks.size(); ++b) {
+        const size_t own = copies ? b : 0;
+        TLoggerAgent& a = *agents[own];
+        TMemoryWriter& log = *logs[own];
+        ds.BuffWriteLog() = &log;
+        ds.Agent = &a;
+        ds.Counters.RowDSShowCount = shown[own];
+        for (int r = 0; r < c.Blocks[b]; ++r) {
+          op.KO[0]->Pos.RowNumber = ++row;
+          ds.Counters.CurrRecHasError = false;
+          const auto finding = [&](TReservedErrorKind kind, int n) {
+            a.AddError_DS8({.DataSet = ds,
+                            .Context = *ds.Ctx,
+                            .ErrorKind = kind,
+                            .LogLevel = llDECISION_MAKING,
+                            .MsgPrfx = empNesootv,
+                            .CriticalApply = true,
+                            .RowNumber = row,
+                            .ErrMessage = "r" + std::to_string(row) + "." + std::to_string(n)});
+          };
+          for (int n = 0; n < c.PerRecord; ++n) finding(kLimited, n);
+          if (c.Unlimited) finding(kUnlimited, c.PerRecord);
+          a.FlushGreyBuffersIfNeed(ds, row, &log, nullptr, nullptr);
+          if (ds.Counters.CurrRecHasError) ++ds.Counters.RowDSShowCount;
+          log.PositionBlockFix();
+        }
+        shown[own] = ds.Counters.RowDSShowCount;
+      }
+      // The save turns, in block order.
+      for (size_t b = 0; b < agents.size(); ++b) {
+        run.Written += static_cast<size_t>(logs[b]->FPosition);
+        ds.Counters.RowDSShowCount = shown[b];
+        l.AgentTakeBackShown(*agents[b]);
+        run.Shown += ds.Counters.RowDSShowCount;
+        logs[b]->FlushBuffer(true);
+        run.Log += logs[b]->Flushed;
+        l.AgentGetInfo(*agents[b], true);
+      }
+      ds.BuffWriteLog() = nullptr;
+      l.OperLogStop();
+      l.Stop();
+      return run;
+    };
+    const TRun single = runWith(false), copies = runWith(true);
+    EXPECT_EQ(single.Shown, c.Shown);
+    EXPECT_EQ(copies.Shown, c.Shown);
+    ASSERT_FALSE(single.Log.empty());
+    if (c.Parked) {
+      // Bytes whose buffer was parked since the record began stay.
+      EXPECT_EQ(copies.Log.size(), copies.Written);
+    } else {
+      std::vector<std::string> mine = messages(copies.Log), theirs = messages(single.Log);
+      std::sort(mine.begin(), mine.end());
+      std::sort(theirs.begin(), theirs.end());
+      EXPECT_EQ(mine, theirs);
+    }
   }
 }
 

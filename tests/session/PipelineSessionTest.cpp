@@ -497,7 +497,8 @@ const TRunSetting kManyCopiesRuns[] = {
 // a limit of 10: in the delimited text 10 records for each of the two
 // external fields' messages (the id's and the amount's) and 10 for the
 // date's message of the data set; in the XML file 10 for its one message;
-// of the accounts those the rules' two messages show.
+// of the accounts those the rules' two messages show. A record taken back
+// leaves the logger files too: they hold the records a single pass writes.
 TEST_F(PipelineSession, TheRecordsShownPastTheLimitAreThoseASinglePassShows) {
   struct Case {
     const char* Cfg;
@@ -525,7 +526,7 @@ TEST_F(PipelineSession, TheRecordsShownPastTheLimitAreThoseASinglePassShows) {
   errorLimit = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Cfg);
-    const TOutputs single = ExpectEqualRuns(c.Cfg, {c.File}, {}, false, c.Prepare, kManyCopiesRuns);
+    const TOutputs single = ExpectEqualRuns(c.Cfg, {c.File}, {}, true, c.Prepare, kManyCopiesRuns);
     EXPECT_EQ(single.at("findings when the protocols are made"), c.Counters);
   }
 }
