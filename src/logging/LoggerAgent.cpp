@@ -1057,6 +1057,9 @@ void TLoggerAgent::FlushGreyBuffersIfNeed(ILoggerDataSet& dsi, int64_t CurrRowNu
 void TLoggerAgent::ShownWithinLimit(TShownSide Side, TLoggerStat02InfoError& Message, TBufferWriter* Log) {
   if (!FShown.Kept()) return;
   TLoggerStat02InfoError& counted = Message.CurrentStatObj();
+  // A writer that flushes into its own file moves its bytes out on its own,
+  // unseen by the record's span: its records' bytes are never cut.
+  if (Log && Log->FAutoFlushBuffer && !Log->FFileName.empty()) Log = nullptr;
   FShown.Message(Side, counted, FStatInfo.LimitApplies(counted), Log);
 }
 
