@@ -19,7 +19,8 @@
 // protocol no longer walks the records past the limit (most of the log of
 // a run with many blocks). A record whose messages went into several
 // buffers, or into a buffer whose content left it since (parked in a
-// sibling file, dropped with its block), keeps its bytes.
+// sibling file, dropped with its block), keeps its bytes, as does one in a
+// writer that flushes into a file of its own (the agent hands no buffer).
 //
 //   shown.SetKept(true);                                // a pass copy's agent
 //   shown.Message(kShownDataSet, counted, true, log);   // per message within the limit
