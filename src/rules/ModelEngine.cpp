@@ -52,14 +52,23 @@ class TModelPiVar final : public pi::IPiVar {
   TExtendedX87* PiValuePtr() override { return &FVar.ValueCurrency; }
   bool* PiIsNonePtr() override { return &FVar.ValueIsNone; }
   bool* PiUsagePtr() override { return &FVar.ExecVarUsage; }
+  // A program that takes the address of a value record's text reads it
+  // from then on: the record is told, so that the text is kept up to date
+  // (a numeric variable's text is made only for such a reader).
   const char* PiLoadedChars() override {
-    if (auto* multi = dynamic_cast<TVarExecInfoMulti*>(FVar.LoadedVar.get())) return multi->Value.data();
+    if (auto* multi = dynamic_cast<TVarExecInfoMulti*>(FVar.LoadedVar.get())) {
+      multi->TextLent = true;
+      return multi->Value.data();
+    }
     if (auto* rec = dynamic_cast<TVarExecInfoRec*>(FVar.LoadedVar.get()); rec && !rec->Data.empty())
       return rec->Data.data();
     return nullptr;
   }
   int32_t* PiLoadedLenPtr() override {
-    if (auto* multi = dynamic_cast<TVarExecInfoMulti*>(FVar.LoadedVar.get())) return &multi->ValueLen;
+    if (auto* multi = dynamic_cast<TVarExecInfoMulti*>(FVar.LoadedVar.get())) {
+      multi->TextLent = true;
+      return &multi->ValueLen;
+    }
     if (auto* rec = dynamic_cast<TVarExecInfoRec*>(FVar.LoadedVar.get()); rec && !rec->Data.empty())
       return &rec->DataLen;
     return nullptr;

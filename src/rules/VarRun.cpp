@@ -406,6 +406,15 @@ void SetDateTimeText(TMDOVar& var, const TVarRunFacts& facts, TVarExecInfoMulti*
   }
 }
 
+// Whether a numeric variable's text can be read at all: by a compiled
+// program that holds the record's text (TextLent), or through its field's
+// save buffer. Messages write a numeric value from the value itself, and
+// nothing else reads the record's text, so that a variable whose number
+// alone is read keeps the text it had.
+inline bool NumberTextRead(const TMDOVar& var, const TVarExecInfoMulti* multi) {
+  return multi && (multi->TextLent || var.SaveValueBuffStr);
+}
+
 // The record's text of a numeric variable into its field's save buffer.
 void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
   if (var.SaveValueBuffStr && multi && multi->ValueLen > 0)
@@ -425,7 +434,7 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
     var.ValueIsNone = true;
   } else if (rt != rtNumeric) {
     SetDateTimeText(var, facts, multi, v);
-  } else {
+  } else if (NumberTextRead(var, multi)) {
     SetRecordNumberText(multi, [&](char* buf) { return VarNumberText(buf, var.ValueCurrency); });
   }
   SaveRecordText(var, multi);
@@ -453,8 +462,10 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
     if (!number.Direct) [[unlikely]]
       return NumberResult(var, facts, multi, rt, context);
     var.ValueIsExtended = true;
-    SetRecordNumberText(multi, [&](char* buf) { return VarWholeNumberText(buf, number); });
-    SaveRecordText(var, multi);
+    if (NumberTextRead(var, multi)) {
+      SetRecordNumberText(multi, [&](char* buf) { return VarWholeNumberText(buf, number); });
+      SaveRecordText(var, multi);
+    }
     VarSaveValueCurr(var, context);
     // Zero, or at least 1 in magnitude: clear of zero's tolerance.
     return number.Units != 0;

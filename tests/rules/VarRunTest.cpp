@@ -11,6 +11,7 @@
 #include "Common/kernel/DateTimeTextA.h"
 #include "Common/kernel/NumTextA.h"
 #include "platform/FormatSettings.h"
+#include "rules/ModelEngine.h"
 #include "rules/PiCompare.h"
 #include "rules/VarExecInfo.h"
 #include "rules/VarRun.h"
@@ -19,6 +20,16 @@ namespace zavek::test {
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// The value record of an expression variable with its text lent, as a
+// compiled program that reads the text takes its address (a numeric
+// variable's text is made only for such a reader).
+const TVarExecInfoMulti* LentRecord(TMDOVar& v) {
+  pi::IPiVar* view = PiVarOf(v);
+  EXPECT_NE(view->PiLoadedChars(), nullptr);
+  EXPECT_NE(view->PiLoadedLenPtr(), nullptr);
+  return dynamic_cast<const TVarExecInfoMulti*>(v.LoadedVar.get());
+}
 
 TEST(VarFieldPart, SplitsNameAndPart) {
   struct Case {
@@ -454,15 +465,56 @@ TEST(VarRun, ExpressionVariablesKeepValueAndText) {
   twice.Expression = "$SUM * 2";
   rig.Prepare();
   rig.Field("A").SetNumber("4");
-  RunVarALL(rig.Context, nullptr);
-  auto* data = dynamic_cast<TVarExecInfoMulti*>(sum.LoadedVar.get());
+  const auto* data = LentRecord(sum);
   ASSERT_NE(data, nullptr);
+  RunVarALL(rig.Context, nullptr);
   EXPECT_EQ(sum.ValueCurrency.Value(), 5.0L);
   EXPECT_EQ(std::string(data->Value.data(), static_cast<size_t>(data->ValueLen)), "5");
   EXPECT_TRUE(inf.ValueIsNone);  // +infinity has no text
   EXPECT_EQ(dynamic_cast<TVarExecInfoMulti*>(inf.LoadedVar.get())->ValueLen, 0);
   EXPECT_EQ(twice.ValueCurrency.Value(), 10.0L);
   EXPECT_FALSE(twice.ExecNotTrusted);
+}
+
+// A numeric variable's text is made for its readers: a rule's function that
+// takes the text (STRLEN) sees each record's own, a whole number and a
+// fraction alike, and so does the field the variable is saved into.
+TEST(VarRun, NumericVariableTextFollowsTheRecordForItsReaders) {
+  TModelRig rig;
+  rig.AddField("A", tfINT);
+  rig.AddVar("$N", vkVarExpression).Expression = "A + 1";
+  rig.AddVar("$F", vkVarExpression).Expression = "A / 4";
+  TMDOVar& saved = rig.AddVar("$S", vkVarExpression);
+  saved.Expression = "A * 3";
+  rig.AddMessage(1001);
+  rig.AddMessage(1002);
+  rig.AddRule("WIDE", "STRLEN($N) > 1", 1001);
+  rig.AddRule("FRACTION", "STRLEN($F) > 3", 1002);
+  rig.Prepare();
+  char field[TVarExecInfoMulti::kValueSize] = {};
+  int32_t fieldLen = 0;
+  saved.SaveValueBuffStr = field;
+  saved.SaveValueBuffLen = &fieldLen;
+  struct Case {
+    const char* a;
+    Calls registered;
+    const char* savedText;
+  } cases[] = {
+      {"4", {}, "12"},                                                  // "5", "1"
+      {"5", {"RUL FRACTION L0 row 42"}, "15"},                          // "6", "1.25"
+      {"20", {"RUL WIDE L0 row 42"}, "60"},                             // "21", "5"
+      {"2", {}, "6"},                                                   // "3", "0.5"
+      {"-7", {"RUL WIDE L0 row 42", "RUL FRACTION L0 row 42"}, "-21"},  // "-6", "-1.75"
+      {"0", {}, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    rig.Field("A").SetNumber(c.a);
+    rig.DSI.Calls.clear();
+    rig.Run();
+    EXPECT_EQ(rig.DSI.Calls, c.registered);
+    EXPECT_EQ(std::string(field, static_cast<size_t>(fieldLen)), c.savedText);
+  }
 }
 
 // The direct text of whole numbers against the general format it stands for,
@@ -596,6 +648,7 @@ TEST(VarRun, ExpressionVariableFollowsItsNewProgramAndComparedField) {
   TMDOVar& v = rig.AddVar("$V", vkVarExpression);
   v.Expression = "A + 1";
   rig.Prepare();
+  ASSERT_NE(LentRecord(v), nullptr);
   // The text as its length gives it and as its terminator does.
   auto text = [&] {
     const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
@@ -673,7 +726,7 @@ TEST(VarRun, NumericVariableAgreesWithTheGeneralCourseAtTheEdgesOfTheDirectText)
   v.ErrorOut = veoErrorOutByTrue;
   rig.AddMessage(1001);
   rig.Prepare();
-  const auto* data = dynamic_cast<TVarExecInfoMulti*>(v.LoadedVar.get());
+  const auto* data = LentRecord(v);
   ASSERT_NE(data, nullptr);
   for (const long double a : values) {
     SCOPED_TRACE(static_cast<double>(a));

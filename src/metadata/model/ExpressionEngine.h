@@ -93,6 +93,7 @@ class TVarExecInfoMulti : public TVarExecInfo {
   std::string Id;
   std::vector<char> Value;
   int32_t ValueLen = 0;
+  bool TextLent = false;  // a compiled program holds Value's or ValueLen's address: its text must be kept
 };
 
 // Translation of control-language expressions to Pi-code text.
