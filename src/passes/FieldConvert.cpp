@@ -1,4 +1,5 @@
 #include "passes/FieldConvert.h"
+#include "passes/FieldConvertHead.h"
 
 #include <algorithm>
 #include <array>
@@ -300,56 +301,7 @@ bool ReadNormalizedNumber(const char* P, int32_t Len, char Sep, TExtendedX87& Va
   return true;
 }
 
-namespace {
-
-// IsPlainSpacingShort, in line where a field's text is converted; with
-// Ends, also no blank as the first character (a control character there
-// fails the test anyway), so that with the last one the sixteen-byte masks
-// decide the plain text's ends too. A Stop byte anywhere fails the test
-// as well, unless it is a blank (a control character fails it anyway).
-// No Stop byte among the Len at P; a blank Stop (NUL: none) stops nothing
-// that the spacing test lets pass.
-inline bool HoldsNoStop(const char* P, int32_t Len, char Stop) {
-  return IsBlankChar(Stop) || std::memchr(P, Stop, static_cast<size_t>(Len)) == nullptr;
-}
-
-template <bool Ends = false>
-[[gnu::always_inline]] inline bool PlainSpacingShort(const char* P, int32_t Len, char Stop = '\0') {
-  if (Len > 32) return IsPlainSpacing(P, Len) && HoldsNoStop(P, Len, Stop);
-  if (Len <= 0) return true;
-#if defined(__SSE2__)
-  // The control characters of sixteen bytes and the stops, and their blanks.
-  const __m128i first = LoadText16(P);
-  uint32_t blanks = BlankBytes16(first);
-  uint32_t stops = ControlBytes16(first);
-  // The last sixteen over the first: the bytes both read are the same.
-  const int shift = Len > 16 ? Len - 16 : 0;
-  const __m128i last = Len > 16 ? LoadText16(P + shift) : first;
-  if (Len > 16) {
-    blanks |= BlankBytes16(last) << shift;
-    stops |= ControlBytes16(last) << shift;
-  }
-  // A NUL stop (a delimited file's) is a control character already.
-  if (Stop != 0) {
-    const __m128i stop = _mm_set1_epi8(Stop);
-    stops |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, stop)));
-    if (Len > 16) stops |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(last, stop))) << shift;
-  }
-  const uint64_t text = (uint64_t{1} << Len) - 1;
-  // The text's blanks with one more behind it (and, with Ends, one in
-  // front): a pair in them is a pair of blanks in the text or a blank at
-  // its end (or start).
-  uint64_t pairs = (blanks & text) | (text + 1);
-  if (Ends) pairs = (pairs << 1) | 1;
-  return ((stops & text) | (pairs & (pairs >> 1))) == 0;
-#else
-  return (!Ends || !IsBlankChar(P[0])) && IsPlainSpacing(P, Len) && HoldsNoStop(P, Len, Stop);
-#endif
-}
-
-}  // namespace
-
-bool IsPlainSpacingShort(const char* P, int32_t Len) { return PlainSpacingShort(P, Len); }
+bool IsPlainSpacingShort(const char* P, int32_t Len) { return plainspacing::PlainSpacingShort(P, Len); }
 
 bool ReadPointNumberText(const char* P, int32_t Len, TExtendedX87& Value) {
   bool whole = false;
@@ -502,13 +454,6 @@ struct TKOFieldConverter::TState {
   // normalising, and the later steps take what they need from Num.
   TNumberScan Num;
 };
-
-inline void TKOFieldConverter::ControlStepByKO() {
-  if (fEnv.StepOperation)
-    fEnv.StepOperation->SetControlTehnologyStep(ctsControlByKO);
-  else
-    fEnv.Host->ControlStepByKO();
-}
 
 TKOFieldConverter::TKOFieldConverter(const TKOFieldConvertEnv& Env)
     : fValueForFile(new char[static_cast<size_t>(kBuff + DateTimeNormalizeRoom)]()),
@@ -688,25 +633,6 @@ bool TKOFieldConverter::PlainTextPlan(const TMDODatasetKOField& F) const {
   return !(F.PRecField && F.PRecField->SignAssignIgnoreSVal);
 }
 
-[[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextShape(const char* V, int32_t Len) const {
-  // A plain text ends in no blank, so it is no single blank (empty) either.
-  // Up to 32 characters the masks of the spacing test see both ends.
-  if (Len > 32) return !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && PlainSpacingShort(V, Len, fTextStop);
-  return Len > 0 && PlainSpacingShort<true>(V, Len, fTextStop);
-}
-
-[[gnu::always_inline]] inline void TKOFieldConverter::PlainTextStates(TMDODatasetKOField& F, char* V, int32_t Len) {
-  if (V[Len] != 0) V[Len] = 0;
-  ControlStepByKO();
-  F.BeforeAddValueStringLen = 0;
-  F.FieldIsNull = 0;
-  F.FieldIsNepred = 0;
-  fParts.Reset();
-  if (F.DecimalSepAct != 0 && fEnv.FormatSettings) fEnv.FormatSettings->DecimalSeparator = F.DecimalSepAct;
-  F.FieldIsEmpty = 0;
-  F.FieldIsNone = false;
-}
-
 [[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextPassesWidth(const TMDODatasetKOField& F,
                                                                         int32_t Len) const {
   // A text that is not the zero of an INN, within the width and without a
@@ -751,23 +677,7 @@ uint64_t TKOFieldConverter::PlainTextLengths(const TMDODatasetKOField& F) const 
 // ---- The course of a field
 
 void TKOFieldConverter::ConvertField(TMDODatasetKOField& F, const char* Taken) {
-  // The plain text course where it calls nothing, ahead of the whole entry:
-  // most fields of a delimited file are such texts, and the entry's frame
-  // and its failure wrapping cost more than the course itself. Any other
-  // field, or a text that needs a call, takes the whole entry, which
-  // decides again from the start. The plan holds the lengths at which the
-  // field's width checks and the dash leave such a text alone (none where
-  // no operation's control step can be set in place).
-  const int32_t len = F.ValueStringLen;
-  if (F.ConvPlanStamp == fStamp && F.ConvPlanOut == F.PRecField && static_cast<uint32_t>(len) <= 32 &&
-      ((F.ConvPlanTextLengths >> len) & 1) != 0 && F.ValueStrSrcLen == len &&
-      PlainTextShape(Taken ? Taken : F.ValueString.data(), len)) {
-    // Its lengths are the plain text's already.
-    PlainTextStates(F, F.ValueString.data(), len);
-    F.isZeroINN = false;
-    return;
-  }
-  ConvertFieldWhole(F);
+  if (!ConvertPlainHead(F, Taken, F.ValueString.data())) ConvertFieldWhole(F);
 }
 
 void TKOFieldConverter::ConvertFieldWhole(TMDODatasetKOField& F) {

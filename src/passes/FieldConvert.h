@@ -176,6 +176,13 @@ class TKOFieldConverter {
   // shape there, as the stores of the copy just made cannot hand its
   // 16-byte loads their bytes.
   void ConvertField(TMDODatasetKOField& F, const char* Taken = nullptr);
+  // ConvertField in two steps, for a caller that includes
+  // FieldConvertHead.h and takes the first in line: the plain text course
+  // where it calls nothing (false, with nothing changed, for any other field
+  // or text), then every course for the fields it leaves.
+  // Work: where F's working text's bytes are (its ValueString's data).
+  bool ConvertPlainHead(TMDODatasetKOField& F, const char* Taken, char* Work);
+  [[gnu::noinline]] void ConvertFieldWhole(TMDODatasetKOField& F);
 
   // Takes the value out of its decoration by the field's extraction mask.
   // False when a mask or value error (or the library's "nothing") ends the
@@ -232,8 +239,6 @@ class TKOFieldConverter {
   // The plan's lengths of such a field (bit n: n characters) that take the
   // course without a call: 1 to 32, no dash, passing the width checks.
   uint64_t PlainTextLengths(const TMDODatasetKOField& F) const;
-  // ConvertField's every course, under the failure wrapping.
-  [[gnu::noinline]] void ConvertFieldWhole(TMDODatasetKOField& F);
   // Its width checks, for a text that may fail one (a length mask, more
   // than the width, the length of an INN's zero).
   void PlainTextWidth(TMDODatasetKOField& F);

@@ -559,6 +559,14 @@ void TFSmartParserDataSetKO::TrimWorkingText() {
   p[k.ValueStringLen] = '\0';
 }
 
+void TFSmartParserDataSetKO::ConvertCurrentFieldWhole(TKOFieldConverter& Converter, TMDODatasetKOField& Field) {
+  try {
+    Converter.ConvertFieldWhole(Field);
+  } catch (...) {
+    ConvertCurrentFieldFailed();
+  }
+}
+
 void TFSmartParserDataSetKO::ConvertCurrentFieldFailed() {
   const TMDODatasetKOField* k = FCurrFieldKO ? FCurrFieldKO->fFieldKO : nullptr;
   RaiseWrapped(StrFormat(

@@ -171,8 +171,9 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   void TakeFieldTexts(TMDEField& Field, const char* Raw, int32_t RawLen, const char* Work, int32_t WorkLen) {
     TakeFieldTexts(Field, *Field.fFieldKO, Raw, RawLen, Work, WorkLen);
   }
-  void TakeFieldTexts(TMDEField& Field, TMDODatasetKOField& KO, const char* Raw, int32_t RawLen, const char* Work,
-                      int32_t WorkLen);
+  // Returns where the working text's bytes now are (KO's ValueString).
+  char* TakeFieldTexts(TMDEField& Field, TMDODatasetKOField& KO, const char* Raw, int32_t RawLen, const char* Work,
+                       int32_t WorkLen);
   // Copies only the raw text of a field the operation does not use: a
   // rejected record goes to the negative file whole, as it was delivered.
   // Both inline: they run for every field of every record.
@@ -190,6 +191,11 @@ class TFSmartParserDataSetKO : public TFSmartParser, public IKOFieldHost {
   }
   // Raises the failure being handled, wrapped with the current field.
   [[noreturn]] void ConvertCurrentFieldFailed();
+  // The converter where it is set up for the file being read (null before):
+  // a pass that takes the plain text course in line hands it the fields
+  // that course leaves (ConvertFieldWhole), under the same wrapping.
+  TKOFieldConverter* ReadyConverter() const { return fConverterReady ? fConverter.get() : nullptr; }
+  [[gnu::noinline]] void ConvertCurrentFieldWhole(TKOFieldConverter& Converter, TMDODatasetKOField& Field);
   // A finding of the current record; the parts follow the message.
   void AddKO(TReservedErrorKind Kind, enumLogLevel Level, enumErrorMsgPrefix Prefix, bool Critical,
              const std::string& Message, const std::string& Part1 = {}, const std::string& Part2 = {});
@@ -259,15 +265,15 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
   TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
 }
 
-[[gnu::always_inline]] inline void TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, TMDODatasetKOField& k,
-                                                                        const char* Raw, int32_t RawLen,
-                                                                        const char* Work, int32_t WorkLen) {
+[[gnu::always_inline]] inline char* TFSmartParserDataSetKO::TakeFieldTexts(TMDEField& Field, TMDODatasetKOField& k,
+                                                                         const char* Raw, int32_t RawLen,
+                                                                         const char* Work, int32_t WorkLen) {
   FCurrFieldKO = &Field;
   if (Raw != Work || RawLen != WorkLen) {
     fTakenText = nullptr;
     TakeValueText(k.ValueStrSrc, k.ValueStrSrcLen, Raw, RawLen);
     TakeValueText(k.ValueString, k.ValueStringLen, Work, WorkLen);
-    return;
+    return k.ValueString.data();
   }
   // No blanks around the value (most values): the same bytes, read once.
   // The conversion reads them in the block where the block holds the 32
@@ -280,6 +286,7 @@ inline void TFSmartParserDataSetKO::TakeSourceText(TMDODatasetKOField& k, const 
   MoveFieldText(src, work, Raw, n);
   src[n] = work[n] = '\0';
   k.ValueStrSrcLen = k.ValueStringLen = n;
+  return work;
 }
 
 }  // namespace zavek

@@ -1,5 +1,7 @@
 #include "passes/SmartParserOper.h"
 
+#include <typeinfo>
+
 #include "logging/Logger2.h"
 #include "logging/LoggerAgent.h"
 #include "metadata/model/MDODatasetKO.h"
@@ -8,6 +10,7 @@
 #include "metadata/model/MDOIndexes.h"
 #include "metadata/model/MDOMetadata.h"
 #include "parsing/ControlTag.h"
+#include "passes/FieldConvertHead.h"
 #include "datafiles/BufferLibrary.h"
 #include "passes/FileBufferManagersWork.h"
 #include "platform/AsciiCase.h"
@@ -309,8 +312,12 @@ template <bool Delimited>
     TakeSourceText(k, Value + start, len);
     return;
   }
-  TakeFieldTexts(*p.Field, k, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
-  ConvertCurrentField();
+  char* work = TakeFieldTexts(*p.Field, k, Value + start, len, Value + TrimLeftPos, RealLen < 0 ? 0 : RealLen);
+  if (!S.InLine) {
+    ConvertCurrentField();
+  } else if (!S.InLine->ConvertPlainHead(k, fTakenText, work)) {
+    ConvertCurrentFieldWhole(*S.InLine, k);
+  }
 }
 
 template <bool Delimited>
@@ -339,7 +346,9 @@ void TFSmartParserOper::NewFields(const TFieldRef* Fields, int32_t Count) {
                             Format(),
                             ds->Fields.Count(),
                             static_cast<int32_t>(ds->FieldsUsed.size()),
-                            UsedFieldPlan(kOperFieldKinds)};
+                            UsedFieldPlan(kOperFieldKinds),
+                            // Only this class's own conversion is taken in line.
+                            typeid(*this) == typeid(TFSmartParserOper) ? ReadyConverter() : nullptr};
     if (shape.Format == ffTXT && !shape.ByFormatDef)
       OperFields<true>(shape, Fields, Count);
     else

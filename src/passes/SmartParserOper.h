@@ -118,6 +118,10 @@ class TFSmartParserOper : public TFSmartParserDataSetKO, public IJoinParser {
     int32_t FieldCount;  // the set's fields
     int32_t UsedCount;   // entries of its used-field list
     const TUsedFieldPlan* Plan;  // by position in that list
+    // The converter whose plain text course the loop takes in line: null
+    // before it is set up, and for a pass whose own ConvertField replaces
+    // the conversion (which then sees every field).
+    TKOFieldConverter* InLine;
   };
   template <bool Delimited>
   void OperFields(const TBatchShape& S, const TFieldRef* Fields, int32_t Count);

@@ -1,5 +1,6 @@
 #include "vocabulary/ValueBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -42,8 +43,10 @@ TValueBuffer& TValueBuffer::operator=(TValueBuffer&& other) noexcept {
 
 void TValueBuffer::Room(size_t n) {
   if (fData && n <= fCapacity) return;
-  fData = std::make_unique_for_overwrite<char[]>(n);
-  fCapacity = n;
+  // One byte at least, which ClearText may write.
+  const size_t room = std::max<size_t>(n, 1);
+  fData = std::make_unique_for_overwrite<char[]>(room);
+  fCapacity = room;
 }
 
 void TValueBuffer::Store() {
@@ -72,11 +75,12 @@ void TValueBuffer::resize(size_t n, char c) {
     return;
   }
   if (!fData || n > fCapacity) {
-    auto grown = std::make_unique_for_overwrite<char[]>(n);
+    const size_t room = std::max<size_t>(n, 1);
+    auto grown = std::make_unique_for_overwrite<char[]>(room);
     const size_t kept = std::min(n, fSize);
     if (kept > 0) std::memcpy(grown.get(), std::as_const(*this).data(), kept);
     fData = std::move(grown);
-    fCapacity = n;
+    fCapacity = room;
   }
   if (n > fSize) std::memset(fData.get() + fSize, c, n - fSize);
   fSize = n;

@@ -81,9 +81,11 @@ class TValueBuffer {
     Point();
   }
   // Empties the text the buffer holds (its first byte to 0); a buffer never
-  // written holds only zeros already and stays unstored.
+  // written holds only zeros already and stays unstored. Stored bytes are
+  // never fewer than one, and those behind the size are never read, so an
+  // empty stored buffer takes the store as well.
   void ClearText() {
-    if (fData && fSize > 0) fData[0] = 0;
+    if (fData) fData[0] = 0;
   }
 
  private:
@@ -96,7 +98,7 @@ class TValueBuffer {
 
   std::unique_ptr<char[]> fData;
   size_t fSize = 0;
-  size_t fCapacity = 0;  // bytes of fData
+  size_t fCapacity = 0;  // bytes of fData: at least one once stored
   char* fSlot = nullptr;
 };
 

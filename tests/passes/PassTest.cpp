@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "PassRig.h"
@@ -477,6 +479,66 @@ TEST(Passes, AConvertedFieldSetsTheStepOfTheParsersCurrentOperation) {
   read("13|b|c|11.5|d\r\n");
   EXPECT_EQ(second.Op->ControlTehnologyStep(), ctsControlByKO);
   EXPECT_EQ(first.Op->ControlTehnologyStep(), ctsNone);
+}
+
+// The operation pass takes the plain text course in line; a pass whose own
+// ConvertField goes through the converter's entry must be left with the same
+// texts, states, findings and control step, record by record: plain texts of
+// one to thirty-two characters and past them, blanks at an end or in a pair,
+// a dash, a tab, an empty field, numbers.
+TEST(Passes, TheInLinePlainCourseLeavesWhatTheConvertersEntryLeaves) {
+  struct TThroughEntry : TFSmartParserOper {
+    using TFSmartParserOper::TFSmartParserOper;
+    void ConvertField() override { TFSmartParserDataSetKO::ConvertField(); }
+  };
+  const char* const records[] = {
+      "12|b|c|10.5|d\r\n",
+      "7|abcdefghijklmnop|abcdefghijklmnopq|3|x y\r\n",
+      "8|abcdefghijklmnopqrstuvwxyz012345|abcdefghijklmnopqrstuvwxyz0123456|4|z\r\n",
+      "9| lead|trail |5|two  blanks\r\n",
+      "10|-|tab\there|6|\r\n",
+      "11|ok||x7|-\r\n",
+  };
+  const auto states = [](TPassRig& rig) {
+    std::string out;
+    for (int32_t i = 0; i < 5; ++i) {
+      const TMDODatasetKOField& k = *rig.Field(i).fFieldKO;
+      char value[32];
+      std::snprintf(value, sizeof value, "%Lg", k.ValueCurrency.Value());
+      out += StrFormat("[%s](%s) %d/%d n%d e%d p%d i%d none%d add%d sep%d zero%d pos%d v%s\n",
+                       std::string(k.ValueStrSrc.data(), static_cast<size_t>(std::max(k.ValueStrSrcLen, 0))).c_str(),
+                       std::string(k.ValueString.data(), static_cast<size_t>(std::max(k.ValueStringLen, 0))).c_str(),
+                       k.ValueStrSrcLen, k.ValueStringLen, k.FieldIsNull, k.FieldIsEmpty, k.FieldIsNepred,
+                       k.FieldIsIgnoreVal, k.FieldIsNone, k.BeforeAddValueStringLen, k.DecimalSepAct, k.isZeroINN,
+                       k.FormatConvPos, value);
+    }
+    out += StrFormat("step %d\n", static_cast<int>(rig.Op->ControlTehnologyStep()));
+    for (const TKOFinding& f : rig.Agent.Findings) out += std::to_string(f.Kind) + ":" + f.Message + " ";
+    return out;
+  };
+  const auto run = [&](TFSmartParserOper& oper, TPassRig& rig) {
+    std::vector<std::string> seen;
+    oper.Init(rig.Op, rig.KO, &rig.Agent, false);
+    oper.InitFF(ffTXT);
+    for (const char* r : records) {
+      rig.Op->SetControlTehnologyStep(ctsNone);
+      rig.Agent.Findings.clear();
+      oper.SetHdrRowsCntTXT(0);
+      TMemoryReader reader(r, 0);
+      oper.OpenBuffMan(&reader);
+      oper.InitRead();
+      EXPECT_EQ(oper.Execute(), "");
+      seen.push_back(states(rig));
+    }
+    return seen;
+  };
+  TPassRig inLine, entry;
+  for (TPassRig* r : {&inLine, &entry}) r->SetUses({kData, kData, kData, kData, kData});
+  TFSmartParserOper oper(inLine.Md.get());
+  TThroughEntry through(entry.Md.get());
+  const std::vector<std::string> a = run(oper, inLine), b = run(through, entry);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << records[i];
 }
 
 }  // namespace

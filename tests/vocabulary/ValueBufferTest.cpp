@@ -37,6 +37,9 @@ TEST(ValueBuffer, ReadsLikeAVectorThroughEveryChange) {
        [](std::vector<char>& v) { v.assign(8002, 0); }},
       {"grow unstored", [](TValueBuffer& b) { b.resize(20000); }, [](std::vector<char>& v) { v.resize(20000); }},
       {"clear", [](TValueBuffer& b) { b.clear(); }, [](std::vector<char>& v) { v.clear(); }},
+      // An empty stored buffer takes ClearText's store in its own room.
+      {"clear text when empty", [](TValueBuffer& b) { b.ClearText(); }, [](std::vector<char>&) {}},
+      {"grow after it", [](TValueBuffer& b) { b.resize(5, 'k'); }, [](std::vector<char>& v) { v.resize(5, 'k'); }},
   };
   TValueBuffer b;
   std::vector<char> v;
@@ -49,6 +52,26 @@ TEST(ValueBuffer, ReadsLikeAVectorThroughEveryChange) {
     EXPECT_TRUE(Bytes(b) == Bytes(v));
     const TValueBuffer copy = b;
     EXPECT_TRUE(Bytes(copy) == Bytes(v));
+  }
+}
+
+TEST(ValueBuffer, AnEmptyStoredBufferHasRoomForClearText) {
+  // Each way a stored buffer of no bytes comes about: a copy of an empty
+  // stored one, an empty fill, an unstored one shrunk with a fill byte.
+  TValueBuffer stored;
+  stored.assign(4, 'a');
+  stored.clear();
+  TValueBuffer copy;
+  copy = stored;
+  TValueBuffer filled;
+  filled.assign(0, 'x');
+  TValueBuffer shrunk;
+  shrunk.assign(8, 0);
+  shrunk.resize(0, 'y');
+  for (TValueBuffer* b : {&copy, &filled, &shrunk}) {
+    b->ClearText();
+    b->resize(2, 'k');
+    EXPECT_EQ(std::string(std::as_const(*b).data(), 2), "kk");
   }
 }
 
