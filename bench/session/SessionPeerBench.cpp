@@ -26,6 +26,9 @@
 //     "--base PATH": another build of the program turn about with this one,
 //     the build before a change, its time and its ratio to ours printed;
 //     "--keep": the shapes' folders left for a profile).
+//   - "--ceiling": the text's workers against the simultaneous ceiling (see
+//     below) alone, with "--base PATH" the other build's workers in the same
+//     rounds, each round's times and the medians printed.
 // The program runs with one computing thread and one worker ("-MTHROFF") and
 // with eight workers (one fewer than the cores on a machine of fewer than
 // nine, see TSettings::Workers); both peers run on the very same files in the same run.
@@ -35,7 +38,7 @@
 // checks are equivalent.
 //
 //   bench_session [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N]
-//                 [--shapes] [--core C] [--only S,S] [--base PATH] [--keep]
+//                 [--ceiling] [--shapes] [--core C] [--only S,S] [--base PATH] [--keep]
 //                 [--no-memory] [--work DIR] [--zavek PATH]
 //
 // Defaults: 200,000 text and 50,000 XML records, a join of 2,000 accounts
@@ -622,6 +625,7 @@ struct TSettings {
   int Repeat = 1;
   bool Memory = true;
   bool ShapesOnly = false;
+  bool CeilingOnly = false;
   // The core the shapes' runs (mawk's and the program's) are kept to: the
   // one "--core C" names, else the last of AllowedCores, so that the shapes'
   // figures are one-core figures in every run.
@@ -978,6 +982,64 @@ void Goal(const std::string& what, double ratio, double goal) {
   std::printf("  %-40s %6.2f  (goal >= %.2f) %s\n", what.c_str(), ratio, goal, ratio >= goal ? "met" : "NOT MET");
 }
 
+// "--ceiling": the text's workers against the simultaneous ceiling alone, at
+// the text's size, with nothing else around them: in each round the copies
+// together, the workers and, with "--base PATH", the other build's workers,
+// in an order that turns about every round, so that the machine's drift
+// falls on all of them alike. Each round's times and the medians are
+// printed, with the ratios to the ceiling's round.
+bool RunWorkersCeiling(const TSettings& s) {
+  const TDelivery d = Prepare(s, false, s.TextRecords);
+  const std::vector<fs::path> programs = ProgramCopies(s, s.Workers);
+  const std::vector<TDelivery> slices = Slice(s, d, false, s.Workers, programs);
+  const TChecker copies = Zavek(s, false);
+  std::vector<TChecker> whole = {Zavek(s, true)};
+  if (!s.Base.empty()) {
+    TSettings b = s;
+    b.Zavek = s.Base;
+    whole.push_back(Zavek(b, true));
+    whole.back().Name += ", base";
+  }
+  std::printf("\nDelimited text, %lld records, %.0f MB: %d copies over %d slices together against %s\n",
+              static_cast<long long>(d.Records), d.Mb, s.Workers, s.Workers,
+              whole.size() > 1 ? "the workers of both builds" : "the workers");
+  bool found = true;
+  std::vector<std::vector<double>> times(whole.size() + 1);
+  const auto keep = [&](size_t side, const TRun& r, int64_t planted) {
+    found = found && r.Status == 0 && r.Faulty == planted;
+    times[side].push_back(r.Status == 0 ? r.Wall : 0);
+    return r.Wall;
+  };
+  for (int round = 0; round < s.Repeat; ++round) {
+    // Sides 0 (the copies), 1 (ours), 2 (the base), rotated by the round.
+    const size_t n = whole.size() + 1;
+    std::printf("  round %2d:", round + 1);
+    for (size_t k = 0; k < n; ++k) {
+      const size_t side = (k + static_cast<size_t>(round)) % n;
+      const double t = side == 0 ? keep(0, Together(copies, slices), d.Planted)
+                                 : keep(side, whole[side - 1].Run(d), d.Planted);
+      std::printf("  %s %.3f", side == 0 ? "ceiling" : side == 1 ? "ours" : "base", t);
+    }
+    std::printf("  ours/ceiling %.3f", times[1].back() > 0 ? times[0].back() / times[1].back() : 0);
+    if (n > 2) std::printf("  base/ceiling %.3f", times[2].back() > 0 ? times[0].back() / times[2].back() : 0);
+    std::printf("  load %s\n", LoadAverage().c_str());
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  const double c = median(times[0]);
+  std::printf("  medians: ceiling %.3f s", c);
+  for (size_t i = 0; i < whole.size(); ++i) {
+    const double w = median(times[i + 1]);
+    std::printf(", %s %.3f s (ceiling / it %.3f)", whole[i].Name.c_str(), w, w > 0 ? c / w : 0);
+  }
+  std::printf("\n");
+  for (const TDelivery& slice : slices) fs::remove_all(slice.Folder);
+  for (const fs::path& p : programs) fs::remove_all(p.parent_path());
+  return found;
+}
+
 // ---------------------------------------------------------------- CFG shapes
 
 // The CFG a user writes for the simple checks varies in ways that send the
@@ -1237,6 +1299,8 @@ int Main(int argc, char** argv) {
       s.Workers = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--core" && hasValue) {
       s.ShapeCore = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--ceiling") {
+      s.CeilingOnly = true;
     } else if (a == "--shapes") {
       s.ShapesOnly = true;
     } else if (a == "--only" && hasValue) {
@@ -1254,8 +1318,8 @@ int Main(int argc, char** argv) {
       s.Zavek = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N] [--shapes] [--core C] "
-                   "[--only S,S] [--base PATH] [--keep] [--no-memory] [--work DIR] [--zavek PATH]\n",
+                   "usage: %s [--full] [--text N] [--xml N] [--join N] [--repeat R] [--workers N] [--ceiling] [--shapes] "
+                   "[--core C] [--only S,S] [--base PATH] [--keep] [--no-memory] [--work DIR] [--zavek PATH]\n",
                    argv[0]);
       return 2;
     }
@@ -1267,6 +1331,12 @@ int Main(int argc, char** argv) {
               static_cast<long long>(s.XmlRecords), kFaultEvery, s.Repeat);
   std::printf("program %s; data in %s\n", s.Zavek.c_str(), s.Work.c_str());
   fs::create_directories(s.Work);
+  if (s.CeilingOnly) {
+    const bool found = RunWorkersCeiling(s);
+    std::printf("\nload average at the end %s\n", LoadAverage().c_str());
+    std::printf("Every checker found exactly the planted faulty records: %s\n", found ? "yes" : "NO");
+    return found ? 0 : 1;
+  }
   if (s.ShapesOnly) {
     double worst = 0;
     const bool found = RunShapes(s, s.TextRecords, worst);

@@ -167,28 +167,31 @@ TEST_F(FileVisor, EveryEncodingGivesTheSameAlignedBlocks) {
       {"UTF-8 declared, no mark", text, pcUTF8, pcUTF8},
       {"UTF-16LE with mark", "\xFF\xFE" + Utf16Le(text), pcWIN1251, pcUTF16LE},
   };
+  // Blocks left for their workers (the pipeline's cutting) take the
+  // first block from a view of the file where its bytes need no conversion.
   for (const Case& c : cases)
-    for (int32_t size : {8, 9, 13, 31, 64, 1 << 16}) {
-      SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(size));
-      files.Init();
-      host.Format.DeclaredPage = c.declared;
-      AddFile("a.txt", c.bytes);
-      const TCut cut = CutAll(size);
-      EXPECT_TRUE(cut.Skips.empty());
-      // Every byte lands in exactly one block, good or rejected.
-      std::string all;
-      for (const std::string& b : cut.Good) all += b;
-      EXPECT_EQ(static_cast<int64_t>(all.size()) + cut.Rejected, static_cast<int64_t>(ansi.size()));
-      if (size >= 64) {
-        EXPECT_EQ(all, ansi);
-        for (size_t i = 0; i + 1 < cut.Good.size(); ++i) EXPECT_TRUE(cut.Good[i].ends_with("\r\n")) << i;
-        // The first block leaves room for a byte-order mark.
-        EXPECT_LE(cut.Good[0].size(), static_cast<size_t>(size - 4));
+    for (int32_t size : {8, 9, 13, 31, 64, 1 << 16})
+      for (bool defer : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + ", block " + std::to_string(size) + (defer ? ", deferred" : ""));
+        files.Init();
+        host.Format.DeclaredPage = c.declared;
+        AddFile("a.txt", c.bytes);
+        const TCut cut = CutAll(size, nullptr, defer);
+        EXPECT_TRUE(cut.Skips.empty());
+        // Every byte lands in exactly one block, good or rejected.
+        std::string all;
+        for (const std::string& b : cut.Good) all += b;
+        EXPECT_EQ(static_cast<int64_t>(all.size()) + cut.Rejected, static_cast<int64_t>(ansi.size()));
+        if (size >= 64) {
+          EXPECT_EQ(all, ansi);
+          for (size_t i = 0; i + 1 < cut.Good.size(); ++i) EXPECT_TRUE(cut.Good[i].ends_with("\r\n")) << i;
+          // The first block leaves room for a byte-order mark.
+          EXPECT_LE(cut.Good[0].size(), static_cast<size_t>(size - 4));
+        }
+        EXPECT_EQ(files[0]->Attrs()->PageCode(), c.found);
+        ASSERT_FALSE(host.Pages.empty());
+        EXPECT_EQ(host.Pages.back(), c.found);
       }
-      EXPECT_EQ(files[0]->Attrs()->PageCode(), c.found);
-      ASSERT_FALSE(host.Pages.empty());
-      EXPECT_EQ(host.Pages.back(), c.found);
-    }
 }
 
 TEST_F(FileVisor, HeaderIsNoPartOfAnyBlockUnlessItFillsTheFirst) {
