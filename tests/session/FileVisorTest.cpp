@@ -167,8 +167,9 @@ TEST_F(FileVisor, EveryEncodingGivesTheSameAlignedBlocks) {
       {"UTF-8 declared, no mark", text, pcUTF8, pcUTF8},
       {"UTF-16LE with mark", "\xFF\xFE" + Utf16Le(text), pcWIN1251, pcUTF16LE},
   };
-  // Blocks left for their workers (the pipeline's cutting) take the
-  // first block from a view of the file where its bytes need no conversion.
+  // Blocks whose bytes are left for their workers to read (the pipeline's
+  // cutting) must give the same blocks in every encoding as blocks read at
+  // once: only windows-1251 bytes may be left unconverted.
   for (const Case& c : cases)
     for (int32_t size : {8, 9, 13, 31, 64, 1 << 16})
       for (bool defer : {false, true}) {
