@@ -456,6 +456,12 @@ bool TAutoBusService::RunCallerLeft() const {
   return FGone.contains(FRunCaller);
 }
 
+bool TAutoBusService::BusAnswers() {
+  QDBusMessage ask =
+      QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId");
+  return FConnection.call(ask, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
 void TAutoBusService::EndWhenIdle() {
   FEnding = true;
   // A call under way (a control run) ends first: its end looks again.

@@ -132,6 +132,9 @@ class TAutoBusService final : public QObject {
   // Main thread: whether the caller of the control run under way has left
   // the bus (its news handed to the main queue, which wakes).
   bool RunCallerLeft() const;
+  // Main thread: whether the bus daemon still answers a call, waiting up to
+  // five seconds for it: false once it has gone or while it ends.
+  bool BusAnswers();
 
  private:
   friend class TAutoBusObject;

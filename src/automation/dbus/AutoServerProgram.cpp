@@ -55,7 +55,14 @@ class TAutoQtStyles final : public IAutoStyles {
 struct TAutoRunGate {
   TMessageQueue* Queue = nullptr;
   std::function<bool()> Abandoned;
+  // Whether the bus still answers once a departure is heard (none: it is
+  // taken to), for a program whose bus's end breaks its run off.
+  std::function<bool()> BusAnswers;
 };
+
+// How long a run at its gate waits for the end of a bus that no longer
+// answers to break it off (the watch hears that end within moments).
+constexpr qint64 kBusEndWaitMs = 2000;
 
 // What the control session asks of the application object in a run a
 // client started: the status, the database errors and the run gate.
@@ -77,6 +84,16 @@ class TAutoSessionApplication final : public ISessionApplication {
     if (!FGate.Queue || !FFace.RunActive()) return true;
     const auto abandoned = [this] { return FGate.Abandoned && FGate.Abandoned(); };
     (void)FGate.Queue->ProcessUntil([&] { return Started() || Broken() || abandoned(); });
+    if (!Broken() && !Started() && abandoned() && FGate.BusAnswers && !FGate.BusAnswers()) {
+      // A bus daemon that ends tells the departures of its clients before
+      // its own end reaches the watch: the caller's departure from a bus
+      // that no longer answers is the bus's end, which breaks the session
+      // off as a stop does (and decides the exit status), not a client
+      // that left while the bus stayed.
+      QElapsedTimer since;
+      since.start();
+      (void)FGate.Queue->ProcessUntil([&] { return Broken() || since.hasExpired(kBusEndWaitMs); });
+    }
     if (Broken()) return false;
     if (Started()) return true;
     LogMsg(abandoned() ? "Операции сеанса контроля не начаты: клиент, запустивший контроль (Start), покинул шину D-Bus, "
@@ -299,7 +316,8 @@ class TAutoWindowService {
     FService->WatchLogicStatus([this] {
       return FProgram.Face() ? TAutoObjectPtr(FProgram.Face()->LogicControlIfMade()) : nullptr;
     });
-    FProgram.HoldRuns({&mainQueue, [this] { return FService->RunCallerLeft(); }});
+    // The bus's end leaves a window's run alone: nothing waits for it.
+    FProgram.HoldRuns({&mainQueue, [this] { return FService->RunCallerLeft(); }, {}});
     FApp.Run().Services().OnStage = [this](uint8_t stage) { FService->TellStatus(stage); };
     // The window is the person's: it stays when the bus goes, without
     // automation (the log is written from any thread).
@@ -420,7 +438,8 @@ int RunAutomationServer(TAppParams& Params, TStopSignals* Signals) {
       [&] { return program.Face() ? TAutoObjectPtr(program.Face()->LogicControlIfMade()) : nullptr; });
   // A client's run waits at its gate serving the calls that open it; it
   // never outlasts the client that waits for it.
-  program.HoldRuns({mainQueue, [&service] { return service.RunCallerLeft(); }});
+  program.HoldRuns(
+      {mainQueue, [&service] { return service.RunCallerLeft(); }, [&service] { return service.BusAnswers(); }});
   // A stop signal, and the end of the bus, which leaves the server nobody
   // to serve, end it in order: a client's run under way breaks off as its
   // stop button would break it (the session says so in the log and removes
