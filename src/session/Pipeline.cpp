@@ -44,42 +44,6 @@ std::string Trim(const std::string& s) {
   return TrimRight(s.substr(b));
 }
 
-// Each pass prepares its own parser and buffers. One after the other, in the
-// cutting of each worker's first block, these preparations held the cutting
-// and every worker behind it back; after the making of all the passes they
-// waited for the slowest part of the set-up. Here each starts on a thread of
-// its own as soon as its pass is made: a preparation reads its own copy of
-// the metadata alone, as the making of the next copy reads the session's.
-// A pass whose thread cannot be had prepares with its first block, and so do
-// the passes after it. A single pass prepares with its first block too. The
-// threads end before the scope does, whether the making of a pass failed or
-// not, so that no preparation outlives its worker.
-class TPassPreparations {
- public:
-  explicit TPassPreparations(size_t Passes) : FAhead(Passes >= 2) {
-    if (FAhead) FThreads.reserve(Passes);
-  }
-  ~TPassPreparations() {
-    for (std::thread& t : FThreads) t.join();
-  }
-  TPassPreparations(const TPassPreparations&) = delete;
-  TPassPreparations& operator=(const TPassPreparations&) = delete;
-
-  void Start(TOperThreadWorker& Worker) {
-    if (!FAhead) return;
-    try {
-      FThreads.emplace_back([&Worker] { Worker.Pass().PrepareRun(Worker.FBlockDscr()); });
-    } catch (...) {
-      LogDroppedFailure("Не удалось создать поток подготовки обработчика.");
-      FAhead = false;
-    }
-  }
-
- private:
-  bool FAhead;
-  std::vector<std::thread> FThreads;
-};
-
 }  // namespace
 
 TOperThreadSVisor::TOperThreadSVisor(TMDEFileInfos& Files, IFVisorHost& VisorHost, TBlockPassNew PassNew,
@@ -136,17 +100,9 @@ void TOperThreadSVisor::Init() {
                                         FOTFVisor->TotalFileSizeSum());
     for (int32_t i = 0; i < holders; ++i)
       FWorkers.push_back(TOperThreadWorker::Holder(FOTFVisor->FailedMan(), FSettings.RejectedFolder));
-    {
-      // Each pass prepares on a thread of its own from the moment it is
-      // made, beside the making of the passes after it; all of them are
-      // prepared, or have failed, before the run starts.
-      TPassPreparations preparations(FWorkers.size());
-      for (int32_t i = 0; i < workers + holders; ++i) {
-        if (wait.Show && i < workers) wait.Show(StrFormat("Создание потока №%d", i + 1));
-        TOperThreadWorker& w = *FWorkers[static_cast<size_t>(i)];
-        w.SetPass(FPassNew(i));
-        preparations.Start(w);
-      }
+    for (int32_t i = 0; i < workers + holders; ++i) {
+      if (wait.Show && i < workers) wait.Show(StrFormat("Создание потока №%d", i + 1));
+      FWorkers[static_cast<size_t>(i)]->SetPass(FPassNew(i));
     }
     std::vector<IPoolWorker*> list;
     for (auto& w : FWorkers) {
@@ -154,6 +110,7 @@ void TOperThreadSVisor::Init() {
       w->SetOnSkipFailure([this](TOperThreadWorker& f) { AbandonAtFailure(f); });
       list.push_back(w.get());
     }
+    PrepareWorkers();
     FOTWPool.Init(std::move(list));
     FOTHPool.Init(std::max(1, FSettings.Threads), FTWWriter ? &FTWWriter->Queue() : nullptr, FOTWPool,
                   FControl.DBWriterNew);
@@ -161,6 +118,28 @@ void TOperThreadSVisor::Init() {
   } catch (...) {
     RaiseWrapped("Сбой подготовки операции к выполнению.");
   }
+}
+
+// Each pass prepares its own parser and buffers; one after the other, in the
+// cutting of each worker's first block, these preparations held the cutting
+// and every worker behind it back. They run at once here, each on a thread of
+// its own; a pass whose thread cannot be had prepares with its first block.
+void TOperThreadSVisor::PrepareWorkers() {
+  if (FWorkers.size() < 2) return;
+  std::vector<std::thread> threads;
+  threads.reserve(FWorkers.size());
+  for (auto& w : FWorkers) {
+    TOperThreadWorker* worker = w.get();
+    try {
+      threads.emplace_back([worker] { worker->Pass().PrepareRun(worker->FBlockDscr()); });
+    } catch (...) {
+      // The threads made so far are joined below; the other workers prepare
+      // themselves with their first block.
+      LogDroppedFailure("Не удалось создать поток подготовки обработчика.");
+      break;
+    }
+  }
+  for (std::thread& t : threads) t.join();
 }
 
 // The workers open their readers and index files with their first block,

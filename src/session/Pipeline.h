@@ -130,6 +130,7 @@ class TOperThreadSVisor final : public IWorkerPoolHost, public IPipelineCore {
   void ReleaseThread(TOperThread& Thread) override;
 
  private:
+  void PrepareWorkers();
   // Shares three quarters of the free address space, less what the workers'
   // blocks take, among the readers and index files of the run: those open
   // now get the cap at once, the workers' with their first block, when they

@@ -604,9 +604,7 @@ TEST_F(Pipeline, APassThatCannotBeMadeFailsThePreparationWithItsText) {
     EXPECT_STREQ(e.what(), "Сбой подготовки операции к выполнению.\r\nНет памяти для копии метаданных.");
   }
   EXPECT_EQ(made, 2);
-  // The passes made before the failure prepared beside the making of the
-  // next ones, and had ended before the failure left.
-  EXPECT_EQ(log.Prepared.load(), made);
+  EXPECT_EQ(log.Prepared.load(), 0);
 }
 
 // A worker's fresh buffer is touched for no more than its first block can
