@@ -332,7 +332,10 @@ TFailedBlockFileWriter::TFailedBlockFileWriter(std::string OutFolder, std::mutex
 
 TFailedBlockFileWriter::~TFailedBlockFileWriter() {
   try {
-    FlushBuffer(nullptr);
+    // The skipped characters still held go to the piece. With none held no
+    // piece is opened only for the closing below to delete it again: every
+    // worker's writer goes at the end of a run, one after the other.
+    if (fBufPos > 0) FlushBuffer(nullptr);
     fBuff.clear();
     CloseFile(false);
   } catch (...) {

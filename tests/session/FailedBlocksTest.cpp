@@ -95,6 +95,31 @@ TEST_F(FailedBlocks, WriterThatWroteNothingLeavesNoPiece) {
   EXPECT_TRUE(w.CanWrite());
 }
 
+TEST_F(FailedBlocks, AWriterThatGoesKeepsOnlyTheSkippedCharactersItHolds) {
+  struct TCase {
+    const char* Held;
+    std::vector<std::string> Left;
+  };
+  for (const TCase& c : {TCase{"", {}}, TCase{"<a>", {"a.xml_FAILED_09-00-00-001.TXT"}}}) {
+    SCOPED_TRACE(c.Held);
+    int named = 0;
+    {
+      TFailedBlockFileWriter w(Out());
+      w.SetClock([&named] {
+        ++named;
+        return TFailedClockTime{9, 0, 0, 1};
+      });
+      w.SetFileName("/data/a.xml");
+      w.ResetFile();
+      for (const char* p = c.Held; *p; ++p) w.AppendedChar(*p);
+    }
+    // A piece is named when it is opened: nothing held, nothing opened.
+    EXPECT_EQ(named, c.Left.empty() ? 0 : 1);
+    EXPECT_EQ(FilesIn(Out()), c.Left);
+    for (const std::string& name : c.Left) EXPECT_EQ(ReadWholeFile(Out() + name), c.Held);
+  }
+}
+
 TEST_F(FailedBlocks, PlaceTextsAreWrittenInWindows1251) {
   TFailedBlockFileWriter w(Out());
   w.SetFileName("/data/a.xml");
