@@ -262,10 +262,11 @@ bool VarChildVarsTrusted(const TMDOVar& var) {
 // An expression variable's trust by its children, taken once its program
 // has run, returned or failed (the guard's end): no program reads a
 // variable's trust and the children ran before it, so that the flag is the
-// one taken before the run. Taken before, its loads and its store sat
-// between the variable's reset and its program's first loads, and the three
-// variables of bench_rules took some 25 to 30 ns a record longer on the
-// benchmarks' EPYC machine for the same instructions.
+// one taken before the run. Taken before the run (before the variable's
+// reset or after it alike), the record's variables of bench_rules took some
+// 30 to 50 ns longer on the benchmarks' EPYC machine for the same
+// instructions; the variables' lines fetched ahead changed nothing, so it
+// is no wait on memory.
 struct TTrustedAfterRun {
   TMDOVar& Var;
   ~TTrustedAfterRun() { Var.ExecNotTrusted = !VarChildVarsTrusted(Var); }
