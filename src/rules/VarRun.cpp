@@ -259,6 +259,19 @@ bool VarChildVarsTrusted(const TMDOVar& var) {
   return true;
 }
 
+// An expression variable's trust by its children, taken once its program
+// has run, returned or failed (the guard's end): no program reads a
+// variable's trust and the children ran before it, so that the flag is the
+// one taken before the run. Taken before the run (before the variable's
+// reset or after it alike), the record's variables of bench_rules took some
+// 30 to 50 ns longer on the benchmarks' EPYC machine for the same
+// instructions; the variables' lines fetched ahead changed nothing, so it
+// is no wait on memory.
+struct TTrustedAfterRun {
+  TMDOVar& Var;
+  ~TTrustedAfterRun() { Var.ExecNotTrusted = !VarChildVarsTrusted(Var); }
+};
+
 // A text longer than the variable's buffer is not cut silently: the
 // variable fails for the record as any evaluation that cannot give a value.
 [[gnu::cold, gnu::noinline]] void FailTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
@@ -444,16 +457,20 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
 
 [[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, const TVarRunFacts& facts, TStrDll* strDll,
                                                   TExpressionContext* context, TRowControl* row) {
-  var.ExecNotTrusted = !VarChildVarsTrusted(var);
   auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);
-  if (!program) [[unlikely]] RaiseNotPrepared(var);
   const char* text = nullptr;
   int32_t len = 0;
-  // A program whose tree or steps are made runs them here, as the rule
-  // chain does.
-  pi::StoreX87(var.ValueCurrency, program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
-                                  : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
-                                                            : pi::PiProcExecuteValue(*program, text, len, strDll));
+  long double value;
+  {
+    const TTrustedAfterRun trust{var};
+    if (!program) [[unlikely]] RaiseNotPrepared(var);
+    // A program whose tree or steps are made runs them here, as the rule
+    // chain does.
+    value = program->TreeRoot         ? pi::tree::RunTree(*program, text, len, strDll)
+            : program->StepsState > 0 ? pi::steps::RunMadeSteps(*program, text, len, strDll)
+                                      : pi::PiProcExecuteValue(*program, text, len, strDll);
+  }
+  pi::StoreX87(var.ValueCurrency, value);
   var.ValueIsNone = false;
   TVarExecInfoMulti* const multi = facts.SimpleRecord;
   const enumResType rt = facts.ExpressionType;

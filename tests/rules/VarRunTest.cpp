@@ -476,6 +476,49 @@ TEST(VarRun, ExpressionVariablesKeepValueAndText) {
   EXPECT_FALSE(twice.ExecNotTrusted);
 }
 
+// An expression variable's trust follows the variables it reads on every
+// record, through a variable that reads another, and also on a record where
+// its own program fails.
+TEST(VarRun, ExpressionVariableTrustFollowsWhatItReadsEachRecord) {
+  TModelRig rig;
+  TMDOVar& key = AddAccountVar(rig);  // a key of "2x" fails it
+  rig.AddField("D", tfDATE);
+  rig.AddConst("$DAYS", tcSTRING, "D");
+  TMDOVar& sum = rig.AddVar("$SUM", vkVarExpression);
+  sum.Expression = "$V + 1";
+  TMDOVar& twice = rig.AddVar("$TWICE", vkVarExpression);
+  twice.Expression = "$SUM * 2";
+  // Fails where D holds no date.
+  TMDOVar& days = rig.AddVar("$DAYSV", vkVarExpression);
+  days.Expression = "DTDIFF(D,DT,$DAYS) + $V";
+  rig.Prepare();
+  const long double kNoDate = std::numeric_limits<long double>::infinity();
+  struct TCase {
+    const char* Key;
+    long double D;
+    bool KeyFailed, Throws;
+  };
+  // One record after another: each flag is the record's own, whatever the
+  // record before left.
+  const TCase cases[] = {
+      {"2x", 43831, true, false}, {" 20202 ", 43831, false, false}, {"2x", kNoDate, true, true},
+      {" 20202 ", kNoDate, false, true}, {"2x", 43831, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StrFormat("key %s, throws %d", c.Key, c.Throws));
+    rig.Field("ACC").Set(c.Key);
+    rig.Field("D").Set("", c.D);
+    if (c.Throws)
+      EXPECT_THROW(RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr), std::exception);
+    else
+      RunVarALL_DataSetRowControl(rig.Context, rig.DSI, 42, nullptr);
+    EXPECT_EQ(key.ExecErrorRS, c.KeyFailed);
+    EXPECT_EQ(sum.ExecNotTrusted, c.KeyFailed);
+    EXPECT_EQ(twice.ExecNotTrusted, c.KeyFailed);
+    EXPECT_EQ(days.ExecNotTrusted, c.KeyFailed);
+  }
+}
+
 // A numeric variable's text is made for its readers: a rule's function that
 // takes the text (STRLEN) sees each record's own, a whole number and a
 // fraction alike, and so does the field the variable is saved into.
