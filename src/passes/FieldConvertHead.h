@@ -74,7 +74,8 @@ inline void TKOFieldConverter::ControlStepByKO() {
 [[gnu::always_inline]] inline bool TKOFieldConverter::PlainTextShape(const char* V, int32_t Len) const {
   // A plain text ends in no blank, so it is no single blank (empty) either.
   // Up to 32 characters the masks of the spacing test see both ends.
-  if (Len > 32) return !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && plainspacing::PlainSpacingShort(V, Len, fTextStop);
+  if (Len > 32)
+    return !IsBlankChar(V[0]) && !IsBlankChar(V[Len - 1]) && plainspacing::PlainSpacingShort(V, Len, fTextStop);
   return Len > 0 && plainspacing::PlainSpacingShort<true>(V, Len, fTextStop);
 }
 
