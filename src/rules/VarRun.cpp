@@ -804,9 +804,9 @@ void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
 using TVarCourse = TVarRunKept::TCourse;
 
 // The course of the variable at a list position, made after its run: a
-// tree course for an expression variable of one value whose program has
-// made its tree, clears no marks and whose value record is the simple one,
-// with a numeric or text result; the general course else. A program that
+// tree course for an expression variable whose program has made its tree
+// and clears no marks and that has its value record, with a numeric or
+// text result; the general course else. A program that
 // has not run yet leaves the course to be made again after the next run.
 [[gnu::noinline]] void MakeCourse(TMDOVar& var, TVarCourse& course) {
   const TVarRunFacts& facts = FactsOf(var);
@@ -817,7 +817,7 @@ using TVarCourse = TVarRunKept::TCourse;
                       .EngineProgram = facts.EngineProgram,
                       .Record = facts.SimpleRecord};
   const auto* program = static_cast<const pi::TPiProc*>(facts.EngineProgram);
-  if (var.VarKind != vkVarExpression || !program || facts.FullRecord) return;
+  if (var.VarKind != vkVarExpression || !program || !facts.SimpleRecord) return;
   if (program->StepsState == 0) {
     course.Resolution = 0;
     return;
@@ -889,8 +889,9 @@ template <bool kText>
   TVarExecInfoMulti* const multi = course.Record;
   bool result;
   if constexpr (!kText) {
-    if (PlainlyFinite(var.ValueCurrency) && !NumberTextRead(var, multi) && !(var.SaveValueBuffOn && var.SaveValueCurr) &&
-        (!messages || var.ErrorCode <= 0)) [[likely]] {
+    // NumberTextRead of the course's record, which it always has.
+    if (PlainlyFinite(var.ValueCurrency) && !multi->TextLent && !var.SaveValueBuffStr &&
+        !(var.SaveValueBuffOn && var.SaveValueCurr) && (!messages || var.ErrorCode <= 0)) [[likely]] {
       var.ValueIsExtended = true;
       return;
     }
