@@ -806,8 +806,8 @@ using TVarCourse = TVarRunKept::TCourse;
 // The course of the variable at a list position, made after its run: a
 // tree course for an expression variable whose program has made its tree
 // and clears no marks and that has its value record, with a numeric or
-// text result; the general course else. A program that
-// has not run yet leaves the course to be made again after the next run.
+// text result; the general course else. A program that has not run yet
+// leaves the course to be made again after the next run.
 [[gnu::noinline]] void MakeCourse(TMDOVar& var, TVarCourse& course) {
   const TVarRunFacts& facts = FactsOf(var);
   course = TVarCourse{.Var = &var,

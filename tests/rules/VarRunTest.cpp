@@ -927,7 +927,9 @@ TEST(VarRun, KeptCoursesShowWhatTheGeneralEvaluationShows) {
     long double D;
     int Change;  // before the record, on both rigs
   };
-  enum { kNone, kLend, kSave, kSaveText, kMessages, kSetOn, kSetOff, kNewProgram, kOldProgram, kTextSave, kPart, kNoPart };
+  enum {
+    kNone, kLend, kSave, kSaveText, kMessages, kSetOn, kSetOff, kNewProgram, kOldProgram, kTextSave, kPart, kNoPart
+  };
   const TCase cases[] = {
       {"4", "5", "ab", "20202", 43900, kNone},
       {"7", "2", "", "2x", 43800, kNone},
