@@ -263,10 +263,14 @@ void VarSaveValueCurr(TMDOVar& var, TExpressionContext* context) {
   (void)context;  // the saved field's flags belong to the run-time data set, which clears them on save
 }
 
-bool VarChildVarsTrusted(const TMDOVar& var) {
+bool VarChildVarsUntrusted(const TMDOVar& var) {
+  bool untrusted = false;
   for (const TMDOVar* child : var.AChildVars)
-    if (child && (child->ExecErrorRS || child->ExecErrorDS || child->ExecNotTrusted)) return false;
-  return true;
+    if (child && (child->ExecErrorRS || child->ExecErrorDS || child->ExecNotTrusted)) {
+      untrusted = true;
+      break;
+    }
+  return untrusted;
 }
 
 // An expression variable's trust by its children, taken once its program
@@ -279,7 +283,7 @@ bool VarChildVarsTrusted(const TMDOVar& var) {
 // is no wait on memory.
 struct TTrustedAfterRun {
   TMDOVar& Var;
-  ~TTrustedAfterRun() { Var.ExecNotTrusted = !VarChildVarsTrusted(Var); }
+  ~TTrustedAfterRun() { Var.ExecNotTrusted = VarChildVarsUntrusted(Var); }
 };
 
 // A text longer than the variable's buffer is not cut silently: the
@@ -316,7 +320,23 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
 // A text into a value record, cut to its buffer; nothing without one. In
 // line, as a string variable's text is set on every record.
 [[gnu::always_inline]] inline void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
-  if (multi) multi->ValueLen = CopyCut(multi->Value.data(), static_cast<int32_t>(multi->Value.size()), text, len);
+  if (!multi) return;
+  char* const to = multi->Value.data();
+  const auto room = static_cast<int32_t>(multi->Value.size());
+  // The usual short text, 2 to 16 bytes, by its two ends without a call.
+  if (len >= 2 && len <= 16 && len < room) [[likely]] {
+    const auto k = static_cast<size_t>(len);
+    if (k >= 8)
+      MoveEnds<uint64_t>(to, text, k);
+    else if (k >= 4)
+      MoveEnds<uint32_t>(to, text, k);
+    else
+      MoveEnds<uint16_t>(to, text, k);
+    to[k] = 0;
+    multi->ValueLen = len;
+    return;
+  }
+  multi->ValueLen = CopyCut(to, room, text, len);
 }
 
 }  // namespace
