@@ -99,18 +99,28 @@ bool IsFieldNone(TMDOVar& var) {
   return rec && rec->FieldIsNone();
 }
 
+void ResetFailure(TMDOVar& var) {
+  var.ExecErrorRS = false;
+  var.ExecErrorDS = false;
+  var.ExecCriticalLevel = eclContinue;
+}
+
+// The reset of a variable of one value (fsvSetOff) before its run.
+void ResetOneValue(TMDOVar& var) {
+  var.ValueCurrency = TExtendedX87();  // plus zero
+  var.ValueIsNone = true;
+  ResetFailure(var);
+}
+
 void Prepare(TMDOVar& var, bool resetTrust) {
   if (var.FlagSetValue == fsvSetOff) {
-    var.ValueCurrency = TExtendedX87();  // plus zero
-    var.ValueIsNone = true;
+    ResetOneValue(var);
   } else {
     var.CurCountSubField = 1;
     var.SetAValueExtended(1, TExtendedX87(0));
     var.AValueIsNone[1] = true;
+    ResetFailure(var);
   }
-  var.ExecErrorRS = false;
-  var.ExecErrorDS = false;
-  var.ExecCriticalLevel = eclContinue;
   if (resetTrust) var.ExecNotTrusted = false;
 }
 
@@ -253,10 +263,14 @@ void VarSaveValueCurr(TMDOVar& var, TExpressionContext* context) {
   (void)context;  // the saved field's flags belong to the run-time data set, which clears them on save
 }
 
-bool VarChildVarsTrusted(const TMDOVar& var) {
+bool VarChildVarsUntrusted(const TMDOVar& var) {
+  bool untrusted = false;
   for (const TMDOVar* child : var.AChildVars)
-    if (child && (child->ExecErrorRS || child->ExecErrorDS || child->ExecNotTrusted)) return false;
-  return true;
+    if (child && (child->ExecErrorRS || child->ExecErrorDS || child->ExecNotTrusted)) {
+      untrusted = true;
+      break;
+    }
+  return untrusted;
 }
 
 // An expression variable's trust by its children, taken once its program
@@ -269,7 +283,7 @@ bool VarChildVarsTrusted(const TMDOVar& var) {
 // is no wait on memory.
 struct TTrustedAfterRun {
   TMDOVar& Var;
-  ~TTrustedAfterRun() { Var.ExecNotTrusted = !VarChildVarsTrusted(Var); }
+  ~TTrustedAfterRun() { Var.ExecNotTrusted = VarChildVarsUntrusted(Var); }
 };
 
 // A text longer than the variable's buffer is not cut silently: the
@@ -303,9 +317,26 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
   return true;
 }
 
-// A text into a value record, cut to its buffer; nothing without one.
-void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
-  if (multi) multi->ValueLen = CopyCut(multi->Value.data(), static_cast<int32_t>(multi->Value.size()), text, len);
+// A text into a value record, cut to its buffer; nothing without one. In
+// line, as a string variable's text is set on every record.
+[[gnu::always_inline]] inline void SetRecordText(TVarExecInfoMulti* multi, const char* text, int32_t len) {
+  if (!multi) return;
+  char* const to = multi->Value.data();
+  const auto room = static_cast<int32_t>(multi->Value.size());
+  // The usual short text, 2 to 16 bytes, by its two ends without a call.
+  if (len >= 2 && len <= 16 && len < room) [[likely]] {
+    const auto k = static_cast<size_t>(len);
+    if (k >= 8)
+      MoveEnds<uint64_t>(to, text, k);
+    else if (k >= 4)
+      MoveEnds<uint32_t>(to, text, k);
+    else
+      MoveEnds<uint16_t>(to, text, k);
+    to[k] = 0;
+    multi->ValueLen = len;
+    return;
+  }
+  multi->ValueLen = CopyCut(to, room, text, len);
 }
 
 }  // namespace
@@ -455,6 +486,47 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
   return !pi::EqualsZero(var.ValueCurrency);
 }
 
+// The numeric variable's text, saved copies and truth once its value is in
+// place.
+[[gnu::always_inline]] inline bool NumericResult(TMDOVar& var, const TVarRunFacts& facts, TVarExecInfoMulti* multi,
+                                               TExpressionContext* context) {
+  const TVarWholeNumber number = VarWholeNumberOf(var.ValueCurrency);
+  if (!number.Direct) [[unlikely]]
+    return NumberResult(var, facts, multi, rtNumeric, context);
+  var.ValueIsExtended = true;
+  if (NumberTextRead(var, multi)) {
+    SetRecordNumberText(multi, [&](char* buf) { return VarWholeNumberText(buf, number); });
+    SaveRecordText(var, multi);
+  }
+  VarSaveValueCurr(var, context);
+  // Zero, or at least 1 in magnitude: clear of zero's tolerance.
+  return number.Units != 0;
+}
+
+// A string variable's text into its record and save buffer, and the date
+// it reads as in a model's data set; false where the text is too long, which
+// fails the variable.
+[[gnu::always_inline]] inline bool TakeText(TMDOVar& var, TVarExecInfoMulti* multi, const char* text, int32_t len,
+                                          TExpressionContext* context, TRowControl* row) {
+  var.ValueIsExtended = false;
+  if (!text) return true;
+  if (TextTooLong(var, len, row)) {
+    SetRecordText(multi, "", 0);
+    return false;
+  }
+  SetRecordText(multi, text, len);
+  if (var.SaveValueBuffStr) {
+    *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, text, len);
+    var.ValueCurrency = TExtendedX87(0);
+  }
+  const std::string_view value(text, static_cast<size_t>(std::max(len, 0)));
+  if (context && context->ModelDataSet && VarTextMayReadAsDate(value)) {
+    TExtendedX87 d;
+    if (TextToDateTimeByWords(value, d, 0, '.', ':') && d.Value() != 0) var.ValueCurrency = d;
+  }
+  return true;
+}
+
 [[gnu::always_inline]] inline bool RunVarExpression(TMDOVar& var, const TVarRunFacts& facts, TStrDll* strDll,
                                                   TExpressionContext* context, TRowControl* row) {
   auto* const program = static_cast<pi::TPiProc*>(facts.EngineProgram);
@@ -474,39 +546,9 @@ void SaveRecordText(TMDOVar& var, const TVarExecInfoMulti* multi) {
   var.ValueIsNone = false;
   TVarExecInfoMulti* const multi = facts.SimpleRecord;
   const enumResType rt = facts.ExpressionType;
-  if (rt == rtNumeric) {
-    const TVarWholeNumber number = VarWholeNumberOf(var.ValueCurrency);
-    if (!number.Direct) [[unlikely]]
-      return NumberResult(var, facts, multi, rt, context);
-    var.ValueIsExtended = true;
-    if (NumberTextRead(var, multi)) {
-      SetRecordNumberText(multi, [&](char* buf) { return VarWholeNumberText(buf, number); });
-      SaveRecordText(var, multi);
-    }
-    VarSaveValueCurr(var, context);
-    // Zero, or at least 1 in magnitude: clear of zero's tolerance.
-    return number.Units != 0;
-  }
+  if (rt == rtNumeric) return NumericResult(var, facts, multi, context);
   if (rt == rtDate || rt == rtTime || rt == rtDtTm) return NumberResult(var, facts, multi, rt, context);
-  if (rt == rtString) {
-    var.ValueIsExtended = false;
-    if (text) {
-      if (TextTooLong(var, len, row)) {
-        SetRecordText(multi, "", 0);
-        return false;
-      }
-      SetRecordText(multi, text, len);
-      if (var.SaveValueBuffStr) {
-        *var.SaveValueBuffLen = CopyCut(var.SaveValueBuffStr, TVarExecInfoMulti::kValueSize, text, len);
-        var.ValueCurrency = TExtendedX87(0);
-      }
-      const std::string_view value(text, static_cast<size_t>(std::max(len, 0)));
-      if (context && context->ModelDataSet && VarTextMayReadAsDate(value)) {
-        TExtendedX87 d;
-        if (TextToDateTimeByWords(value, d, 0, '.', ':') && d.Value() != 0) var.ValueCurrency = d;
-      }
-    }
-  }
+  if (rt == rtString && !TakeText(var, multi, text, len, context, row)) return false;
   VarSaveValueCurr(var, context);
   return !pi::EqualsZero(var.ValueCurrency);
 }
@@ -775,6 +817,153 @@ void AddWithChildren(const TMDOVar* var, std::vector<const TMDOVar*>& list) {
   }
 }
 
+[[gnu::noinline]] void RunVarRowOutOfLine(TMDOVar& var, TRowControl& row, TStrDll* strDll) {
+  RunVarRow(var, row, strDll);
+}
+
+using TVarCourse = TVarRunKept::TCourse;
+
+// The course of the variable at a list position, made after its run: a
+// tree course for an expression variable whose program has made its tree
+// and clears no marks and that has its value record, with a numeric or
+// text result; the general course else. A program that has not run yet
+// leaves the course to be made again after the next run.
+[[gnu::noinline]] void MakeCourse(TMDOVar& var, TVarCourse& course) {
+  const TVarRunFacts& facts = FactsOf(var);
+  course = TVarCourse{.Var = &var,
+                      .Resolution = facts.Resolution,
+                      .ForProgram = var.PiCod.get(),
+                      .ForRecord = var.LoadedVar.get(),
+                      .EngineProgram = facts.EngineProgram,
+                      .Record = facts.SimpleRecord};
+  const auto* program = static_cast<const pi::TPiProc*>(facts.EngineProgram);
+  if (var.VarKind != vkVarExpression || !program || !facts.SimpleRecord) return;
+  if (program->StepsState == 0) {
+    course.Resolution = 0;
+    return;
+  }
+  if (!program->TreeRoot || !program->RuleVarUsage.empty()) return;
+  if (facts.ExpressionType == rtNumeric) course.Kind = TVarCourse::kNumberTree;
+  if (facts.ExpressionType == rtString) course.Kind = TVarCourse::kTextTree;
+  if (course.Kind != TVarCourse::kGeneral) course.Stands = facts.Resolution;
+}
+
+// Whether a tree course still stands for the variable: its facts are the
+// ones it was made from and still hold for the variable's program, record
+// and kind, and the variable takes one value.
+[[gnu::always_inline]] inline bool CourseStands(const TVarCourse& course, const TMDOVar& var) {
+  return var.RunFacts.Resolution == course.Stands && course.Var == &var &&
+         var.PiCod.get() == course.ForProgram && var.LoadedVar.get() == course.ForRecord &&
+         var.VarKind == vkVarExpression && var.FlagSetValue == fsvSetOff;
+}
+
+// A value stored from the x87 registers whose double is finite, told from
+// its exponent alone: a normal number below 2^1023 in magnitude (a stored
+// register's integer bit follows its exponent). The others (zero among
+// them) take the general course, which tests the double.
+inline bool PlainlyFinite(const TExtendedX87& value) {
+  return static_cast<uint16_t>(value.AsExtRec80.Exp() - 1) < 16383 + 1022;
+}
+
+// A variable's tree run, as RunTree runs it: no usage marks to clear (only
+// a rule's program has them), the failure wrapped, the last step's position,
+// and for a text result the last step's text.
+template <bool kText>
+[[gnu::always_inline]] inline long double RunCourseTree(pi::TPiProc& P, TStrDll* strDll, const char*& text,
+                                                       int32_t& len) {
+  P.i_Lex = 0;
+  const pi::TPiNode& root = *P.TreeRoot;
+  long double value;
+  try {
+    value = pi::tree::NodeValue(P, root, strDll);
+  } catch (...) {
+    pi::steps::RaiseRunFailure(P);
+  }
+  P.i_Lex = P.StepCount - 1;
+  if constexpr (kText) {
+    if (!P.TreeNoText && P.LastRezStr && *P.LastRezStr) [[unlikely]] {
+      text = *P.LastRezStr;
+      len = P.LastRezLen && *P.LastRezLen >= 0 ? *P.LastRezLen : static_cast<int32_t>(std::strlen(text));
+    }
+  }
+  return value;
+}
+
+// An expression variable on its tree course: what RunVarRow and
+// RunVarExpression do for it, with its facts known to hold. A numeric value
+// that nothing reads as text, that is saved nowhere and whose message is
+// not asked for is taken as it is; its truth is made only for a message. A
+// numeric program's text is read by nothing.
+template <bool kText>
+[[gnu::always_inline]] inline void RunVarOnCourse(TMDOVar& var, const TVarCourse& course, TRowControl& row,
+                                                TStrDll* strDll, bool messages) {
+  ResetOneValue(var);
+  auto& program = *static_cast<pi::TPiProc*>(course.EngineProgram);
+  const char* text = nullptr;
+  int32_t len = 0;
+  {
+    const TTrustedAfterRun trust{var};
+    pi::StoreX87(var.ValueCurrency, RunCourseTree<kText>(program, strDll, text, len));
+  }
+  var.ValueIsNone = false;
+  TVarExecInfoMulti* const multi = course.Record;
+  bool result;
+  if constexpr (!kText) {
+    // NumberTextRead of the course's record, which it always has.
+    if (PlainlyFinite(var.ValueCurrency) && !multi->TextLent && !var.SaveValueBuffStr &&
+        !(var.SaveValueBuffOn && var.SaveValueCurr) && (!messages || var.ErrorCode <= 0)) [[likely]] {
+      var.ValueIsExtended = true;
+      return;
+    }
+    result = NumericResult(var, var.RunFacts, multi, &row.Context);
+  } else {
+    if (!TakeText(var, multi, text, len, &row.Context, &row)) {
+      result = false;
+    } else {
+      VarSaveValueCurr(var, &row.Context);
+      if (!messages || var.ErrorCode <= 0) return;
+      result = !pi::EqualsZero(var.ValueCurrency);
+    }
+  }
+  if (messages && MessageDue(var, result)) row.OwnMessage(var, var.Id);
+}
+
+// A data-set control run of the list in its order: each variable on its
+// kept course where that stands, the others through the general evaluation,
+// after which their course is made again where the variable or its facts
+// are other ones than it was made for.
+void RunVarsOnCourses(const TMDOVars& vars, TRowControl& row, TStrDll* strDll) {
+  TVarRunKept& kept = row.Context.VarRunKept();
+  if (kept.CoursesVars != &vars) {
+    kept.CoursesVars = &vars;
+    kept.Courses.clear();
+  }
+  const bool messages = row.Context.LogPartType == lptControlByDS;
+  TVarCourse* courses = kept.Courses.data();
+  size_t made = kept.Courses.size();
+  for (size_t i = 0; i < VarCount(vars); ++i) {
+    TMDOVar& var = VarAt(vars, i);
+    if (i < made) [[likely]] {
+      TVarCourse& course = courses[i];
+      if (CourseStands(course, var)) [[likely]] {
+        if (course.Kind == TVarCourse::kNumberTree)
+          RunVarOnCourse<false>(var, course, row, strDll, messages);
+        else
+          RunVarOnCourse<true>(var, course, row, strDll, messages);
+        continue;
+      }
+      RunVarRowOutOfLine(var, row, strDll);
+      if (course.Var != &var || course.Resolution != var.RunFacts.Resolution) MakeCourse(var, course);
+    } else {
+      RunVarRowOutOfLine(var, row, strDll);
+      kept.Courses.resize(i + 1);
+      courses = kept.Courses.data();
+      made = i + 1;
+      MakeCourse(var, courses[i]);
+    }
+  }
+}
+
 // Whether the kept selection of an analytic table still stands: made for
 // this list and field list, and no variable's facts taken again since.
 bool TableSelectionStands(const TMDOVars& vars, const TExpressionContext& context, const TVarRunKept& kept) {
@@ -874,7 +1063,7 @@ void RunVarALL_DataSetRowControl(TExpressionContext& context, IRunDataSetControl
       RunVarsOfTable(*vars, row, strDll);
       return;
     }
-    for (size_t i = 0; vars && i < VarCount(*vars); ++i) RunVarRow(VarAt(*vars, i), row, strDll);
+    if (vars) RunVarsOnCourses(*vars, row, strDll);
   } catch (...) {
     RaiseWrapped("Сбой вычисления переменных в процедуре RunVarALL_DataSetRowControl().");
   }

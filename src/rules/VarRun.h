@@ -26,6 +26,32 @@ class TStrDll;
 // each variable as they were resolved then (their Resolution). It is made
 // again whenever either was taken again, or the list is another.
 struct TVarRunKept {
+  // A data-set control run's course for a variable, by its position in the
+  // list: an expression variable whose program runs as a tree takes its
+  // program, value record and result type from here, made once for the
+  // variable's facts as they were resolved then (their Resolution) and for
+  // its program, record and kind; the others, and a variable whose course
+  // no longer stands, run through the general evaluation, after which the
+  // course is made again where the variable or its facts are other ones.
+  struct alignas(64) TCourse {
+    enum TKind : uint8_t { kGeneral, kNumberTree, kTextTree };
+    static constexpr uint64_t kNever = UINT64_MAX;
+    const TMDOVar* Var = nullptr;
+    // The facts' resolution the tree course stands for; kNever for the
+    // general course.
+    uint64_t Stands = kNever;
+    // The facts' resolution it was made for; 0: made again after the next
+    // run.
+    uint64_t Resolution = 0;
+    const TPiProc* ForProgram = nullptr;
+    const TVarExecInfo* ForRecord = nullptr;
+    void* EngineProgram = nullptr;  // the engine's program, opaque here
+    TVarExecInfoMulti* Record = nullptr;
+    TKind Kind = kGeneral;
+  };
+  const TMDOVars* CoursesVars = nullptr;
+  std::vector<TCourse> Courses;
+
   const TMDOVars* TableVars = nullptr;
   uint64_t TableFieldsPrepared = 0;
   std::vector<uint64_t> TableResolutions;

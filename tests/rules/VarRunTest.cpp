@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 #include "ModelRig.h"
@@ -881,6 +882,169 @@ TEST(VarRun, UnpreparedVariableFailsThePass) {
   rig.Context.FieldsPrep_DSI(rig.DataSet);
   EXPECT_EQ(ErrorOf([&] { RunVarALL(rig.Context, nullptr); }),
             "Сбой вычисления переменных в процедуре RunVarALL().\r\nПеременная не подготовлена к выполнению \"$V\".");
+}
+
+// A data-set control run keeps each expression variable's course from
+// record to record; what the variables show must be what the general
+// evaluation gives, record after record, while what the course was made
+// from changes under it: a text lent to a reader, a save buffer bound, a
+// message asked for, the variable turned into a value set and back, its
+// program replaced, its compared field given a part. The second rig drops
+// the kept courses before each record, so that it never runs one.
+TEST(VarRun, KeptCoursesShowWhatTheGeneralEvaluationShows) {
+  struct TRun {
+    TModelRig Rig;
+    std::vector<TMDOVar*> Vars;
+    char Saved[TVarExecInfoMulti::kValueSize] = {};
+    int32_t SavedLen = 0;
+    TExtendedX87 SavedValue;
+    char TextSaved[TVarExecInfoMulti::kValueSize] = {};
+    int32_t TextSavedLen = 0;
+    std::unique_ptr<TPiProc> Old;
+    TRun() {
+      AddAccountVar(Rig);  // fails on a key that is no number
+      Rig.AddField("A", tfINT);
+      Rig.AddField("B", tfINT);
+      Rig.AddField("S");
+      Rig.AddField("D", tfDATE);
+      Rig.AddConst("$SEP", tcSTRING, "-");
+      Rig.AddConst("$DAYS", tcSTRING, "D");
+      Rig.AddVar("$SUM", vkVarExpression).Expression = "A + B";
+      Rig.AddVar("$Q", vkVarExpression).Expression = "A / B";  // a fraction, infinity or no number
+      Rig.AddVar("$TXT", vkVarExpression).Expression = "CONCAT(S,$SEP,S)";
+      Rig.AddVar("$DD", vkVarExpression).Expression = "DTDIFF(D,DT,$DAYS)";  // fails without a date
+      Rig.AddVar("$TRUST", vkVarExpression).Expression = "$V + $SUM";
+      Rig.AddMessage(1001);
+      Rig.AddMessage(1002);
+      Rig.Prepare();
+      for (int32_t i = 0; i < Rig.Vars.GetCount(); ++i) Vars.push_back(Rig.Vars.Items(i));
+    }
+    TMDOVar& Var(const std::string& id) { return *Rig.Vars.VarByID(id); }
+  };
+  const long double kNoDate = std::numeric_limits<long double>::infinity();
+  struct TCase {
+    const char *A, *B, *S, *Key;
+    long double D;
+    int Change;  // before the record, on both rigs
+  };
+  enum {
+    kNone, kLend, kSave, kSaveText, kMessages, kSetOn, kSetOff, kNewProgram, kOldProgram, kTextSave, kPart, kNoPart
+  };
+  const TCase cases[] = {
+      {"4", "5", "ab", "20202", 43900, kNone},
+      {"7", "2", "", "2x", 43800, kNone},
+      {"1", "0", "xyz", "20202", 43831, kNone},  // infinity
+      {"0", "0", "q", "20202", 43831, kNone},    // no number
+      {"3", "4", "ab", "20202", kNoDate, kNone},
+      {"12", "3", "12.05.2020", "2x", 43900, kLend},
+      {"5", "8", "c", "20202", 43850, kNone},
+      {"-3", "3", "d", "20202", 43850, kSave},
+      {"9", "4", "e", "20202", 43850, kSaveText},
+      {"0", "7", "f", "20202", 43831, kMessages},
+      {"6", "-6", "g", "2x", 43831, kNone},
+      {"2", "2", "h", "20202", kNoDate, kNone},
+      {"8", "1", "i", "20202", 43900, kSetOn},
+      {"8", "1", "i", "20202", 43900, kSetOff},
+      {"1", "2", "j", "20202", 43900, kNewProgram},
+      {"4", "4", "k", "20202", 43800, kOldProgram},
+      {"5", "6", "lm", "20202", 43800, kTextSave},
+      {"5", "6", "", "20202", 43800, kPart},
+      {"5", "6", "77", "20202", 43800, kNone},
+      {"5", "6", "ab", "20202", 43800, kNoPart},
+  };
+  TRun course, general;
+  auto change = [](TRun& run, int what) {
+    switch (what) {
+      case kLend:
+        LentRecord(run.Var("$SUM"));
+        LentRecord(run.Var("$Q"));
+        break;
+      case kSave:  // the value alone
+        run.Var("$DD").SaveValueBuffOn = true;
+        run.Var("$DD").SaveValueCurr = &run.SavedValue;
+        break;
+      case kSaveText:
+        run.Var("$Q").SaveValueBuffOn = true;
+        run.Var("$Q").SaveValueBuffStr = run.Saved;
+        run.Var("$Q").SaveValueBuffLen = &run.SavedLen;
+        break;
+      case kMessages:
+        run.Var("$SUM").ErrorCode = 1001;
+        run.Var("$SUM").ErrorOut = veoErrorOutByFalse;
+        run.Var("$TRUST").ErrorCode = 1001;
+        run.Var("$TRUST").ErrorOut = veoErrorOutByTrue;
+        run.Var("$TXT").ErrorCode = 1002;
+        run.Var("$TXT").ErrorOut = veoErrorOutByFalse;
+        break;
+      case kSetOn: run.Var("$Q").FlagSetValue = fsvSetOn; break;
+      case kSetOff: run.Var("$Q").FlagSetValue = fsvSetOff; break;
+      case kNewProgram:
+        run.Old = std::move(run.Var("$SUM").PiCod);
+        run.Var("$SUM").Expression = "A - B";
+        run.Var("$SUM").Prep_Expression(run.Rig.Context);
+        break;
+      case kOldProgram:  // put back by hand: its facts are not forgotten
+        std::swap(run.Old, run.Var("$SUM").PiCod);
+        break;
+      case kTextSave:
+        run.Var("$TXT").SaveValueBuffStr = run.TextSaved;
+        run.Var("$TXT").SaveValueBuffLen = &run.TextSavedLen;
+        break;
+      case kPart: run.Var("$TXT").SetValueFromTree(5, "S{1,2}"); break;  // numeric now
+      case kNoPart: run.Var("$TXT").SetValueFromTree(5, ""); break;
+      default: break;
+    }
+  };
+  auto load = [](TRun& run, const TCase& c) {
+    run.Rig.Field("A").SetNumber(c.A);
+    run.Rig.Field("B").SetNumber(c.B);
+    run.Rig.Field("S").Set(c.S);
+    run.Rig.Field("D").Set("", c.D);
+    run.Rig.Field("ACC").Set(c.Key);
+    run.Rig.DSI.Calls.clear();
+  };
+  auto runRecord = [](TRun& run) {
+    try {
+      RunVarALL_DataSetRowControl(run.Rig.Context, run.Rig.DSI, 42, nullptr);
+      return std::string();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  };
+  auto shown = [](TRun& run) {
+    std::string s;
+    for (TMDOVar* v : run.Vars) {
+      const auto* multi = dynamic_cast<const TVarExecInfoMulti*>(v->LoadedVar.get());
+      std::ostringstream out;
+      out << v->Id << ": " << std::setprecision(21) << v->ValueCurrency.Value() << " none " << v->ValueIsNone
+          << " ext " << v->ValueIsExtended << " rs " << v->ExecErrorRS << " ds " << v->ExecErrorDS << " level "
+          << v->ExecCriticalLevel << " untrusted " << v->ExecNotTrusted << " count " << int{v->CurCountSubField};
+      if (multi) out << " text [" << std::string(multi->Value.data(), static_cast<size_t>(multi->ValueLen)) << "]";
+      s += out.str() + "\n";
+    }
+    s += "saved [" + std::string(run.Saved, static_cast<size_t>(run.SavedLen)) + "] " +
+         StrFormat("%.6Lf", run.SavedValue.Value()) + " text saved [" +
+         std::string(run.TextSaved, static_cast<size_t>(run.TextSavedLen)) + "]\n";
+    for (const std::string& call : run.Rig.DSI.Calls) s += call + "\n";
+    return s;
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(StrFormat("record %zu: A %s B %s S \"%s\" key %s", i, c.A, c.B, c.S, c.Key));
+    for (TRun* run : {&course, &general}) {
+      change(*run, c.Change);
+      load(*run, c);
+    }
+    general.Rig.Context.VarRunKept().Courses.clear();
+    const std::string failure = runRecord(course);
+    EXPECT_EQ(failure, runRecord(general));
+    EXPECT_EQ(shown(course), shown(general));
+  }
+  // The first rig did keep its expression variables' tree courses.
+  const auto& courses = course.Rig.Context.VarRunKept().Courses;
+  ASSERT_EQ(courses.size(), course.Vars.size());
+  for (size_t i = 1; i < courses.size(); ++i)
+    EXPECT_NE(courses[i].Kind, TVarRunKept::TCourse::kGeneral) << course.Vars[i]->Id;
 }
 
 }  // namespace
