@@ -138,7 +138,7 @@ class TChainTarget {
     if (FLevels == kLevelsNotAsked) [[unlikely]]
       AskLevels();
     if (FLevels == kLevelsNone) return false;
-    level = FLevels == kLevelsEVI ? err.LogLevelEVI : err.LogLevelESD;
+    level = err.*FLevelOf;
     return true;
   }
   ILoggerAgentDS& Agent() {
@@ -156,10 +156,9 @@ class TChainTarget {
     const int64_t at = int64_t{code} - FErrors.Base;
     return static_cast<uint64_t>(at) < static_cast<uint64_t>(FErrors.Count) ? FErrors.Items[at] : nullptr;
   }
-  // The level of a description ReadyError gave.
-  enumLogLevel ReadyLevel(const TMDOError& err) const {
-    return FLevels == kLevelsEVI ? err.LogLevelEVI : err.LogLevelESD;
-  }
+  // The level of a description ReadyError gave: the field the operation
+  // type chose, read without a branch on it.
+  enumLogLevel ReadyLevel(const TMDOError& err) const { return err.*FLevelOf; }
 
  private:
   enum : uint8_t { kLevelsNotAsked, kLevelsEVI, kLevelsESD, kLevelsNone };
@@ -170,10 +169,12 @@ class TChainTarget {
       case todESDasEVI: FLevels = kLevelsESD; break;
       default: FLevels = kLevelsNone; return;
     }
+    FLevelOf = FLevels == kLevelsEVI ? &TMDOError::LogLevelEVI : &TMDOError::LogLevelESD;
     Agent();
     FReady = FErrorsTaken && FErrors.Items;
   }
   ILoggerAgentDS* FAgent = nullptr;
+  enumLogLevel TMDOError::* FLevelOf = &TMDOError::LogLevelEVI;
   TExpressionContext::TDenseErrors FErrors;
   uint8_t FLevels = kLevelsNotAsked;
   bool FErrorsTaken = false;
