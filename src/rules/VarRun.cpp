@@ -237,14 +237,9 @@ void MoveEnds(char* to, const char* from, size_t n) {
   std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
 }
 
-// Copies a text into a buffer of room bytes, cut to room - 1 and terminated.
-// A variable's text is mostly short: up to 16 bytes move without a call.
-int32_t CopyCut(char* to, int32_t room, const char* from, int32_t len) {
-  const int32_t n = std::clamp(len, 0, room - 1);
-  const auto k = static_cast<size_t>(n);
-  if (k > 16) {
-    std::memmove(to, from, k);
-  } else if (k >= 8) {
+// Up to 16 bytes moved without a call, as a move would.
+[[gnu::always_inline]] inline void MoveShort(char* to, const char* from, size_t k) {
+  if (k >= 8) {
     MoveEnds<uint64_t>(to, from, k);
   } else if (k >= 4) {
     MoveEnds<uint32_t>(to, from, k);
@@ -253,6 +248,17 @@ int32_t CopyCut(char* to, int32_t room, const char* from, int32_t len) {
   } else if (k == 1) {
     to[0] = from[0];
   }
+}
+
+// Copies a text into a buffer of room bytes, cut to room - 1 and terminated.
+// A variable's text is mostly short: up to 16 bytes move without a call.
+int32_t CopyCut(char* to, int32_t room, const char* from, int32_t len) {
+  const int32_t n = std::clamp(len, 0, room - 1);
+  const auto k = static_cast<size_t>(n);
+  if (k > 16)
+    std::memmove(to, from, k);
+  else
+    MoveShort(to, from, k);
   to[n] = 0;
   return n;
 }
@@ -264,13 +270,9 @@ void VarSaveValueCurr(TMDOVar& var, TExpressionContext* context) {
 }
 
 bool VarChildVarsUntrusted(const TMDOVar& var) {
-  bool untrusted = false;
   for (const TMDOVar* child : var.AChildVars)
-    if (child && (child->ExecErrorRS || child->ExecErrorDS || child->ExecNotTrusted)) {
-      untrusted = true;
-      break;
-    }
-  return untrusted;
+    if (child && (child->ExecErrorRS || child->ExecErrorDS || child->ExecNotTrusted)) return true;
+  return false;
 }
 
 // An expression variable's trust by its children, taken once its program
@@ -323,15 +325,10 @@ bool TextTooLong(TMDOVar& var, int32_t len, TRowControl* row) {
   if (!multi) return;
   char* const to = multi->Value.data();
   const auto room = static_cast<int32_t>(multi->Value.size());
-  // The usual short text, 2 to 16 bytes, by its two ends without a call.
-  if (len >= 2 && len <= 16 && len < room) [[likely]] {
+  // The usual short text, up to 16 bytes, as CopyCut moves it but in line.
+  if (len >= 0 && len <= 16 && len < room) [[likely]] {
     const auto k = static_cast<size_t>(len);
-    if (k >= 8)
-      MoveEnds<uint64_t>(to, text, k);
-    else if (k >= 4)
-      MoveEnds<uint32_t>(to, text, k);
-    else
-      MoveEnds<uint16_t>(to, text, k);
+    MoveShort(to, text, k);
     to[k] = 0;
     multi->ValueLen = len;
     return;
@@ -865,30 +862,6 @@ inline bool PlainlyFinite(const TExtendedX87& value) {
   return static_cast<uint16_t>(value.AsExtRec80.Exp() - 1) < 16383 + 1022;
 }
 
-// A variable's tree run, as RunTree runs it: no usage marks to clear (only
-// a rule's program has them), the failure wrapped, the last step's position,
-// and for a text result the last step's text.
-template <bool kText>
-[[gnu::always_inline]] inline long double RunCourseTree(pi::TPiProc& P, TStrDll* strDll, const char*& text,
-                                                       int32_t& len) {
-  P.i_Lex = 0;
-  const pi::TPiNode& root = *P.TreeRoot;
-  long double value;
-  try {
-    value = pi::tree::NodeValue(P, root, strDll);
-  } catch (...) {
-    pi::steps::RaiseRunFailure(P);
-  }
-  P.i_Lex = P.StepCount - 1;
-  if constexpr (kText) {
-    if (!P.TreeNoText && P.LastRezStr && *P.LastRezStr) [[unlikely]] {
-      text = *P.LastRezStr;
-      len = P.LastRezLen && *P.LastRezLen >= 0 ? *P.LastRezLen : static_cast<int32_t>(std::strlen(text));
-    }
-  }
-  return value;
-}
-
 // An expression variable on its tree course: what RunVarRow and
 // RunVarExpression do for it, with its facts known to hold. A numeric value
 // that nothing reads as text, that is saved nowhere and whose message is
@@ -903,7 +876,7 @@ template <bool kText>
   int32_t len = 0;
   {
     const TTrustedAfterRun trust{var};
-    pi::StoreX87(var.ValueCurrency, RunCourseTree<kText>(program, strDll, text, len));
+    pi::StoreX87(var.ValueCurrency, pi::tree::RunTree(program, text, len, strDll));
   }
   var.ValueIsNone = false;
   TVarExecInfoMulti* const multi = course.Record;
