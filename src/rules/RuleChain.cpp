@@ -501,11 +501,17 @@ TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
 
 }  // namespace
 
+class TNativeChain {};
+
+TRuleChainPlan::TRuleChainPlan() = default;
+TRuleChainPlan::~TRuleChainPlan() = default;
+
 void TRuleChainPlan::Make(const TMDORules& rules) {
   // Set first: a plan left half made keeps the plain walk.
   Stamp = rules.Stamp();
   Walks = false;
   Start = nullptr;
+  Native.reset();
   Entries.clear();
   // The rules the chain can reach, depth first, in post-order; a rule met
   // again on the path it is on closes a cycle.
