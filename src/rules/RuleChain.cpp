@@ -1,8 +1,11 @@
 #include "rules/RuleChain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +24,8 @@
 #include "rules/PiProcExecute.h"
 #include "rules/PiSteps.h"
 #include "rules/PiTree.h"
+
+#include <xbyak/xbyak.h>
 
 namespace zavek {
 namespace {
@@ -501,7 +506,452 @@ TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
 
 }  // namespace
 
-class TNativeChain {};
+// ---- The walk by the plan as machine code.
+//
+// Each entry's rule runs in line: the truths of the usual shapes (a
+// comparison against a constant over a leaf or over arithmetic of leaves,
+// and AND, OR and NOT of such) are made by x87 code of their own, which
+// decides only where the node's own evaluation decides at once (a value
+// within the scale and beyond the constant's bounds) and calls that
+// evaluation for anything else, so that every truth is the node's own. A
+// node of any other shape whose evaluation never raises is called; a rule
+// with any other tree, and every rule off the bare tree course, runs by its
+// course's own code through a call. No exception crosses the generated
+// code: the calls that may raise hold what they raised for the walk's caller.
+
+namespace {
+
+struct TNativeRun {
+  TChainTarget* Target;
+  int64_t RowNumber;
+  std::exception_ptr Pending;
+};
+
+// A fulfilled rule's registration (RegisterFulfilled of no criticality):
+// 0, or 1 with what it raised held.
+[[gnu::noinline]] int RegisterNativeFirst(TNativeRun* run, TMDORule* rule, TStrDll* strDll) noexcept {
+  try {
+    RegisterFulfilled(run->Target->Context, *run->Target, run->RowNumber, *rule, eclContinue, strDll);
+    return 0;
+  } catch (...) {
+    run->Pending = std::current_exception();
+    return 1;
+  }
+}
+// The common finding once the record's first one asked for all it needs:
+// its message by the table, its level by the chosen field.
+int RegisterNative(TNativeRun* run, TMDORule* rule, TStrDll* strDll) noexcept {
+  TChainTarget& target = *run->Target;
+  const TMDOError* err = rule->ErrorCode != -1 ? target.ReadyError(rule->ErrorCode) : nullptr;
+  if (!err) [[unlikely]]
+    return RegisterNativeFirst(run, rule, strDll);
+  try {
+    target.AgentAsked().AddError_DS_RUL(target.DataSet, target.ReadyLevel(*err), run->RowNumber, *rule,
+                                        target.Context);
+    return 0;
+  } catch (...) {
+    run->Pending = std::current_exception();
+    return 1;
+  }
+}
+
+// An entry by its course's own code: 1 fulfilled, 0 not, 2 with what it
+// raised held.
+int CourseNative(TNativeRun* run, const TRuleChainPlan::TEntry* e, TStrDll* strDll) noexcept {
+  try {
+    switch (e->Course) {
+      case TRuleChainPlan::kBare:
+        return TreeCourse<true>(*run->Target, run->RowNumber, *e->Rule, *e->Program, *e->Root, strDll);
+      case TRuleChainPlan::kTruth:
+        return TreeCourse<false>(*run->Target, run->RowNumber, *e->Rule, *e->Program, *e->Root, strDll);
+      default: return RuleCheckRowGeneral(run->Target->Context, *run->Target, run->RowNumber, *e->Rule, strDll);
+    }
+  } catch (...) {
+    run->Pending = std::current_exception();
+    return 2;
+  }
+}
+
+using pi::tree::TTruthShape;
+
+// The start of a run of a program with marks (RunAround): the marks of the
+// variables it registered cleared, the position at its first step.
+void StartMarkedRun(pi::TPiProc* P) noexcept {
+  for (bool* usage : P->RuleVarUsage) *usage = false;
+  P->i_Lex = 0;
+}
+
+// A band's bounds are numbers: a bound that is not one passes no value,
+// which the code's comparisons would not say.
+bool BoundsAreNumbers(const pi::TPiNode& n) { return !std::isnan(n.BandLo) && !std::isnan(n.BandHi); }
+
+// Whether the node's truth is made or called by the generated code.
+bool TruthCompiles(const pi::TPiNode& n) {
+  const TTruthShape shape = pi::tree::TruthShapeOf(n);
+  switch (shape.Kind) {
+    case TTruthShape::kBandLeaf: return n.A && n.NoneA && (!shape.Marks || (n.UseA && n.UseB));
+    case TTruthShape::kBandArith: return n.NoneA && n.Left && n.Left->A && n.Left->B;
+    case TTruthShape::kBandArithOver:
+      return n.NoneA && n.Left && n.Left->Left && n.Left->Left->A && n.Left->Left->B && n.Left->B;
+    case TTruthShape::kBandStrLen: return n.NoneA && n.Left && n.Left->UseA && n.Left->Call.Len1;
+    case TTruthShape::kAnd:
+    case TTruthShape::kOr: return n.Left && n.Right && TruthCompiles(*n.Left) && TruthCompiles(*n.Right);
+    case TTruthShape::kNot: return n.Left && TruthCompiles(*n.Left);
+    case TTruthShape::kCall: return true;
+    case TTruthShape::kOther: return false;
+  }
+  return false;
+}
+
+// Magnitudes below this one are within the program's scale (InScale), and
+// an arithmetic result below it passes unchanged (OffScaleResult).
+constexpr float kWithinScale = 1e30f;
+
+class TChainCode : public Xbyak::CodeGenerator {
+ public:
+  TChainCode(const TRuleChainPlan& plan, size_t size) : CodeGenerator(size, Xbyak::DontSetProtectRWE) {
+    // rbx: the run; r12: the text functions' state, both kept across calls.
+    // Three pushes over the return address leave the stack aligned for calls.
+    push(rbx);
+    push(r12);
+    push(r13);
+    mov(rbx, rdi);
+    mov(r12, rsi);
+    const std::vector<TRuleChainPlan::TEntry>& entries = plan.Entries;
+    std::vector<Xbyak::Label> at(entries.size());
+    Xbyak::Label end, abort;
+    const auto labelOf = [&](const TRuleChainPlan::TEntry* e) -> Xbyak::Label& {
+      return e ? at[static_cast<size_t>(e - entries.data())] : end;
+    };
+    jmp(labelOf(plan.Start), T_NEAR);
+    for (size_t k = 0; k < entries.size(); ++k) {
+      L(at[k]);
+      Entry(entries[k], labelOf(entries[k].OnTrue), labelOf(entries[k].OnFalse), abort);
+    }
+    L(end);
+    xor_(eax, eax);
+    Return();
+    L(abort);
+    mov(eax, 1);
+    Return();
+    // The constants the comparisons read.
+    align(4);
+    L(FWithinScale);
+    dd(std::bit_cast<uint32_t>(kWithinScale));
+    for (const TConstant& c : FConstants) {
+      L(*c.Label);
+      dd(std::bit_cast<uint32_t>(c.Value));
+    }
+    setProtectModeRE();
+  }
+
+ private:
+  struct TConstant {
+    Xbyak::Label* Label;
+    float Value;
+  };
+
+  void Return() {
+    pop(r13);
+    pop(r12);
+    pop(rbx);
+    ret();
+  }
+
+  Xbyak::Label& Constant(float value) {
+    FLabels.emplace_back();
+    FConstants.push_back({&FLabels.back(), value});
+    return FLabels.back();
+  }
+
+  void Address(const Xbyak::Reg64& r, const void* p) { mov(r, reinterpret_cast<uintptr_t>(p)); }
+
+  // fld tword [rax]: the ten bytes of a value.
+  void LoadTenBytes(const void* cell) {
+    Address(rax, cell);
+    db(0xDB);
+    db(0x28);
+  }
+
+  // st1 op st0 into st1, popped: the x87's own arithmetic.
+  void Arith(uint8_t kind) {
+    switch (kind) {
+      case pi::steps::skMul: fmulp(); break;
+      case pi::steps::skDiv: fdivp(); break;
+      case pi::steps::skAdd: faddp(); break;
+      default: fsubp(); break;
+    }
+  }
+
+  // Flags of |st0| against the scale's bound, st0 kept: below when within.
+  void WeighScale() {
+    fld(st0);
+    fabs();
+    fld(dword[rip + FWithinScale]);
+    fcomip(st0, st1);
+    fstp(st0);
+  }
+
+  // al: the node's own evaluation, called.
+  void CallTruth(const pi::TPiProc& P, const pi::TPiNode& n) {
+    Address(rdi, &P);
+    Address(rsi, &n);
+    mov(rdx, r12);
+    Address(rax, reinterpret_cast<const void*>(n.Truth));
+    call(rax);
+  }
+
+  // A comparison against a constant over the value in st0, the only x87
+  // register in use: decided beyond the bounds within the scale, else the
+  // node's evaluation called (slow), the value popped either way. Which
+  // side of the bounds is the data's own choice: the answer is taken from
+  // the two comparisons without a branch on it.
+  void Band(const pi::TPiNode& n, Xbyak::Label& slow) {
+    Xbyak::Label inScale;
+    WeighScale();
+    ja(inScale, T_NEAR);
+    fstp(st0);  // beyond the scale, or not a number
+    jmp(slow, T_NEAR);
+    L(inScale);
+    fld(dword[rip + Constant(n.BandHi)]);
+    fcomip(st0, st1);
+    setb(cl);  // above
+    fld(dword[rip + Constant(n.BandLo)]);
+    fcomip(st0, st1);
+    seta(dl);  // below
+    fstp(st0);
+    mov(al, cl);
+    or_(al, dl);
+    jz(slow, T_NEAR);  // within the bounds
+    if (n.BandAbove && n.BandBelow)
+      mov(al, 1);
+    else if (n.BandAbove)
+      mov(al, cl);
+    else if (n.BandBelow)
+      mov(al, dl);
+    else
+      xor_(eax, eax);
+  }
+
+  void NoneGoesSlow(const pi::TPiNode& n, Xbyak::Label& slow) {
+    Address(rax, n.NoneA);
+    cmp(byte[rax], 0);
+    jne(slow, T_NEAR);
+  }
+
+  // al: the node's truth (TruthCompiles), the x87 stack empty before and
+  // after.
+  void Truth(const pi::TPiProc& P, const pi::TPiNode& n) {
+    const TTruthShape shape = pi::tree::TruthShapeOf(n);
+    const bool band = shape.Kind == TTruthShape::kBandLeaf || shape.Kind == TTruthShape::kBandArith ||
+                      shape.Kind == TTruthShape::kBandArithOver;
+    if (band && BoundsAreNumbers(n)) {
+      Xbyak::Label slow, done;
+      switch (shape.Kind) {
+        case TTruthShape::kBandLeaf:
+          if (shape.Marks) {
+            Address(rax, n.UseA);
+            mov(byte[rax], 1);
+            Address(rax, n.UseB);
+            mov(byte[rax], 1);
+          }
+          NoneGoesSlow(n, slow);
+          LoadTenBytes(n.A);
+          break;
+        case TTruthShape::kBandArith:
+          NoneGoesSlow(n, slow);
+          LoadTenBytes(n.Left->A);
+          LoadTenBytes(n.Left->B);
+          Arith(shape.Arith);
+          break;
+        default: {
+          NoneGoesSlow(n, slow);
+          const pi::TPiNode& arith = *n.Left;
+          LoadTenBytes(arith.Left->A);
+          LoadTenBytes(arith.Left->B);
+          Arith(shape.Inner);
+          Xbyak::Label inScale;
+          WeighScale();
+          ja(inScale, T_NEAR);
+          fstp(st0);
+          jmp(slow, T_NEAR);
+          L(inScale);
+          LoadTenBytes(arith.B);
+          Arith(shape.Arith);
+          break;
+        }
+      }
+      Band(n, slow);
+      jmp(done, T_NEAR);
+      L(slow);
+      CallTruth(P, n);
+      L(done);
+      return;
+    }
+    switch (shape.Kind) {
+      case TTruthShape::kBandStrLen: {
+        // WholeBand over the text's length (StrLenCount), its mark set.
+        Xbyak::Label slow, done, above, below;
+        Address(rax, n.Left->UseA);
+        mov(byte[rax], 1);
+        NoneGoesSlow(n, slow);
+        Address(rax, n.Left->Call.Len1);
+        movsxd(rcx, dword[rax]);
+        xor_(edx, edx);
+        test(rcx, rcx);
+        cmovle(rcx, rdx);
+        mov(rax, n.Whole.Above);
+        cmp(rcx, rax);
+        jg(above, T_NEAR);
+        mov(rax, n.Whole.Below);
+        cmp(rcx, rax);
+        jl(below, T_NEAR);
+        if (n.Whole.HasEqual) {
+          mov(rax, n.Whole.Equal);
+          cmp(rcx, rax);
+          jne(slow, T_NEAR);
+          mov(al, n.BandEqual ? 1 : 0);
+          jmp(done, T_NEAR);
+        }
+        jmp(slow, T_NEAR);
+        L(above);
+        mov(al, n.BandAbove ? 1 : 0);
+        jmp(done, T_NEAR);
+        L(below);
+        mov(al, n.BandBelow ? 1 : 0);
+        jmp(done, T_NEAR);
+        L(slow);
+        CallTruth(P, n);
+        L(done);
+        return;
+      }
+      case TTruthShape::kAnd:
+      case TTruthShape::kOr: {
+        Xbyak::Label decided;
+        Truth(P, *n.Left);
+        test(al, al);
+        if (shape.Kind == TTruthShape::kAnd)
+          jz(decided, T_NEAR);
+        else
+          jnz(decided, T_NEAR);
+        Truth(P, *n.Right);
+        L(decided);
+        return;
+      }
+      case TTruthShape::kNot:
+        Truth(P, *n.Left);
+        xor_(al, 1);
+        return;
+      default: CallTruth(P, n); return;
+    }
+  }
+
+  // One entry: its rule's run, registration and link.
+  void Entry(const TRuleChainPlan::TEntry& e, Xbyak::Label& onTrue, Xbyak::Label& onFalse, Xbyak::Label& abort) {
+    Xbyak::Label notFulfilled;
+    const bool bare = e.Course == TRuleChainPlan::kBare;
+    // A run with marks whose tree gives no text ends as a bare one but for
+    // the text's length, which a program of a text result keeps as none.
+    const bool marked = e.Course == TRuleChainPlan::kTruth && e.Program->TreeNoText;
+    if ((bare || marked) && TruthCompiles(*e.Root)) {
+      if (marked) {
+        Address(rdi, e.Program);
+        Address(rax, reinterpret_cast<const void*>(&StartMarkedRun));
+        call(rax);
+      }
+      Truth(*e.Program, *e.Root);
+      // The run's end (RunTreeBare, RunAround, RunTruthRoot): the last
+      // step's position, no text, the truth as the rule's result.
+      Address(rcx, &e.Program->StepCount);
+      mov(ecx, dword[rcx]);
+      dec(ecx);
+      Address(rdx, &e.Program->i_Lex);
+      mov(dword[rdx], ecx);
+      Address(rdx, &e.Rule->ResultStrPtr);
+      mov(qword[rdx], 0);
+      if (marked) {
+        Xbyak::Label noTextResult;
+        Address(rdx, &e.Program->TextResult);
+        cmp(byte[rdx], 0);
+        je(noTextResult, T_NEAR);
+        Address(rdx, &e.Rule->ResultStrLen);
+        mov(dword[rdx], 0);
+        L(noTextResult);
+      }
+      // StoreTruth: the integer bit alone under the bias, or all zeros.
+      movzx(ecx, al);
+      mov(rdx, rcx);
+      shl(rdx, 63);
+      Address(rsi, e.Rule->ResultCurrency.AsBytes);
+      mov(qword[rsi], rdx);
+      neg(ecx);
+      and_(ecx, 0x3FFF);
+      mov(word[rsi + 8], cx);
+      test(al, al);
+      jz(notFulfilled, T_NEAR);
+      mov(rdi, rbx);
+      Address(rsi, e.Rule);
+      mov(rdx, r12);
+      Address(rax, reinterpret_cast<const void*>(&RegisterNative));
+      call(rax);
+      test(eax, eax);
+      jnz(abort, T_NEAR);
+    } else {
+      mov(rdi, rbx);
+      Address(rsi, &e);
+      mov(rdx, r12);
+      Address(rax, reinterpret_cast<const void*>(&CourseNative));
+      call(rax);
+      cmp(eax, 2);
+      je(abort, T_NEAR);
+      test(eax, eax);
+      jz(notFulfilled, T_NEAR);
+    }
+    jmp(onTrue, T_NEAR);
+    L(notFulfilled);
+    jmp(onFalse, T_NEAR);
+  }
+
+  Xbyak::Label FWithinScale;
+  std::deque<Xbyak::Label> FLabels;
+  std::vector<TConstant> FConstants;
+};
+
+}  // namespace
+
+class TNativeChain {
+ public:
+  explicit TNativeChain(const TRuleChainPlan& plan)
+      : FCode(std::make_unique<TChainCode>(plan, CodeSize(plan))),
+        FRun(FCode->getCode<int (*)(void*, TStrDll*)>()) {}
+  // Raises what a rule's run or registration raised, as the walk by the
+  // entries would.
+  void Run(TChainTarget& target, int64_t rowNumber, TStrDll* strDll) const {
+    TNativeRun run{.Target = &target, .RowNumber = rowNumber, .Pending = nullptr};
+    if (FRun(&run, strDll)) std::rethrow_exception(run.Pending);
+  }
+
+ private:
+  // Whole pages, so that the code's protection falls on its own pages alone.
+  static size_t CodeSize(const TRuleChainPlan& plan) {
+    constexpr size_t kPage = 4096, kEntry = 1024;
+    return (kPage + plan.Entries.size() * kEntry + kPage - 1) / kPage * kPage;
+  }
+  std::unique_ptr<Xbyak::CodeGenerator> FCode;
+  // The code's entry: the run (TNativeRun) and the text functions' state.
+  int (*FRun)(void*, TStrDll*);
+};
+
+namespace {
+
+// Whether the plan's walk is compiled: every rule's program settled.
+bool Compiles(const TRuleChainPlan& plan) {
+  if (!plan.Walks || !plan.NativeAllowed || plan.Entries.empty()) return false;
+  return std::none_of(plan.Entries.begin(), plan.Entries.end(),
+                      [](const TRuleChainPlan::TEntry& e) { return e.Course == TRuleChainPlan::kPending; });
+}
+
+}  // namespace
 
 TRuleChainPlan::TRuleChainPlan() = default;
 TRuleChainPlan::~TRuleChainPlan() = default;
@@ -572,6 +1022,13 @@ void TRuleChainPlan::Make(const TMDORules& rules) {
   }
   Start = entryAt(rules.RuleStart);
   Walks = true;
+  if (Compiles(*this)) {
+    try {
+      Native = std::make_unique<TNativeChain>(*this);
+    } catch (const Xbyak::Error&) {
+      // No code made (no memory to map): the walk by the entries serves.
+    }
+  }
 }
 
 bool RulesChainPlanned(const TExpressionContext& context) {
@@ -586,7 +1043,9 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   // A stamp is never shared by two lists: a plan made for another list does
   // not serve either.
   if (TRuleChainPlan* plan = context.ChainPlan(); plan && plan->Stamp == rules->Stamp()) [[likely]] {
-    if (!plan->Walks) {
+    if (plan->Native) {
+      plan->Native->Run(target, rowNumber, strDll);
+    } else if (!plan->Walks) {
       PlainWalk(*rules, target, rowNumber, strDll);
     } else if (PlannedWalk(*plan, target, rowNumber, strDll)) {
       plan->Make(*rules);
