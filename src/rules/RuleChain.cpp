@@ -607,35 +607,73 @@ bool TruthCompiles(const pi::TPiNode& n) {
 // an arithmetic result below it passes unchanged (OffScaleResult).
 constexpr float kWithinScale = 1e30f;
 
+// Whether the node's truth changes nothing but the registers: no mark, no
+// cell (a comparison without marks over leaves or arithmetic of leaves, and
+// AND, OR and NOT of such), so that it may be made where the steps would
+// have jumped around it.
+bool TruthIsPure(const pi::TPiNode& n) {
+  const TTruthShape shape = pi::tree::TruthShapeOf(n);
+  switch (shape.Kind) {
+    case TTruthShape::kBandLeaf: return !shape.Marks;
+    case TTruthShape::kBandArith:
+    case TTruthShape::kBandArithOver: return true;
+    case TTruthShape::kAnd:
+    case TTruthShape::kOr: return TruthIsPure(*n.Left) && TruthIsPure(*n.Right);
+    case TTruthShape::kNot: return TruthIsPure(*n.Left);
+    default: return false;
+  }
+}
+
 class TChainCode : public Xbyak::CodeGenerator {
  public:
   TChainCode(const TRuleChainPlan& plan, size_t size) : CodeGenerator(size, Xbyak::DontSetProtectRWE) {
-    // rbx: the run; r12: the text functions' state, both kept across calls.
-    // Three pushes over the return address leave the stack aligned for calls.
+    // rbx: the run; r12: the text functions' state; r13: the findings
+    // held, by their place in the current run of held entries; all kept
+    // across calls. Five pushes over the return address and the slots leave
+    // the stack aligned for calls.
     push(rbx);
     push(r12);
     push(r13);
+    push(r14);
+    push(r15);
+    sub(rsp, kSlots);
     mov(rbx, rdi);
     mov(r12, rsi);
+    xor_(r13d, r13d);
     const std::vector<TRuleChainPlan::TEntry>& entries = plan.Entries;
     std::vector<Xbyak::Label> at(entries.size());
-    Xbyak::Label end, abort;
+    Xbyak::Label end;
     const auto labelOf = [&](const TRuleChainPlan::TEntry* e) -> Xbyak::Label& {
       return e ? at[static_cast<size_t>(e - entries.data())] : end;
     };
     jmp(labelOf(plan.Start), T_NEAR);
     for (size_t k = 0; k < entries.size(); ++k) {
+      const TRuleChainPlan::TEntry& e = entries[k];
+      const TRuleChainPlan::TEntry* next = k + 1 < entries.size() ? &entries[k + 1] : nullptr;
       L(at[k]);
-      Entry(entries[k], labelOf(entries[k].OnTrue), labelOf(entries[k].OnFalse), abort);
+      if (Holds(e, next)) {
+        if (FHeld.size() == 64) Flush();
+        Hold(e);
+        if (!next) Flush();
+      } else {
+        Flush();
+        Entry(e, labelOf(e.OnTrue), labelOf(e.OnFalse));
+      }
     }
+    Flush();
     L(end);
     xor_(eax, eax);
     Return();
-    L(abort);
+    L(FAbort);
     mov(eax, 1);
     Return();
-    // The constants the comparisons read.
-    align(4);
+    // The constants the comparisons read, and the rules of each run of held
+    // entries by place.
+    align(8);
+    for (const THeldTable& t : FTables) {
+      L(*t.Label);
+      for (const TMDORule* rule : t.Rules) dq(reinterpret_cast<uintptr_t>(rule));
+    }
     L(FWithinScale);
     dd(std::bit_cast<uint32_t>(kWithinScale));
     for (const TConstant& c : FConstants) {
@@ -646,16 +684,69 @@ class TChainCode : public Xbyak::CodeGenerator {
   }
 
  private:
+  // Stack slots for the first operands of AND and OR made without a jump.
+  static constexpr int kSlots = 64;
+
   struct TConstant {
     Xbyak::Label* Label;
     float Value;
   };
+  struct THeldTable {
+    Xbyak::Label* Label;
+    std::vector<const TMDORule*> Rules;
+  };
 
   void Return() {
+    add(rsp, kSlots);
+    pop(r15);
+    pop(r14);
     pop(r13);
     pop(r12);
     pop(rbx);
     ret();
+  }
+
+  // An entry whose finding may wait for the end of its run of such entries:
+  // a bare rule made in line, which leads to the next entry either way, so
+  // that its finding's registration has nothing between it and the other
+  // findings of the run but rules that change only their own program and
+  // result. The findings register in the rules' order all the same.
+  static bool Holds(const TRuleChainPlan::TEntry& e, const TRuleChainPlan::TEntry* next) {
+    return e.Course == TRuleChainPlan::kBare && e.OnTrue == next && e.OnFalse == next && TruthCompiles(*e.Root);
+  }
+
+  // The held entry's rule: made, its finding kept as a bit of r13.
+  void Hold(const TRuleChainPlan::TEntry& e) {
+    Run(e);
+    movzx(ecx, al);
+    if (!FHeld.empty()) shl(rcx, static_cast<int>(FHeld.size()));
+    or_(r13, rcx);
+    FHeld.push_back(e.Rule);
+  }
+
+  // The held findings registered in their rules' order, r13 cleared.
+  void Flush() {
+    if (FHeld.empty()) return;
+    FLabels.emplace_back();
+    FTables.push_back({&FLabels.back(), FHeld});
+    FHeld.clear();
+    Xbyak::Label next, done;
+    L(next);
+    test(r13, r13);
+    jz(done, T_NEAR);
+    bsf(rcx, r13);
+    lea(rax, ptr[r13 - 1]);
+    and_(r13, rax);
+    lea(rax, ptr[rip + *FTables.back().Label]);
+    mov(rsi, qword[rax + rcx * 8]);
+    mov(rdi, rbx);
+    mov(rdx, r12);
+    Address(rax, reinterpret_cast<const void*>(&RegisterNative));
+    call(rax);
+    test(eax, eax);
+    jnz(FAbort, T_NEAR);
+    jmp(next, T_NEAR);
+    L(done);
   }
 
   Xbyak::Label& Constant(float value) {
@@ -741,7 +832,7 @@ class TChainCode : public Xbyak::CodeGenerator {
 
   // al: the node's truth (TruthCompiles), the x87 stack empty before and
   // after.
-  void Truth(const pi::TPiProc& P, const pi::TPiNode& n) {
+  void Truth(const pi::TPiProc& P, const pi::TPiNode& n, int depth) {
     const TTruthShape shape = pi::tree::TruthShapeOf(n);
     const bool band = shape.Kind == TTruthShape::kBandLeaf || shape.Kind == TTruthShape::kBandArith ||
                       shape.Kind == TTruthShape::kBandArithOver;
@@ -827,66 +918,89 @@ class TChainCode : public Xbyak::CodeGenerator {
       }
       case TTruthShape::kAnd:
       case TTruthShape::kOr: {
+        const bool isAnd = shape.Kind == TTruthShape::kAnd;
+        Truth(P, *n.Left, depth + 1);
+        if (TruthIsPure(*n.Right) && depth < kSlots) {
+          // The second operand changes nothing: made either way and joined
+          // without a branch on the first.
+          mov(byte[rsp + depth], al);
+          Truth(P, *n.Right, depth + 1);
+          if (isAnd)
+            and_(al, byte[rsp + depth]);
+          else
+            or_(al, byte[rsp + depth]);
+          return;
+        }
         Xbyak::Label decided;
-        Truth(P, *n.Left);
         test(al, al);
-        if (shape.Kind == TTruthShape::kAnd)
+        if (isAnd)
           jz(decided, T_NEAR);
         else
           jnz(decided, T_NEAR);
-        Truth(P, *n.Right);
+        Truth(P, *n.Right, depth + 1);
         L(decided);
         return;
       }
       case TTruthShape::kNot:
-        Truth(P, *n.Left);
+        Truth(P, *n.Left, depth + 1);
         xor_(al, 1);
         return;
       default: CallTruth(P, n); return;
     }
   }
 
+  // A bare or marked entry's rule made in line (Compiled): al its truth,
+  // its result and position kept as its course keeps them.
+  void Run(const TRuleChainPlan::TEntry& e) {
+    if (e.Course == TRuleChainPlan::kTruth) {
+      Address(rdi, e.Program);
+      Address(rax, reinterpret_cast<const void*>(&StartMarkedRun));
+      call(rax);
+    }
+    Truth(*e.Program, *e.Root, 0);
+    // The run's end (RunTreeBare, RunAround, RunTruthRoot): the last
+    // step's position, no text, the truth as the rule's result.
+    Address(rcx, &e.Program->StepCount);
+    mov(ecx, dword[rcx]);
+    dec(ecx);
+    Address(rdx, &e.Program->i_Lex);
+    mov(dword[rdx], ecx);
+    Address(rdx, &e.Rule->ResultStrPtr);
+    mov(qword[rdx], 0);
+    if (e.Course == TRuleChainPlan::kTruth) {
+      // A run with marks whose tree gives no text keeps the text's length
+      // as none for a program of a text result.
+      Xbyak::Label noTextResult;
+      Address(rdx, &e.Program->TextResult);
+      cmp(byte[rdx], 0);
+      je(noTextResult, T_NEAR);
+      Address(rdx, &e.Rule->ResultStrLen);
+      mov(dword[rdx], 0);
+      L(noTextResult);
+    }
+    // StoreTruth: the integer bit alone under the bias, or all zeros.
+    movzx(ecx, al);
+    mov(rdx, rcx);
+    shl(rdx, 63);
+    Address(rsi, e.Rule->ResultCurrency.AsBytes);
+    mov(qword[rsi], rdx);
+    neg(ecx);
+    and_(ecx, 0x3FFF);
+    mov(word[rsi + 8], cx);
+  }
+
+  // Whether the entry's rule is made in line: a bare one, or one with marks
+  // whose tree gives no text, its truth compiled.
+  static bool Compiled(const TRuleChainPlan::TEntry& e) {
+    return (e.Course == TRuleChainPlan::kBare || (e.Course == TRuleChainPlan::kTruth && e.Program->TreeNoText)) &&
+           TruthCompiles(*e.Root);
+  }
+
   // One entry: its rule's run, registration and link.
-  void Entry(const TRuleChainPlan::TEntry& e, Xbyak::Label& onTrue, Xbyak::Label& onFalse, Xbyak::Label& abort) {
+  void Entry(const TRuleChainPlan::TEntry& e, Xbyak::Label& onTrue, Xbyak::Label& onFalse) {
     Xbyak::Label notFulfilled;
-    const bool bare = e.Course == TRuleChainPlan::kBare;
-    // A run with marks whose tree gives no text ends as a bare one but for
-    // the text's length, which a program of a text result keeps as none.
-    const bool marked = e.Course == TRuleChainPlan::kTruth && e.Program->TreeNoText;
-    if ((bare || marked) && TruthCompiles(*e.Root)) {
-      if (marked) {
-        Address(rdi, e.Program);
-        Address(rax, reinterpret_cast<const void*>(&StartMarkedRun));
-        call(rax);
-      }
-      Truth(*e.Program, *e.Root);
-      // The run's end (RunTreeBare, RunAround, RunTruthRoot): the last
-      // step's position, no text, the truth as the rule's result.
-      Address(rcx, &e.Program->StepCount);
-      mov(ecx, dword[rcx]);
-      dec(ecx);
-      Address(rdx, &e.Program->i_Lex);
-      mov(dword[rdx], ecx);
-      Address(rdx, &e.Rule->ResultStrPtr);
-      mov(qword[rdx], 0);
-      if (marked) {
-        Xbyak::Label noTextResult;
-        Address(rdx, &e.Program->TextResult);
-        cmp(byte[rdx], 0);
-        je(noTextResult, T_NEAR);
-        Address(rdx, &e.Rule->ResultStrLen);
-        mov(dword[rdx], 0);
-        L(noTextResult);
-      }
-      // StoreTruth: the integer bit alone under the bias, or all zeros.
-      movzx(ecx, al);
-      mov(rdx, rcx);
-      shl(rdx, 63);
-      Address(rsi, e.Rule->ResultCurrency.AsBytes);
-      mov(qword[rsi], rdx);
-      neg(ecx);
-      and_(ecx, 0x3FFF);
-      mov(word[rsi + 8], cx);
+    if (Compiled(e)) {
+      Run(e);
       test(al, al);
       jz(notFulfilled, T_NEAR);
       mov(rdi, rbx);
@@ -895,7 +1009,7 @@ class TChainCode : public Xbyak::CodeGenerator {
       Address(rax, reinterpret_cast<const void*>(&RegisterNative));
       call(rax);
       test(eax, eax);
-      jnz(abort, T_NEAR);
+      jnz(FAbort, T_NEAR);
     } else {
       mov(rdi, rbx);
       Address(rsi, &e);
@@ -903,7 +1017,7 @@ class TChainCode : public Xbyak::CodeGenerator {
       Address(rax, reinterpret_cast<const void*>(&CourseNative));
       call(rax);
       cmp(eax, 2);
-      je(abort, T_NEAR);
+      je(FAbort, T_NEAR);
       test(eax, eax);
       jz(notFulfilled, T_NEAR);
     }
@@ -912,6 +1026,9 @@ class TChainCode : public Xbyak::CodeGenerator {
     jmp(onFalse, T_NEAR);
   }
 
+  Xbyak::Label FAbort;
+  std::vector<const TMDORule*> FHeld;
+  std::deque<THeldTable> FTables;
   Xbyak::Label FWithinScale;
   std::deque<Xbyak::Label> FLabels;
   std::vector<TConstant> FConstants;
@@ -932,10 +1049,15 @@ class TNativeChain {
   }
 
  private:
-  // Whole pages, so that the code's protection falls on its own pages alone.
+  // Room for every entry and every node of its tree, above what the
+  // largest of each takes; whole pages, so that the code's protection falls
+  // on its own pages alone.
   static size_t CodeSize(const TRuleChainPlan& plan) {
-    constexpr size_t kPage = 4096, kEntry = 1024;
-    return (kPage + plan.Entries.size() * kEntry + kPage - 1) / kPage * kPage;
+    constexpr size_t kPage = 4096, kEntry = 256, kNode = 256;
+    size_t size = kPage;
+    for (const TRuleChainPlan::TEntry& e : plan.Entries)
+      size += kEntry + (e.Program && e.Program->Tree ? e.Program->Tree->Nodes.size() * kNode : 0);
+    return (size + kPage - 1) / kPage * kPage;
   }
   std::unique_ptr<Xbyak::CodeGenerator> FCode;
   // The code's entry: the run (TNativeRun) and the text functions' state.
