@@ -555,6 +555,15 @@ int RegisterNative(TNativeRun* run, TMDORule* rule, TStrDll* strDll) noexcept {
   }
 }
 
+// The findings held for a run of entries, by their places (bits) among the
+// run's rules, registered in that order: 0, or 1 with what the first that
+// raised raised held, the later ones left.
+int RegisterHeld(TNativeRun* run, TMDORule* const* rules, uint64_t bits, TStrDll* strDll) noexcept {
+  for (; bits; bits &= bits - 1)
+    if (RegisterNative(run, rules[std::countr_zero(bits)], strDll)) return 1;
+  return 0;
+}
+
 // An entry by its course's own code: 1 fulfilled, 0 not, 2 with what it
 // raised held.
 int CourseNative(TNativeRun* run, const TRuleChainPlan::TEntry* e, TStrDll* strDll) noexcept {
@@ -652,8 +661,11 @@ class TChainCode : public Xbyak::CodeGenerator {
       const TRuleChainPlan::TEntry* next = k + 1 < entries.size() ? &entries[k + 1] : nullptr;
       L(at[k]);
       if (Holds(e, next)) {
-        if (FHeld.size() == 64) Flush();
+        // A rule with marks clears and sets its variables' marks, which the
+        // registration of a held rule over the same variables reads.
+        if (FHeld.size() == 64 || (e.Course == TRuleChainPlan::kTruth && SharesVariables(*e.Rule))) Flush();
         Hold(e);
+        FHeldVars.insert(FHeldVars.end(), e.Rule->AVarsRule.begin(), e.Rule->AVarsRule.end());
         if (!next) Flush();
       } else {
         Flush();
@@ -707,12 +719,21 @@ class TChainCode : public Xbyak::CodeGenerator {
   }
 
   // An entry whose finding may wait for the end of its run of such entries:
-  // a bare rule made in line, which leads to the next entry either way, so
-  // that its finding's registration has nothing between it and the other
-  // findings of the run but rules that change only their own program and
-  // result. The findings register in the rules' order all the same.
+  // a rule made in line, which leads to the next entry either way, so that
+  // its finding's registration has nothing between it and the other
+  // findings of the run but rules that change only their own program,
+  // result and variables' marks, and none of those over a variable of a
+  // held rule (SharesVariables). The findings register in the rules' order
+  // all the same.
   static bool Holds(const TRuleChainPlan::TEntry& e, const TRuleChainPlan::TEntry* next) {
-    return e.Course == TRuleChainPlan::kBare && e.OnTrue == next && e.OnFalse == next && TruthCompiles(*e.Root);
+    return Compiled(e) && e.OnTrue == next && e.OnFalse == next;
+  }
+
+  // Whether the rule reads a variable that a held rule reads.
+  bool SharesVariables(const TMDORule& rule) const {
+    return std::any_of(rule.AVarsRule.begin(), rule.AVarsRule.end(), [&](const TMDOVar* v) {
+      return std::find(FHeldVars.begin(), FHeldVars.end(), v) != FHeldVars.end();
+    });
   }
 
   // The held entry's rule: made, its finding kept as a bit of r13.
@@ -730,22 +751,19 @@ class TChainCode : public Xbyak::CodeGenerator {
     FLabels.emplace_back();
     FTables.push_back({&FLabels.back(), FHeld});
     FHeld.clear();
-    Xbyak::Label next, done;
-    L(next);
+    FHeldVars.clear();
+    Xbyak::Label done;
     test(r13, r13);
     jz(done, T_NEAR);
-    bsf(rcx, r13);
-    lea(rax, ptr[r13 - 1]);
-    and_(r13, rax);
-    lea(rax, ptr[rip + *FTables.back().Label]);
-    mov(rsi, qword[rax + rcx * 8]);
     mov(rdi, rbx);
-    mov(rdx, r12);
-    Address(rax, reinterpret_cast<const void*>(&RegisterNative));
+    lea(rsi, ptr[rip + *FTables.back().Label]);
+    mov(rdx, r13);
+    mov(rcx, r12);
+    xor_(r13d, r13d);
+    Address(rax, reinterpret_cast<const void*>(&RegisterHeld));
     call(rax);
     test(eax, eax);
     jnz(FAbort, T_NEAR);
-    jmp(next, T_NEAR);
     L(done);
   }
 
@@ -1028,6 +1046,7 @@ class TChainCode : public Xbyak::CodeGenerator {
 
   Xbyak::Label FAbort;
   std::vector<const TMDORule*> FHeld;
+  std::vector<const TMDOVar*> FHeldVars;  // the variables the held rules read
   std::deque<THeldTable> FTables;
   Xbyak::Label FWithinScale;
   std::deque<Xbyak::Label> FLabels;
