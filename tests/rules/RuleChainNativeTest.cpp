@@ -342,6 +342,12 @@ std::string Differences(const TRigState& plain, const TRigState& native) {
         line(StrFormat("%s %zu", what, i + 1), i < a.size() ? a[i].Shown() : "(none)",
              i < b.size() ? b[i].Shown() : "(none)");
   };
+  // A registration that raises ends the chain, and the control run with
+  // it: the walk by the entries has not reached the rules after it, where
+  // the compiled walk may have run those whose findings it held. What
+  // either leaves in the rules and the variables' marks then is read by
+  // nobody; the findings and the failure are the same.
+  if (!plain.Failure.empty() && plain.Failure == native.Failure) return out;
   items("rule R", plain.Rules, native.Rules);
   items("variable", plain.Vars, native.Vars);
   return out;
@@ -812,6 +818,7 @@ TEST(RuleChainNative, FailuresInsideRulesAreTheWalksFailures) {
     // what it raised ("" nothing).
     std::vector<Calls> Registered;
     std::vector<std::string> Raised;
+    std::vector<std::pair<std::string, std::string>> Vars = {};
   };
   // A = 0 and two equal dates; A = 7 and the first date beyond the
   // calendar; A = 7 and dates 69 days (two full months) apart. A date
@@ -848,6 +855,13 @@ TEST(RuleChainNative, FailuresInsideRulesAreTheWalksFailures) {
        {{"A > 5", 1001}, {"A > 6", 4242}, {"A > 1", 1002}},
        {{}, rul({1}), rul({1}), rul({1}), {}, rul({1})},
        {"", r2, r2, r2, "", r2}},
+      // The rule after the raising one sets its variable's mark in the
+      // compiled walk, which holds its finding.
+      {"a missing message before a rule with marks",
+       {{"A > 5", 1001}, {"A > 6", 4242}, {"A > 6 AND $V1 > 1", 1002}},
+       {{}, rul({1}), rul({1}), rul({1}), {}, rul({1})},
+       {"", r2, r2, r2, "", r2},
+       {{"$V1", "A + B"}}},
       {"a missing message after an exclusion's jump",
        {{"A > 5", -1, "R3", "STOP"}, {"A > 0", 1001}, {"DTDIFF(D1,D2,$DAYS) > 30", 4242}, {"A > 1", 1002}},
        {{}, {excluded, "RUL R4 L0 row 1"}, {excluded}, {excluded, "RUL R4 L0 row 1"}, {}, {excluded}},
@@ -858,6 +872,7 @@ TEST(RuleChainNative, FailuresInsideRulesAreTheWalksFailures) {
     TChain chain;
     chain.Messages = {{1001}, {1002}};
     chain.Rules = c.Rules;
+    chain.Vars = c.Vars;
     TRigPair pair(chain);
     for (size_t r = 0; r < records.size(); ++r) {
       SCOPED_TRACE(StrFormat("record %zu", r));
