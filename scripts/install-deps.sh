@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config git lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-dev libpcre2-dev uuid-dev zlib1g-dev librhash-dev libarchive-dev libxlsxwriter-dev libicu-dev
+  libxml2-dev libpcre2-dev uuid-dev zlib1g-dev librhash-dev libarchive-dev libxlsxwriter-dev libicu-dev libxbyak-dev
   # Debian's 7-Zip (7zz) reads the archive formats libarchive has no reader
   # for (ARJ, WIM).
   7zip

@@ -974,6 +974,62 @@ bool GivesText(uint8_t oper) { return oper == 13 || oper == 26 || oper == 27 || 
 
 }  // namespace
 
+
+namespace tree {
+
+namespace {
+
+template <uint8_t... Kind>
+bool ShapeOfArith(TTruthEval e, TTruthShape& shape) {
+  return ((e == TruthBandArithLeaves<Kind> ? (shape = {.Kind = TTruthShape::kBandArith, .Arith = Kind}, true)
+                                            : false) ||
+          ...);
+}
+
+template <uint8_t Kind, uint8_t... Inner>
+bool ShapeOfArithOverOf(TTruthEval e, TTruthShape& shape) {
+  return ((e == TruthBandArithOverWhole<Kind, Inner>
+               ? (shape = {.Kind = TTruthShape::kBandArithOver, .Arith = Kind, .Inner = Inner}, true)
+               : false) ||
+          ...);
+}
+template <uint8_t... Kind>
+bool ShapeOfArithOver(TTruthEval e, TTruthShape& shape) {
+  return (ShapeOfArithOverOf<Kind, steps::skMul, steps::skAdd, steps::skSub>(e, shape) || ...);
+}
+
+template <size_t N>
+bool Among(TTruthEval e, const std::array<TTruthEval, N>& evaluations) {
+  return std::find(evaluations.begin(), evaluations.end(), e) != evaluations.end();
+}
+
+}  // namespace
+
+TTruthShape TruthShapeOf(const TPiNode& n) {
+  const TTruthEval e = n.Truth;
+  TTruthShape shape;
+  if (e == TruthBandLeaf<true> || e == TruthBandLeaf<false>) return {.Kind = TTruthShape::kBandLeaf, .Marks = e == TruthBandLeaf<true>};
+  // A quotient by a power of two is the x87's quotient, which the course of
+  // a division of two leaves gives as well.
+  if (e == TruthBandLeafByPower) return {.Kind = TTruthShape::kBandArith, .Arith = steps::skDiv};
+  if (ShapeOfArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(e, shape)) return shape;
+  if (ShapeOfArithOver<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(e, shape)) return shape;
+  // An AND or OR of two truths by their own evaluations, each called or
+  // made in place; a NOT of one.
+  if (e == TruthBandStrLen) return {.Kind = TTruthShape::kBandStrLen};
+  if (Among(e, kLogicalEvaluations[1])) return {.Kind = TTruthShape::kAnd};
+  if (Among(e, kLogicalEvaluations[0])) return {.Kind = TTruthShape::kOr};
+  if (Among(e, kNotEvaluations)) return {.Kind = TTruthShape::kNot};
+  if (e == TruthCompareLeaves<steps::skCompare, false> || e == TruthCompareLeaves<steps::skCompare, true> ||
+      e == TruthCompareLeaves<steps::skSame, false> || e == TruthCompareLeaves<steps::skSame, true> ||
+      e == TruthCompareLeaves<steps::skDiffer, false> || e == TruthCompareLeaves<steps::skDiffer, true> ||
+      e == TruthSignStrComp<true> || e == TruthSignStrComp<false>)
+    return {.Kind = TTruthShape::kCall};
+  return shape;
+}
+
+}  // namespace tree
+
 void PiTreeMake(TPiProc& proc) {
   proc.Tree = TTreeBuilder(proc).Build();
   proc.TreeRoot = proc.Tree ? &proc.Tree->Nodes.back() : nullptr;

@@ -134,6 +134,25 @@ void PiTreeMake(TPiProc& proc);
 
 namespace tree {
 
+// A truth node's shape as the rule chain's machine code takes it: the
+// shapes whose evaluation it makes itself (a comparison against a constant
+// over a leaf or over arithmetic of leaves, AND, OR, NOT) and those it may
+// call, whose evaluations never raise; kOther for every other node.
+// kBandStrLen: a comparison against a constant over STRLEN (Left), weighed
+// in whole numbers (TPiWholeBand).
+struct TTruthShape {
+  enum TKind : uint8_t { kOther, kBandLeaf, kBandArith, kBandArithOver, kBandStrLen, kAnd, kOr, kNot, kCall };
+  TKind Kind = kOther;
+  bool Marks = false;  // kBandLeaf: it sets its operands' marks
+  // kBandArith: the kind (steps::TPiStepKind) of the arithmetic of two
+  // leaves below (Left); kBandArithOver: of the arithmetic below, whose
+  // first operand is arithmetic of two leaves of kind Inner and whose second
+  // is a leaf.
+  uint8_t Arith = 0;
+  uint8_t Inner = 0;
+};
+TTruthShape TruthShapeOf(const TPiNode& n);
+
 // A node's value, and a comparison's or logical node's truth.
 inline long double NodeValue(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Value(P, n, strDll); }
 inline bool NodeTruth(TPiProc& P, const TPiNode& n, TStrDll* strDll) { return n.Truth(P, n, strDll); }

@@ -1,8 +1,11 @@
 #include "rules/RuleChain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +24,8 @@
 #include "rules/PiProcExecute.h"
 #include "rules/PiSteps.h"
 #include "rules/PiTree.h"
+
+#include <xbyak/xbyak.h>
 
 namespace zavek {
 namespace {
@@ -501,11 +506,603 @@ TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
 
 }  // namespace
 
+// ---- The walk by the plan as machine code.
+//
+// Each entry's rule runs in line: the truths of the usual shapes (a
+// comparison against a constant over a leaf or over arithmetic of leaves,
+// and AND, OR and NOT of such) are made by x87 code of their own, which
+// decides only where the node's own evaluation decides at once (a value
+// within the scale and beyond the constant's bounds) and calls that
+// evaluation for anything else, so that every truth is the node's own. A
+// node of any other shape whose evaluation never raises is called; a rule
+// with any other tree, and every rule off the bare tree course, runs by its
+// course's own code through a call. No exception crosses the generated
+// code: the calls that may raise hold what they raised for the walk's caller.
+
+namespace {
+
+struct TNativeRun {
+  TChainTarget* Target;
+  int64_t RowNumber;
+  std::exception_ptr Pending;
+};
+
+// A fulfilled rule's registration (RegisterFulfilled of no criticality):
+// 0, or 1 with what it raised held.
+[[gnu::noinline]] int RegisterNativeFirst(TNativeRun* run, TMDORule* rule, TStrDll* strDll) noexcept {
+  try {
+    RegisterFulfilled(run->Target->Context, *run->Target, run->RowNumber, *rule, eclContinue, strDll);
+    return 0;
+  } catch (...) {
+    run->Pending = std::current_exception();
+    return 1;
+  }
+}
+// The common finding once the record's first one asked for all it needs:
+// its message by the table, its level by the chosen field.
+int RegisterNative(TNativeRun* run, TMDORule* rule, TStrDll* strDll) noexcept {
+  TChainTarget& target = *run->Target;
+  const TMDOError* err = rule->ErrorCode != -1 ? target.ReadyError(rule->ErrorCode) : nullptr;
+  if (!err) [[unlikely]]
+    return RegisterNativeFirst(run, rule, strDll);
+  try {
+    target.AgentAsked().AddError_DS_RUL(target.DataSet, target.ReadyLevel(*err), run->RowNumber, *rule,
+                                        target.Context);
+    return 0;
+  } catch (...) {
+    run->Pending = std::current_exception();
+    return 1;
+  }
+}
+
+// The findings held for a run of entries, by their places (bits) among the
+// run's rules, registered in that order: 0, or 1 with what the first that
+// raised raised held, the later ones left.
+int RegisterHeld(TNativeRun* run, TMDORule* const* rules, uint64_t bits, TStrDll* strDll) noexcept {
+  for (; bits; bits &= bits - 1)
+    if (RegisterNative(run, rules[std::countr_zero(bits)], strDll)) return 1;
+  return 0;
+}
+
+// An entry by its course's own code: 1 fulfilled, 0 not, 2 with what it
+// raised held.
+int CourseNative(TNativeRun* run, const TRuleChainPlan::TEntry* e, TStrDll* strDll) noexcept {
+  try {
+    switch (e->Course) {
+      case TRuleChainPlan::kBare:
+        return TreeCourse<true>(*run->Target, run->RowNumber, *e->Rule, *e->Program, *e->Root, strDll);
+      case TRuleChainPlan::kTruth:
+        return TreeCourse<false>(*run->Target, run->RowNumber, *e->Rule, *e->Program, *e->Root, strDll);
+      default: return RuleCheckRowGeneral(run->Target->Context, *run->Target, run->RowNumber, *e->Rule, strDll);
+    }
+  } catch (...) {
+    run->Pending = std::current_exception();
+    return 2;
+  }
+}
+
+using pi::tree::TTruthShape;
+
+// The start of a run of a program with marks (RunAround): the marks of the
+// variables it registered cleared, the position at its first step.
+void StartMarkedRun(pi::TPiProc* P) noexcept {
+  for (bool* usage : P->RuleVarUsage) *usage = false;
+  P->i_Lex = 0;
+}
+
+// A band's bounds are numbers: a bound that is not one passes no value,
+// which the code's comparisons would not say.
+bool BoundsAreNumbers(const pi::TPiNode& n) { return !std::isnan(n.BandLo) && !std::isnan(n.BandHi); }
+
+// Whether the node's truth is made or called by the generated code.
+bool TruthCompiles(const pi::TPiNode& n) {
+  const TTruthShape shape = pi::tree::TruthShapeOf(n);
+  switch (shape.Kind) {
+    case TTruthShape::kBandLeaf: return n.A && n.NoneA && (!shape.Marks || (n.UseA && n.UseB));
+    case TTruthShape::kBandArith: return n.NoneA && n.Left && n.Left->A && n.Left->B;
+    case TTruthShape::kBandArithOver:
+      return n.NoneA && n.Left && n.Left->Left && n.Left->Left->A && n.Left->Left->B && n.Left->B;
+    case TTruthShape::kBandStrLen: return n.NoneA && n.Left && n.Left->UseA && n.Left->Call.Len1;
+    case TTruthShape::kAnd:
+    case TTruthShape::kOr: return n.Left && n.Right && TruthCompiles(*n.Left) && TruthCompiles(*n.Right);
+    case TTruthShape::kNot: return n.Left && TruthCompiles(*n.Left);
+    case TTruthShape::kCall: return true;
+    case TTruthShape::kOther: return false;
+  }
+  return false;
+}
+
+// Magnitudes below this one are within the program's scale (InScale), and
+// an arithmetic result below it passes unchanged (OffScaleResult).
+constexpr float kWithinScale = 1e30f;
+
+// Whether the node's truth changes nothing but the registers: no mark, no
+// cell (a comparison without marks over leaves or arithmetic of leaves, and
+// AND, OR and NOT of such), so that it may be made where the steps would
+// have jumped around it.
+bool TruthIsPure(const pi::TPiNode& n) {
+  const TTruthShape shape = pi::tree::TruthShapeOf(n);
+  switch (shape.Kind) {
+    case TTruthShape::kBandLeaf: return !shape.Marks;
+    case TTruthShape::kBandArith:
+    case TTruthShape::kBandArithOver: return true;
+    case TTruthShape::kAnd:
+    case TTruthShape::kOr: return TruthIsPure(*n.Left) && TruthIsPure(*n.Right);
+    case TTruthShape::kNot: return TruthIsPure(*n.Left);
+    default: return false;
+  }
+}
+
+class TChainCode : public Xbyak::CodeGenerator {
+ public:
+  TChainCode(const TRuleChainPlan& plan, size_t size) : CodeGenerator(size, Xbyak::DontSetProtectRWE) {
+    // rbx: the run; r12: the text functions' state; r13: the findings
+    // held, by their place in the current run of held entries; all kept
+    // across calls. Five pushes over the return address and the slots leave
+    // the stack aligned for calls.
+    push(rbx);
+    push(r12);
+    push(r13);
+    push(r14);
+    push(r15);
+    sub(rsp, kSlots);
+    mov(rbx, rdi);
+    mov(r12, rsi);
+    xor_(r13d, r13d);
+    const std::vector<TRuleChainPlan::TEntry>& entries = plan.Entries;
+    std::vector<Xbyak::Label> at(entries.size());
+    Xbyak::Label end;
+    const auto labelOf = [&](const TRuleChainPlan::TEntry* e) -> Xbyak::Label& {
+      return e ? at[static_cast<size_t>(e - entries.data())] : end;
+    };
+    jmp(labelOf(plan.Start), T_NEAR);
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const TRuleChainPlan::TEntry& e = entries[k];
+      const TRuleChainPlan::TEntry* next = k + 1 < entries.size() ? &entries[k + 1] : nullptr;
+      L(at[k]);
+      if (Holds(e, next)) {
+        // A rule with marks clears and sets its variables' marks, which the
+        // registration of a held rule over the same variables reads.
+        if (FHeld.size() == 64 || (e.Course == TRuleChainPlan::kTruth && SharesVariables(*e.Rule))) Flush();
+        Hold(e);
+        FHeldVars.insert(FHeldVars.end(), e.Rule->AVarsRule.begin(), e.Rule->AVarsRule.end());
+        if (!next) Flush();
+      } else {
+        Flush();
+        Entry(e, labelOf(e.OnTrue), labelOf(e.OnFalse));
+      }
+    }
+    Flush();
+    L(end);
+    xor_(eax, eax);
+    Return();
+    L(FAbort);
+    mov(eax, 1);
+    Return();
+    // The constants the comparisons read, and the rules of each run of held
+    // entries by place.
+    align(8);
+    for (const THeldTable& t : FTables) {
+      L(*t.Label);
+      for (const TMDORule* rule : t.Rules) dq(reinterpret_cast<uintptr_t>(rule));
+    }
+    L(FWithinScale);
+    dd(std::bit_cast<uint32_t>(kWithinScale));
+    for (const TConstant& c : FConstants) {
+      L(*c.Label);
+      dd(std::bit_cast<uint32_t>(c.Value));
+    }
+    setProtectModeRE();
+  }
+
+ private:
+  // Stack slots for the first operands of AND and OR made without a jump.
+  static constexpr int kSlots = 64;
+
+  struct TConstant {
+    Xbyak::Label* Label;
+    float Value;
+  };
+  struct THeldTable {
+    Xbyak::Label* Label;
+    std::vector<const TMDORule*> Rules;
+  };
+
+  void Return() {
+    add(rsp, kSlots);
+    pop(r15);
+    pop(r14);
+    pop(r13);
+    pop(r12);
+    pop(rbx);
+    ret();
+  }
+
+  // An entry whose finding may wait for the end of its run of such entries:
+  // a rule made in line, which leads to the next entry either way, so that
+  // its finding's registration has nothing between it and the other
+  // findings of the run but rules that change only their own program,
+  // result and variables' marks, and none of those over a variable of a
+  // held rule (SharesVariables). The findings register in the rules' order
+  // all the same.
+  static bool Holds(const TRuleChainPlan::TEntry& e, const TRuleChainPlan::TEntry* next) {
+    return Compiled(e) && e.OnTrue == next && e.OnFalse == next;
+  }
+
+  // Whether the rule reads a variable that a held rule reads.
+  bool SharesVariables(const TMDORule& rule) const {
+    return std::any_of(rule.AVarsRule.begin(), rule.AVarsRule.end(), [&](const TMDOVar* v) {
+      return std::find(FHeldVars.begin(), FHeldVars.end(), v) != FHeldVars.end();
+    });
+  }
+
+  // The held entry's rule: made, its finding kept as a bit of r13.
+  void Hold(const TRuleChainPlan::TEntry& e) {
+    Run(e);
+    movzx(ecx, al);
+    if (!FHeld.empty()) shl(rcx, static_cast<int>(FHeld.size()));
+    or_(r13, rcx);
+    FHeld.push_back(e.Rule);
+  }
+
+  // The held findings registered in their rules' order, r13 cleared.
+  void Flush() {
+    if (FHeld.empty()) return;
+    FLabels.emplace_back();
+    FTables.push_back({&FLabels.back(), FHeld});
+    FHeld.clear();
+    FHeldVars.clear();
+    Xbyak::Label done;
+    test(r13, r13);
+    jz(done, T_NEAR);
+    mov(rdi, rbx);
+    lea(rsi, ptr[rip + *FTables.back().Label]);
+    mov(rdx, r13);
+    mov(rcx, r12);
+    xor_(r13d, r13d);
+    Address(rax, reinterpret_cast<const void*>(&RegisterHeld));
+    call(rax);
+    test(eax, eax);
+    jnz(FAbort, T_NEAR);
+    L(done);
+  }
+
+  Xbyak::Label& Constant(float value) {
+    FLabels.emplace_back();
+    FConstants.push_back({&FLabels.back(), value});
+    return FLabels.back();
+  }
+
+  void Address(const Xbyak::Reg64& r, const void* p) { mov(r, reinterpret_cast<uintptr_t>(p)); }
+
+  // fld tword [rax]: the ten bytes of a value.
+  void LoadTenBytes(const void* cell) {
+    Address(rax, cell);
+    db(0xDB);
+    db(0x28);
+  }
+
+  // st1 op st0 into st1, popped: the x87's own arithmetic.
+  void Arith(uint8_t kind) {
+    switch (kind) {
+      case pi::steps::skMul: fmulp(); break;
+      case pi::steps::skDiv: fdivp(); break;
+      case pi::steps::skAdd: faddp(); break;
+      default: fsubp(); break;
+    }
+  }
+
+  // Flags of |st0| against the scale's bound, st0 kept: below when within.
+  void WeighScale() {
+    fld(st0);
+    fabs();
+    fld(dword[rip + FWithinScale]);
+    fcomip(st0, st1);
+    fstp(st0);
+  }
+
+  // al: the node's own evaluation, called.
+  void CallTruth(const pi::TPiProc& P, const pi::TPiNode& n) {
+    Address(rdi, &P);
+    Address(rsi, &n);
+    mov(rdx, r12);
+    Address(rax, reinterpret_cast<const void*>(n.Truth));
+    call(rax);
+  }
+
+  // A comparison against a constant over the value in st0, the only x87
+  // register in use: decided beyond the bounds within the scale, else the
+  // node's evaluation called (slow), the value popped either way. Which
+  // side of the bounds is the data's own choice: the answer is taken from
+  // the two comparisons without a branch on it.
+  void Band(const pi::TPiNode& n, Xbyak::Label& slow) {
+    Xbyak::Label inScale;
+    WeighScale();
+    ja(inScale, T_NEAR);
+    fstp(st0);  // beyond the scale, or not a number
+    jmp(slow, T_NEAR);
+    L(inScale);
+    fld(dword[rip + Constant(n.BandHi)]);
+    fcomip(st0, st1);
+    setb(cl);  // above
+    fld(dword[rip + Constant(n.BandLo)]);
+    fcomip(st0, st1);
+    seta(dl);  // below
+    fstp(st0);
+    mov(al, cl);
+    or_(al, dl);
+    jz(slow, T_NEAR);  // within the bounds
+    if (n.BandAbove && n.BandBelow)
+      mov(al, 1);
+    else if (n.BandAbove)
+      mov(al, cl);
+    else if (n.BandBelow)
+      mov(al, dl);
+    else
+      xor_(eax, eax);
+  }
+
+  void NoneGoesSlow(const pi::TPiNode& n, Xbyak::Label& slow) {
+    Address(rax, n.NoneA);
+    cmp(byte[rax], 0);
+    jne(slow, T_NEAR);
+  }
+
+  // al: the node's truth (TruthCompiles), the x87 stack empty before and
+  // after.
+  void Truth(const pi::TPiProc& P, const pi::TPiNode& n, int depth) {
+    const TTruthShape shape = pi::tree::TruthShapeOf(n);
+    const bool band = shape.Kind == TTruthShape::kBandLeaf || shape.Kind == TTruthShape::kBandArith ||
+                      shape.Kind == TTruthShape::kBandArithOver;
+    if (band && BoundsAreNumbers(n)) {
+      Xbyak::Label slow, done;
+      switch (shape.Kind) {
+        case TTruthShape::kBandLeaf:
+          if (shape.Marks) {
+            Address(rax, n.UseA);
+            mov(byte[rax], 1);
+            Address(rax, n.UseB);
+            mov(byte[rax], 1);
+          }
+          NoneGoesSlow(n, slow);
+          LoadTenBytes(n.A);
+          break;
+        case TTruthShape::kBandArith:
+          NoneGoesSlow(n, slow);
+          LoadTenBytes(n.Left->A);
+          LoadTenBytes(n.Left->B);
+          Arith(shape.Arith);
+          break;
+        default: {
+          NoneGoesSlow(n, slow);
+          const pi::TPiNode& arith = *n.Left;
+          LoadTenBytes(arith.Left->A);
+          LoadTenBytes(arith.Left->B);
+          Arith(shape.Inner);
+          Xbyak::Label inScale;
+          WeighScale();
+          ja(inScale, T_NEAR);
+          fstp(st0);
+          jmp(slow, T_NEAR);
+          L(inScale);
+          LoadTenBytes(arith.B);
+          Arith(shape.Arith);
+          break;
+        }
+      }
+      Band(n, slow);
+      jmp(done, T_NEAR);
+      L(slow);
+      CallTruth(P, n);
+      L(done);
+      return;
+    }
+    switch (shape.Kind) {
+      case TTruthShape::kBandStrLen: {
+        // WholeBand over the text's length (StrLenCount), its mark set.
+        Xbyak::Label slow, done, above, below;
+        Address(rax, n.Left->UseA);
+        mov(byte[rax], 1);
+        NoneGoesSlow(n, slow);
+        Address(rax, n.Left->Call.Len1);
+        movsxd(rcx, dword[rax]);
+        xor_(edx, edx);
+        test(rcx, rcx);
+        cmovle(rcx, rdx);
+        mov(rax, n.Whole.Above);
+        cmp(rcx, rax);
+        jg(above, T_NEAR);
+        mov(rax, n.Whole.Below);
+        cmp(rcx, rax);
+        jl(below, T_NEAR);
+        if (n.Whole.HasEqual) {
+          mov(rax, n.Whole.Equal);
+          cmp(rcx, rax);
+          jne(slow, T_NEAR);
+          mov(al, n.BandEqual ? 1 : 0);
+          jmp(done, T_NEAR);
+        }
+        jmp(slow, T_NEAR);
+        L(above);
+        mov(al, n.BandAbove ? 1 : 0);
+        jmp(done, T_NEAR);
+        L(below);
+        mov(al, n.BandBelow ? 1 : 0);
+        jmp(done, T_NEAR);
+        L(slow);
+        CallTruth(P, n);
+        L(done);
+        return;
+      }
+      case TTruthShape::kAnd:
+      case TTruthShape::kOr: {
+        const bool isAnd = shape.Kind == TTruthShape::kAnd;
+        Truth(P, *n.Left, depth + 1);
+        if (TruthIsPure(*n.Right) && depth < kSlots) {
+          // The second operand changes nothing: made either way and joined
+          // without a branch on the first.
+          mov(byte[rsp + depth], al);
+          Truth(P, *n.Right, depth + 1);
+          if (isAnd)
+            and_(al, byte[rsp + depth]);
+          else
+            or_(al, byte[rsp + depth]);
+          return;
+        }
+        Xbyak::Label decided;
+        test(al, al);
+        if (isAnd)
+          jz(decided, T_NEAR);
+        else
+          jnz(decided, T_NEAR);
+        Truth(P, *n.Right, depth + 1);
+        L(decided);
+        return;
+      }
+      case TTruthShape::kNot:
+        Truth(P, *n.Left, depth + 1);
+        xor_(al, 1);
+        return;
+      default: CallTruth(P, n); return;
+    }
+  }
+
+  // A bare or marked entry's rule made in line (Compiled): al its truth,
+  // its result and position kept as its course keeps them.
+  void Run(const TRuleChainPlan::TEntry& e) {
+    if (e.Course == TRuleChainPlan::kTruth) {
+      Address(rdi, e.Program);
+      Address(rax, reinterpret_cast<const void*>(&StartMarkedRun));
+      call(rax);
+    }
+    Truth(*e.Program, *e.Root, 0);
+    // The run's end (RunTreeBare, RunAround, RunTruthRoot): the last
+    // step's position, no text, the truth as the rule's result.
+    Address(rcx, &e.Program->StepCount);
+    mov(ecx, dword[rcx]);
+    dec(ecx);
+    Address(rdx, &e.Program->i_Lex);
+    mov(dword[rdx], ecx);
+    Address(rdx, &e.Rule->ResultStrPtr);
+    mov(qword[rdx], 0);
+    if (e.Course == TRuleChainPlan::kTruth) {
+      // A run with marks whose tree gives no text keeps the text's length
+      // as none for a program of a text result.
+      Xbyak::Label noTextResult;
+      Address(rdx, &e.Program->TextResult);
+      cmp(byte[rdx], 0);
+      je(noTextResult, T_NEAR);
+      Address(rdx, &e.Rule->ResultStrLen);
+      mov(dword[rdx], 0);
+      L(noTextResult);
+    }
+    // StoreTruth: the integer bit alone under the bias, or all zeros.
+    movzx(ecx, al);
+    mov(rdx, rcx);
+    shl(rdx, 63);
+    Address(rsi, e.Rule->ResultCurrency.AsBytes);
+    mov(qword[rsi], rdx);
+    neg(ecx);
+    and_(ecx, 0x3FFF);
+    mov(word[rsi + 8], cx);
+  }
+
+  // Whether the entry's rule is made in line: a bare one, or one with marks
+  // whose tree gives no text, its truth compiled.
+  static bool Compiled(const TRuleChainPlan::TEntry& e) {
+    return (e.Course == TRuleChainPlan::kBare || (e.Course == TRuleChainPlan::kTruth && e.Program->TreeNoText)) &&
+           TruthCompiles(*e.Root);
+  }
+
+  // One entry: its rule's run, registration and link.
+  void Entry(const TRuleChainPlan::TEntry& e, Xbyak::Label& onTrue, Xbyak::Label& onFalse) {
+    Xbyak::Label notFulfilled;
+    if (Compiled(e)) {
+      Run(e);
+      test(al, al);
+      jz(notFulfilled, T_NEAR);
+      mov(rdi, rbx);
+      Address(rsi, e.Rule);
+      mov(rdx, r12);
+      Address(rax, reinterpret_cast<const void*>(&RegisterNative));
+      call(rax);
+      test(eax, eax);
+      jnz(FAbort, T_NEAR);
+    } else {
+      mov(rdi, rbx);
+      Address(rsi, &e);
+      mov(rdx, r12);
+      Address(rax, reinterpret_cast<const void*>(&CourseNative));
+      call(rax);
+      cmp(eax, 2);
+      je(FAbort, T_NEAR);
+      test(eax, eax);
+      jz(notFulfilled, T_NEAR);
+    }
+    jmp(onTrue, T_NEAR);
+    L(notFulfilled);
+    jmp(onFalse, T_NEAR);
+  }
+
+  Xbyak::Label FAbort;
+  std::vector<const TMDORule*> FHeld;
+  std::vector<const TMDOVar*> FHeldVars;  // the variables the held rules read
+  std::deque<THeldTable> FTables;
+  Xbyak::Label FWithinScale;
+  std::deque<Xbyak::Label> FLabels;
+  std::vector<TConstant> FConstants;
+};
+
+}  // namespace
+
+class TNativeChain {
+ public:
+  explicit TNativeChain(const TRuleChainPlan& plan)
+      : FCode(std::make_unique<TChainCode>(plan, CodeSize(plan))),
+        FRun(FCode->getCode<int (*)(void*, TStrDll*)>()) {}
+  // Raises what a rule's run or registration raised, as the walk by the
+  // entries would.
+  void Run(TChainTarget& target, int64_t rowNumber, TStrDll* strDll) const {
+    TNativeRun run{.Target = &target, .RowNumber = rowNumber, .Pending = nullptr};
+    if (FRun(&run, strDll)) std::rethrow_exception(run.Pending);
+  }
+
+ private:
+  // Room for every entry and every node of its tree, above what the
+  // largest of each takes; whole pages, so that the code's protection falls
+  // on its own pages alone.
+  static size_t CodeSize(const TRuleChainPlan& plan) {
+    constexpr size_t kPage = 4096, kEntry = 256, kNode = 256;
+    size_t size = kPage;
+    for (const TRuleChainPlan::TEntry& e : plan.Entries)
+      size += kEntry + (e.Program && e.Program->Tree ? e.Program->Tree->Nodes.size() * kNode : 0);
+    return (size + kPage - 1) / kPage * kPage;
+  }
+  std::unique_ptr<Xbyak::CodeGenerator> FCode;
+  // The code's entry: the run (TNativeRun) and the text functions' state.
+  int (*FRun)(void*, TStrDll*);
+};
+
+namespace {
+
+// Whether the plan's walk is compiled: every rule's program settled.
+bool Compiles(const TRuleChainPlan& plan) {
+  if (!plan.Walks || !plan.NativeAllowed || plan.Entries.empty()) return false;
+  return std::none_of(plan.Entries.begin(), plan.Entries.end(),
+                      [](const TRuleChainPlan::TEntry& e) { return e.Course == TRuleChainPlan::kPending; });
+}
+
+}  // namespace
+
+TRuleChainPlan::TRuleChainPlan() = default;
+TRuleChainPlan::~TRuleChainPlan() = default;
+
 void TRuleChainPlan::Make(const TMDORules& rules) {
   // Set first: a plan left half made keeps the plain walk.
   Stamp = rules.Stamp();
   Walks = false;
   Start = nullptr;
+  Native.reset();
   Entries.clear();
   // The rules the chain can reach, depth first, in post-order; a rule met
   // again on the path it is on closes a cycle.
@@ -566,6 +1163,13 @@ void TRuleChainPlan::Make(const TMDORules& rules) {
   }
   Start = entryAt(rules.RuleStart);
   Walks = true;
+  if (Compiles(*this)) {
+    try {
+      Native = std::make_unique<TNativeChain>(*this);
+    } catch (const Xbyak::Error&) {
+      // No code made (no memory to map): the walk by the entries serves.
+    }
+  }
 }
 
 bool RulesChainPlanned(const TExpressionContext& context) {
@@ -580,7 +1184,9 @@ void RulesChainRun(TExpressionContext& context, IRunDataSetControl& dsi, int64_t
   // A stamp is never shared by two lists: a plan made for another list does
   // not serve either.
   if (TRuleChainPlan* plan = context.ChainPlan(); plan && plan->Stamp == rules->Stamp()) [[likely]] {
-    if (!plan->Walks) {
+    if (plan->Native) {
+      plan->Native->Run(target, rowNumber, strDll);
+    } else if (!plan->Walks) {
       PlainWalk(*rules, target, rowNumber, strDll);
     } else if (PlannedWalk(*plan, target, rowNumber, strDll)) {
       plan->Make(*rules);

@@ -12,6 +12,7 @@
 // The walk over the rules is planned once a record has run them (see
 // TRuleChainPlan), and the plan serves the following records of the run.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "vocabulary/RunVocabulary.h"
@@ -41,6 +42,8 @@ class TStrDll;
 // stamp is the one it was made from: every change of the list or of its
 // rules through their methods renews the stamp (TMDORules::Changed), and a
 // context bound to another list finds another stamp.
+class TNativeChain;
+
 struct TRuleChainPlan {
   enum TCourse : uint8_t {
     // The program's tree has a truth at its root, over no value set, with
@@ -67,8 +70,15 @@ struct TRuleChainPlan {
   bool Walks = false;  // false: the chain keeps the plain walk
   const TEntry* Start = nullptr;
   std::vector<TEntry> Entries;
+  // Whether Make may compile the walk to machine code; kept by Make. Off:
+  // the walk by the entries always.
+  bool NativeAllowed = true;
+  // The walk compiled by Make, or none.
+  std::unique_ptr<TNativeChain> Native;
+  bool RunsNative() const { return Native != nullptr; }
 
-  TRuleChainPlan() = default;
+  TRuleChainPlan();
+  ~TRuleChainPlan();
   // The entries point at one another.
   TRuleChainPlan(const TRuleChainPlan&) = delete;
   TRuleChainPlan& operator=(const TRuleChainPlan&) = delete;

@@ -318,7 +318,7 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
        },
        true},
       // Bare rules in a row, a missing message among them ending the chain
-      // there: the rules after it keep what they had.
+      // there: by the entries, the rules after it keep what they had.
       {"bare rules in a row",
        {
            {.Id = "R1", .Expression = "A > 5"},
@@ -336,10 +336,14 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
       {"a cycle beyond 64", LongChain(70, true), false},
   };
   const char* const kLists[] = {"1;x", "20;3", ""};
+  // By the plan's entries, and compiled where the plan compiles.
+  for (const bool native : {false, true})
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(native ? "compiled" : "by the entries");
     TModelRig rig;
     AddChainRig(rig, c.Rules);
+    rig.Context.ChainPlanKept().NativeAllowed = native;
     TStrDll dll;
     const int64_t row = rig.DSI.Saved + 1;
     const auto run = [&](const std::function<void()>& rules) {
@@ -369,8 +373,13 @@ TEST_F(RuleChainPlan, PlannedWalkGivesWhatTheRulesCheckedOneByOneGive) {
       const std::string checkFailure = run([&] { RuleByRule(rig, row, &dll); });
       EXPECT_EQ(walked, rig.DSI.Calls);
       EXPECT_EQ(walkFailure, checkFailure);
-      EXPECT_EQ(Marks(rig.Vars), marksAfterWalk);
       findings += static_cast<int>(walked.size());
+      // A registration that raises ends the control run: the compiled walk
+      // may have run the rules after it whose findings it held, and what it
+      // leaves in them is read by nobody. The walk by the entries leaves
+      // them as they were.
+      if (!walkFailure.empty() && rig.Context.ChainPlan() && rig.Context.ChainPlan()->RunsNative()) continue;
+      EXPECT_EQ(Marks(rig.Vars), marksAfterWalk);
       ExpectSameResults(rig.Rules, afterWalk);
     }
     // The first record runs the plain walk.
