@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "ModelRig.h"
 #include "TestSupport.h"
 #include "rules/ModelEngine.h"
+#include "rules/PiTree.h"
 #include "vocabulary/RunVocabulary.h"
 
 namespace zavek::test {
@@ -100,7 +102,7 @@ std::string NumberText(long double v) {
 TNumber::TNumber(long double value, bool none) : Value(value), None(none), Text(none ? "" : NumberText(value)) {}
 
 std::string Shown(const TNumber& n) {
-  if (n.None) return "none";
+  if (n.None) return "none (its buffer holds " + NumberText(n.Value) + ")";
   char buf[64];
   std::snprintf(buf, sizeof buf, " (%La)", n.Value);
   return NumberText(n.Value) + buf;
@@ -165,11 +167,15 @@ std::unique_ptr<TModelRig> MakeRig(const TChain& chain, bool nativeAllowed) {
 }
 
 void Load(TModelRig& rig, const TRecord& r) {
+  // A none field's value buffer holds what the number says, which nothing
+  // may read.
   const auto number = [&](const char* id, const TNumber& n) {
-    if (n.None)
+    if (n.None) {
       rig.Field(id).SetNone();
-    else
+      rig.Field(id).Value = n.Value;
+    } else {
       rig.Field(id).Set(n.Text, n.Value);
+    }
   };
   for (int i = 0; i < 4; ++i) number(kNumberFields[i], r.Numbers[i]);
   for (int i = 0; i < 2; ++i) number(kDateFields[i], r.Dates[i]);
@@ -606,7 +612,7 @@ TNumber MakeNumber(TRandom& R, const TChain& c) {
                                          std::numeric_limits<long double>::max(),
                                          std::numeric_limits<long double>::denorm_min()};
   if (k < 12) return {R.Pick(kSpecial)};
-  if (k < 14) return {0, true};
+  if (k < 14) return {static_cast<long double>(R.Below(9) - 2), true};
   return {static_cast<long double>(R.Below(220) - 20) / (R.Chance(30) ? 4 : 1)};
 }
 
@@ -641,7 +647,7 @@ TNumber MakeDate(TRandom& R) {
   static const long double kDates[] = {43831,   43861,   43861.5L, 43890.25L, 0, -0.0L, -1, -693593, 2958465,
                                        3000000, -3000000, 1e30L,  std::numeric_limits<long double>::infinity()};
   const int k = R.Below(10);
-  if (k == 0) return {0, true};
+  if (k == 0) return {static_cast<long double>(43800 + R.Below(100)), true};
   if (k < 4) return {R.Pick(kDates)};
   return {43800 + static_cast<long double>(R.Below(120)) + (R.Chance(20) ? 0.5L : 0)};
 }
@@ -649,6 +655,13 @@ TNumber MakeDate(TRandom& R) {
 TRecord MakeRecord(TRandom& R, const TChain& c) {
   TRecord r;
   for (TNumber& n : r.Numbers) n = MakeNumber(R, c);
+  // Now and then every number at the scale's ends, so that arithmetic
+  // meets off-scale operands and results on both of its sides: an
+  // off-scale operand drops out of a sum whose result is off scale.
+  static const long double kEnds[] = {1e4000L, -1e4000L, 1e300L, -1e300L, 5, -0.0L, 1e-4000L,
+                                      std::numeric_limits<long double>::infinity()};
+  if (R.Chance(12))
+    for (TNumber& n : r.Numbers) n = R.Pick(kEnds);
   // Two fields alike now and then, for the comparisons of two leaves.
   if (R.Chance(20)) r.Numbers[1] = r.Numbers[0];
   for (TText& t : r.Texts) t = MakeText(R);
@@ -748,6 +761,81 @@ TEST(RuleChainNative, TheComparisonTellsRigsThatDifferApart) {
     const std::string told = apart.Run(record, other, 1);
     EXPECT_NE(told.find(std::string("  ") + c.Told + ":"), std::string::npos) << told;
   }
+}
+
+// Each shape of truth the compiled walk may make itself (a leaf, a
+// variable, arithmetic of two leaves, arithmetic over such arithmetic and
+// STRLEN against a constant, AND, OR and NOT of them) over every
+// combination of edge values of its leaves: a constant exactly and within the tolerance
+// of it, zeros of either sign, a negative fraction, numbers at and beyond
+// the double's range of either sign, an infinity, not a number, none. Off
+// the scale an operand drops out of the arithmetic, which the walk gives
+// only when the code leaves such values to the node's own evaluation.
+TEST(RuleChainNative, TheShapesOfTruthGiveTheWalksTruthsOverEveryEdgeValue) {
+  TChain chain;
+  chain.Vars = {{"$V1", "A + C"}};
+  chain.Messages = {{1001}, {1002}};
+  for (const char* rule : {"A > 2", "A <= -2.5", "A = 5", "A <> 0", "A + B > 2", "A - B < 7", "A * B >= 1E300",
+                           "A / B = 2", "A + B - C > 2", "A * B + C < -1", "A - B - C <= 0.5", "A * B / C > 1",
+                           "$V1 > 2", "$V1 - B < 7", "A > 2 AND B < 7", "NOT (A + B - C > 2) OR C = 5",
+                           "STRLEN(S1) > 3", "STRLEN(S1) <= 0", "STRLEN(S1) = 4 AND A > 2",
+                           // The last rules to mark the variable, which they read only where the
+                           // first operand does not decide.
+                           "A > 2 AND $V1 > 2", "A < 0 OR $V1 > 2"})
+    chain.Rules.push_back({rule, chain.Rules.size() % 2 ? 1002 : 1001});
+  TRigPair pair(chain);
+  const TNumber kValues[] = {0,
+                             -0.0L,
+                             2,
+                             Ulps(2, 1),  // within the tolerance of 2
+                             Ulps(2, -3),
+                             2 + 2e-17L,  // beyond it
+                             5,
+                             -2.5L,
+                             1e300L,
+                             1e4000L,
+                             -1e4000L,
+                             1e-4000L,
+                             std::numeric_limits<long double>::infinity(),
+                             -std::numeric_limits<long double>::infinity(),
+                             std::numeric_limits<long double>::quiet_NaN(),
+                             {3, true},
+                             {0, true}};
+  constexpr int n = std::size(kValues);
+  static const TText kTexts[] = {{"", true}, {""}, {"abc"}, {"\xc0\xe0\xc1\xe1"}, {std::string(70, 'x')}};
+  std::vector<TRecord> records;
+  const auto add = [&](const TNumber& a, const TNumber& b, const TNumber& c) {
+    TRecord& record = records.emplace_back();
+    record.Numbers[0] = a;
+    record.Numbers[1] = b;
+    record.Numbers[2] = c;
+    record.Numbers[3] = 1;
+    record.Texts[0] = kTexts[records.size() % std::size(kTexts)];
+    record.Dates[0] = record.Dates[1] = 43831;
+  };
+  for (int r = 0; r < n * n * n; ++r) add(kValues[r % n], kValues[r / n % n], kValues[r / n / n]);
+  // The bounds the comparisons against constants weigh a value by, and the
+  // values next to them, as the first operand (the others leave it as it
+  // is in each shape): where the code's own decision ends.
+  for (int32_t i = 0; i < pair.Plain->Rules.GetCount(); ++i) {
+    const pi::TPiProc* program = EngineProgram(pair.Plain->Rules.Items(i)->PiCod.get());
+    if (!program || !program->Tree) continue;
+    for (const pi::TPiNode& node : program->Tree->Nodes) {
+      if (!node.Band) continue;
+      for (const long double bound : {static_cast<long double>(node.BandLo), static_cast<long double>(node.BandHi)})
+        for (int ulps = -2; ulps <= 2; ++ulps)
+          for (const long double other : {0.0L, 1.0L}) add(Ulps(bound, ulps), other, other == 0 ? 0 : 1);
+    }
+  }
+  int differing = 0, findings = 0;
+  for (size_t r = 0; r < records.size() && differing < 3; ++r) {
+    const std::string diff = pair.Run(records[r], static_cast<int64_t>(r) + 1);
+    findings += static_cast<int>(pair.LastPlain.Registered.size());
+    if (!diff.empty() && differing++ < 3)
+      ADD_FAILURE() << "record " << r << ":\n" << chain.Text() << "record:\n" << Shown(records[r]) << "differences:\n" << diff;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(findings, n * n * n);
 }
 
 // A chain of simple rules (a leaf against a constant, the arithmetic of two
