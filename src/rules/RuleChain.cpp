@@ -509,15 +509,23 @@ TRuleChainPlan::TCourse CourseOf(const TMDORule& rule) {
 // ---- The walk by the plan as machine code.
 //
 // Each entry's rule runs in line: the truths of the usual shapes (a
-// comparison against a constant over a leaf or over arithmetic of leaves,
-// and AND, OR and NOT of such) are made by x87 code of their own, which
-// decides only where the node's own evaluation decides at once (a value
-// within the scale and beyond the constant's bounds) and calls that
+// comparison against a constant over a leaf, over arithmetic of leaves or
+// over STRLEN, and AND, OR and NOT of such) are made by code of their own,
+// which decides only where the node's own evaluation decides at once (a
+// value within the scale and beyond the constant's bounds) and calls that
 // evaluation for anything else, so that every truth is the node's own. A
 // node of any other shape whose evaluation never raises is called; a rule
-// with any other tree, and every rule off the bare tree course, runs by its
+// with any other tree, and every rule off the tree courses, runs by its
 // course's own code through a call. No exception crosses the generated
-// code: the calls that may raise hold what they raised for the walk's caller.
+// code: the calls that may raise hold what they raised for the walk's
+// caller.
+//
+// The findings of a run of such rules that lead to the next either way are
+// held and registered in the rules' order at the run's end. A registration
+// that raises ends the chain there, with the same findings before it and
+// none after it, and ends the control run with it; the rules of its run
+// after it have run by then (the walk by the entries never reaches them),
+// which nobody reads after that end.
 
 namespace {
 
