@@ -7,13 +7,15 @@
 // same way; the fulfilled rules of every record are checked equal before
 // timing. Report: ns per record; the ratio is Chain / Lambdas.
 //
-// TreesAlone is a floor of our side, not a way to run rules: the record
-// copy, the variables and each rule's tree called straight from a list, in
-// the chain's order, with no walk over the rules, no result kept and no
-// finding registered. Chain / TreesAlone is what the walk costs; TreesAlone
-// / Lambdas what the tree evaluation of the rules' semantics costs against
-// compiled code that ignores them (exact comparisons instead of tolerant
-// 80-bit ones, no marks, no failure positions).
+// TreesAlone is not a way to run rules: the record copy, the variables and
+// each rule's tree called straight from a list, in the chain's order, with
+// no walk over the rules, no result kept and no finding registered. It was
+// the floor of the walk by the plan's entries (Chain / TreesAlone what that
+// walk cost); the chain's compiled walk makes the usual truths in line and
+// runs at about TreesAlone's time with all of the walk's duties.
+// TreesAlone / Lambdas is what the tree evaluation of the rules' semantics
+// costs against compiled code that ignores them (exact comparisons instead
+// of tolerant 80-bit ones, no marks, no failure positions).
 //
 // ChainAgainstLambdas runs both sides turn about in slices of one loop and
 // reports their ratio from that one loop, the figure to read on a shared
