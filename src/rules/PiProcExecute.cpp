@@ -939,8 +939,7 @@ void steps::RaiseRunFailure(const TPiProc& P) {
 long double PiProcInterpretValue(TPiProc& P, const char*& resultText, int32_t& resultLen, TStrDll* strDll) {
   resultText = nullptr;
   resultLen = 0;
-  for (bool* usage : P.RuleVarUsage) *usage = false;
-  P.i_Lex = 0;
+  steps::StartRun(P);
   int32_t lastRun = -1;
   TTruths truths;
   try {

@@ -132,6 +132,12 @@ void ExecEqsi(TPiProc& P, TLexema& L);
 long double RunResultAt(TPiProc& P, int32_t lastRun, const TTruths& truths, const char*& resultText,
                         int32_t& resultLen);
 [[noreturn]] void RaiseRunFailure(const TPiProc& P);
+// The start of a program's run: the marks of the variables it registered
+// cleared, the position at its first step.
+inline void StartRun(TPiProc& P) {
+  for (bool* usage : P.RuleVarUsage) *usage = false;
+  P.i_Lex = 0;
+}
 
 enum TPiStepKind : uint8_t {
   skJump = 1, skMul, skDiv, skAdd, skSub, skCompare, skSame, skDiffer, skOr, skAnd, skNot, skStrLen,
@@ -415,8 +421,7 @@ __attribute__((always_inline)) inline long double RunMadeSteps(TPiProc& P, const
                                                                int32_t& resultLen, TStrDll* strDll) {
   resultText = nullptr;
   resultLen = 0;
-  for (bool* usage : P.RuleVarUsage) *usage = false;
-  P.i_Lex = 0;
+  StartRun(P);
   TTruths truths;
   int32_t lastRun = -1;
   try {

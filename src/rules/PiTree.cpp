@@ -974,7 +974,6 @@ bool GivesText(uint8_t oper) { return oper == 13 || oper == 26 || oper == 27 || 
 
 }  // namespace
 
-
 namespace tree {
 
 namespace {
@@ -1008,15 +1007,16 @@ bool Among(TTruthEval e, const std::array<TTruthEval, N>& evaluations) {
 TTruthShape TruthShapeOf(const TPiNode& n) {
   const TTruthEval e = n.Truth;
   TTruthShape shape;
-  if (e == TruthBandLeaf<true> || e == TruthBandLeaf<false>) return {.Kind = TTruthShape::kBandLeaf, .Marks = e == TruthBandLeaf<true>};
+  if (e == TruthBandLeaf<true> || e == TruthBandLeaf<false>)
+    return {.Kind = TTruthShape::kBandLeaf, .Marks = e == TruthBandLeaf<true>};
   // A quotient by a power of two is the x87's quotient, which the course of
   // a division of two leaves gives as well.
   if (e == TruthBandLeafByPower) return {.Kind = TTruthShape::kBandArith, .Arith = steps::skDiv};
   if (ShapeOfArith<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(e, shape)) return shape;
   if (ShapeOfArithOver<steps::skMul, steps::skDiv, steps::skAdd, steps::skSub>(e, shape)) return shape;
+  if (e == TruthBandStrLen) return {.Kind = TTruthShape::kBandStrLen};
   // An AND or OR of two truths by their own evaluations, each called or
   // made in place; a NOT of one.
-  if (e == TruthBandStrLen) return {.Kind = TTruthShape::kBandStrLen};
   if (Among(e, kLogicalEvaluations[1])) return {.Kind = TTruthShape::kAnd};
   if (Among(e, kLogicalEvaluations[0])) return {.Kind = TTruthShape::kOr};
   if (Among(e, kNotEvaluations)) return {.Kind = TTruthShape::kNot};

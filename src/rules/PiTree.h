@@ -165,8 +165,7 @@ __attribute__((always_inline)) inline auto RunAround(TPiProc& P, const char*& re
                                                      TEval eval) {
   resultText = nullptr;
   resultLen = 0;
-  for (bool* usage : P.RuleVarUsage) *usage = false;
-  P.i_Lex = 0;
+  steps::StartRun(P);
   decltype(eval()) r;
   try {
     r = eval();

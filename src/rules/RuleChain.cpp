@@ -535,16 +535,25 @@ struct TNativeRun {
   std::exception_ptr Pending;
 };
 
+// What the body gives, or failed with what it raised held: the generated
+// code's calls of anything that may raise.
+template <typename TBody>
+__attribute__((always_inline)) inline int Holding(TNativeRun* run, int failed, TBody body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    run->Pending = std::current_exception();
+    return failed;
+  }
+}
+
 // A fulfilled rule's registration (RegisterFulfilled of no criticality):
 // 0, or 1 with what it raised held.
 [[gnu::noinline]] int RegisterNativeFirst(TNativeRun* run, TMDORule* rule, TStrDll* strDll) noexcept {
-  try {
+  return Holding(run, 1, [&] {
     RegisterFulfilled(run->Target->Context, *run->Target, run->RowNumber, *rule, eclContinue, strDll);
     return 0;
-  } catch (...) {
-    run->Pending = std::current_exception();
-    return 1;
-  }
+  });
 }
 // The common finding once the record's first one asked for all it needs:
 // its message by the table, its level by the chosen field.
@@ -553,14 +562,11 @@ int RegisterNative(TNativeRun* run, TMDORule* rule, TStrDll* strDll) noexcept {
   const TMDOError* err = rule->ErrorCode != -1 ? target.ReadyError(rule->ErrorCode) : nullptr;
   if (!err) [[unlikely]]
     return RegisterNativeFirst(run, rule, strDll);
-  try {
+  return Holding(run, 1, [&] {
     target.AgentAsked().AddError_DS_RUL(target.DataSet, target.ReadyLevel(*err), run->RowNumber, *rule,
                                         target.Context);
     return 0;
-  } catch (...) {
-    run->Pending = std::current_exception();
-    return 1;
-  }
+  });
 }
 
 // The findings held for a run of entries, by their places (bits) among the
@@ -575,7 +581,7 @@ int RegisterHeld(TNativeRun* run, TMDORule* const* rules, uint64_t bits, TStrDll
 // An entry by its course's own code: 1 fulfilled, 0 not, 2 with what it
 // raised held.
 int CourseNative(TNativeRun* run, const TRuleChainPlan::TEntry* e, TStrDll* strDll) noexcept {
-  try {
+  return Holding(run, 2, [&]() -> int {
     switch (e->Course) {
       case TRuleChainPlan::kBare:
         return TreeCourse<true>(*run->Target, run->RowNumber, *e->Rule, *e->Program, *e->Root, strDll);
@@ -583,20 +589,13 @@ int CourseNative(TNativeRun* run, const TRuleChainPlan::TEntry* e, TStrDll* strD
         return TreeCourse<false>(*run->Target, run->RowNumber, *e->Rule, *e->Program, *e->Root, strDll);
       default: return RuleCheckRowGeneral(run->Target->Context, *run->Target, run->RowNumber, *e->Rule, strDll);
     }
-  } catch (...) {
-    run->Pending = std::current_exception();
-    return 2;
-  }
+  });
 }
 
 using pi::tree::TTruthShape;
 
-// The start of a run of a program with marks (RunAround): the marks of the
-// variables it registered cleared, the position at its first step.
-void StartMarkedRun(pi::TPiProc* P) noexcept {
-  for (bool* usage : P->RuleVarUsage) *usage = false;
-  P->i_Lex = 0;
-}
+// The start of a run of a program with marks (RunAround).
+void StartMarkedRun(pi::TPiProc* P) noexcept { pi::steps::StartRun(*P); }
 
 // A band's bounds are numbers: a bound that is not one passes no value,
 // which the code's comparisons would not say.
@@ -646,13 +645,11 @@ class TChainCode : public Xbyak::CodeGenerator {
   TChainCode(const TRuleChainPlan& plan, size_t size) : CodeGenerator(size, Xbyak::DontSetProtectRWE) {
     // rbx: the run; r12: the text functions' state; r13: the findings
     // held, by their place in the current run of held entries; all kept
-    // across calls. Five pushes over the return address and the slots leave
+    // across calls. Three pushes over the return address and the slots leave
     // the stack aligned for calls.
     push(rbx);
     push(r12);
     push(r13);
-    push(r14);
-    push(r15);
     sub(rsp, kSlots);
     mov(rbx, rdi);
     mov(r12, rsi);
@@ -718,8 +715,6 @@ class TChainCode : public Xbyak::CodeGenerator {
 
   void Return() {
     add(rsp, kSlots);
-    pop(r15);
-    pop(r14);
     pop(r13);
     pop(r12);
     pop(rbx);
@@ -820,9 +815,7 @@ class TChainCode : public Xbyak::CodeGenerator {
 
   // A comparison against a constant over the value in st0, the only x87
   // register in use: decided beyond the bounds within the scale, else the
-  // node's evaluation called (slow), the value popped either way. Which
-  // side of the bounds is the data's own choice: the answer is taken from
-  // the two comparisons without a branch on it.
+  // node's evaluation called (slow), the value popped either way.
   void Band(const pi::TPiNode& n, Xbyak::Label& slow) {
     Xbyak::Label inScale;
     WeighScale();
@@ -837,9 +830,36 @@ class TChainCode : public Xbyak::CodeGenerator {
     fcomip(st0, st1);
     seta(dl);  // below
     fstp(st0);
+    Decide(n, slow);
+  }
+
+  // The same over STRLEN's count in whole numbers (WholeBand over
+  // StrLenCount), its mark set.
+  void BandStrLen(const pi::TPiNode& n, Xbyak::Label& slow) {
+    Address(rax, n.Left->UseA);
+    mov(byte[rax], 1);
+    NoneGoesSlow(n, slow);
+    Address(rax, n.Left->Call.Len1);
+    movsxd(rsi, dword[rax]);
+    xor_(edx, edx);
+    test(rsi, rsi);
+    cmovle(rsi, rdx);
+    mov(rax, n.Whole.Above);
+    cmp(rsi, rax);
+    setg(cl);  // above
+    mov(rax, n.Whole.Below);
+    cmp(rsi, rax);
+    setl(dl);  // below
+    Decide(n, slow);
+  }
+
+  // al the answer of a comparison against a constant from cl (beyond its
+  // upper bound) and dl (beyond its lower one), without a branch on which
+  // side the data chose; within the bounds: slow.
+  void Decide(const pi::TPiNode& n, Xbyak::Label& slow) {
     mov(al, cl);
     or_(al, dl);
-    jz(slow, T_NEAR);  // within the bounds
+    jz(slow, T_NEAR);
     if (n.BandAbove && n.BandBelow)
       mov(al, 1);
     else if (n.BandAbove)
@@ -862,9 +882,12 @@ class TChainCode : public Xbyak::CodeGenerator {
     const TTruthShape shape = pi::tree::TruthShapeOf(n);
     const bool band = shape.Kind == TTruthShape::kBandLeaf || shape.Kind == TTruthShape::kBandArith ||
                       shape.Kind == TTruthShape::kBandArithOver;
-    if (band && BoundsAreNumbers(n)) {
+    if ((band && BoundsAreNumbers(n)) || shape.Kind == TTruthShape::kBandStrLen) {
+      // Decided in line where it can be, the node's evaluation called (slow)
+      // where not.
       Xbyak::Label slow, done;
       switch (shape.Kind) {
+        case TTruthShape::kBandStrLen: BandStrLen(n, slow); break;
         case TTruthShape::kBandLeaf:
           if (shape.Marks) {
             Address(rax, n.UseA);
@@ -874,12 +897,14 @@ class TChainCode : public Xbyak::CodeGenerator {
           }
           NoneGoesSlow(n, slow);
           LoadTenBytes(n.A);
+          Band(n, slow);
           break;
         case TTruthShape::kBandArith:
           NoneGoesSlow(n, slow);
           LoadTenBytes(n.Left->A);
           LoadTenBytes(n.Left->B);
           Arith(shape.Arith);
+          Band(n, slow);
           break;
         default: {
           NoneGoesSlow(n, slow);
@@ -895,10 +920,10 @@ class TChainCode : public Xbyak::CodeGenerator {
           L(inScale);
           LoadTenBytes(arith.B);
           Arith(shape.Arith);
+          Band(n, slow);
           break;
         }
       }
-      Band(n, slow);
       jmp(done, T_NEAR);
       L(slow);
       CallTruth(P, n);
@@ -906,42 +931,6 @@ class TChainCode : public Xbyak::CodeGenerator {
       return;
     }
     switch (shape.Kind) {
-      case TTruthShape::kBandStrLen: {
-        // WholeBand over the text's length (StrLenCount), its mark set.
-        Xbyak::Label slow, done, above, below;
-        Address(rax, n.Left->UseA);
-        mov(byte[rax], 1);
-        NoneGoesSlow(n, slow);
-        Address(rax, n.Left->Call.Len1);
-        movsxd(rcx, dword[rax]);
-        xor_(edx, edx);
-        test(rcx, rcx);
-        cmovle(rcx, rdx);
-        mov(rax, n.Whole.Above);
-        cmp(rcx, rax);
-        jg(above, T_NEAR);
-        mov(rax, n.Whole.Below);
-        cmp(rcx, rax);
-        jl(below, T_NEAR);
-        if (n.Whole.HasEqual) {
-          mov(rax, n.Whole.Equal);
-          cmp(rcx, rax);
-          jne(slow, T_NEAR);
-          mov(al, n.BandEqual ? 1 : 0);
-          jmp(done, T_NEAR);
-        }
-        jmp(slow, T_NEAR);
-        L(above);
-        mov(al, n.BandAbove ? 1 : 0);
-        jmp(done, T_NEAR);
-        L(below);
-        mov(al, n.BandBelow ? 1 : 0);
-        jmp(done, T_NEAR);
-        L(slow);
-        CallTruth(P, n);
-        L(done);
-        return;
-      }
       case TTruthShape::kAnd:
       case TTruthShape::kOr: {
         const bool isAnd = shape.Kind == TTruthShape::kAnd;

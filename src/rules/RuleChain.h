@@ -28,6 +28,7 @@ struct TPiProc;
 class TMDORule;
 class TMDORules;
 class TStrDll;
+class TNativeChain;  // the plan's walk as machine code
 
 // The chain's walk as it stands for a run: what the walk would otherwise
 // read and test again at every rule of every record, although nothing
@@ -42,8 +43,6 @@ class TStrDll;
 // stamp is the one it was made from: every change of the list or of its
 // rules through their methods renews the stamp (TMDORules::Changed), and a
 // context bound to another list finds another stamp.
-class TNativeChain;
-
 struct TRuleChainPlan {
   enum TCourse : uint8_t {
     // The program's tree has a truth at its root, over no value set, with
